@@ -1,0 +1,114 @@
+#include "platform/files/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString envPath(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+} // namespace
+
+Folders Folders::underRoot(const QString& root)
+{
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    Folders f;
+    f.documents_ = base + "/Documents";
+    f.caches_ = base + "/Library/Caches";
+    f.temporary_ = base + "/tmp";
+    f.applicationSupport_ = base + "/Library/Application Support";
+    f.config_ = base + "/Library/Preferences";
+    f.photoLibrary_ = base + "/Pictures/Vistaloom";
+    return f;
+}
+
+Folders Folders::fromEnvironment()
+{
+    const QString root = envPath("VISTALOOM_HOME");
+    if (!root.isEmpty())
+        return underRoot(root);
+
+    const QString home = QDir::homePath();
+    QString data = envPath("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = home + "/.local/share";
+    QString cache = envPath("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = home + "/.cache";
+    QString config = envPath("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = home + "/.config";
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = home + "/Pictures";
+
+    Folders f;
+    f.documents_ = data + "/vistaloom/Documents";
+    f.caches_ = cache + "/vistaloom";
+    f.temporary_ = QDir::tempPath() + "/vistaloom-" + QString::number(getuid());
+    f.applicationSupport_ = data + "/vistaloom";
+    f.config_ = config + "/vistaloom";
+    f.photoLibrary_ = pictures + "/Vistaloom";
+    return f;
+}
+
+bool Folders::ensure() const
+{
+    bool ok = true;
+    for (const QString* path : {&documents_, &caches_, &temporary_, &applicationSupport_, &config_})
+        ok = QDir().mkpath(*path) && ok;
+    return ok;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString plainFileName(const QString& name)
+{
+    QString last = name;
+    last.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype slash = last.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        last = last.mid(slash + 1);
+    last.remove(QChar(0));
+    if (last == QLatin1String(".") || last == QLatin1String(".."))
+        return {};
+    return last;
+}
+
+} // namespace platform

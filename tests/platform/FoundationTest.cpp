@@ -1,0 +1,196 @@
+// Folders, atomic writes, plain names, settings, notifications and resources.
+#include "platform/files/Folders.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/resources/Resources.h"
+#include "platform/settings/Settings.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace platform;
+
+TEST(FoldersTest, EverythingLivesUnderTheRoot)
+{
+    QTemporaryDir dir;
+    const Folders f = Folders::underRoot(dir.path());
+    ASSERT_TRUE(f.ensure());
+    for (const QString& p : {f.documents(), f.caches(), f.temporary(), f.applicationSupport(), f.config()}) {
+        EXPECT_TRUE(p.startsWith(dir.path())) << qPrintable(p);
+        EXPECT_TRUE(QDir(p).exists()) << qPrintable(p);
+    }
+    EXPECT_TRUE(f.photoLibrary().startsWith(dir.path()));
+}
+
+TEST(FoldersTest, VistaloomHomeWinsOverXdg)
+{
+    QTemporaryDir dir;
+    qputenv("VISTALOOM_HOME", dir.path().toUtf8());
+    const Folders f = Folders::fromEnvironment();
+    qunsetenv("VISTALOOM_HOME");
+    EXPECT_EQ(f.documents(), Folders::underRoot(dir.path()).documents());
+}
+
+TEST(AtomicWriteTest, ReplacesWholeFileAndCreatesFolders)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/a/b/file.bin";
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path() + "/a/b").entryList(QDir::Files).size(), 1);
+}
+
+TEST(AtomicWriteTest, InterruptedWriteLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/file.bin";
+    ASSERT_TRUE(writeFileAtomically(path, "old"));
+    {
+        // A writer that dies before it commits: what it wrote never replaces the file.
+        QSaveFile partial(path);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.write("half of the new cont");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.bin"});
+}
+
+TEST(AtomicWriteTest, UnwritableTargetFailsWithReason)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/notAFolder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(writeFileAtomically(dir.path() + "/notAFolder/file.bin", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PlainFileNameTest, ReducesToOneComponent)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
+        {"photo.png", "photo.png"},
+        {"../../etc/passwd", "passwd"},
+        {"/abs/path/x.jpg", "x.jpg"},
+        {"dir\\win\\y.gif", "y.gif"},
+        {"..", ""},
+        {".", ""},
+        {"a/", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(plainFileName(row.in), QString(row.out)) << row.in;
+}
+
+TEST(SettingsTest, FileThenEnvironmentThenOverride)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/vistaloom.conf";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("remote_config_url=http://127.0.0.1:1/config\nanalytics_token=fromfile\n");
+    file.close();
+
+    Settings s = Settings::load(path);
+    EXPECT_EQ(s.value("remote_config_url"), "http://127.0.0.1:1/config");
+    EXPECT_FALSE(s.contains("missing_key"));
+
+    qputenv("VISTALOOM_ANALYTICS_TOKEN", "fromenv");
+    EXPECT_EQ(s.value("analytics_token"), "fromenv");
+    s.set("analytics_token", "override");
+    EXPECT_EQ(s.value("analytics_token"), "override");
+    qunsetenv("VISTALOOM_ANALYTICS_TOKEN");
+    EXPECT_EQ(Settings::environmentName("openai.api-host"), "VISTALOOM_OPENAI_API_HOST");
+}
+
+class NotificationTest : public testing_support::ServicesTest {};
+
+TEST_F(NotificationTest, ObserversGetNameAndInfoAndDieWithTheirContext)
+{
+    auto& center = NotificationCenter::shared();
+    QStringList got;
+    auto context = std::make_unique<QObject>();
+    center.observe("updateDocumentLibrary", context.get(),
+                   [&](const QString& name, const QVariantMap& info) { got << name + ":" + info.value("n").toString(); });
+    const int token = center.observe("other", nullptr, [&](const QString& name, const QVariantMap&) { got << name; });
+
+    center.post("updateDocumentLibrary", {{"n", 1}});
+    center.post("other");
+    center.post("unobserved");
+    EXPECT_EQ(got, (QStringList{"updateDocumentLibrary:1", "other"}));
+
+    context.reset();
+    center.remove(token);
+    center.post("updateDocumentLibrary", {{"n", 2}});
+    center.post("other");
+    EXPECT_EQ(got.size(), 2);
+    EXPECT_EQ(center.observerCount("updateDocumentLibrary"), 0);
+}
+
+TEST_F(NotificationTest, PostFromAnotherThreadIsDeliveredOnTheMainQueue)
+{
+    auto& center = NotificationCenter::shared();
+    QThread* deliveredOn = nullptr;
+    center.observe("RENDER_VIDEO_UPDATED", nullptr, [&](const QString&, const QVariantMap&) {
+        deliveredOn = QThread::currentThread();
+    });
+    std::unique_ptr<QThread> worker(QThread::create([&] { center.post("RENDER_VIDEO_UPDATED"); }));
+    worker->start();
+    worker->wait();
+    EXPECT_EQ(deliveredOn, nullptr);
+    clock().runPending();
+    EXPECT_EQ(deliveredOn, QThread::currentThread());
+}
+
+TEST_F(NotificationTest, ObserverMayRemoveItselfWhileNotified)
+{
+    auto& center = NotificationCenter::shared();
+    int calls = 0;
+    int token = 0;
+    token = center.observe("x", nullptr, [&](const QString&, const QVariantMap&) {
+        ++calls;
+        center.remove(token);
+    });
+    center.post("x");
+    center.post("x");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ResourcesTest, FindsByNameWithOrWithoutExtensionAndRefusesPaths)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("tables");
+    QDir(dir.path()).mkpath("images/luts");
+    QFile table(dir.path() + "/tables/OEPresetTypes.txt");
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("a\tb\n");
+    table.close();
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.path() + "/images/luts/original.png"));
+    ASSERT_TRUE(img.save(dir.path() + "/images/original.jpg"));
+
+    Resources r(dir.path());
+    EXPECT_TRUE(r.path("OEPresetTypes.txt").endsWith("tables/OEPresetTypes.txt"));
+    EXPECT_TRUE(r.path("OEPresetTypes", "txt").endsWith("tables/OEPresetTypes.txt"));
+    EXPECT_TRUE(r.path("original").endsWith("original.png")) << "png preferred over jpg";
+    EXPECT_TRUE(r.path("original", "jpg").endsWith("original.jpg"));
+    EXPECT_EQ(r.data("OEPresetTypes.txt"), QByteArray("a\tb\n"));
+    EXPECT_EQ(r.image("original").size(), QSize(4, 3));
+    EXPECT_TRUE(r.image("missing").isNull());
+
+    for (const char* bad : {"../tables/OEPresetTypes.txt", "tables/OEPresetTypes.txt", "..", "", "/etc/passwd"})
+        EXPECT_TRUE(r.path(bad).isEmpty()) << bad;
+}
