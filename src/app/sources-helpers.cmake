@@ -1,0 +1,9 @@
+vl_sources(CORE
+  CloudAsset.cpp
+  ColorUtil.cpp
+  ColorWithHexString.cpp
+  FirstLine.cpp
+  ImageHelpers.cpp
+  SharedConstants.cpp
+  StringHelpers.cpp
+  UIDeviceHardware.cpp)

@@ -1,0 +1,437 @@
+#include "catalogue/CSV.h"
+
+#include "app/FirstLine.h"
+#include "platform/resources/Resources.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+constexpr char32_t kQuote = u'"';
+
+QList<CSVCharacter> characters(const QString& text)
+{
+    QList<CSVCharacter> out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+            out.append({u'\n', true});
+            ++i;
+        } else if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out.append({QChar::surrogateToUcs4(c, text.at(i + 1)), false});
+            ++i;
+        } else {
+            out.append({c.unicode(), false});
+        }
+    }
+    return out;
+}
+
+void appendCharacter(QString& s, const CSVCharacter& c)
+{
+    if (c.crlf) {
+        s.append(QLatin1String("\r\n"));
+    } else if (QChar::requiresSurrogates(c.code)) {
+        s.append(QChar(QChar::highSurrogate(c.code)));
+        s.append(QChar(QChar::lowSurrogate(c.code)));
+    } else {
+        s.append(QChar(char16_t(c.code)));
+    }
+}
+
+QString characterText(char32_t code)
+{
+    QString s;
+    appendCharacter(s, {code, false});
+    return s;
+}
+
+bool isWhiteSpace(const CSVCharacter& c) { return !c.crlf && QChar::isSpace(c.code); }
+
+// A cell that would not read back as it stands goes in double quotes.
+QString serializeCell(const QString& cell, const CSVDelimiter& delimiter)
+{
+    const QString d = characterText(delimiter.character());
+    const bool needsQuotes = cell.contains(d) || cell.contains(u'"') || cell.contains(u'\n')
+        || cell.contains(u'\r') || (!cell.isEmpty() && cell.at(0).isSpace());
+    if (!needsQuotes)
+        return cell;
+    QString quoted = cell;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString serializeRow(const QStringList& cells, const CSVDelimiter& delimiter)
+{
+    // A row of one empty cell would vanish at the end of the text: quote it.
+    if (cells.size() == 1 && cells.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString& c : cells)
+        out.append(serializeCell(c, delimiter));
+    return out.join(characterText(delimiter.character()));
+}
+
+QString serializeTable(const QStringList& header, const QList<QStringList>& rows,
+                       const CSVDelimiter& delimiter)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QStringList& r : rows)
+        lines.append(serializeRow(r, delimiter));
+    return serializeRow(header, delimiter) + u'\n' + lines.join(u'\n');
+}
+
+} // namespace
+
+CSVDelimiter CSVDelimiter::fromCharacter(char32_t c)
+{
+    switch (c) {
+    case u',':
+        return comma();
+    case u';':
+        return semicolon();
+    case u'\t':
+        return tab();
+    default:
+        return CSVDelimiter(Kind::character, c);
+    }
+}
+
+bool ParsingState::consume(const CSVCharacter& c, CSVParseError* error)
+{
+    const bool isQuote = !c.crlf && c.code == kQuote;
+    const bool isDelimiter = !c.crlf && c.code == delimiter;
+    const auto reject = [&] {
+        if (error)
+            *error = {CSVParseError::Kind::quotation,
+                      QStringLiteral("Can't have non-quote here: ") + [&] {
+                          QString s;
+                          appendCharacter(s, c);
+                          return s;
+                      }()};
+        return false;
+    };
+
+    if (atStart) {
+        if (isQuote) {
+            atStart = false;
+            parsingQuotes = true;
+        } else if (isDelimiter) {
+            finishField();
+        } else if (c.isLineBreak()) {
+            finishRow();
+        } else if (isWhiteSpace(c)) {
+            // Leading white space of a field is dropped.
+        } else {
+            atStart = false;
+            parsingField = true;
+            appendChar(c);
+        }
+        return true;
+    }
+    if (parsingField) {
+        if (!innerQuotes) {
+            if (isQuote) {
+                innerQuotes = true;
+            } else if (isDelimiter) {
+                atStart = true;
+                parsingField = false;
+                finishField();
+            } else if (c.isLineBreak()) {
+                atStart = true;
+                parsingField = false;
+                finishRow();
+            } else {
+                appendChar(c);
+            }
+            return true;
+        }
+        if (isQuote) {
+            innerQuotes = false;
+            appendChar(c);
+            return true;
+        }
+        return reject();
+    }
+    if (parsingQuotes) {
+        if (!innerQuotes) {
+            if (isQuote)
+                innerQuotes = true;
+            else
+                appendChar(c);
+            return true;
+        }
+        if (isQuote) {
+            innerQuotes = false;
+            appendChar(c);
+        } else if (isDelimiter) {
+            atStart = true;
+            parsingQuotes = false;
+            innerQuotes = false;
+            finishField();
+        } else if (c.isLineBreak()) {
+            atStart = true;
+            parsingQuotes = false;
+            innerQuotes = false;
+            finishRow();
+        } else if (isWhiteSpace(c)) {
+            // White space after a closing quote is ignored.
+        } else {
+            return reject();
+        }
+        return true;
+    }
+    return true;
+}
+
+bool parseRows(const QString& text, const CSVDelimiter& delimiter, int firstRow,
+               std::optional<int> maxRows, const std::function<void(const QStringList&)>& onRow,
+               CSVParseError* error)
+{
+    std::optional<qint64> limit;
+    if (maxRows && *maxRows >= 0)
+        limit = qint64(firstRow) + *maxRows;
+
+    qint64 counter = 0;
+    QString field;
+    QStringList row;
+    ParsingState state;
+    state.delimiter = delimiter.character();
+    state.appendChar = [&](const CSVCharacter& c) {
+        if (counter >= firstRow)
+            appendCharacter(field, c);
+    };
+    state.finishField = [&] {
+        if (counter >= firstRow) {
+            row.append(field);
+            field.clear();
+        }
+    };
+    state.finishRow = [&] {
+        if (counter >= firstRow) {
+            row.append(field);
+            onRow(row);
+        }
+        field.clear();
+        row.clear();
+        ++counter;
+    };
+
+    for (const CSVCharacter& c : characters(text)) {
+        if (limit && counter >= *limit)
+            return true;
+        if (!state.consume(c, error))
+            return false;
+    }
+    if (limit && counter >= *limit)
+        return true;
+    if (counter < firstRow)
+        return true;
+    // A field after a final delimiter, or an opened quoted field, is kept even
+    // when empty, so "x,y," ends in an empty third field.
+    if (!field.isEmpty() || !row.isEmpty() || state.parsingQuotes)
+        row.append(field);
+    if (!row.isEmpty())
+        onRow(row);
+    return true;
+}
+
+bool parseNamedRows(const QStringList& header, const QString& text, const CSVDelimiter& delimiter,
+                    std::optional<int> maxRows,
+                    const std::function<void(const QHash<QString, QString>&)>& onRow,
+                    CSVParseError* error)
+{
+    return parseRows(text, delimiter, 1, maxRows, [&](const QStringList& fields) {
+        QHash<QString, QString> named;
+        named.reserve(header.size());
+        for (qsizetype i = 0; i < header.size(); ++i)
+            named.insert(header.at(i), i < fields.size() ? fields.at(i) : QString());
+        onRow(named);
+    }, error);
+}
+
+CSVDelimiter guessDelimiter(const QString& text)
+{
+    const auto trimmable = [](QChar c) { return c != u'\t' && c.isSpace(); };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && trimmable(text.at(begin)))
+        ++begin;
+    while (end > begin && trimmable(text.at(end - 1)))
+        --end;
+    const QString line = firstLine(text.mid(begin, end - begin));
+
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"') {
+            const qsizetype close = line.indexOf(u'"', i + 1);
+            if (close < 0)
+                break;
+            i = close;
+        } else if (c == u',' || c == u'\t' || c == u';') {
+            return CSVDelimiter::fromCharacter(c.unicode());
+        }
+    }
+    return CSVDelimiter::comma();
+}
+
+std::optional<Named> Named::make(const QStringList& header, const QString& text,
+                                 const CSVDelimiter& delimiter, bool withColumns,
+                                 std::optional<int> maxRows, CSVParseError* error)
+{
+    Named view;
+    if (!parseNamedRows(header, text, delimiter, maxRows,
+                        [&](const QHash<QString, QString>& row) { view.rows.append(row); }, error))
+        return std::nullopt;
+    if (withColumns) {
+        QHash<QString, QStringList> columns;
+        for (const QString& name : header) {
+            QStringList values;
+            values.reserve(view.rows.size());
+            for (const auto& row : view.rows)
+                values.append(row.value(name));
+            columns.insert(name, values);
+        }
+        view.columns = columns;
+    }
+    return view;
+}
+
+QString Named::serialize(const QStringList& header, const CSVDelimiter& delimiter) const
+{
+    QList<QStringList> ordered;
+    ordered.reserve(rows.size());
+    for (const auto& row : rows) {
+        QStringList cells;
+        for (const QString& name : header)
+            cells.append(row.value(name));
+        ordered.append(cells);
+    }
+    return serializeTable(header, ordered, delimiter);
+}
+
+std::optional<Enumerated> Enumerated::make(const QStringList& header, const QString& text,
+                                           const CSVDelimiter& delimiter, bool withColumns,
+                                           std::optional<int> maxRows, CSVParseError* error)
+{
+    Enumerated view;
+    qsizetype longest = 0;
+    if (!parseRows(text, delimiter, 1, maxRows, [&](const QStringList& row) {
+            view.rows.append(row);
+            longest = std::max(longest, row.size());
+        }, error))
+        return std::nullopt;
+    for (QStringList& row : view.rows)
+        while (row.size() < longest)
+            row.append(QString());
+    if (withColumns) {
+        QList<Column> columns;
+        for (qsizetype i = 0; i < header.size(); ++i) {
+            Column column{header.at(i), {}};
+            for (const QStringList& row : view.rows)
+                column.rows.append(i < row.size() ? row.at(i) : QString());
+            columns.append(column);
+        }
+        view.columns = columns;
+    }
+    return view;
+}
+
+QString Enumerated::serialize(const QStringList& header, const CSVDelimiter& delimiter) const
+{
+    return serializeTable(header, rows, delimiter);
+}
+
+template <class View>
+std::optional<CSV<View>> CSV<View>::fromString(const QString& text, const CSVDelimiter& delimiter,
+                                               bool withColumns, std::optional<int> maxRows,
+                                               QString* error)
+{
+    CSVParseError parseError;
+    QStringList header;
+    bool gotHeader = false;
+    if (!parseRows(text, delimiter, 0, 1, [&](const QStringList& row) {
+            if (!gotHeader) {
+                header = row;
+                gotHeader = true;
+            }
+        }, &parseError)) {
+        if (error)
+            *error = parseError.message;
+        return std::nullopt;
+    }
+    std::optional<View> content = View::make(header, text, delimiter, withColumns, maxRows, &parseError);
+    if (!content) {
+        if (error)
+            *error = parseError.message;
+        return std::nullopt;
+    }
+    return CSV(header, text, delimiter, std::move(*content));
+}
+
+template <class View>
+std::optional<CSV<View>> CSV<View>::fromString(const QString& text, bool withColumns, QString* error)
+{
+    return fromString(text, guessDelimiter(text), withColumns, std::nullopt, error);
+}
+
+template <class View>
+std::optional<CSV<View>> CSV<View>::fromUrl(const QString& path, std::optional<CSVDelimiter> delimiter,
+                                            QStringConverter::Encoding encoding, bool withColumns,
+                                            QString* error)
+{
+    const auto fail = [&](const QString& message) -> std::optional<CSV<View>> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (file.size() > kCSVMaxFileBytes)
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kCSVMaxFileBytes));
+    const QByteArray bytes = file.read(kCSVMaxFileBytes + 1);
+    if (bytes.size() > kCSVMaxFileBytes)
+        return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kCSVMaxFileBytes));
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return fail(QStringLiteral("%1 is not valid text in the expected encoding").arg(path));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return fromString(text, delimiter ? *delimiter : guessDelimiter(text), withColumns, std::nullopt, error);
+}
+
+template <class View>
+std::optional<CSV<View>> CSV<View>::fromResource(const platform::Resources& resources, const QString& name,
+                                                 const QString& extension,
+                                                 std::optional<CSVDelimiter> delimiter,
+                                                 QStringConverter::Encoding encoding, bool withColumns,
+                                                 QString* error)
+{
+    const QString path = resources.path(name, extension);
+    if (path.isEmpty()) {
+        if (error)
+            error->clear();
+        return std::nullopt;
+    }
+    return fromUrl(path, delimiter, encoding, withColumns, error);
+}
+
+template <class View>
+std::optional<QByteArray> CSV<View>::serializedData(QStringConverter::Encoding encoding) const
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::Stateless);
+    QByteArray data = encoder(serializedText());
+    if (encoder.hasError())
+        return std::nullopt;
+    return data;
+}
+
+template class CSV<Named>;
+template class CSV<Enumerated>;

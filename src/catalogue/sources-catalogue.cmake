@@ -1,0 +1,5 @@
+vl_sources(CORE
+  CSV.cpp
+  CatalogueCells.cpp
+  KestruneData.cpp
+  OELoadManager.cpp)
