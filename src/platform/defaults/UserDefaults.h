@@ -1,0 +1,101 @@
+// The user-defaults store: typed values under string keys, kept in memory
+// and written out synchronously on every change as one binary property list
+// (through an atomic replace, so a crash mid-write leaves the old file).
+//
+// Reads are typed; a value of another type reads as absent. The *IfPresent
+// reads answer nothing then; the plain reads answer their fallback.
+//
+// A file that exists but cannot be parsed is never overwritten: it is moved
+// aside to "<name>.corrupt-<UTC timestamp>" and the store starts empty. When
+// it cannot be moved (or cannot be read at all), the store keeps its values
+// in memory only and logs every write it skips.
+#pragma once
+
+#include "platform/plist/PlistValue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class UserDefaults {
+public:
+    // The store kept in the file at `path` (created on the first write).
+    static std::shared_ptr<UserDefaults> open(const QString& path);
+    // The store of the services in force (Services::current().defaults()).
+    static UserDefaults& shared();
+
+    const QString& path() const { return path_; }
+
+    // A value of any type is stored under `key`.
+    bool isPresent(const QString& key) const;
+    QStringList keys() const;
+    // The stored value; a null value when absent.
+    PlistValue object(const QString& key) const;
+
+    // Writers. Each stores the value and writes the whole store; the answer
+    // says whether the file was written (the value stays in memory either way).
+    bool set(const QString& key, const PlistValue& value);
+    bool setBool(const QString& key, bool value) { return set(key, PlistValue(value)); }
+    bool setInteger(const QString& key, qint64 value) { return set(key, PlistValue(value)); }
+    bool setDouble(const QString& key, double value) { return set(key, PlistValue(value)); }
+    bool setString(const QString& key, const QString& value) { return set(key, PlistValue(value)); }
+    bool setData(const QString& key, const QByteArray& value) { return set(key, PlistValue(value)); }
+    bool setDate(const QString& key, const QDateTime& value) { return set(key, PlistValue(value)); }
+    bool setStringList(const QString& key, const QStringList& value) { return set(key, PlistValue(value)); }
+    bool setArray(const QString& key, const PlistArray& value) { return set(key, PlistValue(value)); }
+    bool setDictionary(const QString& key, const PlistDictionary& value) { return set(key, PlistValue(value)); }
+    // Removes the key (and writes the store when it was present).
+    bool remove(const QString& key);
+
+    // Typed reads; a missing key or another type answers nothing.
+    std::optional<bool> boolIfPresent(const QString& key) const;
+    std::optional<qint64> integerIfPresent(const QString& key) const;
+    // Reals, and integers read as reals.
+    std::optional<double> doubleIfPresent(const QString& key) const;
+    std::optional<QString> stringIfPresent(const QString& key) const;
+    std::optional<QByteArray> dataIfPresent(const QString& key) const;
+    std::optional<QDateTime> dateIfPresent(const QString& key) const;
+    // An array whose every element is a string.
+    std::optional<QStringList> stringListIfPresent(const QString& key) const;
+    std::optional<PlistArray> arrayIfPresent(const QString& key) const;
+    std::optional<PlistDictionary> dictionaryIfPresent(const QString& key) const;
+
+    bool boolValue(const QString& key, bool fallback = false) const { return boolIfPresent(key).value_or(fallback); }
+    qint64 integerValue(const QString& key, qint64 fallback = 0) const { return integerIfPresent(key).value_or(fallback); }
+    double doubleValue(const QString& key, double fallback = 0) const { return doubleIfPresent(key).value_or(fallback); }
+    QString stringValue(const QString& key, const QString& fallback = {}) const
+    {
+        return stringIfPresent(key).value_or(fallback);
+    }
+    QByteArray dataValue(const QString& key) const { return dataIfPresent(key).value_or(QByteArray()); }
+
+    // Writes the store again; false when the file cannot be written (or is
+    // protected because an unreadable file sits there).
+    bool synchronize();
+    // The last write succeeded.
+    bool lastWriteSucceeded() const;
+
+    explicit UserDefaults(const QString& path);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+private:
+    void load();
+    bool writeLocked();
+
+    QString path_;
+    mutable QMutex mutex_;
+    PlistDictionary values_;
+    // An unreadable file sits at `path_` and could not be moved aside: never write over it.
+    bool protectFile_ = false;
+    bool lastWriteOk_ = true;
+};
+
+} // namespace platform
