@@ -1,0 +1,20 @@
+// Counting the red, green and blue values of an image: 256 bins per channel
+// over the image's pixels as 8-bit premultiplied RGBA.
+#pragma once
+#include <QList>
+#include <optional>
+
+class QImage;
+
+using HistogramBins = QList<quint64>;
+
+struct ImageHistogram {
+    HistogramBins red;
+    HistogramBins green;
+    HistogramBins blue;
+};
+
+// The histogram of `image`, or nothing when the image cannot be converted or
+// counted. A counting failure is logged ("Error calculating histogram: " and
+// a code) and reported as no histogram; it never stops the program.
+std::optional<ImageHistogram> histogram(const QImage& image);
