@@ -1,0 +1,168 @@
+#include "platform/ui/FilePicker.h"
+
+#include "platform/log/Log.h"
+#include "platform/ui/TypeIdentifiers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace platform::ui {
+
+namespace {
+
+std::shared_ptr<FilePicker>& overridePicker()
+{
+    static std::shared_ptr<FilePicker> picker;
+    return picker;
+}
+
+bool copyFolder(const QString& source, const QString& destination)
+{
+    if (!QDir().mkpath(destination))
+        return false;
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir root(source);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = destination + QLatin1Char('/') + root.relativeFilePath(path);
+        if (info.isSymLink())
+            continue;  // links are not part of a document package
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool removePath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+QFileDialog* makeDialog(QWidget* over)
+{
+    auto* dialog = new QFileDialog(over ? over->window() : nullptr);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog;
+}
+
+// Runs the completion once, however the dialog ends.
+struct OneShot {
+    PickCompletion completion;
+    bool done = false;
+    void operator()(std::optional<QString> path)
+    {
+        if (done)
+            return;
+        done = true;
+        if (completion)
+            completion(std::move(path));
+    }
+};
+
+} // namespace
+
+FilePicker& FilePicker::current()
+{
+    static FileDialogPicker production;
+    if (overridePicker())
+        return *overridePicker();
+    return production;
+}
+
+void FilePicker::setOverride(std::shared_ptr<FilePicker> picker)
+{
+    overridePicker() = std::move(picker);
+}
+
+bool copyFileOrPackage(const QString& source, const QString& destination)
+{
+    const QFileInfo from(source);
+    if (!from.exists() || source.isEmpty() || destination.isEmpty())
+        return false;
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(destination).canonicalFilePath())
+        return true;  // exporting a file onto itself leaves it as it is
+    // Copy beside the destination first, so a failure leaves what was there untouched.
+    const QString staging = destination + QStringLiteral(".partial");
+    removePath(staging);
+    const bool copied = from.isDir() ? copyFolder(source, staging) : QFile::copy(source, staging);
+    if (!copied) {
+        removePath(staging);
+        return false;
+    }
+    if (!removePath(destination) || !QFileInfo(staging).dir().rename(QFileInfo(staging).fileName(),
+                                                                     QFileInfo(destination).fileName())) {
+        removePath(staging);
+        return false;
+    }
+    return true;
+}
+
+void FileDialogPicker::pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
+                                  QWidget* over)
+{
+    QFileDialog* dialog = makeDialog(over);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(fileDialogNameFilters(typeIdentifiers));
+    auto finish = std::make_shared<OneShot>(OneShot{std::move(completion)});
+
+    // A package is a folder: opening it in the dialog (double click, or Open
+    // on it) picks it instead of showing its inside.
+    const QStringList packages = packageExtensionsForTypes(typeIdentifiers);
+    if (!packages.isEmpty()) {
+        QPointer<QFileDialog> guard(dialog);
+        QObject::connect(dialog, &QFileDialog::directoryEntered, dialog,
+                         [guard, finish, packages](const QString& directory) {
+                             if (!guard || !packages.contains(QFileInfo(directory).suffix().toLower()))
+                                 return;
+                             (*finish)(QDir::cleanPath(directory));
+                             guard->close();
+                         });
+    }
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [finish](const QString& file) { (*finish)(file); });
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { (*finish)(std::nullopt); });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::nullopt); });
+    dialog->open();
+}
+
+void FileDialogPicker::pickToSave(const QString& sourcePath, PickCompletion completion, QWidget* over)
+{
+    QFileDialog* dialog = makeDialog(over);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QFileInfo source(sourcePath);
+    dialog->selectFile(source.fileName());
+    auto finish = std::make_shared<OneShot>(OneShot{std::move(completion)});
+
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish, sourcePath](const QString& file) {
+        if (copyFileOrPackage(sourcePath, file)) {
+            (*finish)(file);
+        } else {
+            platformLog(QStringLiteral("export failed: could not copy %1 to %2").arg(sourcePath, file));
+            (*finish)(std::nullopt);
+        }
+    });
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { (*finish)(std::nullopt); });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::nullopt); });
+    dialog->open();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,59 @@
+// File pickers behind an interface: open a file of given types, or export a
+// file (or a folder package) to a place the user chooses. Production shows
+// Qt's file dialog over a window; tests install a `ScriptedFilePicker`.
+// Completions run on the main thread, once per request: the chosen path, or
+// nothing when the user cancels.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace platform::ui {
+
+using PickCompletion = std::function<void(std::optional<QString> path)>;
+
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+
+    // Lets the user choose one existing file (or package folder) of the given
+    // type identifiers or bare extensions (see TypeIdentifiers.h); an empty
+    // list accepts any file. `over` is the window to show over (may be null).
+    virtual void pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
+                            QWidget* over = nullptr) = 0;
+
+    // Export: lets the user choose a destination, suggesting the source's own
+    // file name, then copies the file or package at `sourcePath` there
+    // (replacing what was there). The completion gets the destination; a failed
+    // copy is reported like a cancel (nothing), never as a pick.
+    virtual void pickToSave(const QString& sourcePath, PickCompletion completion,
+                            QWidget* over = nullptr) = 0;
+
+    // The picker in force: the override when set, else the file-dialog picker.
+    static FilePicker& current();
+    // Installs an override; nullptr returns to the file-dialog picker.
+    static void setOverride(std::shared_ptr<FilePicker> picker);
+};
+
+// Qt's (non-native) file dialog, window-modal and non-blocking. Choosing a
+// folder whose extension is a package type of the request picks the folder.
+class FileDialogPicker : public FilePicker {
+public:
+    void pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
+                    QWidget* over = nullptr) override;
+    void pickToSave(const QString& sourcePath, PickCompletion completion,
+                    QWidget* over = nullptr) override;
+};
+
+// Copies a file, or a folder with everything inside it, to `destination`,
+// replacing what was there. False when the source is missing or a copy fails
+// (a partly written destination is removed).
+bool copyFileOrPackage(const QString& source, const QString& destination);
+
+} // namespace platform::ui

@@ -1,0 +1,1 @@
+vl_sources(UI Presenter.cpp FilePicker.cpp ScriptedFilePicker.cpp)
