@@ -1,0 +1,3 @@
+vl_add_test(platform_vision_tests
+  LIBS vl_core
+  SOURCES SegmentationTest.cpp FaceDetectionTest.cpp DepthDataTest.cpp)
