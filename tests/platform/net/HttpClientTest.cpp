@@ -205,10 +205,11 @@ TEST_F(HttpClientTest, BodiesAreCappedWithAndWithoutContentLength)
         r.maxBytes = row.cap;
         const HttpResponse response = run(r);
         EXPECT_EQ(response.error, row.expected) << row.name;
-        if (row.expected == HttpErrorKind::none)
+        if (row.expected == HttpErrorKind::none) {
             EXPECT_EQ(response.body, big) << row.name;
-        else
+        } else {
             EXPECT_TRUE(response.body.isEmpty()) << row.name;
+        }
     }
 }
 

@@ -1,0 +1,211 @@
+#include "platform/net/CallableClient.h"
+
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+
+const char* const baseUrlSetting = "callable_base_url";
+const char* const authTokenSetting = "callable_auth_token";
+
+CallableError makeError(const QString& status, const QString& message, const QJsonValue& details = QJsonValue(),
+                        int httpStatus = 0)
+{
+    CallableError e;
+    e.status = status;
+    e.message = message;
+    e.details = details;
+    e.httpStatus = httpStatus;
+    return e;
+}
+
+// Runs the completion of a call that failed before anything was sent, on a
+// later turn of the main thread's event loop.
+void failLater(CallableClient::Completion completion, CallableError error)
+{
+    if (!completion)
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [completion = std::move(completion), error = std::move(error)] {
+            CallableResult result;
+            result.error = error;
+            completion(result);
+        },
+        Qt::QueuedConnection);
+}
+
+bool isLocalHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QJsonObject parseObject(const QByteArray& body, bool& ok)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    ok = parseError.error == QJsonParseError::NoError && doc.isObject();
+    return ok ? doc.object() : QJsonObject();
+}
+
+std::optional<CallableError> errorFromBody(const QJsonObject& answer, int httpStatus)
+{
+    const QJsonValue error = answer.value(QLatin1String("error"));
+    if (!error.isObject())
+        return std::nullopt;
+    const QJsonObject e = error.toObject();
+    QString status = e.value(QLatin1String("status")).toString();
+    if (status.isEmpty())
+        status = CallableClient::statusForHttp(httpStatus);
+    QString message = e.value(QLatin1String("message")).toString();
+    if (message.isEmpty())
+        message = status;
+    QJsonValue details = e.value(QLatin1String("details"));
+    if (details.isUndefined())
+        details = QJsonValue(QJsonValue::Null);
+    return makeError(status, message, details, httpStatus);
+}
+
+CallableResult interpret(const HttpResponse& response)
+{
+    CallableResult result;
+    switch (response.error) {
+    case HttpErrorKind::none: {
+        bool ok = false;
+        const QJsonObject answer = parseObject(response.body, ok);
+        if (!ok) {
+            result.error = makeError("INTERNAL", "Response is not valid JSON.", QJsonValue("malformed answer"),
+                                     response.statusCode);
+        } else if (auto error = errorFromBody(answer, response.statusCode)) {
+            result.error = error;
+        } else if (!answer.contains(QLatin1String("result"))) {
+            result.error = makeError("INTERNAL", "Response is missing data field.", QJsonValue("no result"),
+                                     response.statusCode);
+        } else {
+            result.data = answer.value(QLatin1String("result"));
+        }
+        return result;
+    }
+    case HttpErrorKind::httpStatus: {
+        bool ok = false;
+        const QJsonObject answer = parseObject(response.body, ok);
+        if (ok) {
+            if (auto error = errorFromBody(answer, response.statusCode)) {
+                result.error = error;
+                return result;
+            }
+        }
+        const QString status = CallableClient::statusForHttp(response.statusCode);
+        result.error = makeError(status, status, QJsonValue(response.errorText), response.statusCode);
+        return result;
+    }
+    case HttpErrorKind::timeout:
+        result.error = makeError("DEADLINE_EXCEEDED", "The request timed out.", QJsonValue(response.errorText));
+        return result;
+    case HttpErrorKind::cancelled:
+        result.error = makeError("CANCELLED", "The request was cancelled.", QJsonValue(response.errorText));
+        return result;
+    case HttpErrorKind::tooLarge:
+        result.error = makeError("RESOURCE_EXHAUSTED", "The answer was too large.", QJsonValue(response.errorText));
+        return result;
+    case HttpErrorKind::invalidUrl:
+    case HttpErrorKind::invalidRequest:
+        result.error = makeError("INVALID_ARGUMENT", "The request could not be sent.", QJsonValue(response.errorText));
+        return result;
+    case HttpErrorKind::network:
+        break;
+    }
+    result.error = makeError("UNAVAILABLE", "The service is unavailable.", QJsonValue(response.errorText));
+    return result;
+}
+
+} // namespace
+
+QString CallableError::localizedDescription() const { return message.isEmpty() ? status : message; }
+
+CallableClient::CallableClient(HttpClient& http, const Settings& settings)
+    : http_(http), settings_(settings)
+{
+}
+
+bool CallableClient::isValidName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return plain.match(name).hasMatch();
+}
+
+QString CallableClient::statusForHttp(int httpStatus)
+{
+    switch (httpStatus) {
+    case 200: return "OK";
+    case 400: return "INVALID_ARGUMENT";
+    case 401: return "UNAUTHENTICATED";
+    case 403: return "PERMISSION_DENIED";
+    case 404: return "NOT_FOUND";
+    case 409: return "ABORTED";
+    case 429: return "RESOURCE_EXHAUSTED";
+    case 499: return "CANCELLED";
+    case 500: return "INTERNAL";
+    case 501: return "UNIMPLEMENTED";
+    case 503: return "UNAVAILABLE";
+    case 504: return "DEADLINE_EXCEEDED";
+    default: return "UNKNOWN";
+    }
+}
+
+HttpClient::Handle CallableClient::call(const QString& name, const QJsonObject& data, Completion completion)
+{
+    if (!isValidName(name)) {
+        failLater(std::move(completion), makeError("INVALID_ARGUMENT", "Invalid callable name.",
+                                                   QJsonValue("a callable name uses only letters, digits, _ and -")));
+        return {};
+    }
+    QString base = settings_.value(baseUrlSetting).trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl baseUrl(base);
+    if (base.isEmpty() || !HttpClient::isAllowedUrl(baseUrl)) {
+        failLater(std::move(completion),
+                  makeError("FAILED_PRECONDITION", "Cloud functions are not configured.",
+                            QJsonValue(base.isEmpty() ? "callable_base_url is not set"
+                                                      : "callable_base_url is not an http or https address")));
+        return {};
+    }
+
+    HttpRequest request;
+    request.url = QUrl(base + QLatin1Char('/') + name);
+    request.method = "POST";
+    request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    const QString token = settings_.value(authTokenSetting);
+    if (!token.isEmpty() &&
+        (baseUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLocalHost(baseUrl.host())))
+        request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
+    request.body = QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+    request.timeoutMs = timeoutMs_;
+    request.maxBytes = maxAnswerBytes;
+    request.maxRedirects = 0;
+
+    return http_.send(std::move(request), [completion = std::move(completion)](const HttpResponse& response) {
+        if (completion)
+            completion(interpret(response));
+    });
+}
+
+CallableClient& Services::callables()
+{
+    if (!callables_)
+        callables_ = std::make_shared<CallableClient>(http(), settings());
+    return *callables_;
+}
+
+} // namespace platform
