@@ -130,9 +130,11 @@ public:
     // The index of this object in "$objects".
     quint64 uid() const { return uid_; }
 
+    // The unarchiver's shared state (defined in the implementation).
+    struct State;
+
 private:
     friend class KeyedUnarchiver;
-    struct State;
     ArchivedObject(std::shared_ptr<State> state, quint64 uid) : state_(std::move(state)), uid_(uid) {}
 
     std::shared_ptr<State> state_;

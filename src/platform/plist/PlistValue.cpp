@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -67,9 +68,14 @@ public:
             || objectCount_ > (size - 32 - tableOffset_) / offsetSize_)
             return fail(error, QStringLiteral("binary property list has a malformed offset table"));
 
-        onPath_.assign(objectCount_, false);
-        // Iterative depth-first walk: an entry is visited once on the way in
-        // (children pushed) and once on the way out (leaves the path).
+        // Iterative depth-first walk with results kept per object, so an
+        // object referred to many times is examined once: `size` is the
+        // number of values it expands to (as libplist will copy it), `height`
+        // its nesting. An entry is visited on the way in (children pushed)
+        // and again on the way out (results computed from its children).
+        mark_.assign(objectCount_, 0);
+        size_.assign(objectCount_, 0);
+        height_.assign(objectCount_, 0);
         struct Frame {
             quint64 object;
             int depth;
@@ -77,41 +83,51 @@ public:
         };
         std::vector<Frame> stack;
         stack.push_back({topObject, 1, false});
-        qint64 elements = 0;
+        std::vector<quint64> children, keys;
         while (!stack.empty()) {
             const Frame frame = stack.back();
             stack.pop_back();
+            const quint64 object = frame.object;
             if (frame.exiting) {
-                onPath_[frame.object] = false;
+                children.clear();
+                keys.clear();
+                readObject(object, children, keys, nullptr); // read fine on the way in
+                quint64 total = 1 + keys.size();
+                int height = 1;
+                for (quint64 child : children) {
+                    total += size_[child];
+                    height = std::max(height, height_[child] + 1);
+                }
+                size_[object] = std::min<quint64>(total, quint64(limits_.maxElements) + 1);
+                height_[object] = height;
+                mark_[object] = 2;
+                if (size_[object] > quint64(limits_.maxElements))
+                    return fail(error, QStringLiteral("property list has more than %1 elements").arg(limits_.maxElements));
                 continue;
             }
-            if (onPath_[frame.object])
+            if (mark_[object] == 1)
                 return fail(error, QStringLiteral("binary property list contains a reference cycle"));
-            if (++elements > limits_.maxElements)
-                return fail(error, QStringLiteral("property list has more than %1 elements").arg(limits_.maxElements));
-            std::vector<quint64> children;
-            std::vector<quint64> keys;
-            if (!readObject(frame.object, children, keys, error))
-                return false;
-            if (children.empty() && keys.empty())
+            if (mark_[object] == 2) {
+                if (frame.depth + height_[object] - 1 > limits_.maxDepth)
+                    return tooDeep(error);
                 continue;
-            if (frame.depth + 1 > limits_.maxDepth)
-                return fail(error, QStringLiteral("property list is nested deeper than %1 levels").arg(limits_.maxDepth));
+            }
+            if (frame.depth > limits_.maxDepth)
+                return tooDeep(error);
+            children.clear();
+            keys.clear();
+            if (!readObject(object, children, keys, error))
+                return false;
             for (quint64 key : keys) {
                 // Dictionary keys must be strings.
                 const quint64 at = objectOffset(key);
                 const uchar type = d[at] >> 4;
-                if (type != 0x5 && type != 0x6)
-                    return fail(error, QStringLiteral("binary property list has a dictionary key that is not a string"));
                 std::vector<quint64> none, none2;
-                if (!readObject(key, none, none2, error))
-                    return false;
-                if (++elements > limits_.maxElements)
-                    return fail(error,
-                                QStringLiteral("property list has more than %1 elements").arg(limits_.maxElements));
+                if ((type != 0x5 && type != 0x6) || !readObject(key, none, none2, nullptr))
+                    return fail(error, QStringLiteral("binary property list has a malformed dictionary key"));
             }
-            onPath_[frame.object] = true;
-            stack.push_back({frame.object, frame.depth, true});
+            mark_[object] = 1;
+            stack.push_back({object, frame.depth, true});
             for (auto it = children.rbegin(); it != children.rend(); ++it)
                 stack.push_back({*it, frame.depth + 1, false});
         }
@@ -244,13 +260,20 @@ private:
         }
     }
 
+    bool tooDeep(QString* error)
+    {
+        return fail(error, QStringLiteral("property list is nested deeper than %1 levels").arg(limits_.maxDepth));
+    }
+
     const QByteArray& bytes_;
     const PlistLimits& limits_;
     int offsetSize_ = 0;
     int refSize_ = 0;
     quint64 objectCount_ = 0;
     quint64 tableOffset_ = 0;
-    std::vector<bool> onPath_;
+    std::vector<quint8> mark_; // 0 unseen, 1 on the current path, 2 done
+    std::vector<quint64> size_;
+    std::vector<int> height_;
 };
 
 // --- XML pre-check ---------------------------------------------------------
@@ -384,9 +407,20 @@ struct NodeReader {
             return PlistValue(QByteArray(p, qsizetype(length)));
         }
         case PLIST_DATE: {
+            // libplist 2.2 keeps a date as one real and splits it into whole
+            // seconds truncated toward zero and the magnitude of the fraction,
+            // so the fraction's sign follows the seconds; only within the
+            // second before the epoch does a node comparison have to tell.
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
-            const qint64 ms = (kPlistEpochOffsetSeconds + qint64(sec)) * 1000 + qint64(usec) / 1000;
+            bool negative = sec < 0;
+            if (sec == 0 && usec != 0) {
+                plist_t probe = plist_new_date(0, -usec);
+                negative = plist_compare_node_value(node, probe);
+                plist_free(probe);
+            }
+            const double seconds = double(sec) + (negative ? -1.0 : 1.0) * double(usec) / 1e6;
+            const qint64 ms = kPlistEpochOffsetSeconds * 1000 + qint64(std::llround(seconds * 1000.0));
             return PlistValue(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
         }
         case PLIST_UID: {
@@ -685,6 +719,74 @@ PlistDictionary& PlistValue::asDictionary()
     return *dictionary_;
 }
 
+namespace {
+
+// Seconds and microseconds from the property-list epoch, or nothing when the
+// date is invalid or beyond the signed 32-bit second range libplist stores.
+std::optional<std::pair<int32_t, int32_t>> plistDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    const qint64 ms = date.toMSecsSinceEpoch() - kPlistEpochOffsetSeconds * 1000;
+    // Floor division keeps the microseconds non-negative.
+    qint64 sec = ms / 1000;
+    qint64 rest = ms % 1000;
+    if (rest < 0) {
+        --sec;
+        rest += 1000;
+    }
+    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return std::make_pair(int32_t(sec), int32_t(rest * 1000));
+}
+
+QString dateRangeError(const QDateTime& date)
+{
+    return date.isValid() ? QStringLiteral("date %1 is outside the property-list date range")
+                                .arg(date.toString(Qt::ISODate))
+                          : QStringLiteral("a property list cannot hold an invalid date");
+}
+
+} // namespace
+
+bool PlistValue::isEncodable(QString* error) const
+{
+    switch (type_) {
+    case Type::Null:
+        setError(error, QStringLiteral("a property list cannot hold an empty value"));
+        return false;
+    case Type::String:
+        if (string_.contains(QChar(0))) {
+            setError(error, QStringLiteral("a property-list string cannot hold a NUL character"));
+            return false;
+        }
+        return true;
+    case Type::Date:
+        if (!plistDate(date_)) {
+            setError(error, dateRangeError(date_));
+            return false;
+        }
+        return true;
+    case Type::Array:
+        for (const PlistValue& item : toArray())
+            if (!item.isEncodable(error))
+                return false;
+        return true;
+    case Type::Dictionary:
+        for (const auto& [key, value] : toDictionary()) {
+            if (key.contains(QChar(0))) {
+                setError(error, QStringLiteral("a property-list key cannot hold a NUL character"));
+                return false;
+            }
+            if (!value.isEncodable(error))
+                return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
 PlistValue::PlistNode PlistValue::toNode(QString* error) const
 {
     switch (type_) {
@@ -708,24 +810,12 @@ PlistValue::PlistNode PlistValue::toNode(QString* error) const
     case Type::Data:
         return plist_new_data(data_.constData(), uint64_t(data_.size()));
     case Type::Date: {
-        if (!date_.isValid()) {
-            setError(error, QStringLiteral("a property list cannot hold an invalid date"));
+        const auto stamp = plistDate(date_);
+        if (!stamp) {
+            setError(error, dateRangeError(date_));
             return nullptr;
         }
-        const qint64 ms = date_.toMSecsSinceEpoch() - kPlistEpochOffsetSeconds * 1000;
-        // Floor division keeps the microseconds non-negative.
-        qint64 sec = ms / 1000;
-        qint64 rest = ms % 1000;
-        if (rest < 0) {
-            --sec;
-            rest += 1000;
-        }
-        if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max()) {
-            setError(error, QStringLiteral("date %1 is outside the property-list date range")
-                                .arg(date_.toString(Qt::ISODate)));
-            return nullptr;
-        }
-        return plist_new_date(int32_t(sec), int32_t(rest * 1000));
+        return plist_new_date(stamp->first, stamp->second);
     }
     case Type::Uid:
         return plist_new_uid(bits_);

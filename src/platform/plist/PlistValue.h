@@ -124,6 +124,10 @@ public:
     QString typeName() const;
     static QString typeName(Type type);
 
+    // True when the tree can be written as a property list: no null value
+    // inside, no NUL in a string or key, every date in range.
+    bool isEncodable(QString* error = nullptr) const;
+
     // Encoded forms. On failure (a null value inside the tree, a string with
     // a NUL, a date out of range) they answer an empty array and fill *error.
     QByteArray toBinary(QString* error = nullptr) const;

@@ -1,1 +1,1 @@
-vl_sources(PLATFORM PlistValue.cpp RecordCoder.cpp)
+vl_sources(PLATFORM PlistValue.cpp RecordCoder.cpp KeyedArchiver.cpp)

@@ -1,0 +1,198 @@
+// The user-defaults store: values survive a reopen, typed reads answer
+// "absent" for other types, interrupted writes leave the old file, and an
+// unreadable file is kept aside rather than overwritten.
+#include "platform/defaults/UserDefaults.h"
+
+#include "platform/Services.h"
+#include "platform/files/Folders.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("defaults.plist"); }
+    QStringList asideFiles() const
+    {
+        return QDir(dir.path()).entryList({"defaults.plist.corrupt-*"}, QDir::Files);
+    }
+};
+
+} // namespace
+
+TEST_F(UserDefaultsTest, ValuesSurviveAReopen)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc());
+    const PlistDictionary history{{"kVTVersions", QStringList{"1.0", "1.1"}}, {"kVTBuilds", QStringList{"7"}}};
+    {
+        auto d = UserDefaults::open(path());
+        EXPECT_TRUE(d->setBool("SessionAvailableKey", true));
+        EXPECT_TRUE(d->setInteger("SessionDefaultImageFormat", 2));
+        EXPECT_TRUE(d->setDouble("ratio", 0.25));
+        EXPECT_TRUE(d->setString("SESSION_PROJECT_FILENAME", QStringLiteral("Proj_\u00e9.vlm")));
+        EXPECT_TRUE(d->setData("NOTES_KEY", QByteArray("{\"notes\":[]}")));
+        EXPECT_TRUE(d->setDate("firstUse", when));
+        EXPECT_TRUE(d->setStringList("list", {"a", "b"}));
+        EXPECT_TRUE(d->setDictionary("kVTVersionHistory", history));
+        EXPECT_TRUE(d->setBool("WINDOW_SIZE_KEY", false));
+        EXPECT_TRUE(d->setString("gone", "soon"));
+        EXPECT_TRUE(d->remove("gone"));
+    }
+    auto e = UserDefaults::open(path());
+    EXPECT_EQ(e->boolIfPresent("SessionAvailableKey"), true);
+    EXPECT_EQ(e->integerIfPresent("SessionDefaultImageFormat"), 2);
+    EXPECT_EQ(e->doubleIfPresent("ratio"), 0.25);
+    EXPECT_EQ(e->stringIfPresent("SESSION_PROJECT_FILENAME"), QStringLiteral("Proj_\u00e9.vlm"));
+    EXPECT_EQ(e->dataIfPresent("NOTES_KEY"), QByteArray("{\"notes\":[]}"));
+    EXPECT_EQ(e->dateIfPresent("firstUse"), when);
+    EXPECT_EQ(e->stringListIfPresent("list"), (QStringList{"a", "b"}));
+    EXPECT_EQ(e->dictionaryIfPresent("kVTVersionHistory"), history);
+    EXPECT_EQ(e->boolIfPresent("WINDOW_SIZE_KEY"), false);
+    EXPECT_TRUE(e->isPresent("WINDOW_SIZE_KEY")) << "a stored false is present";
+    EXPECT_FALSE(e->isPresent("gone"));
+    EXPECT_FALSE(e->isPresent("neverSet"));
+    EXPECT_TRUE(readFile(path()).startsWith("bplist00"));
+}
+
+TEST_F(UserDefaultsTest, AReadOfTheWrongTypeAnswersAbsent)
+{
+    auto d = UserDefaults::open(path());
+    d->setString("text", "1");
+    d->setInteger("number", 3);
+    d->setArray("mixed", PlistArray{PlistValue("a"), PlistValue(1)});
+    d->setDictionary("dict", PlistDictionary{{"k", 1}});
+
+    EXPECT_FALSE(d->boolIfPresent("text"));
+    EXPECT_FALSE(d->boolValue("text"));
+    EXPECT_TRUE(d->boolValue("text", true)) << "the fallback is answered";
+    EXPECT_FALSE(d->integerIfPresent("text"));
+    EXPECT_EQ(d->integerValue("text", 9), 9);
+    EXPECT_FALSE(d->dataIfPresent("text"));
+    EXPECT_FALSE(d->stringIfPresent("number"));
+    EXPECT_FALSE(d->boolIfPresent("number"));
+    EXPECT_EQ(d->doubleIfPresent("number"), 3.0) << "integers read as reals";
+    EXPECT_FALSE(d->stringListIfPresent("mixed"));
+    EXPECT_TRUE(d->arrayIfPresent("mixed"));
+    EXPECT_FALSE(d->arrayIfPresent("dict"));
+    EXPECT_FALSE(d->dictionaryIfPresent("mixed"));
+    EXPECT_FALSE(d->dateIfPresent("number"));
+    EXPECT_TRUE(d->isPresent("text"));
+}
+
+TEST_F(UserDefaultsTest, AnInterruptedWriteLeavesTheOldFile)
+{
+    {
+        auto d = UserDefaults::open(path());
+        ASSERT_TRUE(d->setString("key", "old"));
+    }
+    const QByteArray before = readFile(path());
+    {
+        // A writer that dies before it commits.
+        QSaveFile dying(path());
+        ASSERT_TRUE(dying.open(QIODevice::WriteOnly));
+        dying.write("half a plist");
+    }
+    // A stray temporary file left next to it by some earlier crash.
+    writeFile(path() + ".Xq1w2e", "junk");
+    EXPECT_EQ(readFile(path()), before);
+    auto e = UserDefaults::open(path());
+    EXPECT_EQ(e->stringValue("key"), "old");
+    EXPECT_TRUE(asideFiles().isEmpty());
+    ASSERT_TRUE(e->setString("key", "new"));
+    EXPECT_EQ(UserDefaults::open(path())->stringValue("key"), "new");
+}
+
+TEST_F(UserDefaultsTest, ACorruptFileIsKeptAsideAndNotOverwritten)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", QByteArray("this is not a property list")},
+        {"truncated", PlistValue(PlistDictionary{{"a", "b"}, {"c", 1}}).toBinary().left(20)},
+        {"not a dictionary", PlistValue(PlistArray{PlistValue(1)}).toBinary()},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        writeFile(path(), c.bytes);
+
+        auto d = UserDefaults::open(path());
+        EXPECT_TRUE(d->keys().isEmpty()) << "the store starts empty";
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(dir.filePath(aside.first())), c.bytes) << "the unreadable bytes are kept";
+
+        ASSERT_TRUE(d->setBool("fresh", true));
+        EXPECT_EQ(readFile(dir.filePath(aside.first())), c.bytes);
+        EXPECT_EQ(UserDefaults::open(path())->boolIfPresent("fresh"), true);
+    }
+}
+
+TEST_F(UserDefaultsTest, AValueThatCannotBeStoredLeavesTheStoreAlone)
+{
+    auto d = UserDefaults::open(path());
+    ASSERT_TRUE(d->setString("key", "kept"));
+    EXPECT_FALSE(d->setString("bad", QString("a") + QChar(0)));
+    EXPECT_FALSE(d->set("nested", PlistValue(PlistArray{PlistValue(1), PlistValue(QDateTime())})));
+    EXPECT_FALSE(d->isPresent("bad"));
+    EXPECT_FALSE(d->isPresent("nested"));
+    auto e = UserDefaults::open(path());
+    EXPECT_EQ(e->keys(), QStringList{"key"});
+}
+
+TEST_F(UserDefaultsTest, AnUnopenableFileIsNeverWrittenOver)
+{
+    // Something that cannot be opened sits at the store's path (a folder
+    // here): it is left alone, writes report failure, and the values are
+    // still answered in this run.
+    QDir().mkpath(path());
+    auto d = UserDefaults::open(path());
+    EXPECT_FALSE(d->setInteger("n", 5));
+    EXPECT_FALSE(d->lastWriteSucceeded());
+    EXPECT_EQ(d->integerIfPresent("n"), 5);
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+class UserDefaultsServicesTest : public testing_support::ServicesTest {};
+
+TEST_F(UserDefaultsServicesTest, SharedStoreLivesInTheConfigurationFolder)
+{
+    UserDefaults& d = UserDefaults::shared();
+    EXPECT_EQ(&d, &services().defaults());
+    EXPECT_EQ(d.path(), services().folders().config() + "/defaults.plist");
+    EXPECT_TRUE(d.path().startsWith(env.root()));
+    ASSERT_TRUE(d.setBool("iCloudOn", false));
+    EXPECT_TRUE(QFile::exists(d.path()));
+    EXPECT_EQ(UserDefaults::open(d.path())->boolIfPresent("iCloudOn"), false);
+
+    auto replacement = UserDefaults::open(env.root() + "/other.plist");
+    services().setDefaults(replacement);
+    EXPECT_EQ(&UserDefaults::shared(), replacement.get());
+}
