@@ -1,1 +1,1 @@
-vl_sources(PLATFORM HttpClient.cpp CallableClient.cpp)
+vl_sources(PLATFORM HttpClient.cpp CallableClient.cpp AnalyticsClient.cpp)
