@@ -1,1 +1,1 @@
-vl_sources(PLATFORM HttpClient.cpp CallableClient.cpp AnalyticsClient.cpp)
+vl_sources(PLATFORM HttpClient.cpp CallableClient.cpp AnalyticsClient.cpp HttpRemoteConfigClient.cpp)

@@ -27,10 +27,15 @@ protected:
 
     AnalyticsClient& analytics() { return services().analytics(); }
 
-    // Gives a request that should not come a short real-time chance to arrive.
-    bool requestArrives(int count = 1, int ms = 200)
+    bool requestArrives(int count = 1)
     {
-        return waitUntil([&] { return server.requestCount() >= count; }, ms);
+        return waitUntil([&] { return server.requestCount() >= count; });
+    }
+
+    // Gives a request that should not come a short real-time chance to arrive.
+    bool noRequestArrives(int count = 1)
+    {
+        return !waitUntil([&] { return server.requestCount() >= count; }, 200);
     }
 
     LoopbackServer server;
@@ -42,7 +47,7 @@ TEST_F(AnalyticsClientTest, WithoutATokenNothingIsEverSent)
     analytics().track("create", {{"model", "flux"}});
     analytics().flush();
     clock().advance(600);
-    EXPECT_FALSE(requestArrives());
+    EXPECT_TRUE(noRequestArrives());
     EXPECT_FALSE(analytics().isInitialized());
     EXPECT_EQ(analytics().queuedCount(), 0);
 }
@@ -54,12 +59,12 @@ TEST_F(AnalyticsClientTest, WithoutAUrlEventsWaitAndNothingIsSent)
     analytics().track("create", {{"model", "flux"}});
     analytics().flush();
     clock().advance(120);
-    EXPECT_FALSE(requestArrives());
+    EXPECT_TRUE(noRequestArrives());
     EXPECT_EQ(analytics().queuedCount(), 1);
 
     services().settings().set("analytics_url", "file:///tmp/events");
     analytics().flush();
-    EXPECT_FALSE(requestArrives());
+    EXPECT_TRUE(noRequestArrives());
 
     services().settings().set("analytics_url", server.url("/track"));
     analytics().flush();
@@ -74,7 +79,7 @@ TEST_F(AnalyticsClientTest, EventsGoOutTogetherAtTheFlushInterval)
     clock().advance(30);
     analytics().track("remix", {{"style", "noir"}});
     clock().advance(29);
-    EXPECT_FALSE(requestArrives());
+    EXPECT_TRUE(noRequestArrives());
 
     clock().advance(1);
     ASSERT_TRUE(requestArrives());
@@ -95,7 +100,7 @@ TEST_F(AnalyticsClientTest, EventsGoOutTogetherAtTheFlushInterval)
     ASSERT_TRUE(waitUntil([&] { return !analytics().isSending(); }));
     EXPECT_EQ(analytics().queuedCount(), 0);
     clock().advance(300);
-    EXPECT_FALSE(requestArrives(2));
+    EXPECT_TRUE(noRequestArrives(2));
 }
 
 TEST_F(AnalyticsClientTest, AutomaticEventsAddTheLaunchEvent)
