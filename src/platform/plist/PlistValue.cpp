@@ -235,6 +235,8 @@ private:
             return true;
         }
         case 0x8:
+            if (info > 7)
+                return fail(error, QStringLiteral("binary property list has a malformed UID"));
             return need(quint64(info) + 1) ? true : truncated();
         case 0xA:
         case 0xD: {

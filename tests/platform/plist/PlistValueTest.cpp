@@ -302,6 +302,7 @@ TEST(PlistValueTest, MalformedInputIsRefusedWithAReason)
         {"offset into table", badOffset, {}, "offset"},
         {"self-multiplying", binaryPlist(doubling), {}, "elements"},
         {"dictionary key not a string", binaryPlist({QByteArray("\xD1\x01\x01", 3), intObject(1)}), {}, "key"},
+        {"oversized UID", binaryPlist({QByteArray("\x8F", 1) + QByteArray(16, '\x01')}), {}, "UID"},
         {"lone surrogate", binaryPlist({QByteArray("\x61\xD8\x00", 3)}), {}, "string"},
         {"unclosed xml", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><true/>"), {}, "not a readable"},
     };
