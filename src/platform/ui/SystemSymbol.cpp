@@ -44,9 +44,10 @@ qreal strokeWidth(SymbolWeight weight)
 QPainterPath path(const char* commands)
 {
     QPainterPath p;
-    const QStringList tokens =
-        QString::fromLatin1(commands).split(QRegularExpression(QStringLiteral("[\\s,]+")),
-                                            Qt::SkipEmptyParts);
+    static const QRegularExpression tokenPattern(QStringLiteral("[A-Za-z]|-?\\d*\\.?\\d+"));
+    QStringList tokens;
+    for (auto it = tokenPattern.globalMatch(QString::fromLatin1(commands)); it.hasNext();)
+        tokens.append(it.next().captured());
     int i = 0;
     auto num = [&]() { return i < tokens.size() ? tokens[i++].toDouble() : 0.0; };
     QChar command = QLatin1Char('M');

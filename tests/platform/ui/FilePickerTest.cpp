@@ -1,0 +1,176 @@
+// File pickers: the scripted picker tests use, the override, the export copy
+// and the file-dialog picker driven on the offscreen platform.
+#include "platform/ui/FilePicker.h"
+#include "platform/ui/ScriptedFilePicker.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QFileDialog* openDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+class FilePickerTest : public testing_support::ServicesTest {
+protected:
+    void TearDown() override { FilePicker::setOverride(nullptr); }
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST_F(FilePickerTest, ScriptedPickerRecordsRequestsAndAnswersInOrder)
+{
+    auto picker = std::make_shared<ScriptedFilePicker>();
+    FilePicker::setOverride(picker);
+    ASSERT_EQ(&FilePicker::current(), picker.get());
+
+    picker->enqueueAnswer(QString("/pictures/beach.jpeg"));
+    picker->enqueueAnswer(std::nullopt);
+    QList<std::optional<QString>> answers;
+    auto record = [&](std::optional<QString> p) { answers.append(p); };
+
+    FilePicker::current().pickToOpen({"public.image", "png"}, record);
+    FilePicker::current().pickToSave("/docs/beach_copy.png", record);
+    FilePicker::current().pickToOpen({"public.movie"}, record);
+    EXPECT_TRUE(answers.isEmpty()) << "answers come through the main queue";
+    clock().runPending();
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0], QString("/pictures/beach.jpeg"));
+    EXPECT_EQ(answers[1], std::nullopt);
+    EXPECT_EQ(picker->pendingCount(), 1);
+
+    EXPECT_TRUE(picker->respond(QString("/videos/clip.mp4")));
+    EXPECT_FALSE(picker->respond(QString("/nothing")));
+    clock().runPending();
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[2], QString("/videos/clip.mp4"));
+
+    const auto& requests = picker->requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].kind, ScriptedFilePicker::Request::Kind::open);
+    EXPECT_EQ(requests[0].typeIdentifiers, (QStringList{"public.image", "png"}));
+    EXPECT_EQ(requests[1].kind, ScriptedFilePicker::Request::Kind::save);
+    EXPECT_EQ(requests[1].sourcePath, "/docs/beach_copy.png");
+    EXPECT_EQ(requests[2].typeIdentifiers, QStringList{"public.movie"});
+
+    FilePicker::setOverride(nullptr);
+    EXPECT_NE(dynamic_cast<FileDialogPicker*>(&FilePicker::current()), nullptr);
+}
+
+TEST_F(FilePickerTest, ExportCopiesFilesAndPackagesReplacingTheDestination)
+{
+    ASSERT_TRUE(writeFile(path("src/photo.png"), "new bytes"));
+    ASSERT_TRUE(writeFile(path("out/photo.png"), "old bytes that are longer"));
+    EXPECT_TRUE(copyFileOrPackage(path("src/photo.png"), path("out/photo.png")));
+    EXPECT_EQ(readFile(path("out/photo.png")), "new bytes");
+
+    ASSERT_TRUE(writeFile(path("src/P_1.vlm/photo.data"), "data"));
+    ASSERT_TRUE(writeFile(path("src/P_1.vlm/QuickLook/Thumbnail.png"), "thumb"));
+    ASSERT_TRUE(writeFile(path("out/P_1.vlm/stale.txt"), "stale"));
+    EXPECT_TRUE(copyFileOrPackage(path("src/P_1.vlm"), path("out/P_1.vlm")));
+    EXPECT_EQ(readFile(path("out/P_1.vlm/photo.data")), "data");
+    EXPECT_EQ(readFile(path("out/P_1.vlm/QuickLook/Thumbnail.png")), "thumb");
+    EXPECT_FALSE(QFile::exists(path("out/P_1.vlm/stale.txt"))) << "the package is replaced, not merged";
+
+    EXPECT_FALSE(copyFileOrPackage(path("src/missing.png"), path("out/photo.png")));
+    EXPECT_EQ(readFile(path("out/photo.png")), "new bytes") << "a failed export leaves the destination";
+    EXPECT_FALSE(copyFileOrPackage(path("src/photo.png"), path("no/such/folder/x.png")));
+    EXPECT_TRUE(copyFileOrPackage(path("out/photo.png"), path("out/photo.png")));
+    EXPECT_EQ(readFile(path("out/photo.png")), "new bytes");
+}
+
+TEST_F(FilePickerTest, FileDialogOpensFilesOfTheRequestedTypes)
+{
+    ASSERT_TRUE(writeFile(path("beach.png"), "png"));
+    std::optional<QString> picked;
+    int calls = 0;
+    FileDialogPicker picker;
+    picker.pickToOpen({"public.image"}, [&](std::optional<QString> p) { picked = p; ++calls; });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters().first().left(26), "Supported files (*.png *.j");
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(path("beach.png"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog makes accept() protected
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(picked, path("beach.png"));
+
+    picker.pickToOpen({"public.image"}, [&](std::optional<QString> p) { picked = p; ++calls; });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(picked, std::nullopt);
+}
+
+TEST_F(FilePickerTest, FileDialogPicksAPackageFolderWhenEnteringIt)
+{
+    ASSERT_TRUE(writeFile(path("P_1.vlm/photo.data"), "data"));
+    std::optional<QString> picked;
+    int calls = 0;
+    FileDialogPicker picker;
+    picker.pickToOpen({"public.image", "vlm"}, [&](std::optional<QString> p) { picked = p; ++calls; });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(dir.path());
+    EXPECT_EQ(calls, 0) << "entering an ordinary folder picks nothing";
+    dialog->setDirectory(path("P_1.vlm"));
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(picked, QDir::cleanPath(path("P_1.vlm")));
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(FilePickerTest, FileDialogExportCopiesToTheChosenPlace)
+{
+    ASSERT_TRUE(writeFile(path("Documents/beach_copy.png"), "image bytes"));
+    std::optional<QString> picked;
+    int calls = 0;
+    FileDialogPicker picker;
+    picker.pickToSave(path("Documents/beach_copy.png"), [&](std::optional<QString> p) { picked = p; ++calls; });
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QDir().mkpath(path("Exports"));
+    dialog->setDirectory(path("Exports"));
+    dialog->selectFile(path("Exports/beach_copy.png"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog makes accept() protected
+    QApplication::processEvents();
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(picked, path("Exports/beach_copy.png"));
+    EXPECT_EQ(readFile(path("Exports/beach_copy.png")), "image bytes");
+    EXPECT_TRUE(QFile::exists(path("Documents/beach_copy.png")));
+}

@@ -1,0 +1,340 @@
+// Presenting screens over a window: recording, geometry, completions,
+// dismissal, Escape, outside clicks and the stack lookups.
+#include "platform/ui/Presenter.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    std::function<void()> onHide;
+
+protected:
+    void hideEvent(QHideEvent*) override
+    {
+        if (onHide)
+            onHide();
+    }
+};
+
+class TabScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabScreen(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        inner = new QPushButton("inner", this);
+        layout->addWidget(inner);
+    }
+    QPushButton* inner = nullptr;
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PresenterTest : public testing_support::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        window.resize(1000, 700);
+        window.setStyleSheet("background: white;");
+        window.setAutoFillBackground(true);
+        editorButton = new QPushButton("editor", &window);
+        editorButton->setGeometry(20, 20, 120, 40);
+        QObject::connect(editorButton, &QPushButton::clicked, [this] { ++editorClicks; });
+        window.show();
+    }
+    void TearDown() override
+    {
+        Presenter::dismiss(&window, false);
+        flushDeletes();
+    }
+
+    PresentationOptions sheet(QSize size, bool animated = true)
+    {
+        PresentationOptions o;
+        o.style = PresentationStyle::formSheet;
+        o.preferredContentSize = size;
+        o.animated = animated;
+        return o;
+    }
+
+    void clickWindowAt(QPoint pos)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, pos);
+    }
+
+    QWidget window;
+    QPushButton* editorButton = nullptr;
+    int editorClicks = 0;
+};
+
+} // namespace
+
+TEST_F(PresenterTest, RecordsEachPresentationAndRunsCompletionsInOrder)
+{
+    PresentationRecorder recorder(true);
+    QStringList events;
+    auto* tabs = new TabScreen;
+    Presenter::present(tabs, editorButton, sheet({1300, 900}, false), [&] { events << "tabs shown"; });
+    auto* settings = new SettingsScreen;
+    Presenter::present(settings, tabs->inner, sheet({700, 890}), [&] { events << "settings shown"; });
+    EXPECT_TRUE(events.isEmpty()) << "completions wait for the main queue";
+
+    clock().runPending();
+    EXPECT_EQ(events, (QStringList{"tabs shown", "settings shown"}));
+
+    ASSERT_EQ(recorder.presentations.size(), 2);
+    const PresentationRecord& first = recorder.presentations[0];
+    EXPECT_EQ(first.style, PresentationStyle::formSheet);
+    EXPECT_EQ(first.preferredContentSize, QSize(1300, 900));
+    EXPECT_EQ(first.className, "TabScreen");
+    EXPECT_FALSE(first.animated);
+    EXPECT_EQ(first.presenter, editorButton);
+    EXPECT_EQ(recorder.presentations[1].className, "SettingsScreen");
+    EXPECT_TRUE(recorder.presentations[1].animated);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_TRUE(settings->isVisible());
+
+    QPointer<QWidget> guard(settings);
+    Presenter::dismiss(settings, true, [&] { events << "settings gone"; });
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(Presenter::isPresented(settings));
+    clock().runPending();
+    EXPECT_EQ(events.last(), "settings gone");
+    ASSERT_EQ(recorder.dismissals.size(), 1);
+    EXPECT_EQ(recorder.dismissals[0].className, "SettingsScreen");
+    EXPECT_TRUE(recorder.dismissals[0].animated);
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull()) << "dismissal deletes the screen";
+    EXPECT_TRUE(Presenter::isPresented(tabs));
+}
+
+TEST(PresentationGeometry, PlacesEachStyleInsideTheContainer)
+{
+    const QRect container(0, 0, 1000, 700);
+    struct Row {
+        const char* name;
+        PresentationStyle style;
+        QSize preferred;
+        QRect anchor;
+        QRect expected;
+    };
+    const Row rows[] = {
+        {"form sheet centred", PresentationStyle::formSheet, {700, 500}, {}, {150, 100, 700, 500}},
+        {"form sheet clamped to the window", PresentationStyle::formSheet, {1300, 900}, {}, {0, 0, 1000, 700}},
+        {"form sheet clamped in one direction", PresentationStyle::formSheet, {700, 890}, {}, {150, 0, 700, 700}},
+        {"form sheet default size", PresentationStyle::formSheet, {}, {}, {230, 40, 540, 620}},
+        {"page sheet", PresentationStyle::pageSheet, {}, {}, {148, 20, 704, 660}},
+        {"page sheet keeps preferred width only", PresentationStyle::pageSheet, {500, 100}, {}, {250, 20, 500, 660}},
+        {"popover below its anchor", PresentationStyle::popover, {200, 150}, {100, 50, 40, 20}, {20, 70, 200, 150}},
+        {"popover above when more room there", PresentationStyle::popover, {200, 150}, {400, 650, 40, 20}, {320, 500, 200, 150}},
+        {"popover kept inside on the right", PresentationStyle::popover, {200, 150}, {960, 50, 40, 20}, {800, 70, 200, 150}},
+        {"popover shortened to the room below", PresentationStyle::popover, {200, 500}, {100, 300, 40, 20}, {20, 320, 200, 380}},
+        {"popover without anchor centred", PresentationStyle::popover, {}, {}, {340, 190, 320, 320}},
+        {"full screen", PresentationStyle::fullScreen, {300, 300}, {}, container},
+        {"over full screen", PresentationStyle::overFullScreen, {}, {}, container},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(presentationGeometry(row.style, row.preferred, container, row.anchor), row.expected) << row.name;
+}
+
+TEST_F(PresenterTest, FormSheetFollowsTheWindowAndItsPreferredSize)
+{
+    auto* screen = new SettingsScreen;
+    Presenter::present(screen, &window, sheet({1300, 900}));
+    EXPECT_EQ(screen->geometry(), QRect(0, 0, 1000, 700));
+
+    window.resize(1600, 1000);
+    EXPECT_EQ(screen->geometry(), QRect(150, 50, 1300, 900));
+
+    Presenter::setPreferredContentSize(screen, {1500, 1200});
+    EXPECT_EQ(Presenter::preferredContentSize(screen), QSize(1500, 1200));
+    EXPECT_EQ(screen->geometry(), QRect(50, 0, 1500, 1000));
+    EXPECT_EQ(Presenter::style(screen), PresentationStyle::formSheet);
+}
+
+TEST_F(PresenterTest, SheetDimsAndBlocksTheWindow)
+{
+    auto* screen = new SettingsScreen;
+    Presenter::present(screen, &window, sheet({400, 300}));
+    QApplication::processEvents();
+
+    const QImage shot = window.grab().toImage();
+    const QColor dimmed = shot.pixelColor(5, 5);
+    EXPECT_LT(dimmed.red(), 200) << "the window beside the sheet is dimmed";
+    EXPECT_GT(dimmed.red(), 100);
+
+    clickWindowAt(editorButton->geometry().center());
+    EXPECT_EQ(editorClicks, 0) << "the editor below the sheet gets no clicks";
+    EXPECT_TRUE(Presenter::isPresented(screen)) << "a click beside a sheet does not dismiss it";
+
+    Presenter::dismiss(screen, false);
+    clickWindowAt(editorButton->geometry().center());
+    EXPECT_EQ(editorClicks, 1);
+}
+
+TEST_F(PresenterTest, EscapeDismissesOnlyWhereAllowed)
+{
+    struct Row {
+        const char* name;
+        PresentationStyle style;
+        bool userDismissible;
+        bool dismissed;
+    };
+    const Row rows[] = {
+        {"form sheet", PresentationStyle::formSheet, true, true},
+        {"page sheet", PresentationStyle::pageSheet, true, true},
+        {"popover", PresentationStyle::popover, true, true},
+        {"form sheet held by its screen", PresentationStyle::formSheet, false, false},
+        {"full screen", PresentationStyle::fullScreen, true, false},
+        {"over full screen", PresentationStyle::overFullScreen, true, false},
+    };
+    for (const Row& row : rows) {
+        auto* screen = new TabScreen;
+        PresentationOptions options;
+        options.style = row.style;
+        options.userDismissible = row.userDismissible;
+        Presenter::present(screen, &window, options);
+        QTest::keyClick(screen->inner, Qt::Key_Escape);
+        EXPECT_EQ(!Presenter::isPresented(screen), row.dismissed) << row.name;
+        Presenter::dismiss(&window, false);
+        flushDeletes();
+    }
+
+    auto* screen = new TabScreen;
+    Presenter::present(screen, &window, sheet({300, 300}));
+    Presenter::setUserDismissible(screen, false);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_TRUE(Presenter::isPresented(screen));
+    Presenter::setUserDismissible(screen, true);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(Presenter::isPresented(screen));
+}
+
+TEST_F(PresenterTest, PopoverSitsAtItsAnchorAndAClickBesideDismissesIt)
+{
+    PresentationOptions options;
+    options.style = PresentationStyle::popover;
+    options.preferredContentSize = {200, 120};
+    options.sourceWidget = editorButton;
+    auto* screen = new SettingsScreen;
+    Presenter::present(screen, &window, options);
+    EXPECT_EQ(screen->geometry(), QRect(0, 60, 200, 120));
+
+    clickWindowAt({100, 100});  // inside the popover
+    EXPECT_TRUE(Presenter::isPresented(screen));
+    clickWindowAt({700, 500});
+    EXPECT_FALSE(Presenter::isPresented(screen));
+    EXPECT_EQ(editorClicks, 0);
+}
+
+TEST_F(PresenterTest, StackLookupsAndDismissingTheLowerScreenTakesTheUpperOne)
+{
+    auto* tabs = new TabScreen;
+    auto* settings = new SettingsScreen;
+    Presenter::present(tabs, editorButton, sheet({800, 600}));
+    Presenter::present(settings, tabs->inner, sheet({400, 300}));
+
+    EXPECT_EQ(Presenter::topmostPresented(editorButton), settings);
+    EXPECT_EQ(Presenter::topmostPresented(tabs->inner), settings);
+    EXPECT_EQ(Presenter::presentedScreen(&window), tabs);
+    EXPECT_EQ(Presenter::presentedScreen(editorButton), tabs);
+    EXPECT_EQ(Presenter::presentedScreen(tabs->inner), settings);
+    EXPECT_EQ(Presenter::presentedScreen(settings), nullptr);
+    EXPECT_EQ(Presenter::presentingScreen(tabs), editorButton);
+    EXPECT_EQ(Presenter::presentingScreen(settings), tabs->inner);
+    EXPECT_EQ(Presenter::presentingScreen(editorButton), nullptr);
+
+    QWidget otherWindow;
+    EXPECT_EQ(Presenter::topmostPresented(&otherWindow), nullptr);
+
+    // Dismissing from the presenter's side removes what it presents, and everything above.
+    int completions = 0;
+    Presenter::dismiss(editorButton, false, [&] { ++completions; });
+    EXPECT_FALSE(Presenter::isPresented(tabs));
+    EXPECT_FALSE(Presenter::isPresented(settings));
+    EXPECT_EQ(Presenter::topmostPresented(&window), nullptr);
+    Presenter::dismiss(editorButton, false, [&] { ++completions; });
+    clock().runPending();
+    EXPECT_EQ(completions, 2) << "a dismissal with nothing to dismiss still completes";
+}
+
+TEST_F(PresenterTest, ScreensMayOutliveDismissalOrGoAwayOnTheirOwn)
+{
+    auto* kept = new SettingsScreen;
+    PresentationOptions options = sheet({300, 200});
+    options.deleteOnDismiss = false;
+    Presenter::present(kept, &window, options);
+    Presenter::dismiss(kept, false);
+    flushDeletes();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->parentWidget(), nullptr);
+    EXPECT_FALSE(kept->isVisible());
+    delete kept;
+
+    QPointer<QWidget> gone = new SettingsScreen;
+    Presenter::present(gone, &window, sheet({300, 200}));
+    delete gone.data();
+    flushDeletes();
+    EXPECT_EQ(Presenter::topmostPresented(&window), nullptr);
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::white)) << "no dim layer is left behind";
+}
+
+TEST_F(PresenterTest, ScreenKnowsWhenItIsBeingDismissed)
+{
+    auto* screen = new SettingsScreen;
+    int dismissHides = 0;
+    screen->onHide = [&] { dismissHides += Presenter::isBeingDismissed(screen) ? 1 : 0; };
+    Presenter::present(screen, &window, sheet({300, 200}));
+    EXPECT_FALSE(Presenter::isBeingDismissed(screen));
+    Presenter::dismiss(screen, true);
+    EXPECT_EQ(dismissHides, 1);
+}
+
+TEST_F(PresenterTest, RecorderCanKeepScreensOffTheWindow)
+{
+    PresentationRecorder recorder(false);
+    auto* screen = new SettingsScreen;
+    bool shown = false;
+    Presenter::present(screen, &window, sheet({300, 200}), [&] { shown = true; });
+    clock().runPending();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Presenter::isPresented(screen));
+    EXPECT_EQ(Presenter::topmostPresented(&window), screen);
+    EXPECT_FALSE(screen->isVisible());
+    clickWindowAt(editorButton->geometry().center());
+    EXPECT_EQ(editorClicks, 1) << "a hidden presentation blocks nothing";
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    EXPECT_EQ(PresentationRecorder::active(), &recorder);
+}
+
+TEST_F(PresenterTest, RefusesNullArgumentsAndDoublePresentation)
+{
+    PresentationRecorder recorder(true);
+    Presenter::present(nullptr, &window, sheet({}));
+    auto* screen = new SettingsScreen(&window);
+    Presenter::present(screen, nullptr, sheet({}));
+    EXPECT_FALSE(Presenter::isPresented(screen));
+    Presenter::present(screen, &window, sheet({}));
+    Presenter::present(screen, &window, sheet({}));
+    EXPECT_EQ(recorder.presentations.size(), 1);
+}
+
+#include "PresenterTest.moc"
