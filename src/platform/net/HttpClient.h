@@ -5,7 +5,9 @@
 //   data:, relative) fails with `invalidUrl` and nothing goes out.
 // - Redirects are followed only to http or https, never from https down to
 //   http, at most `maxRedirects` times; a request that carries an
-//   "Authorization" header is not redirected to another host.
+//   "Authorization" header is not redirected to another host. The client
+//   follows redirects itself, checking each target first; 303, and 301/302
+//   after a method other than GET or HEAD, continue as a GET without a body.
 // - A response whose Content-Length or received body exceeds `maxBytes` is
 //   aborted at once with `tooLarge`.
 // - `timeoutMs` is an inactivity limit: the request fails with `timeout` when
