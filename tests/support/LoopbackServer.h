@@ -44,7 +44,7 @@ public:
     struct Request {
         QString method;                                  // "GET", "POST", ...
         QString path;                                    // without the query
-        QList<QPair<QString, QString>> query;            // decoded query parameters, in order
+        QList<QPair<QString, QString>> query;            // decoded query parameters, sorted by name
         QList<QPair<QString, QString>> headers;          // names in lower case
         QByteArray body;                                 // empty for multipart/form-data
         // The parts of a multipart/form-data body, sorted by name.
