@@ -53,9 +53,42 @@ bool removePath(const QString& path)
     return QFile::remove(path);
 }
 
-QFileDialog* makeDialog(QWidget* over)
+// Qt's file dialog opens folders; a folder package is picked instead when
+// the user chooses it with Open (or double-clicks it, see pickToOpen).
+class PickerDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList packageExtensions;
+    std::function<void(const QString&)> onPackagePicked;
+
+    bool isPackage(const QString& path) const
+    {
+        const QFileInfo info(path);
+        return info.isDir() && packageExtensions.contains(info.suffix().toLower());
+    }
+
+    void pickPackage(const QString& path)
+    {
+        if (onPackagePicked)
+            onPackagePicked(QDir::cleanPath(path));
+        QDialog::done(QDialog::Accepted);
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && isPackage(files.first())) {
+            pickPackage(files.first());
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+PickerDialog* makeDialog(QWidget* over)
 {
-    auto* dialog = new QFileDialog(over ? over->window() : nullptr);
+    auto* dialog = new PickerDialog(over ? over->window() : nullptr);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
@@ -117,24 +150,22 @@ bool copyFileOrPackage(const QString& source, const QString& destination)
 void FileDialogPicker::pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
                                   QWidget* over)
 {
-    QFileDialog* dialog = makeDialog(over);
+    PickerDialog* dialog = makeDialog(over);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(fileDialogNameFilters(typeIdentifiers));
     auto finish = std::make_shared<OneShot>(OneShot{std::move(completion)});
 
-    // A package is a folder: opening it in the dialog (double click, or Open
-    // on it) picks it instead of showing its inside.
-    const QStringList packages = packageExtensionsForTypes(typeIdentifiers);
-    if (!packages.isEmpty()) {
-        QPointer<QFileDialog> guard(dialog);
-        QObject::connect(dialog, &QFileDialog::directoryEntered, dialog,
-                         [guard, finish, packages](const QString& directory) {
-                             if (!guard || !packages.contains(QFileInfo(directory).suffix().toLower()))
-                                 return;
-                             (*finish)(QDir::cleanPath(directory));
-                             guard->close();
-                         });
+    // A package is a folder: choosing it with Open, or entering it with a
+    // double click, picks it instead of showing its inside.
+    dialog->packageExtensions = packageExtensionsForTypes(typeIdentifiers);
+    if (!dialog->packageExtensions.isEmpty()) {
+        dialog->onPackagePicked = [finish](const QString& path) { (*finish)(path); };
+        QPointer<PickerDialog> guard(dialog);
+        QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [guard](const QString& directory) {
+            if (guard && guard->isPackage(directory))
+                guard->pickPackage(directory);
+        });
     }
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [finish](const QString& file) { (*finish)(file); });
@@ -145,7 +176,7 @@ void FileDialogPicker::pickToOpen(const QStringList& typeIdentifiers, PickComple
 
 void FileDialogPicker::pickToSave(const QString& sourcePath, PickCompletion completion, QWidget* over)
 {
-    QFileDialog* dialog = makeDialog(over);
+    PickerDialog* dialog = makeDialog(over);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     const QFileInfo source(sourcePath);

@@ -2,6 +2,7 @@
 // and the file-dialog picker driven on the offscreen platform.
 #include "platform/ui/FilePicker.h"
 #include "platform/ui/ScriptedFilePicker.h"
+#include "platform/ui/TypeIdentifiers.h"
 
 #include "support/TestEnvironment.h"
 
@@ -136,22 +137,48 @@ TEST_F(FilePickerTest, FileDialogOpensFilesOfTheRequestedTypes)
     EXPECT_EQ(picked, std::nullopt);
 }
 
-TEST_F(FilePickerTest, FileDialogPicksAPackageFolderWhenEnteringIt)
+TEST_F(FilePickerTest, FileDialogPicksAPackageFolderInsteadOfOpeningIt)
 {
     ASSERT_TRUE(writeFile(path("P_1.vlm/photo.data"), "data"));
-    std::optional<QString> picked;
-    int calls = 0;
+    ASSERT_TRUE(writeFile(path("Plain/inside.png"), "png"));
+    QList<std::optional<QString>> picks;
     FileDialogPicker picker;
-    picker.pickToOpen({"public.image", "vlm"}, [&](std::optional<QString> p) { picked = p; ++calls; });
+    const auto record = [&](std::optional<QString> p) { picks.append(p); };
+
+    // Open on the package.
+    picker.pickToOpen({"public.image", "vlm"}, record);
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->setDirectory(dir.path());
-    EXPECT_EQ(calls, 0) << "entering an ordinary folder picks nothing";
-    dialog->setDirectory(path("P_1.vlm"));
+    dialog->selectFile(path("P_1.vlm"));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog makes accept() protected
     QApplication::processEvents();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(picked, QDir::cleanPath(path("P_1.vlm")));
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0], QDir::cleanPath(path("P_1.vlm")));
     EXPECT_EQ(openDialog(), nullptr);
+
+    // A double click enters folders: an ordinary one opens, a package is picked.
+    picker.pickToOpen({QString(kProjectPackageType)}, record);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->directoryEntered(path("Plain"));
+    EXPECT_EQ(picks.size(), 1);
+    emit dialog->directoryEntered(path("P_1.vlm"));
+    QApplication::processEvents();
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[1], QDir::cleanPath(path("P_1.vlm")));
+    EXPECT_EQ(openDialog(), nullptr);
+
+    // Without a package type in the request, a package is an ordinary folder.
+    picker.pickToOpen({"public.image"}, record);
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->directoryEntered(path("P_1.vlm"));
+    EXPECT_EQ(picks.size(), 2);
+    dialog->reject();
+    QApplication::processEvents();
+    ASSERT_EQ(picks.size(), 3);
+    EXPECT_EQ(picks[2], std::nullopt);
 }
 
 TEST_F(FilePickerTest, FileDialogExportCopiesToTheChosenPlace)
