@@ -426,9 +426,15 @@ std::optional<CSV<View>> CSV<View>::fromResource(const platform::Resources& reso
 template <class View>
 std::optional<QByteArray> CSV<View>::serializedData(QStringConverter::Encoding encoding) const
 {
+    const QString text = serializedText();
     QStringEncoder encoder(encoding, QStringEncoder::Flag::Stateless);
-    QByteArray data = encoder(serializedText());
+    QByteArray data = encoder(text);
     if (encoder.hasError())
+        return std::nullopt;
+    // Some encoders substitute what they cannot represent without an error:
+    // only a text that decodes back unchanged counts as lossless.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    if (QString(decoder(data)) != text || decoder.hasError())
         return std::nullopt;
     return data;
 }
