@@ -1,0 +1,82 @@
+// The last editing session (base photo, painted mask, image properties,
+// element set, open project's file name) and the session-wide settings
+// (export image format, image size, UI sounds, the two autosave switches).
+// Settings and records live in user defaults; the two images are PNG files
+// in the Documents folder. The store is passive: others set its fields and
+// call its save operations.
+#pragma once
+
+#include "model/ElementState.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct OEImageProperties;
+class VersionTracker;
+
+namespace platform {
+class UserDefaults;
+}
+
+class SessionManager {
+public:
+    // The application's store over the current services and `VersionTracker::shared()`.
+    static SessionManager& shared();
+    static void resetShared();
+
+    // `documentsFolder` is where the two cache images live; `versions` tells
+    // whether this is the first launch of a new application version.
+    SessionManager(platform::UserDefaults& defaults, QString documentsFolder, const VersionTracker& versions);
+    ~SessionManager();
+
+    // Finds the Documents folder and reads the availability flags.
+    void initSession();
+    // Reads settings, cache images and records when a session is available.
+    void loadSession();
+    // Writes `image` to "SessionImageCache.png" and stores the availability flag.
+    void saveImage();
+    // Writes `maskImage` to "SessionMaskCache.png".
+    void saveMask();
+    // Writes the settings keys, the project file name and the element set.
+    void save();
+    // Makes the render core's live image properties the session's (the very
+    // record, not a copy) and stores them.
+    void saveImageProperties();
+
+    // True when the standard user defaults hold an object for `key`.
+    static bool isKeyPresentInUserDefaults(const QString& key);
+
+    std::optional<QString> localRoot;
+    bool sessionAvailable = false;
+    bool imageStored = false;
+    bool maskStored = false;
+    // Absent images are null images.
+    QImage image;
+    std::shared_ptr<OEImageProperties> imageProperties;
+    ElementStateSet elements;
+    QImage depthMap;
+    QImage nearFieldMap;
+    bool depthMapStored = false;
+    bool depthMapAvailable = false;
+    QImage maskImage;
+    // 2 = PNG, any other value = JPEG.
+    qint64 defaultImageFormat = 2;
+    qint64 defaultImageSize = 0;
+    std::optional<QString> projectFilename;
+    bool defaultPlaySounds = true;
+    bool defaultAutosave = true;
+    bool defaultAutosaveProject = true;
+
+private:
+    void loadSettings();
+
+    platform::UserDefaults& defaults_;
+    QString documentsFolder_;
+    const VersionTracker& versions_;
+    // The stored session was passed over because this is the first launch of
+    // a new version; the user's settings are still read.
+    bool skippedForNewVersion_ = false;
+};

@@ -1,0 +1,10 @@
+vl_sources(CORE
+  BlurTypeApplication.cpp
+  ElementState.cpp
+  ElementStore.cpp
+  ImagePropertyOperations.cpp
+  OEElementProperties.cpp
+  OEImage.cpp
+  OEImageProperties.cpp
+  RenderCoreInterface.cpp
+  SessionManager.cpp)
