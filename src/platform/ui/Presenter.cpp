@@ -3,6 +3,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,6 +154,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+    // Tab and Backtab cycle through the presented screen only, never into the
+    // window below.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* start = QApplication::focusWidget();
+        if (!start || !isAncestorOf(start))
+            start = this;
+        for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
+             w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (w != this && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
 
     // Keys the screen leaves unhandled end here rather than in the window below.
     // Escape dismisses sheets and popovers that allow it; the full-screen

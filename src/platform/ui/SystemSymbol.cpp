@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QIconEngine>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -618,7 +619,9 @@ void drawFallback(Ink& ink)
 
 void logUnknownOnce(const QString& name)
 {
+    static QMutex mutex;
     static QSet<QString> logged;
+    const QMutexLocker lock(&mutex);
     if (logged.contains(name))
         return;
     logged.insert(name);

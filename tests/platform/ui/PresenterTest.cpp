@@ -189,6 +189,30 @@ TEST_F(PresenterTest, SheetDimsAndBlocksTheWindow)
     EXPECT_EQ(editorClicks, 1);
 }
 
+TEST_F(PresenterTest, TabKeepsFocusInsideTheSheet)
+{
+    auto* screen = new QWidget;
+    auto* first = new QPushButton("first", screen);
+    auto* second = new QPushButton("second", screen);
+    second->move(0, 40);
+    window.activateWindow();
+    editorButton->setFocus();
+    Presenter::present(screen, &window, sheet({300, 200}));
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget())) << "tab " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(screen->isAncestorOf(QApplication::focusWidget()));
+
+    Presenter::dismiss(screen, false);
+    EXPECT_EQ(QApplication::focusWidget(), editorButton) << "focus returns to where it was";
+}
+
 TEST_F(PresenterTest, EscapeDismissesOnlyWhereAllowed)
 {
     struct Row {
