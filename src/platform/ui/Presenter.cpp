@@ -99,6 +99,10 @@ public:
         : QWidget(window), presentation_(std::move(presentation))
     {
         setFocusPolicy(Qt::StrongFocus);
+        // An application style sheet with a bare background rule would paint
+        // the host opaque; only the dim below is the host's own.
+        setObjectName(QStringLiteral("vlPresentationHost"));
+        setStyleSheet(QStringLiteral("#vlPresentationHost { background: transparent; }"));
         setGeometry(window->rect());
         window->installEventFilter(this);
     }

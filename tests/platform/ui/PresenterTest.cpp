@@ -56,6 +56,7 @@ protected:
         window.setAutoFillBackground(true);
         editorButton = new QPushButton("editor", &window);
         editorButton->setGeometry(20, 20, 120, 40);
+        editorButton->setStyleSheet("background: rgb(0, 0, 255); border: none;");
         QObject::connect(editorButton, &QPushButton::clicked, [this] { ++editorClicks; });
         window.show();
     }
@@ -179,6 +180,9 @@ TEST_F(PresenterTest, SheetDimsAndBlocksTheWindow)
     const QColor dimmed = shot.pixelColor(5, 5);
     EXPECT_LT(dimmed.red(), 200) << "the window beside the sheet is dimmed";
     EXPECT_GT(dimmed.red(), 100);
+    const QColor underneath = shot.pixelColor(editorButton->geometry().center());
+    EXPECT_GT(underneath.blue(), underneath.red() + 50)
+        << "the window's widgets show through the dim, whatever its style sheet says";
 
     clickWindowAt(editorButton->geometry().center());
     EXPECT_EQ(editorClicks, 0) << "the editor below the sheet gets no clicks";
