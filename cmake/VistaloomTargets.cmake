@@ -42,8 +42,9 @@ function(vl_add_test name)
   endif()
   vl_target_defaults(${name})
   target_link_libraries(${name} PRIVATE vl_test_support ${T_LIBS})
+  add_dependencies(${name} vl_resources)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VISTALOOM_RESOURCES=${VISTALOOM_RESOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()

@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
+    return runApplication(argc, argv);
 }

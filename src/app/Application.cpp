@@ -1,0 +1,79 @@
+#include "app/Application.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppWindow.h"
+#include "app/LaunchTracking.h"
+#include "app/SceneDelegate.h"
+#include "app/VersionTracker.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// The launch history kept by the version tracker.
+class VersionTrackerLaunches final : public LaunchTracking {
+public:
+    void track() override { VersionTracker::shared().track(); }
+    bool isFirstLaunchEver() const override { return VersionTracker::shared().isFirstLaunchEver(); }
+};
+
+QRect initialWindowBounds()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000);
+    const int width = std::max(1024, int(available.width() * 0.85));
+    const int height = std::max(700, int(available.height() * 0.85));
+    return QRect(0, 0, std::min(width, std::max(available.width(), 1024)),
+                 std::min(height, std::max(available.height(), 700)));
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vistaloom");
+    QApplication::setApplicationDisplayName("Vistaloom");
+    QApplication::setOrganizationName("Vistaloom");
+    QApplication::setApplicationVersion(VISTALOOM_VERSION);
+    QGuiApplication::setDesktopFileName("vistaloom");
+
+    platform::Services::install(platform::Services::makeProduction());
+
+    AppDelegate appDelegate;
+    appDelegate.didFinishLaunchingWithOptions({});
+    const SceneConfiguration configuration = appDelegate.configurationForConnectingSceneSession("windowApplication");
+    Q_UNUSED(configuration);
+
+    VersionTrackerLaunches launches;
+    SceneDelegate sceneDelegate(launches);
+    SceneSession session;
+    session.role = configuration.role;
+    session.bounds = initialWindowBounds();
+    sceneDelegate.sceneWillConnect(session);
+
+    // The desktop's application states stand for the platform's life cycle:
+    // coming back from hidden is "enter foreground", every activation is "become active".
+    Qt::ApplicationState previous = QGuiApplication::applicationState();
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &appDelegate,
+                     [&](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended)
+                                 appDelegate.applicationWillEnterForeground();
+                             appDelegate.applicationDidBecomeActive();
+                             sceneDelegate.sceneDidBecomeActive();
+                         } else if (state == Qt::ApplicationInactive && previous == Qt::ApplicationActive) {
+                             sceneDelegate.sceneWillResignActive();
+                         }
+                         previous = state;
+                     });
+
+    const int code = app.exec();
+    platform::Services::install(nullptr);
+    return code;
+}

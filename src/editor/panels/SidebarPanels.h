@@ -1,0 +1,48 @@
+// The three sidebars the editor shows in the split view's primary column: the
+// element library, the adjustments and the lens blur. For now each shows its
+// title and the state it was given; the panels themselves fill them in.
+#pragma once
+
+#include "editor/MainViewState.h"
+
+#include <QWidget>
+
+class QLabel;
+
+class SidebarPanel : public QWidget {
+    Q_OBJECT
+public:
+    SidebarPanel(const QString& title, QWidget* parent = nullptr);
+
+protected:
+    QLabel* titleLabel_ = nullptr;
+    QLabel* detailLabel_ = nullptr;
+};
+
+class ElementsViewController : public SidebarPanel {
+    Q_OBJECT
+public:
+    explicit ElementsViewController(QWidget* parent = nullptr);
+
+    GroupType groupType = GroupType::skies;
+    MainViewState viewState = MainViewState::sceneMode;
+
+    // Reloads the library for the current group and state.
+    void reloadElements();
+    int reloadCount() const { return reloadCount_; }
+
+private:
+    int reloadCount_ = 0;
+};
+
+class AdjustmentsViewHostViewController : public SidebarPanel {
+    Q_OBJECT
+public:
+    explicit AdjustmentsViewHostViewController(QWidget* parent = nullptr);
+};
+
+class LensBlurViewHostViewController : public SidebarPanel {
+    Q_OBJECT
+public:
+    explicit LensBlurViewHostViewController(QWidget* parent = nullptr);
+};

@@ -1,0 +1,3 @@
+vl_add_test(app_shell_tests WIDGETS
+  LIBS vl_ui
+  SOURCES KestruneConfigTest.cpp SceneDelegateTest.cpp)
