@@ -8,4 +8,4 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   echo "No display found: running on Qt's offscreen platform (nothing will be shown)."
   export QT_QPA_PLATFORM=offscreen
 fi
-exec "$ROOT/build/release/src/vistaloom" "$@"
+exec "$ROOT/build/release/vistaloom" "$@"
