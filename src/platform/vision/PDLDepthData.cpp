@@ -3,6 +3,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
+#include "platform/vision/HeifContainer.h"
 #include "platform/vision/ImageConversions.h"
 #include "platform/vision/PhotoContainer.h"
 #include "platform/vision/PixelBuffer.h"
@@ -42,6 +43,20 @@ std::shared_ptr<PixelBuffer> floatBuffer(const AuxiliaryPicture& aux, bool dispa
         }
     }
     return buffer;
+}
+
+// HEIF photos are read through libheif, everything else as JPEG multi-picture.
+bool isReadablePhoto(const QByteArray& data)
+{
+    if (heif_container::isHeif(data))
+        return heif_container::primaryImageSize(data).isValid();
+    return !data.isEmpty() && !QImage::fromData(data).isNull();
+}
+
+QList<AuxiliaryPicture> auxiliaryPicturesOf(const QByteArray& data)
+{
+    return heif_container::isHeif(data) ? heif_container::auxiliaryPictures(data)
+                                        : photo_container::auxiliaryPictures(data);
 }
 
 QImage greyOf(const PixelBuffer& buffer) { return image_conversions::fromPixelBuffer(buffer); }
@@ -92,9 +107,9 @@ double toSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c
 std::optional<DepthData> PDLDepthData::depthDataFromImageData(const QByteArray& data)
 {
     depthMetadata.clear();
-    if (data.isEmpty() || QImage::fromData(data).isNull())
+    if (!isReadablePhoto(data))
         return std::nullopt;
-    const QList<AuxiliaryPicture> aux = photo_container::auxiliaryPictures(data);
+    const QList<AuxiliaryPicture> aux = auxiliaryPicturesOf(data);
     const AuxiliaryPicture* chosen = nullptr;
     for (const auto& a : aux)
         if (a.kind == AuxiliaryPicture::disparity) {
@@ -123,7 +138,7 @@ std::optional<DepthData> PDLDepthData::getDepthData(const QByteArray& data) { re
 
 std::optional<PortraitEffectsMatte> PDLDepthData::portraitEffectsMatteDataFromImageData(const QByteArray& data)
 {
-    for (const auto& a : photo_container::auxiliaryPictures(data)) {
+    for (const auto& a : auxiliaryPicturesOf(data)) {
         if (a.kind != AuxiliaryPicture::matte)
             continue;
         auto buffer = PixelBuffer::create(a.image.width(), a.image.height(), PixelBuffer::oneComponent8);
@@ -165,6 +180,22 @@ QRectF PDLDepthData::getFocusRegion(const QByteArray& data)
 
 std::optional<QVariantMap> PDLDepthData::imagePropertiesFromImageData(const QByteArray& data)
 {
+    if (heif_container::isHeif(data)) {
+        // libheif applies the file's rotation and mirroring itself, so the
+        // size is the displayed one and the orientation always 1.
+        const QSize size = heif_container::primaryImageSize(data);
+        if (!size.isValid())
+            return std::nullopt;
+        QVariantMap properties{{QStringLiteral("PixelWidth"), size.width()},
+                               {QStringLiteral("PixelHeight"), size.height()},
+                               {QStringLiteral("Orientation"), 1}};
+        const QVariantList regions = photo_container::xmpRegions(heif_container::xmpPacket(data));
+        if (!regions.isEmpty())
+            properties.insert(QStringLiteral("ExifAux"),
+                              QVariantMap{{QStringLiteral("Regions"),
+                                           QVariantMap{{QStringLiteral("RegionList"), regions}}}});
+        return properties;
+    }
     QBuffer device;
     device.setData(data);
     QImageReader reader(&device);
@@ -512,10 +543,15 @@ void PDLDepthData::returnAsset(const QString& assetPath, float maxSize)
         const int orientation = metadata.value(QStringLiteral("Orientation")).toInt();
         const int mapped = orientation == 3 || orientation == 6 || orientation == 8 ? orientation : 1;
         QImage depthMap = getDepthMap(data, mapped);
-        QBuffer device(&data);
-        QImageReader reader(&device);
-        reader.setAutoTransform(true);
-        QImage image = reader.read();
+        QImage image;
+        if (heif_container::isHeif(data)) {
+            image = heif_container::primaryImage(data);
+        } else {
+            QBuffer device(&data);
+            QImageReader reader(&device);
+            reader.setAutoTransform(true);
+            image = reader.read();
+        }
         if (!image.isNull()) {
             const int n = std::max(1, int(maxSize));
             if (image.width() > n || image.height() > n)

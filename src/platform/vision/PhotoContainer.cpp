@@ -43,9 +43,11 @@ quint16 read16(const uchar* p, bool little)
     return little ? quint16(p[0] | p[1] << 8) : quint16(p[1] | p[0] << 8);
 }
 
-AuxiliaryPicture::Kind kindOf(const QVariantMap& meta)
+} // namespace
+
+AuxiliaryPicture::Kind auxiliaryKindOfType(const QString& name)
 {
-    const QString type = meta.value(QStringLiteral("AuxiliaryImageType")).toString().toLower();
+    const QString type = name.toLower();
     if (type.contains(QLatin1String("disparity")))
         return AuxiliaryPicture::disparity;
     if (type.contains(QLatin1String("matte")))
@@ -55,7 +57,10 @@ AuxiliaryPicture::Kind kindOf(const QVariantMap& meta)
     return AuxiliaryPicture::other;
 }
 
-} // namespace
+AuxiliaryPicture::Kind auxiliaryKind(const QVariantMap& metadata)
+{
+    return auxiliaryKindOfType(metadata.value(QStringLiteral("AuxiliaryImageType")).toString());
+}
 
 QByteArray xmpPacket(const QByteArray& jpeg)
 {
@@ -197,7 +202,7 @@ QList<AuxiliaryPicture> auxiliaryPictures(const QByteArray& file)
         const QByteArray picture = file.mid(start, size);
         AuxiliaryPicture aux;
         aux.metadata = xmpProperties(xmpPacket(picture));
-        aux.kind = kindOf(aux.metadata);
+        aux.kind = auxiliaryKind(aux.metadata);
         if (aux.kind == AuxiliaryPicture::other)
             continue;
         aux.image = QImage::fromData(picture).convertToFormat(QImage::Format_Grayscale8);

@@ -27,5 +27,10 @@ QVariantMap xmpProperties(const QByteArray& xmp);
 QVariantList xmpRegions(const QByteArray& xmp);
 // The auxiliary pictures of a JPEG multi-picture file, in file order.
 QList<AuxiliaryPicture> auxiliaryPictures(const QByteArray& file);
+// What an auxiliary picture holds, from the type its metadata names
+// ("AuxiliaryImageType"): disparity, depth, matte or other.
+AuxiliaryPicture::Kind auxiliaryKind(const QVariantMap& metadata);
+// The same for an auxiliary type name as such (a URN).
+AuxiliaryPicture::Kind auxiliaryKindOfType(const QString& type);
 
 } // namespace photo_container
