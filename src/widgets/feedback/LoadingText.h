@@ -1,0 +1,19 @@
+// A step-driven loading animation; see LoadingStepAnimations.cpp for its drawing.
+#pragma once
+
+#include "widgets/feedback/LoadingStepView.h"
+
+#include <QStringList>
+
+class LoadingText : public LoadingStepView {
+public:
+    // From the colour, the size in points and the speed in seconds.
+    LoadingText(QColor primaryColor, double size, double speed, QWidget* parent = nullptr);
+
+    // The characters of "Loading...", one text each.
+    const QStringList items;
+    Appearance appearance(int index, int c) const override;
+
+protected:
+    void paintAnimation(QPainter& painter) override;
+};

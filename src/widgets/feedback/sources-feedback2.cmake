@@ -1,0 +1,24 @@
+vl_sources(UI
+  AnimationCurve.cpp
+  DispatchTween.cpp
+  Drop.cpp
+  Drops.cpp
+  Presenter.cpp
+  Animator.cpp
+  PassthroughViews.cpp
+  WindowViewController.cpp
+  DropView.cpp
+  RoundViews.cpp
+)
+vl_sources(UI
+  RNProgressViews.cpp
+  PDLRNActivityView.cpp
+  RNActivityView.cpp
+)
+vl_sources(UI
+  LoadingViews.cpp
+  LoadingFlagAnimations.cpp
+  LoadingStepAnimations.cpp
+  LoadingIndicator.cpp
+  LoadingDevelopmentViews.cpp
+)
