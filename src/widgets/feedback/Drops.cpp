@@ -4,6 +4,7 @@
 #include "widgets/feedback/Animator.h"
 #include "widgets/feedback/Presenter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 using platform::Dispatch;
@@ -38,8 +39,12 @@ Drops::~Drops() = default;
 Drops& Drops::shared()
 {
     auto& drops = sharedDrops();
-    if (!drops)
+    if (!drops) {
         drops = std::make_unique<Drops>(0.5);
+        // Toast widgets must go while the application still exists.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { resetShared(); });
+    }
     return *drops;
 }
 

@@ -24,6 +24,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using A = LoadingIndicator::LoadingAnimation;
 
 namespace {
@@ -209,5 +211,6 @@ LoadingIndicator::LoadingIndicator(A animation_, const QColor& color_, Size size
     layout->setContentsMargins(0, 0, 0, 0);
     content_ = makeView(animation, color, size, speed);
     layout->addWidget(content_, 0, Qt::AlignCenter);
-    setFixedSize(int(size), int(size));
+    // Square, except where an animation's content is wider than its frame.
+    setFixedSize(std::max(int(size), content_->width()), int(size));
 }

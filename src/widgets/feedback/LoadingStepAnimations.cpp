@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 using feedback_anim::Curve;
 
@@ -211,6 +212,21 @@ LoadingText::LoadingText(QColor color, double size, double speed, QWidget* paren
       items{QStringLiteral("L"), QStringLiteral("o"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("i"),
             QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("."), QStringLiteral("."), QStringLiteral(".")}
 {
+    // The row's width is left open: letters wider than the square reach past it.
+    const QFontMetricsF fm(letterFont());
+    double total = 0;
+    for (const QString& item : items)
+        total += fm.horizontalAdvance(item);
+    if (total > frame.width())
+        setFixedWidth(int(std::ceil(total)));
+}
+
+QFont LoadingText::letterFont() const
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::round(frame.height() / 3))));
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 LoadingStepView::Appearance LoadingText::appearance(int index, int c) const
@@ -222,10 +238,8 @@ LoadingStepView::Appearance LoadingText::appearance(int index, int c) const
 
 void LoadingText::paintAnimation(QPainter& p)
 {
-    const double w = frame.width(), h = frame.height();
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::round(h / 3))));
-    font.setWeight(QFont::DemiBold);
+    const double w = width(), h = frame.height();
+    const QFont font = letterFont();
     p.setFont(font);
     p.setPen(primaryColor);
     const QFontMetricsF fm(font);

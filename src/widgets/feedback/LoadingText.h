@@ -3,6 +3,7 @@
 
 #include "widgets/feedback/LoadingStepView.h"
 
+#include <QFont>
 #include <QStringList>
 
 class LoadingText : public LoadingStepView {
@@ -16,4 +17,7 @@ public:
 
 protected:
     void paintAnimation(QPainter& painter) override;
+
+private:
+    QFont letterFont() const;
 };

@@ -73,7 +73,8 @@ TEST_F(LoadingTableTest, EveryAnimationGetsItsTimingCountAndSquareFrame)
             ASSERT_TRUE(view);
             EXPECT_DOUBLE_EQ(view->timing, LoadingIndicator::rawValue(speed) * row.factor);
             EXPECT_EQ(view->frame, QSizeF(100, 100));
-            EXPECT_EQ(view->size(), QSize(100, 100));
+            EXPECT_EQ(view->height(), 100);
+            EXPECT_GE(view->width(), 100); // text may reach past its square
             EXPECT_EQ(view->primaryColor, QColor(Qt::white));
             if (row.count > 0) {
                 EXPECT_EQ(view->maxCounter, row.count);
