@@ -6,13 +6,28 @@
 namespace {
 constexpr int kLayoutMargin = 8; // the platform's default view layout margins
 constexpr int kSeparatorInset = 8;
-}
+
+// The thin line at a row's top edge.
+class SeparatorView : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::transparent;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (colour.alpha() == 0)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), colour);
+    }
+};
+} // namespace
 
 AlertActionBase::AlertActionBase()
 {
-    separator = new QWidget(this);
+    separator = new SeparatorView(this);
     separator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    separator->setAutoFillBackground(true);
     separator->hide();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -29,12 +44,18 @@ void AlertActionBase::tapped()
 
 void AlertActionBase::placeSeparator(const QColor& colour, double height)
 {
-    QPalette palette = separator->palette();
-    palette.setColor(QPalette::Window, colour);
-    separator->setPalette(palette);
+    setSeparatorColor(colour);
     separatorHeight_ = height;
     separator->show();
     layoutSeparator();
+}
+
+QColor AlertActionBase::separatorColor() const { return static_cast<SeparatorView*>(separator)->colour; }
+
+void AlertActionBase::setSeparatorColor(const QColor& colour)
+{
+    static_cast<SeparatorView*>(separator)->colour = colour;
+    separator->update();
 }
 
 void AlertActionBase::setImage(const QImage& image)

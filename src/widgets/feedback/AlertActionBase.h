@@ -27,6 +27,8 @@ public:
     // button's 8-point layout margins.
     void placeSeparator(const QColor& colour, double height);
     double separatorHeight() const { return separatorHeight_; }
+    QColor separatorColor() const;
+    void setSeparatorColor(const QColor& colour);
 
     QImage image() const { return image_; }
     void setImage(const QImage& image);

@@ -47,7 +47,6 @@ protected:
 AlertCardView::AlertCardView(QWidget* parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 bool AlertCardView::hasShadow() const { return qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()); }
@@ -69,7 +68,6 @@ AlertControllerBase::AlertControllerBase(const QString& title, const QString& de
                                          double cardWidth, const Look& look)
     : transition_(std::make_unique<feedback_detail::DispatchTimer>())
 {
-    setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     hide();
 

@@ -56,7 +56,6 @@ BarProgressView::BarProgressView(QWidget* parent)
 BarProgressView::BarProgressView(const QRect& frame, QWidget* parent)
     : ProgressView(frame, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void BarProgressView::setProgressColor(const QColor& colour)

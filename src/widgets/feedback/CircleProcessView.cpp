@@ -9,7 +9,6 @@ CircleProcessView::CircleProcessView(QWidget* parent)
 CircleProcessView::CircleProcessView(const QRect& frame, QWidget* parent)
     : ProgressView(frame, parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void CircleProcessView::setProgressTintColor(const QColor& colour)

@@ -7,7 +7,6 @@
 GradientView::GradientView(QWidget* parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void GradientView::updateGradient()

@@ -35,7 +35,6 @@ public:
         , image_(image)
     {
         setGeometry(0, 0, 30, 30);
-        setAttribute(Qt::WA_TranslucentBackground);
     }
     QSize sizeHint() const override { return QSize(30, 30); }
 
@@ -85,8 +84,6 @@ PDLProgressHUD::PDLProgressHUD(const QRect& frame, QWidget* parent)
     , animationTimer_(std::make_unique<DispatchTimer>())
 {
     setGeometry(frame);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
     setHudAlpha(0);
     buildSubviews();
     updateIndicators();
@@ -117,7 +114,6 @@ void PDLProgressHUD::buildSubviews()
         auto* made = new QLabel(bezelView);
         made->setAlignment(Qt::AlignCenter);
         made->setFont(feedback_detail::avenirLight(size));
-        made->setAttribute(Qt::WA_TranslucentBackground);
         return made;
     };
     label = makeLabel(defaultLabelFontSize);

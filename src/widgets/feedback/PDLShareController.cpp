@@ -27,9 +27,7 @@ PDLShareController::PDLShareController(const QString& title, const QString& desc
 void PDLShareController::addAction(PDLShareAction* action)
 {
     if (arrangedSubviews().isEmpty()) {
-        QPalette palette = action->separator->palette();
-        palette.setColor(QPalette::Window, Qt::transparent);
-        action->separator->setPalette(palette);
+        action->setSeparatorColor(Qt::transparent);
     }
     addActionToStack(action);
 }

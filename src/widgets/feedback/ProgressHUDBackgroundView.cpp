@@ -12,7 +12,6 @@ using feedback_detail::VisualEffectView;
 ProgressHUDBackgroundView::ProgressHUDBackgroundView(const QRect& frame, QWidget* parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(frame);
     applyStyle();
 }

@@ -13,7 +13,6 @@ Spinner::Spinner(QWidget* parent)
     , innerColor(feedback_detail::hexColor(QStringLiteral("00e78b")))
     , outerColor(feedback_detail::hexColor(QStringLiteral("760ff3")))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 QVariantAnimation* Spinner::addTurn(const QString& key, double from, double to, double seconds, double* angle)

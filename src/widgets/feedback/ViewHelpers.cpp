@@ -87,7 +87,6 @@ Layer::Layer(QWidget* view)
     : QWidget(view)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(view->rect());
     view->installEventFilter(this);
     raise();
@@ -184,16 +183,76 @@ GradientLayer::GradientLayer(QWidget* view)
     : QWidget(view)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+namespace {
+// Paints a view's behind-content gradient layers before the view paints itself.
+class BehindContentPainter : public QObject {
+public:
+    explicit BehindContentPainter(QWidget* view)
+        : QObject(view)
+    {
+        setObjectName(QStringLiteral("vlBehindContentPainter"));
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || watched != parent())
+            return false;
+        auto* view = static_cast<QWidget*>(watched);
+        const auto layers = view->findChildren<GradientLayer*>(QString(), Qt::FindDirectChildrenOnly);
+        bool any = false;
+        for (GradientLayer* layer : layers)
+            any = any || layer->isBehindContent();
+        if (!any)
+            return false;
+        QPainter painter(view);
+        for (GradientLayer* layer : layers) {
+            if (!layer->isBehindContent())
+                continue;
+            painter.save();
+            painter.translate(layer->pos());
+            layer->paintGradient(painter);
+            painter.restore();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void GradientLayer::placeBehindContent()
+{
+    behind_ = true;
+    lower();
+    hide();
+    QWidget* view = parentWidget();
+    if (view && !view->findChild<QObject*>(QStringLiteral("vlBehindContentPainter"), Qt::FindDirectChildrenOnly))
+        new BehindContentPainter(view);
+    if (view)
+        view->update();
+}
+
+void GradientLayer::placeInFront()
+{
+    behind_ = false;
+    raise();
+    show();
 }
 
 void GradientLayer::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paintGradient(painter);
+}
+
+void GradientLayer::paintGradient(QPainter& painter) const
+{
     if (colors.isEmpty())
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
+    const QRectF box(QPointF(0, 0), QSizeF(size()));
     QGradientStops stops;
     for (int i = 0; i < colors.size(); ++i) {
         const double at = i < locations.size() ? locations[i]
@@ -383,6 +442,7 @@ void addGradientBorder(QWidget* view, const QList<QColor>& colors, float angle, 
     const QList<GradientLayer*> existing = gradientLayers(view);
     if (!existing.isEmpty()) {
         existing.first()->setGeometry(view->rect());
+        view->update();
         return;
     }
     auto* gradient = new GradientLayer(view);
@@ -392,8 +452,7 @@ void addGradientBorder(QWidget* view, const QList<QColor>& colors, float angle, 
     gradient->startPoint = start;
     gradient->endPoint = end;
     gradient->cornerRadius = cornerRadius;
-    gradient->lower();
-    gradient->show();
+    gradient->placeBehindContent();
 }
 
 void setGradientBackground(QWidget* view, const QList<QColor>& colors, float cornerRadius, float lineWidth,
@@ -411,8 +470,7 @@ void setGradientBackground(QWidget* view, const QList<QColor>& colors, float cor
     gradient->endPoint = end;
     gradient->cornerRadius = cornerRadius;
     gradient->maskLineWidth = lineWidth;
-    gradient->raise();
-    gradient->show();
+    gradient->placeInFront();
 }
 
 void addRadialGradient(QWidget* view, const QList<QColor>& colors)
@@ -424,8 +482,7 @@ void addRadialGradient(QWidget* view, const QList<QColor>& colors)
     gradient->endPoint = QPointF(1, 1);
     gradient->locations = {0.6, 0.8};
     gradient->type = GradientLayer::Type::radial;
-    gradient->lower();
-    gradient->show();
+    gradient->placeBehindContent();
 }
 
 void removeGradientLayer(QWidget* view)

@@ -19,6 +19,7 @@
 #include <utility>
 
 class QAbstractAnimation;
+class QPainter;
 class QScrollArea;
 
 enum class AnimateType { wiggle, spin, flipY, flipX, scale, squish };
@@ -89,8 +90,18 @@ public:
     // When set, only a stroke of this width along the rounded bounds shows.
     std::optional<double> maskLineWidth;
 
+    // A layer behind the view's content is painted by the view's own paint
+    // pass, before the view draws (a child widget would cover it).
+    bool isBehindContent() const { return behind_; }
+    void placeBehindContent();
+    void placeInFront();
+    void paintGradient(QPainter& painter) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool behind_ = false;
 };
 
 // The layer of `view`, made on first use.

@@ -10,7 +10,6 @@ VisualEffectView::VisualEffectView(BlurStyle style, QWidget* parent)
     : QWidget(parent)
     , style_(style)
 {
-    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void VisualEffectView::setCornerRadius(double radius)

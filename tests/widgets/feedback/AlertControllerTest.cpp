@@ -120,7 +120,7 @@ TEST_F(AlertTest, ButtonsKeepTheirOrderInRowsAndColumns)
         EXPECT_EQ(buttons[i]->geometry(), QRect(0, 80 * i, 400, 80));
     }
     // Every alert button shows its top line.
-    EXPECT_EQ(buttons[0]->separator->palette().color(QPalette::Window).alpha(), qRound(0.2 * 255));
+    EXPECT_EQ(buttons[0]->separatorColor().alpha(), qRound(0.2 * 255));
     delete alert;
 }
 
@@ -294,9 +294,9 @@ TEST_F(AlertTest, ShareRowsSeparatorsAndIcons)
     PDLShareController* menu = makeMenu(5);
     const QList<QWidget*> rows = menu->arrangedSubviews();
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(static_cast<PDLShareAction*>(rows[0])->separator->palette().color(QPalette::Window).alpha(), 0);
+    EXPECT_EQ(static_cast<PDLShareAction*>(rows[0])->separatorColor().alpha(), 0);
     for (int i = 1; i < 5; ++i)
-        EXPECT_GT(static_cast<PDLShareAction*>(rows[i])->separator->palette().color(QPalette::Window).alpha(), 0);
+        EXPECT_GT(static_cast<PDLShareAction*>(rows[i])->separatorColor().alpha(), 0);
     EXPECT_DOUBLE_EQ(static_cast<PDLShareAction*>(rows[3])->separatorHeight(), 1);
     EXPECT_DOUBLE_EQ(static_cast<PDLShareAction*>(rows[4])->separatorHeight(), 2); // CANCEL
     delete menu;

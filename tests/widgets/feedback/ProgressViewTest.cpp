@@ -99,7 +99,7 @@ TEST(ProgressViewTest, DefaultsAndRedrawOnlyOnChange)
     round.setProgress(0.5f);
     QImage image(37, 37, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    round.render(&image);
+    round.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_GT(qAlpha(image.pixel(33, 18)), 200);       // on the thick arc at three o'clock
     EXPECT_EQ(qAlpha(image.pixel(4, 18)), 0);           // inside the thin ring at nine o'clock
 }
