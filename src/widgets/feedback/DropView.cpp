@@ -1,5 +1,7 @@
 #include "widgets/feedback/DropView.h"
 
+#include "app/ColorWithHexString.h"
+
 #include "widgets/feedback/RoundButton.h"
 #include "widgets/feedback/RoundImageView.h"
 
@@ -15,21 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Colour from hexadecimal text with an optional "#": six digits are red,
-// green and blue at full opacity, eight are alpha, red, green and blue.
-QColor dropHexColor(QString text)
-{
-    if (text.startsWith(QLatin1Char('#')))
-        text.remove(0, 1);
-    if (text.size() == 6)
-        text.prepend(QStringLiteral("FF"));
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 16);
-    if (!ok || text.size() != 8)
-        return QColor(0, 0, 0, 0);
-    return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF), int(value >> 24));
-}
 
 // The dark interface's label colours.
 const QColor kLabelColor(255, 255, 255);
@@ -93,7 +80,7 @@ DropView::Metrics DropView::metricsFor(bool icon, bool subtitle, bool actionButt
 }
 
 DropView::DropView(const Drop& drop_, QWidget* parent)
-    : QWidget(parent), drop(drop_), background_(dropHexColor(QStringLiteral("7000FF")))
+    : QWidget(parent), drop(drop_), background_(colorWithHexString(QStringLiteral("7000FF")))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // Black, no offset, radius 25, opacity 0.15: painted by the overlay beneath the toast.

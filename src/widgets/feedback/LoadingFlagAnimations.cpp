@@ -18,6 +18,8 @@
 #include "widgets/feedback/LoadingThreeBallsRotation.h"
 #include "widgets/feedback/LoadingThreeBallsTriangle.h"
 
+#include "platform/ui/SystemSymbol.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -268,9 +270,16 @@ void LoadingHeart::paintAnimation(QPainter& p)
     rotateAbout(p, centre, turn);
     p.translate(centre);
     p.scale(scale, scale);
-    // A filled heart 0.9 h tall (the symbol at a font size of 0.9 h is
-    // about 0.8 of that high), centred.
-    const double s = 0.9 * h * 0.85;
+    // The "heart.fill" symbol at a size of 0.9 h, centred.
+    const int side = std::max(1, int(std::round(0.9 * h)));
+    const QString name = QStringLiteral("heart.fill");
+    if (platform::ui::isKnownSystemSymbol(name)) {
+        const QImage symbol = platform::ui::systemSymbolImage(name, side, primaryColor);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(-side / 2.0, -side / 2.0, side, side), symbol);
+        return;
+    }
+    const double s = side * 0.85;
     QPainterPath heart;
     heart.moveTo(0, s * 0.42);
     heart.cubicTo(-s * 0.55, s * 0.05, -s * 0.55, -s * 0.42, -s * 0.26, -s * 0.42);
