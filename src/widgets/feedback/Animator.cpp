@@ -104,17 +104,20 @@ void Animator::animateIn(std::function<void(bool)> completion)
     const double fromY = view->translationY();
     const double velocity = initialSpringVelocity(panState.closeSpeed, fromY);
     QPointer<DropView> weakView(view);
+    QPointer<Animator> self(this);
     tween_->start(
         showDuration,
-        [weakView, fromY, velocity](double f) {
-            if (!weakView)
+        [weakView, self, fromY, velocity](double f) {
+            if (!weakView || !self)
                 return;
             const double elapsed = f * showDuration;
             // Alpha and transform follow the same spring; the linear-curve option
             // means the spring's own shape is the only easing.
             const double p = feedback_anim::spring(elapsed, showDuration, springDamping, velocity);
             weakView->setAlpha(std::clamp(p, 0.0, 1.0));
-            weakView->setTranslationY(fromY * (1.0 - p));
+            // While the user holds the toast, the drag decides where it is.
+            if (!self->panState.closing)
+                weakView->setTranslationY(fromY * (1.0 - p));
         },
         std::move(completion));
 }
@@ -153,7 +156,6 @@ void Animator::handlePanWithGestureRecognizer(const PanEvent& event)
             if (AnimatorDelegate* d = delegate())
                 d->animatorDragBegan(this);
         }
-        tween_->stop();
         view->setTranslationY(position == Drop::Position::top ? -step->offset : step->offset);
         panState = step->state;
         return;

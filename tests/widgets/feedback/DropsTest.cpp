@@ -1,5 +1,6 @@
 // The toast queue on the virtual clock: order, the pause between toasts,
 // durations, dismissals and the four callbacks.
+#include "widgets/feedback/Animator.h"
 #include "widgets/feedback/Drop.h"
 #include "widgets/feedback/Drops.h"
 #include "widgets/feedback/Presenter.h"
@@ -164,6 +165,24 @@ TEST_F(DropsTest, DragVoidsTheTimerAndItsEndStartsTheFullDurationAgain)
     const double endedAt = clock().now();
     clock().advance(5.0);
     EXPECT_NEAR(timeOf("willDismiss", "A") - endedAt, 2.0, 1e-9);
+}
+
+TEST_F(DropsTest, DragDuringTheShowAnimationLeavesTheDismissalToTheEndOfTheDrag)
+{
+    drops->presentDrop("A");
+    clock().advance(0.3);
+    std::shared_ptr<Presenter> presenter = drops->current();
+    ASSERT_TRUE(presenter);
+    Animator* animator = presenter->animator();
+    animator->handlePanWithGestureRecognizer({Animator::PanEvent::State::changed, -2, 0});
+    clock().advance(5.0);
+    EXPECT_GE(timeOf("didShow", "A"), 0.0); // the show animation still finished
+    EXPECT_LT(timeOf("willDismiss", "A"), 0.0);
+    animator->handlePanWithGestureRecognizer({Animator::PanEvent::State::ended, -2, 0});
+    const double releasedAt = clock().now();
+    clock().advance(5.0);
+    // Springs back (0.75 s), then the full duration again.
+    EXPECT_NEAR(timeOf("willDismiss", "A") - releasedAt, 2.75, 0.02);
 }
 
 TEST_F(DropsTest, DismissalRequestedByTheAnimatorOfAWaitingToastRemovesIt)
