@@ -1,0 +1,200 @@
+#include "render/RenderContext.h"
+
+#include "render/ParallelBands.h"
+#include "render/RenderPlan.h"
+#include "render/kernels/ColourSpace.h"
+#include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelRegistry.h"
+
+#include <QMutex>
+
+#include <vector>
+
+namespace {
+
+struct WorkerScratch {
+    std::vector<float> rows[3];
+    std::vector<float> band;
+    std::vector<float> neighbourhood;
+};
+
+// A pass: an optional neighbourhood stage reading a whole float picture,
+// then per-pixel stages on each row it produces.
+struct Pass {
+    const PreparedKernel* head = nullptr;
+    std::vector<const PreparedKernel*> rows;
+};
+
+bool isNeighbourhood(const PlannedStage& s) { return s.kernel->kind == KernelKind::neighbourhood; }
+
+std::vector<Pass> passesOf(const RenderPlan& plan)
+{
+    std::vector<Pass> passes(1);
+    for (const PlannedStage& s : plan.stages) {
+        if (s.prepared->isIdentity())
+            continue;
+        if (isNeighbourhood(s)) {
+            passes.push_back({});
+            passes.back().head = s.prepared.get();
+        } else {
+            passes.back().rows.push_back(s.prepared.get());
+        }
+    }
+    return passes;
+}
+
+} // namespace
+
+class RenderBuffers {
+public:
+    FloatImage images[2];
+    std::vector<WorkerScratch> workers;
+
+    std::size_t bytes() const
+    {
+        std::size_t n = images[0].capacityBytes() + images[1].capacityBytes();
+        for (const WorkerScratch& w : workers) {
+            for (const auto& r : w.rows)
+                n += r.capacity() * sizeof(float);
+            n += (w.band.capacity() + w.neighbourhood.capacity()) * sizeof(float);
+        }
+        return n;
+    }
+};
+
+QImage executorSource(const QImage& source)
+{
+    if (source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32_Premultiplied)
+        return source;
+    return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+namespace {
+
+QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThreads, int fixedBandRows)
+{
+    const QImage source = executorSource(plan.source);
+    if (source.isNull())
+        return {};
+    const int width = source.width(), height = source.height();
+    const bool opaque = source.format() == QImage::Format_RGB32;
+    const qsizetype rowFloats = qsizetype(width) * 4;
+    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (output.isNull())
+        return {};
+
+    const std::vector<Pass> passes = passesOf(plan);
+    const int workers = bandWorkerCount(maximumThreads);
+    if (int(buffers.workers.size()) < workers)
+        buffers.workers.resize(size_t(workers));
+
+    const FloatImage* input = nullptr; // null: the 8-bit source
+    for (size_t pi = 0; pi < passes.size(); ++pi) {
+        const Pass& pass = passes[pi];
+        const bool last = pi + 1 == passes.size();
+        FloatImage* target = nullptr; // null: the 8-bit output
+        if (!last) {
+            target = &buffers.images[input == &buffers.images[0] ? 1 : 0];
+            target->resize(width, height);
+        }
+        const int border = pass.head ? pass.head->border() : 0;
+        // Bands of about 64K pixels; taller for neighbourhood passes so the
+        // rows read twice at band edges stay a small share.
+        int bandRows = std::max(1, 65536 / std::max(1, width));
+        if (pass.head)
+            bandRows = std::max(bandRows, 8 * border);
+        if (fixedBandRows > 0)
+            bandRows = fixedBandRows;
+        bandRows = std::min(bandRows, height);
+        const int bands = (height + bandRows - 1) / bandRows;
+
+        parallelBands(bands, maximumThreads, [&](int band, int worker) {
+            WorkerScratch& s = buffers.workers[size_t(worker)];
+            for (auto& r : s.rows)
+                if (qsizetype(r.size()) < rowFloats)
+                    r.resize(size_t(rowFloats));
+            const int y0 = band * bandRows, y1 = std::min(height, y0 + bandRows);
+            if (pass.head) {
+                if (s.band.size() < size_t(rowFloats) * size_t(y1 - y0))
+                    s.band.resize(size_t(rowFloats) * size_t(y1 - y0));
+                pass.head->processBand(*input, s.band.data(), rowFloats, y0, y1, s.neighbourhood);
+            }
+            for (int y = y0; y < y1; ++y) {
+                const float* in;
+                if (pass.head) {
+                    in = s.band.data() + qsizetype(y - y0) * rowFloats;
+                } else if (input) {
+                    in = input->row(y);
+                } else {
+                    float* decoded = (pass.rows.empty() && target) ? target->row(y) : s.rows[0].data();
+                    colour::decodeRow(source.constScanLine(y), decoded, width, opaque);
+                    if (pass.rows.empty() && target)
+                        continue;
+                    in = decoded;
+                }
+                const size_t n = pass.rows.size();
+                for (size_t k = 0; k < n; ++k) {
+                    float* out = (k + 1 == n && target) ? target->row(y) : s.rows[1 + (k & 1)].data();
+                    pass.rows[k]->processRow(in, out, width, y);
+                    in = out;
+                }
+                if (!target)
+                    colour::encodeRow(in, output.scanLine(y), width);
+                else if (n == 0)
+                    std::copy(in, in + rowFloats, target->row(y));
+            }
+        });
+        input = target;
+    }
+    return output;
+}
+
+} // namespace
+
+RenderContext::RenderContext() : buffers_(std::make_unique<RenderBuffers>()), mutex_(std::make_unique<QMutex>()) {}
+
+RenderContext::~RenderContext() = default;
+
+QImage RenderContext::render(const RenderPlan& plan)
+{
+    if (mutex_->tryLock()) {
+        QImage result = execute(plan, *buffers_, maximumThreads_, bandRows_);
+        mutex_->unlock();
+        return result;
+    }
+    RenderBuffers own;
+    return execute(plan, own, maximumThreads_, bandRows_);
+}
+
+std::size_t RenderContext::retainedBytes() const
+{
+    QMutexLocker lock(mutex_.get());
+    return buffers_->bytes();
+}
+
+QImage renderReference(const RenderPlan& plan)
+{
+    const QImage source = executorSource(plan.source);
+    if (source.isNull())
+        return {};
+    const int width = source.width(), height = source.height();
+    FloatImage current(width, height);
+    for (int y = 0; y < height; ++y)
+        colour::decodeRow(source.constScanLine(y), current.row(y), width,
+                          source.format() == QImage::Format_RGB32);
+    std::vector<float> scratch;
+    for (const PlannedStage& stage : plan.stages) {
+        FloatImage next(width, height);
+        if (isNeighbourhood(stage)) {
+            stage.prepared->processBand(current, next.row(0), next.stride(), 0, height, scratch);
+        } else {
+            for (int y = 0; y < height; ++y)
+                stage.prepared->processRow(current.row(y), next.row(y), width, y);
+        }
+        current = std::move(next);
+    }
+    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        colour::encodeRow(current.row(y), output.scanLine(y), width);
+    return output;
+}

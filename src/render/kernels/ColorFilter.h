@@ -1,0 +1,92 @@
+// The colour-grading stage of every render and preset thumbnail
+// ("ColorFilter"): the tone controls of the image properties and the
+// preset's stylistic effects, guided per pixel by a depth or edge image and
+// a grain texture.
+//
+// Values: colours in linear light, any non-negative value (exposure can
+// push them above 1); guides and textures are 8-bit and read as [0, 1].
+// At the record's defaults (intensity 1, gamma 1, saturation 1, exposure 0,
+// brightness 1, contrast 1, every effect 0, background intensity 1, top
+// gradient 0) the kernel is an exact identity and is skipped.
+//
+// What each argument does:
+// - exposure (stops) and brightness (a factor) scale the light; saturation
+//   and hue shift (in turns) form one colour matrix with them;
+// - gamma and contrast shape a tone curve in sRGB-encoded values (contrast
+//   pivots about mid grey);
+// - rgbSplit offsets red and blue sideways by up to 2% of the width: type
+//   0 (and any other) opposite directions, type 1 red and green, type 2 and
+//   up growing towards the picture's sides;
+// - filmGrain adds the tiled grain texture, scanLines darkens every other
+//   band of rows, negative mixes towards the inverse, vignette darkens the
+//   corners;
+// - edgeGlare adds light where the guide is bright, tinted by
+//   edgeGlareColor (a hue in turns, 0 white); backgroundIntensity scales the
+//   light where the guide is dark (the background);
+// - filterIntensity lifts the blacks (a matte fade);
+// - topGradient darkens the top half of the picture towards its top edge,
+//   by topGradient x intensity.
+#pragma once
+
+#include "render/kernels/ColourSpace.h"
+#include "render/kernels/KernelFilter.h"
+#include "render/kernels/SampledPlane.h"
+
+#include "model/OEImageProperties.h"
+
+#include <memory>
+#include <vector>
+
+struct KernelEntry;
+class KernelRegistry;
+
+class ColorFilter : public KernelFilter {
+public:
+    static constexpr const char* functionName = "ColorFilter";
+
+    explicit ColorFilter(const KernelRegistry& library);
+
+    KernelImage grainImage;
+    float filmGrain = 0.f;
+    float topGradient = 1.f;
+    float edgeGlareColor = 0.f;
+    float rgbSplitType = 0.f;
+    KernelImage depthImage;
+    float filterIntensity = 0.f;
+    OEImageProperties ip;
+
+    // The 21 arguments over the input's extent; no image without an input.
+    KernelImage outputImage() const;
+
+    static KernelEntry kernelEntry();
+};
+
+struct ColorPrepared {
+    // Colour matrix (row-major, linear light) and the tone curve.
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool useMatrix = false;
+    colour::Curve tone;
+    bool useTone = false;
+    float intensity = 1.f;
+    // Effects.
+    int splitDx = 0;
+    int splitType = 0;
+    float splitGrowth = 0.f; // for radial splits: pixels per pixel off centre
+    float grain = 0.f;
+    SampledPlane grainPlane;
+    float scanLines = 0.f;
+    int scanPeriod = 2;
+    float negative = 0.f;
+    float vignette = 0.f;
+    std::vector<float> vignetteDx2;
+    float invHeight = 0.f;
+    float glare = 0.f;
+    float glareRGB[3] = {1, 1, 1};
+    float background = 1.f;
+    SampledPlane guide;
+    bool useGuide = false;
+    float matte = 0.f;
+    float topDarken = 0.f;
+};
+
+void colorRow(const float* __restrict in, float* __restrict out, int width, int y, const ColorPrepared& p);

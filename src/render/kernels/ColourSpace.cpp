@@ -1,0 +1,121 @@
+#include "render/kernels/ColourSpace.h"
+
+namespace colour {
+
+float srgbToLinear(float s)
+{
+    return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+}
+
+float linearToSrgb(float l)
+{
+    return l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.f / 2.4f) - 0.055f;
+}
+
+const std::array<float, 256>& decodeTable()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = srgbToLinear(float(i) / 255.f);
+        return t;
+    }();
+    return table;
+}
+
+const std::vector<quint8>& encodeTable()
+{
+    static const std::vector<quint8> table = [] {
+        std::vector<quint8> t(size_t(encodeSteps) + 1);
+        for (int i = 0; i <= encodeSteps; ++i)
+            t[size_t(i)] = quint8(std::lround(std::clamp(linearToSrgb(float(i) / encodeSteps), 0.f, 1.f) * 255.f));
+        return t;
+    }();
+    return table;
+}
+
+Curve::Curve()
+{
+    for (int i = 0; i < size; ++i) {
+        const float u = float(i) / float(size - 1);
+        table_[size_t(i)] = u * u;
+    }
+    table_[size] = table_[size - 1];
+}
+
+Curve::Curve(const std::function<float(float)>& f)
+{
+    for (int i = 0; i < size; ++i) {
+        const float u = float(i) / float(size - 1);
+        table_[size_t(i)] = f(u * u);
+    }
+    table_[size] = table_[size - 1];
+    // Slope at the top end, from the last 1/64 of the range.
+    const float h = 1.f / 64.f;
+    endSlope_ = (f(1.f) - f(1.f - h)) / h;
+}
+
+const Curve& encodeCurve()
+{
+    static const Curve curve([](float x) { return linearToSrgb(x); });
+    return curve;
+}
+
+const Curve& decodeCurve()
+{
+    static const Curve curve([](float x) { return srgbToLinear(x); });
+    return curve;
+}
+
+void decodeRow(const uchar* bgra, float* out, int width, bool opaque)
+{
+    const float* lin = decodeTable().data();
+    for (int x = 0; x < width; ++x) {
+        const uchar* p = bgra + 4 * x;
+        float* o = out + 4 * x;
+        const int a = opaque ? 255 : p[3];
+        if (a == 255) {
+            o[0] = lin[p[2]];
+            o[1] = lin[p[1]];
+            o[2] = lin[p[0]];
+            o[3] = 1.f;
+        } else if (a == 0) {
+            o[0] = o[1] = o[2] = o[3] = 0.f;
+        } else {
+            // Premultiplied 8-bit values are premultiplied in encoded space:
+            // undo that, linearise, premultiply in linear light.
+            const float af = float(a) / 255.f;
+            for (int c = 0; c < 3; ++c)
+                o[c] = srgbToLinear(std::min(1.f, float(p[2 - c]) / float(a))) * af;
+            o[3] = af;
+        }
+    }
+}
+
+void encodeRow(const float* in, uchar* bgra, int width)
+{
+    const quint8* table = encodeTable().data();
+    for (int x = 0; x < width; ++x) {
+        const float* p = in + 4 * x;
+        uchar* o = bgra + 4 * x;
+        const float a = p[3];
+        if (a >= 1.f) {
+            o[2] = encode8(p[0], table);
+            o[1] = encode8(p[1], table);
+            o[0] = encode8(p[2], table);
+            o[3] = 255;
+        } else if (!(a > 0.f)) {
+            o[0] = o[1] = o[2] = o[3] = 0;
+        } else {
+            const quint8 a8 = quint8(std::lround(a * 255.f));
+            const float inv = 1.f / a;
+            for (int c = 0; c < 3; ++c) {
+                const quint8 s = encode8(p[c] * inv, table);
+                o[2 - c] = quint8((int(s) * a8 + 127) / 255);
+            }
+            o[3] = a8;
+        }
+    }
+}
+
+} // namespace colour

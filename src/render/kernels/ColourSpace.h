@@ -1,0 +1,80 @@
+// Conversions between 8-bit sRGB and the working format (float RGBA,
+// premultiplied, linear light), and the 1D curve tables the kernels bake
+// their tone functions into. Tables are built once per process and are
+// read-only afterwards.
+//
+// Curves are indexed by sqrt(x): the square root spreads the table's
+// samples where the eye needs them (the dark end of linear light), so a
+// 4096-entry table with linear interpolation stays within a small fraction
+// of an 8-bit step over the whole range.
+#pragma once
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace colour {
+
+float srgbToLinear(float s);
+float linearToSrgb(float l);
+
+// 8-bit sRGB value -> linear float.
+const std::array<float, 256>& decodeTable();
+// Linear [0, 1] in 16384 steps -> 8-bit sRGB.
+const std::vector<quint8>& encodeTable();
+constexpr int encodeSteps = 16383;
+
+inline quint8 encode8(float linear, const quint8* table)
+{
+    // The negated comparison also sends NaN to 0.
+    if (!(linear > 0.f))
+        return 0;
+    if (linear >= 1.f)
+        return 255;
+    return table[int(linear * float(encodeSteps) + 0.5f)];
+}
+
+// A function of [0, 1] (in linear light) sampled over sqrt(x); beyond 1 it
+// continues along its last slope, below 0 it holds its value at 0.
+class Curve {
+public:
+    static constexpr int size = 4096;
+
+    // The identity.
+    Curve();
+    explicit Curve(const std::function<float(float)>& f);
+
+    float operator()(float x) const
+    {
+        if (!(x > 0.f))
+            return table_[0];
+        if (x >= 1.f)
+            return table_[size - 1] + (x - 1.f) * endSlope_;
+        const float u = std::sqrt(x) * float(size - 1);
+        const int i = int(u);
+        const float t = u - float(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * t;
+    }
+
+private:
+    std::vector<float> table_ = std::vector<float>(size + 1);
+    float endSlope_ = 1.f;
+};
+
+// The shared curves linear -> sRGB-encoded and sRGB-encoded -> linear.
+const Curve& encodeCurve();
+const Curve& decodeCurve();
+
+// Rec. 709 luma weights of linear light.
+constexpr float lumaR = 0.2126f, lumaG = 0.7152f, lumaB = 0.0722f;
+
+// One row of 8-bit ARGB32 (premultiplied or opaque) into the working format.
+void decodeRow(const uchar* bgra, float* out, int width, bool opaque);
+// One row of the working format into 8-bit ARGB32 premultiplied.
+void encodeRow(const float* in, uchar* bgra, int width);
+
+} // namespace colour

@@ -1,0 +1,50 @@
+// The look-up-table filter, first stage of the render chain and of the
+// preset thumbnails: recolours each pixel through a colour-grid image and
+// weights the result by `filterIntensity`.
+//
+// Table images hold N levels per channel as an N x N tile per blue level,
+// tiles laid out row-major (512 x 512 pixels with 64 levels: 8 x 8 tiles;
+// red runs left to right and green top to bottom in a tile). They are read
+// in sRGB-encoded values; colours outside [0, 1] are clamped before the
+// look-up. Alpha is kept.
+#pragma once
+
+#include "render/kernels/KernelFilter.h"
+
+#include <memory>
+#include <vector>
+
+struct KernelEntry;
+class KernelRegistry;
+
+class LUTFilter : public KernelFilter {
+public:
+    static constexpr const char* functionName = "LUTKernel";
+
+    explicit LUTFilter(const KernelRegistry& library);
+
+    KernelImage LUTImage;
+    float filterIntensity = 0.f;
+    bool multiplyMode = false;
+
+    // Applies "LUTKernel" over the input's extent with (inputImage,
+    // LUTImage, filterIntensity, multiplyMode); no image without an input.
+    KernelImage outputImage() const;
+
+    static KernelEntry kernelEntry();
+};
+
+// What the row function needs: the table as N^3 RGBA floats in encoded sRGB.
+struct LutPrepared {
+    std::shared_ptr<const std::vector<float>> table;
+    int levels = 0;
+    float intensity = 0.f;
+    bool multiply = false;
+};
+
+// The table of a colour-grid image, or null when its size is not a grid of
+// N^3 cells. Results are cached by image, so a batch of thumbnails sharing a
+// table builds it once.
+std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image, int* levels);
+
+void lutRow(const float* __restrict in, float* __restrict out, int width, int y, const LutPrepared& p);

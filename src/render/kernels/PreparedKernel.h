@@ -1,0 +1,50 @@
+// A kernel made ready for one render: its arguments turned into what the
+// pixel loop needs (factors, tables, sampled guide planes) by the kernel's
+// prepare step. Per-pixel kernels process one row at a time; neighbourhood
+// kernels compute a band of rows from the whole input, reading `border()`
+// rows above and below it. Prepared kernels are immutable while they run,
+// so one object serves every worker thread.
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+class FloatImage;
+
+class PreparedKernel {
+public:
+    virtual ~PreparedKernel() = default;
+
+    // True when this kernel leaves every pixel unchanged; the executor drops it.
+    virtual bool isIdentity() const { return false; }
+    // Rows of input needed above and below an output row (neighbourhood only).
+    virtual int border() const { return 0; }
+
+    // Per-pixel kernels: `in` and `out` are distinct rows of `width` RGBA
+    // pixels at row `y` of the picture.
+    virtual void processRow(const float* in, float* out, int width, int y) const;
+    // Neighbourhood kernels: rows [y0, y1) of the result into `out`, one
+    // row every `outStride` floats; `scratch` belongs to the calling worker
+    // and is grown by the kernel as needed (reused between bands).
+    virtual void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                             std::vector<float>& scratch) const;
+};
+
+// Adapts a prepared record and its free row function to PreparedKernel.
+template <typename Prepared, void (*RowFunction)(const float*, float*, int, int, const Prepared&)>
+class PreparedRowKernel : public PreparedKernel {
+public:
+    explicit PreparedRowKernel(Prepared prepared, bool identity = false)
+        : prepared_(std::move(prepared)), identity_(identity) {}
+    bool isIdentity() const override { return identity_; }
+    void processRow(const float* in, float* out, int width, int y) const override
+    {
+        RowFunction(in, out, width, y, prepared_);
+    }
+    const Prepared& prepared() const { return prepared_; }
+
+private:
+    Prepared prepared_;
+    bool identity_;
+};

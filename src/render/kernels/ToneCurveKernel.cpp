@@ -1,0 +1,84 @@
+#include "render/kernels/ToneCurveKernel.h"
+
+#include "render/kernels/KernelRegistry.h"
+#include "render/kernels/PreparedKernel.h"
+
+float toneCurve::evaluate(const float xs[5], const float ys[5], float x)
+{
+    float slope[4], tangent[5];
+    for (int i = 0; i < 4; ++i)
+        slope[i] = xs[i + 1] > xs[i] ? (ys[i + 1] - ys[i]) / (xs[i + 1] - xs[i]) : 0.f;
+    tangent[0] = slope[0];
+    tangent[4] = slope[3];
+    for (int i = 1; i < 4; ++i)
+        tangent[i] = slope[i - 1] * slope[i] <= 0.f ? 0.f : (slope[i - 1] + slope[i]) / 2.f;
+    for (int i = 0; i < 4; ++i) {
+        if (slope[i] == 0.f) {
+            tangent[i] = tangent[i + 1] = 0.f;
+            continue;
+        }
+        const float a = tangent[i] / slope[i], b = tangent[i + 1] / slope[i];
+        const float h = a * a + b * b;
+        if (h > 9.f) {
+            const float t = 3.f / std::sqrt(h);
+            tangent[i] = t * a * slope[i];
+            tangent[i + 1] = t * b * slope[i];
+        }
+    }
+    if (x <= xs[0])
+        return ys[0];
+    if (x >= xs[4])
+        return ys[4];
+    int i = 0;
+    while (i < 3 && x > xs[i + 1])
+        ++i;
+    const float h = xs[i + 1] - xs[i];
+    const float t = (x - xs[i]) / h, t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * ys[i] + (t3 - 2 * t2 + t) * h * tangent[i] + (-2 * t3 + 3 * t2) * ys[i + 1]
+           + (t3 - t2) * h * tangent[i + 1];
+}
+
+void curveRow(const float* __restrict in, float* __restrict out, int width, int, const CurvePrepared& p)
+{
+    for (int x = 0; x < width; ++x) {
+        const float* px = in + 4 * x;
+        float* o = out + 4 * x;
+        const float a = px[3];
+        o[3] = a;
+        if (!(a > 0.f)) {
+            o[0] = o[1] = o[2] = 0.f;
+            continue;
+        }
+        const float inv = 1.f / a;
+        for (int k = 0; k < 3; ++k)
+            o[k] = p.curve(px[k] * inv) * a;
+    }
+}
+
+KernelEntry toneCurve::kernelEntry()
+{
+    KernelEntry e;
+    e.name = QString::fromLatin1(functionName);
+    e.kind = KernelKind::perPixel;
+    e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
+        if (args.size() != 6)
+            return nullptr;
+        float xs[5], ys[5];
+        bool identity = true;
+        for (int i = 0; i < 5; ++i) {
+            const KernelVector v = args[1 + i].vector();
+            xs[i] = v.v[0];
+            ys[i] = v.v[1];
+            identity = identity && xs[i] == ys[i];
+        }
+        CurvePrepared p;
+        if (!identity) {
+            p.curve = colour::Curve([&xs, &ys](float x) {
+                const float e = std::clamp(evaluate(xs, ys, colour::linearToSrgb(x)), 0.f, 1.f);
+                return colour::srgbToLinear(e);
+            });
+        }
+        return std::make_unique<PreparedRowKernel<CurvePrepared, curveRow>>(std::move(p), identity);
+    };
+    return e;
+}

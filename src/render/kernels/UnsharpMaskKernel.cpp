@@ -1,0 +1,95 @@
+#include "render/kernels/UnsharpMaskKernel.h"
+
+#include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{1.f}, intensity_(intensity)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return;
+    half_ = std::min(unsharpMask::maximumBorder, int(std::ceil(3.0 * radius - 0.5)));
+    if (half_ <= 0) {
+        half_ = 0; // a single tap: the blur is the picture itself
+        return;
+    }
+    weights_.resize(size_t(2 * half_ + 1));
+    double sum = 0;
+    for (int i = -half_; i <= half_; ++i) {
+        const double w = std::exp(-0.5 * double(i * i) / (radius * radius));
+        weights_[size_t(i + half_)] = float(w);
+        sum += w;
+    }
+    for (float& w : weights_)
+        w = float(w / sum);
+}
+
+void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                                    std::vector<float>& scratch) const
+{
+    const int width = in.width(), height = in.height(), h = half_;
+    const int first = std::max(0, y0 - h), last = std::min(height, y1 + h);
+    const qsizetype rowFloats = qsizetype(width) * 4;
+    scratch.resize(size_t(rowFloats) * size_t(last - first));
+    const float* w = weights_.data();
+
+    // Horizontal blur of every row the band's vertical blur reads.
+    for (int y = first; y < last; ++y) {
+        const float* src = in.row(y);
+        float* dst = scratch.data() + qsizetype(y - first) * rowFloats;
+        for (int x = 0; x < width; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            if (x >= h && x + h < width) {
+                const float* s = src + 4 * (x - h);
+                for (int i = 0; i <= 2 * h; ++i)
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w[i] * s[4 * i + k];
+            } else {
+                for (int i = -h; i <= h; ++i) {
+                    const float* s = src + 4 * std::clamp(x + i, 0, width - 1);
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w[i + h] * s[k];
+                }
+            }
+            for (int k = 0; k < 4; ++k)
+                dst[4 * x + k] = acc[k];
+        }
+    }
+    // Vertical blur and the unsharp combination, one output row at a time.
+    for (int y = y0; y < y1; ++y) {
+        const float* src = in.row(y);
+        float* dst = out + qsizetype(y - y0) * outStride;
+        std::fill(dst, dst + rowFloats, 0.f);
+        for (int i = -h; i <= h; ++i) {
+            const int yy = std::clamp(y + i, first, last - 1);
+            const float* s = scratch.data() + qsizetype(yy - first) * rowFloats;
+            const float wi = w[i + h];
+            for (qsizetype j = 0; j < rowFloats; ++j)
+                dst[j] += wi * s[j];
+        }
+        for (int x = 0; x < width; ++x) {
+            for (int k = 0; k < 3; ++k) {
+                const float v = src[4 * x + k];
+                dst[4 * x + k] = std::max(0.f, v + intensity_ * (v - dst[4 * x + k]));
+            }
+            dst[4 * x + 3] = src[4 * x + 3];
+        }
+    }
+}
+
+KernelEntry unsharpMask::kernelEntry()
+{
+    KernelEntry e;
+    e.name = QString::fromLatin1(functionName);
+    e.kind = KernelKind::neighbourhood;
+    e.maximumBorder = maximumBorder;
+    e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
+        if (args.size() != 3)
+            return nullptr;
+        const auto* radius = std::get_if<double>(&args[1].value);
+        return std::make_unique<UnsharpMaskKernel>(radius ? *radius : double(args[1].number()), args[2].number());
+    };
+    return e;
+}

@@ -1,0 +1,20 @@
+vl_sources(CORE
+  BuiltinFilter.cpp
+  ColorFilter.cpp
+  ColourSpace.cpp
+  CoreKernels.cpp
+  FaceBalanceKernel.cpp
+  FilmGrainFilter.cpp
+  FilterResources.cpp
+  FloatImage.cpp
+  HighlightShadowKernel.cpp
+  KernelFilter.cpp
+  KernelImage.cpp
+  KernelRegistry.cpp
+  LUTFilter.cpp
+  SampledPlane.cpp
+  SkyFilter.cpp
+  TemperatureAndTintKernel.cpp
+  ToneCurveKernel.cpp
+  UnsharpMaskKernel.cpp
+  VibranceKernel.cpp)

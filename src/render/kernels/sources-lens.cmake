@@ -1,0 +1,5 @@
+vl_sources(CORE
+  GuidePlane.cpp
+  LensBlurKernel.cpp
+  LensFilter.cpp
+  LensKernels.cpp)

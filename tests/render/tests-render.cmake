@@ -1,0 +1,2 @@
+vl_add_test(render_core_tests LIBS vl_core
+  SOURCES RenderTestSupport.cpp KernelTests.cpp RenderChainTests.cpp KestruneCoreTests.cpp)
