@@ -1,5 +1,0 @@
-vl_sources(CORE
-  GuidePlane.cpp
-  LensBlurKernel.cpp
-  LensFilter.cpp
-  LensKernels.cpp)
