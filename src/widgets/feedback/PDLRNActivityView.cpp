@@ -29,10 +29,17 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         resize(37, 37);
-        tick();
     }
 
 protected:
+    // Spins only while shown.
+    void showEvent(QShowEvent*) override
+    {
+        ++generation_;
+        tick();
+    }
+    void hideEvent(QHideEvent*) override { ++generation_; }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -55,16 +62,17 @@ private:
     void tick()
     {
         QPointer<HudSpinner> self(this);
-        Dispatch::mainAfter(1.0 / 12.0, [self] {
-            if (!self)
+        const unsigned generation = generation_;
+        Dispatch::mainAfter(1.0 / 12.0, [self, generation] {
+            if (!self || self->generation_ != generation)
                 return;
             self->step_ = (self->step_ + 1) % 12;
-            if (self->isVisible())
-                self->update();
+            self->update();
             self->tick();
         });
     }
     int step_ = 0;
+    unsigned generation_ = 0;
 };
 
 QFont boldSystemFont(int size)
