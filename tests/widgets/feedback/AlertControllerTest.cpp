@@ -8,7 +8,7 @@
 #include "widgets/feedback/QuellAlertAction.h"
 #include "widgets/feedback/QuellAlertController.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>

@@ -9,7 +9,7 @@
 #include "widgets/feedback/PDLSlider.h"
 #include "widgets/feedback/ViewHelpers.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "widgets/feedback/ProgressHUDRoundedButton.h"
 #include "widgets/feedback/RoundProgressView.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QLabel>

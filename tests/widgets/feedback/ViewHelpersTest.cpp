@@ -5,7 +5,7 @@
 #include "widgets/feedback/Spinner.h"
 #include "widgets/feedback/ViewHelpers.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
