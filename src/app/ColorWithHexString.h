@@ -1,9 +1,15 @@
-// Colours from hexadecimal text: "RGB", "RRGGBB" or "RRGGBBAA", with an
-// optional leading "#". Used for the panel colour and the feedback widgets.
+// Colours from and to hexadecimal text. Reading takes "RGB", "RRGGBB" or
+// "AARRGGBB" with an optional leading "#"; writing gives "RRGGBBAA". The two
+// forms put alpha at opposite ends, so a written text does not read back the
+// same: stored texts of both kinds rely on this.
 #pragma once
 
 #include <QColor>
 #include <QString>
 
-// An invalid colour when the text is not three, six or eight hex digits.
+// Never fails: a text of any other length gives transparent black, and each
+// pair is read the way strtoul reads base 16 (it stops at the first non-digit).
 QColor colorWithHexString(const QString& hexString);
+
+// Eight upper-case digits: red, green, blue, alpha.
+QString hexString(const QColor& color);

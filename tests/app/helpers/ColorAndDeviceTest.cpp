@@ -9,12 +9,23 @@
 TEST(ColorTest, HexStrings)
 {
     const QList<std::pair<QString, QColor>> cases = {
-        {"1C1C1C", QColor(28, 28, 28)}, {"#fff", QColor(255, 255, 255)}, {"#11223380", QColor(17, 34, 51, 128)},
-        {"abc", QColor(0xAA, 0xBB, 0xCC)}};
+        {"1C1C1C", QColor(28, 28, 28)},
+        {"#00e78b", QColor(0x00, 0xE7, 0x8B)},
+        {"00e78b", QColor(0x00, 0xE7, 0x8B)},
+        {"#fff", QColor(255, 255, 255)},
+        {"0a7", QColor(0x00, 0xAA, 0x77)},
+        {"#80112233", QColor(0x11, 0x22, 0x33, 0x80)}, // eight digits: alpha first
+        {"12345", QColor(0, 0, 0, 0)},                 // other lengths: transparent black
+        {"", QColor(0, 0, 0, 0)},
+        {"#zzzzzz", QColor(0, 0, 0)},                  // no digit in a pair reads as 0
+        {"1g2233", QColor(0x01, 0x22, 0x33)},          // a pair stops at its first non-digit
+    };
     for (const auto& [text, colour] : cases)
         EXPECT_EQ(colorWithHexString(text).rgba(), colour.rgba()) << qPrintable(text);
-    EXPECT_FALSE(colorWithHexString("12345").isValid());
-    EXPECT_FALSE(colorWithHexString("#zzzzzz").isValid());
+    EXPECT_EQ(hexString(QColor(0x11, 0x22, 0x33, 0x80)), "11223380");
+    EXPECT_EQ(hexString(QColor(0, 0xE7, 0x8B)), "00E78BFF");
+    // Written and read back, the channels shift: stored texts rely on both forms.
+    EXPECT_EQ(colorWithHexString(hexString(QColor(0x11, 0x22, 0x33, 0x44))).rgba(), QColor(0x22, 0x33, 0x44, 0x11).rgba());
 
     EXPECT_EQ(ColorUtil::colorFromHexString("#dbff7b", 1).rgba(), QColor(219, 255, 123).rgba());
     EXPECT_EQ(ColorUtil::colorFromHexString("dbff7b", 1).rgba(), ColorUtil::colorFromHexValue(0xbff7b, 1).rgba());
