@@ -1,0 +1,5 @@
+vl_sources(CORE
+  DocumentManager.cpp
+  Note.cpp
+  Notes.cpp
+  PDLEntry.cpp)
