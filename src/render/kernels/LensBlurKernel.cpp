@@ -1,0 +1,567 @@
+#include "render/kernels/LensBlurKernel.h"
+
+#include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelRegistry.h"
+#include "render/kernels/LensFilter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float clampf(float v, float lo, float hi)
+{
+    // NaN goes to the low end.
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+float smoothstep(float e0, float e1, float x)
+{
+    const float t = clampf((x - e0) / (e1 - e0), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+// Extra weight of a bright tap: 1 for luma up to 0.5, 1 + 12 x highlights at 1.
+inline float highlightWeight(const float* c, float highlights)
+{
+    const float luma = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    const float t = clampf((luma - 0.5f) * 2.f, 0.f, 1.f);
+    return 1.f + highlights * 12.f * t * t;
+}
+
+// A float RGBA picture addressed by pixel: rows `stride` floats apart.
+struct Plane {
+    const float* data = nullptr;
+    qsizetype stride = 0;
+    int width = 0, height = 0;
+
+    // Bilinear sample at pixel coordinates (pixel centres on integers).
+    void sample(float x, float y, float out[4]) const
+    {
+        x = clampf(x, 0.f, float(width - 1));
+        y = clampf(y, 0.f, float(height - 1));
+        const int x0 = int(x), y0 = int(y);
+        const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const float* a = data + qsizetype(y0) * stride + 4 * x0;
+        const float* b = data + qsizetype(y0) * stride + 4 * x1;
+        const float* c = data + qsizetype(y1) * stride + 4 * x0;
+        const float* d = data + qsizetype(y1) * stride + 4 * x1;
+        for (int k = 0; k < 4; ++k) {
+            const float top = a[k] + (b[k] - a[k]) * fx;
+            const float bottom = c[k] + (d[k] - c[k]) * fx;
+            out[k] = top + (bottom - top) * fy;
+        }
+    }
+};
+
+// Blur radii of a run of rows [first, last) of a picture `width` wide.
+struct RadiusRows {
+    const float* data = nullptr;
+    int width = 0, first = 0, last = 0;
+
+    float at(float x, float y) const
+    {
+        const int xi = std::clamp(int(x + 0.5f), 0, width - 1);
+        const int yi = std::clamp(int(y + 0.5f), first, last - 1);
+        return data[qsizetype(yi - first) * width + xi];
+    }
+};
+
+// The aperture gather around (cx, cy) with radius r pixels of `plane`.
+void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
+            float out[4])
+{
+    float acc[4] = {0, 0, 0, 0}, sum[4] = {0, 0, 0, 0};
+    float c[4];
+    for (const LensTap& t : p.taps) {
+        const float x = cx + t.dx * r, y = cy + t.dy * r;
+        plane.sample(x, y, c);
+        // A tap counts when its own blur reaches this pixel.
+        const float cover = clampf(radii.at(x, y) - t.rho * r + 1.f, 0.f, 1.f);
+        if (cover <= 0.f)
+            continue;
+        const float w = cover * highlightWeight(c, p.highlights);
+        for (int k = 0; k < 4; ++k) {
+            acc[k] += w * t.w[k] * c[k];
+            sum[k] += w * t.w[k];
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+} // namespace
+
+int lensBlur::tapBudget(int quality, bool draft)
+{
+    static constexpr int budget[4] = {16, 32, 56, 96};
+    const int n = budget[std::clamp(quality, 0, 3)];
+    return draft ? std::min(n, 24) : n;
+}
+
+float lensBlur::maximumRadius(float blur, int width, int height)
+{
+    return clampf(blur, 0.f, 2.f) * 0.03f * float(std::max(width, height));
+}
+
+std::vector<LensTap> lensApertureTaps(int count, int sides, float aspect, float rim, const float shift[3])
+{
+    count = std::clamp(count, 4, 512);
+    sides = sides >= 3 ? std::min(sides, 16) : 0;
+    aspect = clampf(aspect, 0.02f, 50.f);
+    rim = clampf(rim, 0.f, 25.f);
+    const float sx = std::min(1.f, aspect), sy = std::min(1.f, 1.f / aspect);
+    // Concentric rings with taps in proportion to their circumference, so
+    // the taps cover the aperture evenly; each tap weighs its share of area.
+    const int rings = std::max(1, int(std::lround(std::sqrt(double(count - 1) / kPi))));
+    const float perRingUnit = float(count - 1) / (float(rings) * float(rings + 1) / 2.f);
+    std::vector<LensTap> taps;
+    auto add = [&](float rho, float angle, float area) {
+        float scale = 1.f;
+        if (sides) {
+            const float sector = 2.f * kPi / float(sides);
+            float a = std::fmod(angle - kPi / 2.f, sector);
+            if (a < 0.f)
+                a += sector;
+            scale = std::cos(kPi / float(sides)) / std::cos(a - sector / 2.f);
+        }
+        LensTap t;
+        t.dx = rho * scale * std::cos(angle) * sx;
+        t.dy = rho * scale * std::sin(angle) * sy;
+        t.rho = rho * scale * std::max(sx * std::abs(std::cos(angle)), sy * std::abs(std::sin(angle)));
+        const float rimWeight = 1.f + (rim - 1.f) * std::pow(rho * scale, 4.f);
+        for (int k = 0; k < 3; ++k) {
+            const float s = clampf(shift[k], -40.f, 40.f);
+            t.w[k] = area * std::max(0.f, rimWeight * (1.f + 0.02f * s * (2.f * rho * rho - 1.f)));
+        }
+        t.w[3] = area * std::max(0.f, rimWeight);
+        taps.push_back(t);
+    };
+    const float ringStep = 1.f / float(rings);
+    add(0.f, 0.f, 0.25f * ringStep * ringStep);
+    for (int k = 1; k <= rings; ++k) {
+        const int n = std::max(3, int(std::lround(perRingUnit * float(k))));
+        const float rho = float(k) * ringStep;
+        const float area = 2.f * float(k) * ringStep * ringStep / float(n);
+        const float offset = float(k) * 2.39996323f; // golden angle: rings do not line up
+        for (int i = 0; i < n; ++i)
+            add(rho, offset + 2.f * kPi * float(i) / float(n), area);
+    }
+    return taps;
+}
+
+float LensParameters::strengthAt(float u, float v) const
+{
+    float s;
+    if (depthMode) {
+        float d = clampf((depth.sample(u, v) - depthMin) / depthRange, 0.f, 1.f);
+        if (invertDepth)
+            d = 1.f - d;
+        s = clampf(std::abs(d - focusDepth) * 2.5f, 0.f, 1.f);
+    } else {
+        // Place the mask: move, turn (in square units) and scale it.
+        const float aspect = float(width) / float(std::max(1, height));
+        const float x = (u - 0.5f - maskShift[0]) * aspect, y = v - 0.5f - maskShift[1];
+        const float xr = (maskCos * x + maskSin * y) / (maskScale * aspect);
+        const float yr = (-maskSin * x + maskCos * y) / maskScale;
+        s = depth.sample(xr + 0.5f, yr + 0.5f);
+    }
+    if (edgeBlur != 0.f) {
+        const float du = u - 0.5f, dv = v - 0.5f;
+        s += edgeBlur * 2.f * (du * du + dv * dv);
+    }
+    if (hasFocus)
+        s *= 1.f - focus.sample(u, v);
+    if (hasFace) {
+        const float dx = std::max({faceRect[0] - u, u - (faceRect[0] + faceRect[2]), 0.f});
+        const float dy = std::max({faceRect[1] - v, v - (faceRect[1] + faceRect[3]), 0.f});
+        s *= smoothstep(0.f, 0.08f, std::sqrt(dx * dx + dy * dy));
+    }
+    for (int e = 0; e < 2; ++e) {
+        if (!hasEye[e])
+            continue;
+        const float dx = u - eyes[e][0], dy = v - eyes[e][1];
+        s *= smoothstep(0.02f, 0.06f, std::sqrt(dx * dx + dy * dy));
+    }
+    return clampf(s, 0.f, 1.f);
+}
+
+// The reduced copies of one render's input and their gathered results,
+// built cooperatively: every band thread that arrives takes tiles of the
+// current phase until none are left, then waits for the tiles others hold.
+// Nobody waits for work that no running thread holds, so this never stalls
+// whatever the number of threads (the single-threaded reference does it all).
+class LensBlurKernel::Levels {
+public:
+    struct Level {
+        int width = 0, height = 0;
+        std::unique_ptr<float[]> colour, radius, result;
+        Plane colourPlane() const { return {colour.get(), qsizetype(width) * 4, width, height}; }
+        Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
+        RadiusRows radiusRows() const { return {radius.get(), width, 0, height}; }
+    };
+
+    Levels(const FloatImage& in, const LensParameters& p) : in_(&in), p_(p)
+    {
+        levels_.resize(size_t(p.levels) + 1);
+        int w = in.width(), h = in.height();
+        for (int l = 1; l <= p.levels; ++l) {
+            w = std::max(1, (w + 1) / 2);
+            h = std::max(1, (h + 1) / 2);
+            Level& level = levels_[size_t(l)];
+            level.width = w;
+            level.height = h;
+            const size_t n = size_t(w) * size_t(h);
+            level.colour = std::make_unique_for_overwrite<float[]>(n * 4);
+            level.radius = std::make_unique_for_overwrite<float[]>(n);
+            level.result = std::make_unique_for_overwrite<float[]>(n * 4);
+        }
+        constexpr int tileRows = 16;
+        for (int l = 1; l <= p.levels; ++l) {
+            const int tiles = (levels_[size_t(l)].height + tileRows - 1) / tileRows;
+            addPhase(tiles, [this, l](int t) { reduce(l, t * tileRows, tileRows); });
+        }
+        std::vector<std::pair<int, int>> gatherTiles;
+        for (int l = 1; l <= p.levels; ++l)
+            for (int y = 0; y < levels_[size_t(l)].height; y += tileRows)
+                gatherTiles.emplace_back(l, y);
+        addPhase(int(gatherTiles.size()), [this, gatherTiles](int t) {
+            gatherLevel(gatherTiles[size_t(t)].first, gatherTiles[size_t(t)].second, tileRows);
+        });
+    }
+
+    bool isFor(const FloatImage& in) const { return in_ == &in; }
+    const Level& level(int l) const { return levels_[size_t(l)]; }
+
+    void takePart()
+    {
+        for (auto& phase : phases_) {
+            for (int t = phase->next.fetch_add(1); t < phase->tiles; t = phase->next.fetch_add(1)) {
+                phase->run(t);
+                std::lock_guard lock(mutex_);
+                if (++phase->done == phase->tiles)
+                    finished_.notify_all();
+            }
+            std::unique_lock lock(mutex_);
+            finished_.wait(lock, [&] { return phase->done == phase->tiles; });
+        }
+    }
+
+private:
+    struct Phase {
+        int tiles = 0;
+        std::function<void(int)> run;
+        std::atomic<int> next{0};
+        int done = 0; // guarded by mutex_
+    };
+
+    void addPhase(int tiles, std::function<void(int)> run)
+    {
+        auto phase = std::make_unique<Phase>();
+        phase->tiles = tiles;
+        phase->run = std::move(run);
+        phases_.push_back(std::move(phase));
+    }
+
+    // Level l from level l - 1 (the input for l = 1): 2 x 2 averages
+    // weighted towards highlights, so small lights survive the reduction.
+    void reduce(int l, int first, int rows)
+    {
+        Level& dst = levels_[size_t(l)];
+        Plane src;
+        if (l == 1)
+            src = {in_->row(0), in_->stride(), in_->width(), in_->height()};
+        else
+            src = levels_[size_t(l - 1)].colourPlane();
+        const float scale = float(1 << l);
+        const float toLevel = p_.maximumRadius / scale;
+        const int last = std::min(dst.height, first + rows);
+        for (int y = first; y < last; ++y) {
+            const int sy0 = std::min(2 * y, src.height - 1), sy1 = std::min(2 * y + 1, src.height - 1);
+            float* out = dst.colour.get() + qsizetype(y) * dst.width * 4;
+            float* radius = dst.radius.get() + qsizetype(y) * dst.width;
+            const float v = (float(y) + 0.5f) * scale / float(p_.height);
+            for (int x = 0; x < dst.width; ++x) {
+                const int sx0 = std::min(2 * x, src.width - 1), sx1 = std::min(2 * x + 1, src.width - 1);
+                const float* c[4] = {src.data + qsizetype(sy0) * src.stride + 4 * sx0,
+                                     src.data + qsizetype(sy0) * src.stride + 4 * sx1,
+                                     src.data + qsizetype(sy1) * src.stride + 4 * sx0,
+                                     src.data + qsizetype(sy1) * src.stride + 4 * sx1};
+                float acc[4] = {0, 0, 0, 0}, sum = 0.f;
+                for (const float* px : c) {
+                    const float w = highlightWeight(px, p_.highlights);
+                    sum += w;
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w * px[k];
+                }
+                for (int k = 0; k < 4; ++k)
+                    out[4 * x + k] = acc[k] / sum;
+                const float u = (float(x) + 0.5f) * scale / float(p_.width);
+                radius[x] = p_.strengthAt(u, v) * toLevel;
+            }
+        }
+    }
+
+    // The aperture gather of level l where the composite may read it: the
+    // radius of the pixel or a neighbour lies within a factor 2 of [R/2, 2R).
+    void gatherLevel(int l, int first, int rows)
+    {
+        Level& level = levels_[size_t(l)];
+        const Plane colour = level.colourPlane();
+        const RadiusRows radii = level.radiusRows();
+        const float R = p_.baseRadius;
+        const int last = std::min(level.height, first + rows);
+        for (int y = first; y < last; ++y) {
+            for (int x = 0; x < level.width; ++x) {
+                float lo = 1e30f, hi = 0.f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const float r = radii.at(float(x + dx), float(y + dy));
+                        lo = std::min(lo, r);
+                        hi = std::max(hi, r);
+                    }
+                float* out = level.result.get() + (qsizetype(y) * level.width + x) * 4;
+                const float r = std::min(radii.at(float(x), float(y)), 4.f * R);
+                const float* own = level.colour.get() + (qsizetype(y) * level.width + x) * 4;
+                if (r < 0.5f || hi < 0.25f * R || lo >= 4.f * R) {
+                    std::copy(own, own + 4, out);
+                    continue;
+                }
+                gather(colour, radii, float(x), float(y), r, p_, out);
+            }
+        }
+    }
+
+    const FloatImage* in_;
+    const LensParameters& p_;
+    std::vector<Level> levels_;
+    std::vector<std::unique_ptr<Phase>> phases_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+};
+
+LensBlurKernel::LensBlurKernel(LensParameters parameters) : p_(std::move(parameters)) {}
+
+LensBlurKernel::~LensBlurKernel() = default;
+
+bool LensBlurKernel::isIdentity() const
+{
+    return p_.maximumRadius < 0.5f && (p_.distortionType == 0 || p_.distortion == 0.f) && !p_.maskVisible;
+}
+
+int LensBlurKernel::border() const { return int(std::ceil(2.f * p_.baseRadius)) + 1; }
+
+const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) const
+{
+    std::shared_ptr<Levels> levels;
+    {
+        std::lock_guard lock(mutex_);
+        // One prepared kernel serves one render; a different input (a test
+        // reusing the kernel) gets its own copies.
+        if (!levels_ || !levels_->isFor(in))
+            levels_ = std::make_shared<Levels>(in, p_);
+        levels = levels_;
+    }
+    levels->takePart();
+    return *levels;
+}
+
+void LensBlurKernel::processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                                 std::vector<float>& scratch) const
+{
+    const int width = in.width(), height = in.height();
+    const bool blurs = p_.maximumRadius >= 0.5f;
+    const Levels* levels = blurs ? &levelsFor(in) : nullptr;
+    const bool distorts = p_.distortionType != 0 && p_.distortion != 0.f;
+
+    // Full-size radii of the band's rows and the rows its small gathers read.
+    const int border = this->border();
+    const int first = std::max(0, y0 - border), last = std::min(height, y1 + border);
+    scratch.resize(size_t(width) * size_t(last - first));
+    const float invW = 1.f / float(width), invH = 1.f / float(height);
+    for (int y = first; y < last; ++y) {
+        float* r = scratch.data() + qsizetype(y - first) * width;
+        const float v = (float(y) + 0.5f) * invH;
+        for (int x = 0; x < width; ++x)
+            r[x] = p_.strengthAt((float(x) + 0.5f) * invW, v) * p_.maximumRadius;
+    }
+    const RadiusRows radii{scratch.data(), width, first, last};
+    const Plane input{in.row(0), in.stride(), width, height};
+    const float R = p_.baseRadius;
+    const float cx = 0.5f * float(width) - 0.5f, cy = 0.5f * float(height) - 0.5f;
+    const float halfDiagonal = std::sqrt(cx * cx + cy * cy) + 1e-6f;
+
+    auto sampleLevels = [&](float x, float y, float lambda, float* c) {
+        int l = std::clamp(int(std::floor(lambda)), 1, p_.levels - 1);
+        float f = clampf(lambda - float(l), 0.f, 1.f);
+        if (p_.levels == 1) {
+            l = 1;
+            f = 0.f;
+        }
+        float a[4], b[4] = {0, 0, 0, 0};
+        const float s0 = 1.f / float(1 << l);
+        levels->level(l).resultPlane().sample((x + 0.5f) * s0 - 0.5f, (y + 0.5f) * s0 - 0.5f, a);
+        if (f > 0.f)
+            levels->level(l + 1).resultPlane().sample((x + 0.5f) * s0 * 0.5f - 0.5f, (y + 0.5f) * s0 * 0.5f - 0.5f,
+                                                      b);
+        for (int k = 0; k < 4; ++k)
+            c[k] = a[k] + (b[k] - a[k]) * f;
+    };
+    // The blurred picture at (x, y) for radius r (at least 0.5 pixels).
+    auto blurred = [&](float x, float y, float r, float* c) {
+        const float lambda = std::log2(r / R);
+        if (lambda < 1.f) {
+            gather(input, radii, x, y, r, p_, c);
+            if (lambda > 0.5f) {
+                float l1[4];
+                sampleLevels(x, y, 1.f, l1);
+                const float t = smoothstep(0.5f, 1.f, lambda);
+                for (int k = 0; k < 4; ++k)
+                    c[k] += (l1[k] - c[k]) * t;
+            }
+        } else {
+            sampleLevels(x, y, lambda, c);
+        }
+    };
+
+    for (int y = y0; y < y1; ++y) {
+        float* o = out + qsizetype(y - y0) * outStride;
+        const float* src = in.row(y);
+        const float* rrow = scratch.data() + qsizetype(y - first) * width;
+        for (int x = 0; x < width; ++x) {
+            float qx = float(x), qy = float(y);
+            float r = rrow[x];
+            if (distorts) {
+                const float dx = qx - cx, dy = qy - cy;
+                const float rho2 = (dx * dx + dy * dy) / (halfDiagonal * halfDiagonal);
+                const float s = r / std::max(p_.maximumRadius, 1e-6f);
+                if (p_.distortionType == 3) {
+                    const float angle = 0.8f * p_.distortion * s * std::sqrt(rho2);
+                    const float ca = std::cos(angle), sa = std::sin(angle);
+                    qx = cx + ca * dx - sa * dy;
+                    qy = cy + sa * dx + ca * dy;
+                } else {
+                    const float k = 0.25f * p_.distortion * (p_.distortionType == 2 ? s : 1.f);
+                    qx = cx + dx * (1.f + k * rho2);
+                    qy = cy + dy * (1.f + k * rho2);
+                }
+                r = p_.strengthAt((qx + 0.5f) * invW, (qy + 0.5f) * invH) * p_.maximumRadius;
+            }
+            float c[4];
+            if (r < 0.5f || !blurs) {
+                if (distorts)
+                    input.sample(qx, qy, c);
+                else
+                    std::copy(src + 4 * x, src + 4 * x + 4, c);
+            } else if (p_.rgbSplit != 0.f) {
+                // Colour fringes that grow with the blur, along the radius.
+                const float dx = qx - cx, dy = qy - cy;
+                const float k = p_.rgbSplit * 0.5f * r / halfDiagonal;
+                float red[4], blue[4];
+                blurred(qx, qy, r, c);
+                blurred(qx + dx * k, qy + dy * k, r, red);
+                blurred(qx - dx * k, qy - dy * k, r, blue);
+                c[0] = red[0];
+                c[2] = blue[2];
+            } else {
+                blurred(qx, qy, r, c);
+            }
+            if (p_.maskVisible) {
+                const float t = 0.45f * r / std::max(p_.maximumRadius, 1e-6f);
+                c[0] += (c[3] - c[0]) * t;
+                c[1] *= 1.f - t;
+                c[2] *= 1.f - t;
+            }
+            std::copy(c, c + 4, o + 4 * x);
+        }
+    }
+}
+
+KernelEntry lensBlur::kernelEntry()
+{
+    KernelEntry e;
+    e.name = QString::fromLatin1(LensFilter::functionName);
+    e.kind = KernelKind::neighbourhood;
+    e.maximumBorder = 9;
+    e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
+        if (a.size() != LensFilter::argumentCount || extent.isEmpty())
+            return nullptr;
+        LensParameters p;
+        p.width = extent.width();
+        p.height = extent.height();
+        if (!p.depth.prepare(a[1].image().bitmap()) || !p.focus.prepare(a[2].image().bitmap()))
+            return nullptr;
+        const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+        p.quality = std::clamp(int(finite(a[3].number(), 1.f)), 0, 3);
+        p.hasFocus = a[4].number() != 0.f;
+        const float blur = finite(a[5].number(), 0.f);
+        p.edgeBlur = clampf(a[6].number(), 0.f, 4.f);
+        p.rgbSplit = clampf(a[8].number(), -2.f, 2.f);
+        const float angle = finite(a[9].number(), 0.f);
+        p.maskCos = std::cos(angle);
+        p.maskSin = std::sin(angle);
+        const KernelVector offset = a[10].vector(), tilt = a[16].vector();
+        p.maskShift[0] = clampf(offset.v[0], -4.f, 4.f) + clampf(tilt.v[0] - 0.5f, -4.f, 4.f);
+        p.maskShift[1] = clampf(offset.v[1], -4.f, 4.f) + clampf(tilt.v[1] - 0.5f, -4.f, 4.f);
+        p.maskScale = clampf(a[11].number(), 0.05f, 20.f);
+        p.highlights = clampf(a[12].number(), 0.f, 4.f);
+        p.distortion = clampf(a[13].number(), -2.f, 2.f);
+        const float type = finite(a[14].number(), 0.f);
+        p.distortionType = type < 0.5f ? 0 : (type < 1.5f ? 1 : (type < 2.5f ? 2 : (type < 3.5f ? 3 : 1)));
+        const float rim = a[15].number();
+        const KernelVector shift = a[17].vector();
+        const float aspect = finite(a[18].number(), 1.f);
+        const float maskType = finite(a[19].number(), 1.f);
+        const float sides = clampf(a[20].number(), 0.f, 64.f);
+        const KernelVector focusPoint = a[21].vector();
+        const float focusDepth = a[22].number();
+        const float depthMin = finite(a[23].number(), 0.f), depthMax = finite(a[24].number(), 1.f);
+        const bool hasDepthData = a[25].number() != 0.f;
+        p.invertDepth = a[26].number() != 0.f;
+        p.draft = a[27].number() != 0.f;
+        p.maskVisible = a[28].number() != 0.f;
+        const KernelVector left = a[30].vector(), right = a[31].vector(), face = a[32].vector();
+
+        p.depthMode = hasDepthData || maskType >= 7.5f;
+        p.depthMin = depthMin;
+        p.depthRange = std::abs(depthMax - depthMin) > 1e-4f ? depthMax - depthMin : 1.f;
+        if (p.depthMode) {
+            // Focus on the given depth, or on what lies under the focus point.
+            float fd = finite(focusDepth, 0.f);
+            if (!(fd > 0.f)) {
+                fd = clampf((p.depth.sample(clampf(focusPoint.v[0], 0.f, 1.f), clampf(focusPoint.v[1], 0.f, 1.f))
+                             - p.depthMin) / p.depthRange, 0.f, 1.f);
+                if (p.invertDepth)
+                    fd = 1.f - fd;
+            }
+            p.focusDepth = clampf(fd, 0.f, 1.f);
+        }
+        if (face.v[2] > 0.f && face.v[3] > 0.f && std::isfinite(face.v[0] + face.v[1] + face.v[2] + face.v[3])) {
+            p.hasFace = true;
+            std::copy(face.v.begin(), face.v.end(), p.faceRect);
+        }
+        const KernelVector* eyes[2] = {&left, &right};
+        for (int e = 0; e < 2; ++e) {
+            const float ex = eyes[e]->v[0], ey = eyes[e]->v[1];
+            p.hasEye[e] = (ex != 0.f || ey != 0.f) && std::isfinite(ex + ey);
+            p.eyes[e][0] = ex;
+            p.eyes[e][1] = ey;
+        }
+
+        p.maximumRadius = maximumRadius(blur, p.width, p.height);
+        p.baseRadius = p.draft ? 2.f : 4.f;
+        p.levels = 1;
+        if (p.maximumRadius > 2.f * p.baseRadius)
+            p.levels = std::min(10, int(std::ceil(std::log2(p.maximumRadius / p.baseRadius))) + 1);
+        const float shiftValues[3] = {finite(shift.v[0], 0.f), finite(shift.v[1], 0.f), finite(shift.v[2], 0.f)};
+        p.taps = lensApertureTaps(tapBudget(p.quality, p.draft), int(sides), aspect, finite(rim, 1.f), shiftValues);
+        return std::make_unique<LensBlurKernel>(std::move(p));
+    };
+    return e;
+}

@@ -1,0 +1,116 @@
+// The body of "LensFilter": a variable-radius lens blur.
+//
+// Each pixel's blur radius comes from a strength in [0, 1] times the
+// largest radius (ip.blur x 3% of the picture's long side). The strength is
+// the blur-type mask placed by the mask offset, scale, angle and lens tilt
+// (white blurs, black stays sharp), or, with depth data or mask type 8 and
+// up, the distance of the depth from the focus depth. Edge blur adds
+// strength towards the corners; the focus image, the face rectangle and the
+// eye positions hold their areas sharp. A pixel of strength 0 is copied
+// unchanged, so the focus stays exactly sharp.
+//
+// The blur gathers taps laid out over the aperture: a circle, or a regular
+// polygon of `apertureSides` (3 to 16) sides, squeezed to the aperture
+// aspect (width over height), with taps near the rim weighted up by the rim
+// boost and per-channel rim weights from the colour shift. Bright taps
+// weigh more (blurHighlights), so highlights open into discs. Taps from
+// pixels much sharper than the distance to them are left out, so a sharp
+// subject does not bleed into the blurred background.
+//
+// Speed: radii above 2R pixels (R = 4, or 2 in draft) are gathered on
+// reduced copies of the picture where the radius is R to 2R of their
+// pixels, and the result is composited by radius between the two nearest
+// copies; only radii below 2R are gathered at full size. The tap count is
+// set by the render quality (16, 32, 56, 96 taps; at most 24 in draft).
+// The reduced copies are built once per render by whichever band threads
+// arrive first, all of them sharing the work.
+//
+// Values: linear, premultiplied RGBA; guides are read as [0, 1]. The lens
+// ID and face split are carried for the effect filters and not used here.
+#pragma once
+
+#include "render/kernels/GuidePlane.h"
+#include "render/kernels/KernelArguments.h"
+#include "render/kernels/PreparedKernel.h"
+
+#include <QRect>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct KernelEntry;
+
+namespace lensBlur {
+KernelEntry kernelEntry();
+// Taps per pixel for a render quality (0 to 3; others clamped) and draft flag.
+int tapBudget(int quality, bool draft);
+// Largest blur radius in pixels of a picture for an amount of blur.
+float maximumRadius(float blur, int width, int height);
+} // namespace lensBlur
+
+// One tap of the aperture: its offset on the unit aperture, its distance
+// from the centre (0 to 1) and its weights for red, green, blue and alpha.
+struct LensTap {
+    float dx = 0.f, dy = 0.f, rho = 0.f;
+    float w[4] = {1.f, 1.f, 1.f, 1.f};
+};
+
+// The aperture's taps: `count` about the tap budget, polygon of `sides`
+// (circle under 3), squeezed to `aspect`, rim weight `rim` (1 flat),
+// per-channel colour shift `shift`.
+std::vector<LensTap> lensApertureTaps(int count, int sides, float aspect, float rim, const float shift[3]);
+
+struct LensParameters {
+    int width = 0, height = 0;
+    int quality = 1;
+    bool draft = false;
+    bool maskVisible = false;
+    float maximumRadius = 0.f;
+    float baseRadius = 4.f; // R: gather radii at each reduced copy lie in [R/2, 2R)
+    int levels = 1;         // reduced copies 1 .. levels
+    // Strength.
+    bool depthMode = false;
+    GuidePlane depth, focus;
+    bool hasFocus = false;
+    float maskCos = 1.f, maskSin = 0.f, maskScale = 1.f;
+    float maskShift[2] = {0.f, 0.f};
+    float depthMin = 0.f, depthRange = 1.f;
+    bool invertDepth = false;
+    float focusDepth = 0.f;
+    float edgeBlur = 0.f;
+    float faceRect[4] = {0, 0, 0, 0};
+    bool hasFace = false;
+    float eyes[2][2] = {{0, 0}, {0, 0}};
+    bool hasEye[2] = {false, false};
+    // Shape.
+    std::vector<LensTap> taps;
+    float highlights = 0.f;
+    float rgbSplit = 0.f;
+    int distortionType = 0; // 0 none, 1 radial, 2 radial in the blur, 3 swirl
+    float distortion = 0.f;
+
+    // Strength at (u, v), picture coordinates normalised to [0, 1].
+    float strengthAt(float u, float v) const;
+};
+
+class LensBlurKernel : public PreparedKernel {
+public:
+    explicit LensBlurKernel(LensParameters parameters);
+    ~LensBlurKernel() override;
+
+    bool isIdentity() const override;
+    int border() const override;
+    void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                     std::vector<float>& scratch) const override;
+
+    const LensParameters& parameters() const { return p_; }
+
+private:
+    class Levels;
+    const Levels& levelsFor(const FloatImage& in) const;
+
+    LensParameters p_;
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<Levels> levels_;
+};

@@ -1,0 +1,18 @@
+vl_sources(CORE
+  BandBlur.cpp
+  BlurEffects.cpp
+  DisplacementEffects.cpp
+  EffectFilter.cpp
+  EffectKernels.cpp
+  EffectSupport.cpp
+  ElementColorFilter.cpp
+  ElementReflectionFilter.cpp
+  FaceEffects.cpp
+  GuidePlane.cpp
+  LensBlurKernel.cpp
+  LensFilter.cpp
+  LensKernels.cpp
+  ReflectionFilter.cpp
+  ShadowFilter.cpp
+  StylizeEffects.cpp
+  TextureBitmap.cpp)

@@ -1,0 +1,2 @@
+vl_add_test(render_lens_tests LIBS vl_core
+  SOURCES LensTestSupport.cpp LensFilterTests.cpp ReflectionAndElementTests.cpp EffectCatalogueTests.cpp)
