@@ -23,6 +23,13 @@ ReflectionFilter::ReflectionFilter(const KernelRegistry& library)
 {
 }
 
+KernelImage reflectionTexture(const QString& name)
+{
+    if (name.isEmpty() || !platform::Resources::isPlainName(name))
+        return {};
+    return KernelImage::fromImage(platform::Services::current().resources().image(name));
+}
+
 KernelImage ReflectionFilter::outputImage()
 {
     if (inputImage.isNull())

@@ -28,6 +28,12 @@
 struct KernelEntry;
 class KernelRegistry;
 
+// The texture a document names for the water (reflectionNormal,
+// reflectionOverlay): looked up only when the name is a plain resource name;
+// a path, an empty or an unknown name gives a null image, which the filter
+// then replaces by its fallback texture.
+KernelImage reflectionTexture(const QString& name);
+
 enum class ReflectionRenderMode : qint64 { final = 0, horizon = 1, draft = 2 };
 
 class ReflectionFilter : public KernelFilter {

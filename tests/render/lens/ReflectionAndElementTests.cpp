@@ -96,6 +96,21 @@ TEST_F(ReflectionTest, ArgumentsInOrderAndTexturesFallBackToTheResources)
     EXPECT_EQ(out.regionOfInterest(2, QRect(3, 3, 2, 2)), QRect(0, 0, 512, 512));
 }
 
+TEST_F(ReflectionTest, DocumentTextureNamesArePlainResourceNamesOnly)
+{
+    EXPECT_EQ(reflectionTexture("smoothNormal3.png").bitmap().size(), QSize(512, 512));
+    EXPECT_EQ(reflectionTexture("oceanSurface5").bitmap().size(), QSize(512, 512)) << "without extension";
+    for (const char* name : {"", "../images/smoothNormal3.png", "/etc/passwd", "images/oceanSurface5.png",
+                             "noSuchTexture.png"})
+        EXPECT_TRUE(reflectionTexture(QString::fromLatin1(name)).isNull()) << name;
+    // A refused name leaves the field empty and the filter falls back.
+    ReflectionFilter filter(library());
+    filter.inputImage = KernelImage::fromImage(flat(8, 8, qRgb(1, 2, 3)));
+    filter.normalImage = reflectionTexture("../../secret.png");
+    EXPECT_FALSE(filter.outputImage().isNull());
+    EXPECT_EQ(filter.normalImage.bitmap().size(), QSize(512, 512));
+}
+
 TEST_F(ReflectionTest, TintPrePassOnlyWhenTemperatureOrTintIsSet)
 {
     ReflectionFilter filter(library());
