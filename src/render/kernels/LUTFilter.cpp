@@ -65,9 +65,9 @@ std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image,
             const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(ty + g)) + tx;
             for (int r = 0; r < n; ++r) {
                 float* cell = t + 4 * (size_t(b) * n * n + size_t(g) * n + size_t(r));
-                cell[0] = float(qRed(line[r])) / 255.f;
-                cell[1] = float(qGreen(line[r])) / 255.f;
-                cell[2] = float(qBlue(line[r])) / 255.f;
+                cell[0] = colour::decodeTable()[size_t(qRed(line[r]))];
+                cell[1] = colour::decodeTable()[size_t(qGreen(line[r]))];
+                cell[2] = colour::decodeTable()[size_t(qBlue(line[r]))];
                 cell[3] = 0.f;
             }
         }
@@ -87,7 +87,6 @@ void lutRow(const float* __restrict in, float* __restrict out, int width, int, c
     const float top = float(n - 1);
     const size_t sg = size_t(n) * 4, sb = size_t(n) * n * 4;
     const colour::Curve& enc = colour::encodeCurve();
-    const colour::Curve& dec = colour::decodeCurve();
     for (int x = 0; x < width; ++x) {
         const float* px = in + 4 * x;
         float* o = out + 4 * x;
@@ -96,7 +95,7 @@ void lutRow(const float* __restrict in, float* __restrict out, int width, int, c
             o[0] = o[1] = o[2] = o[3] = 0.f;
             continue;
         }
-        const float inv = 1.f / a;
+        const float inv = a == 1.f ? 1.f : 1.f / a;
         float c[3], pos[3], f[3];
         int i0[3];
         for (int k = 0; k < 3; ++k) {
@@ -105,18 +104,28 @@ void lutRow(const float* __restrict in, float* __restrict out, int width, int, c
             i0[k] = std::min(int(pos[k]), n - 2);
             f[k] = pos[k] - float(i0[k]);
         }
+        // Tetrahedral interpolation: the cell is split into six tetrahedra
+        // along its grey diagonal; four corners instead of eight, and exact
+        // for tables that are linear in the input.
         const float* base = t + size_t(i0[2]) * sb + size_t(i0[1]) * sg + size_t(i0[0]) * 4;
-        float graded[3];
-        for (int k = 0; k < 3; ++k) {
-            const float c000 = base[k], c100 = base[4 + k];
-            const float c010 = base[sg + k], c110 = base[sg + 4 + k];
-            const float c001 = base[sb + k], c101 = base[sb + 4 + k];
-            const float c011 = base[sb + sg + k], c111 = base[sb + sg + 4 + k];
-            const float c00 = c000 + (c100 - c000) * f[0], c10 = c010 + (c110 - c010) * f[0];
-            const float c01 = c001 + (c101 - c001) * f[0], c11 = c011 + (c111 - c011) * f[0];
-            const float c0 = c00 + (c10 - c00) * f[1], c1 = c01 + (c11 - c01) * f[1];
-            graded[k] = dec(c0 + (c1 - c0) * f[2]);
+        const float fr = f[0], fg = f[1], fb = f[2];
+        size_t o1, o2;
+        float w1, w2, w3;
+        if (fr >= fg) {
+            if (fg >= fb) { o1 = 4; o2 = 4 + sg; w1 = fr; w2 = fg; w3 = fb; }
+            else if (fr >= fb) { o1 = 4; o2 = 4 + sb; w1 = fr; w2 = fb; w3 = fg; }
+            else { o1 = sb; o2 = 4 + sb; w1 = fb; w2 = fr; w3 = fg; }
+        } else {
+            if (fr >= fb) { o1 = sg; o2 = 4 + sg; w1 = fg; w2 = fr; w3 = fb; }
+            else if (fg >= fb) { o1 = sg; o2 = sg + sb; w1 = fg; w2 = fb; w3 = fr; }
+            else { o1 = sb; o2 = sg + sb; w1 = fb; w2 = fg; w3 = fr; }
         }
+        const float* c1 = base + o1;
+        const float* c2 = base + o2;
+        const float* c3 = base + 4 + sg + sb;
+        float graded[4];
+        for (int k = 0; k < 4; ++k)
+            graded[k] = base[k] * (1.f - w1) + c1[k] * (w1 - w2) + c2[k] * (w2 - w3) + c3[k] * w3;
         for (int k = 0; k < 3; ++k) {
             const float target = p.multiply ? c[k] * graded[k] : graded[k];
             o[k] = (c[k] + (target - c[k]) * p.intensity) * a;

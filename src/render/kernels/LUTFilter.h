@@ -34,7 +34,9 @@ public:
     static KernelEntry kernelEntry();
 };
 
-// What the row function needs: the table as N^3 RGBA floats in encoded sRGB.
+// What the row function needs: the table as N^3 RGBA floats. Cells are
+// addressed by sRGB-encoded input and hold linear-light output, so a pixel
+// is encoded once on the way in and needs no decoding on the way out.
 struct LutPrepared {
     std::shared_ptr<const std::vector<float>> table;
     int levels = 0;
