@@ -55,6 +55,7 @@ KestruneCore::KestruneCore(const KernelRegistry& library)
     : preset(std::make_shared<OEPreset>()),
       thumbnail_preset(std::make_shared<OEPreset>()),
       skyFilter(std::make_unique<SkyFilter>(library)),
+      lensStage(lensBlurStage),
       library_(library),
       maskImage_(blankMaskImage())
 {

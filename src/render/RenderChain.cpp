@@ -7,6 +7,7 @@
 #include "render/kernels/HighlightShadowKernel.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LUTFilter.h"
+#include "render/kernels/LensFilter.h"
 #include "render/kernels/TemperatureAndTintKernel.h"
 #include "render/kernels/ToneCurveKernel.h"
 #include "render/kernels/UnsharpMaskKernel.h"
@@ -21,6 +22,19 @@ KernelImage builtin(const char* name, KernelArguments parameters, const KernelRe
 }
 
 } // namespace
+
+KernelImage lensBlurStage(const KernelImage& current, const RenderSnapshot& s, const KernelRegistry& library)
+{
+    LensFilter lens(library);
+    lens.inputImage = current;
+    lens.depthImage = KernelImage::fromImage(s.blurMaskImage);
+    lens.hasFocusImage = false;
+    lens.draftMode = s.draft;
+    lens.ip = s.ip;
+    lens.renderQuality = RenderQuality::high;
+    lens.maskVisible = s.maskVisible;
+    return lens.outputImage();
+}
 
 KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, const LensStageBuilder& lensStage)
 {

@@ -42,6 +42,11 @@ struct ThumbnailSnapshot {
 using LensStageBuilder = std::function<KernelImage(const KernelImage& current, const RenderSnapshot&,
                                                    const KernelRegistry&)>;
 
+// The chain's lens stage: a LensFilter on the blur-type mask with the
+// render's draft flag, high quality, the core's mask visibility and the
+// snapshot's image properties; every other field at its default.
+KernelImage lensBlurStage(const KernelImage& current, const RenderSnapshot& snapshot, const KernelRegistry& library);
+
 // The stages of the editor's render in their fixed order, each gated on
 // the snapshot's image properties (a value that is not a number counts as
 // differing from any constant). A null image when the render yields none.

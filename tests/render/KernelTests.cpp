@@ -141,7 +141,9 @@ class KernelTest : public testing_support::ServicesTest {};
 
 TEST_F(KernelTest, EveryRegisteredKernelMatchesTheReferenceFusedBandedAndThreaded)
 {
-    const KernelRegistry& registry = KernelRegistry::shared();
+    // The render core's family (the lens and effect families test their own).
+    KernelRegistry registry;
+    registerCoreKernels(registry);
     // A translucent corner checks premultiplied handling too.
     QImage photo = pattern(23, 17).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 4; ++y)

@@ -5,6 +5,7 @@
 
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
+#include "render/RenderPlan.h"
 #include "render/kernels/KernelRegistry.h"
 
 #include "catalogue/KestruneData.h"
@@ -197,6 +198,25 @@ TEST_F(KestruneCoreTest, TheCoreServesTheDocumentModel)
     model.applyPreset(3);
     EXPECT_EQ(image->ip->filmGrain, OELoadManager::shared().getPresetByType(3)->grain);
     EXPECT_FALSE(model.maskImage().isNull()); // the blank mask to start with
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KestruneCoreTest, BlurAddsTheLensStageToTheCoresRender)
+{
+    auto image = install(pattern(48, 32));
+    KestruneData::shared().loadBlurTypes();
+    const QImage sharp = *core->renderImage(false, false);
+    image->ip->blur = 1.f;
+    const RenderSnapshot s = core->snapshot(true, false);
+    const auto plan = preparePlan(renderChain(s, KernelRegistry::shared(), core->lensStage));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->stageNames().mid(0, 3), QStringList({"LUTKernel", "LensFilter", "ColorFilter"}));
+    const auto blurred = core->renderImage(true, false);
+    ASSERT_TRUE(blurred);
+    EXPECT_EQ(blurred->size(), sharp.size());
 }
 
 } // namespace

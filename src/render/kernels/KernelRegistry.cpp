@@ -1,5 +1,6 @@
 #include "render/kernels/KernelRegistry.h"
 
+#include "render/kernels/LensKernels.h"
 #include "render/kernels/PreparedKernel.h"
 
 #include <QtGlobal>
@@ -16,6 +17,8 @@ const KernelRegistry& KernelRegistry::shared()
     static const KernelRegistry registry = [] {
         KernelRegistry r;
         registerCoreKernels(r);
+        registerLensKernels(r);
+        registerEffectKernels(r);
         return r;
     }();
     return registry;
