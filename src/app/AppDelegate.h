@@ -3,12 +3,19 @@
 // settings again whenever the application comes back to the front.
 #pragma once
 
+#include "app/MenuCommands.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 class MainViewController;
+class QMainWindow;
+class QMenuBar;
 
 struct SceneConfiguration {
     QString name;
@@ -33,8 +40,56 @@ public:
     void applicationWillEnterForeground();
     void applicationDidBecomeActive();
 
+    // The menu bar. It is installed on the main window once the event loop
+    // runs, and built again whenever the main menu system is asked to rebuild.
+    void installMenuBar(QMainWindow* window);
+    // Builds the menu bar for the current menu state.
+    void buildMenuWithBuilder(QMenuBar* builder);
+    // Availability for the current menu state and undo stacks.
+    bool canPerformAction(MenuAction action) const;
+    // Runs the handler of an available action.
+    void perform(MenuAction action);
+    // The identifier of a menu group: the application's identifier prefix
+    // (setting "app_identifier_prefix") followed by the suffix.
+    QString menuIdentifier(const QString& suffix) const;
+    // Opens web addresses (http and https only); tests replace it.
+    std::function<void(const QUrl&)> urlOpener;
+
+    // Handlers: forward to the editor, or open a web page.
+    void onAppSettings();
+    void onFileOpen();
+    void onFileNew();
+    void onSave();
+    void onExportImage();
+    void onEditCopy();
+    void onEditPaste();
+    void onUndo2();
+    void onRedo2();
+    void increaseSize();
+    void sizeToFit();
+    void decreaseSize();
+    void onLayers();
+    void onMoreApps();
+    void checkUpdate();
+    void onInstagram();
+    void onOpen();
+    void onSaveAs();
+    void onExportProject();
+    void onDuplicate();
+    void onHelp();
+
+    // The deployment settings holding the four web addresses.
+    static constexpr const char* moreAppsSetting = "more_apps_url";
+    static constexpr const char* latestVersionSetting = "latest_version_url";
+    static constexpr const char* instagramSetting = "instagram_url";
+    static constexpr const char* helpSetting = "help_url";
+
     // The name of the one scene configuration.
     static constexpr const char* sceneConfigurationName = "Default Configuration";
     // The deployment setting that holds the analytics project token.
     static constexpr const char* analyticsTokenSetting = "analytics_token";
+
+private:
+    void openSettingURL(const char* setting);
+    QPointer<QMainWindow> menuWindow_;
 };

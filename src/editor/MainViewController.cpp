@@ -61,7 +61,19 @@ void CanvasImageView::paintEvent(QPaintEvent*)
     if (image_.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!transform.isIdentity()) {
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.setTransform(transform, true);
+        painter.translate(-centre);
+    }
     painter.drawImage(imageRect(), image_);
+}
+
+void CanvasImageView::setTransform(const QTransform& value)
+{
+    transform = value;
+    update();
 }
 
 MainViewController::MainViewController(QWidget* parent)

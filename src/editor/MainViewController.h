@@ -3,17 +3,25 @@
 // opened) on its canvas.
 #pragma once
 
+#include "app/QuennelViewDelegate.h"
 #include "app/SplitViewController.h"
 #include "editor/MainViewState.h"
+#include "model/ElementState.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+#include <QTransform>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AdjustmentsViewHostViewController;
+class CanvasElementView;
+class PDLProgressHUD;
 class ElementsViewController;
 class LensBlurViewHostViewController;
 class QToolButton;
@@ -25,6 +33,9 @@ public:
     explicit CanvasImageView(QWidget* parent = nullptr);
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }
+    // The zoom of the canvas, applied about the view's centre.
+    QTransform transform;
+    void setTransform(const QTransform& value);
     // Where the image lies inside the view (aspect fit).
     QRect imageRect() const;
     static QRect aspectFitRect(const QSize& image, const QRect& bounds);
@@ -36,7 +47,7 @@ private:
     QImage image_;
 };
 
-class MainViewController : public QWidget, public SplitViewControllerDelegate {
+class MainViewController : public QWidget, public SplitViewControllerDelegate, public QuennelViewDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -59,11 +70,76 @@ public:
     void loadViewIfNeeded();
     void setViewState(MainViewState state);
 
+    // Project, edit, export and view commands (EditorCommands.cpp). The
+    // menu actions take no sender.
+    enum class SaveResult { nothingToSave, saved, failed };
+    SaveResult saveProject();
+    SaveResult saveNewProject();
+    void onSave();
+    void onOpen();
+    void onFileNew();
+    void onFileOpen();
+    void presentImagePicker(bool emptyUndo = true);
+    void openImageFile(const QString& path);
+    void onSaveAs();
+    void onExportProject();
+    void exportProject();
+    void onEditCopy();
+    void onEditPaste();
+    void confirmPasteAsNewProject(const QImage& image);
+    void pasteAsNewProject(const QImage& image);
+    void onDuplicate();
+    void showSaveMenu(const QImage& image, const QVariantMap& metadata);
+    void onExportImage();
+    void saveImageCopy(const QImage& image);
+    void savePhotoToLibrary(const QImage& image);
+    void showPhotoPermissionAlert();
+    void copyImageToPasteboard(const QImage& image);
+    void onIncreaseSize();
+    void onDecreaseSize();
+    void onZoomToFit();
+    void onAppSettings();
+    void onUndo();
+    void onRedo();
+    void onLayers();
+    void onScenePro() { onOpenTabBar(); }
+    void recordImageState();
+
+    // Toasts over the editor's view.
+    void showSavingHUD();
+    void showPhotoSavedToast(std::function<void()> hide);
+    void showCopiedToast();
+    void showNewProjectToast();
+    void showFailureToast(const QString& text);
+    void reportSaveFailure();
+
+    // The canvas (Part of the canvas subsystem that the commands use).
+    QList<CanvasElementView*> elementViews() const;
+    QPointer<CanvasElementView> _selectedElement;
+    // Makes the element view of a type; the canvas installs it.
+    std::function<CanvasElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
+    CanvasElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
+    QImage canvasThumbnailSnapshot() const;
+    QImage canvasSnapshot() const;
+    // The image the exports use: the shown image, or the flattened canvas.
+    std::optional<QImage> flattenedImage();
+    QPointer<PDLProgressHUD> hud2;
+
+    // QuennelViewDelegate
+    void singleImageSelectedNew(const QImage& image, const QVariantMap& metadata, bool doSegmentation) override;
+    void openDocumentAtURL(const QString& fileURL) override;
+
+    // The image-picker types: images and project packages.
+    static QStringList imagePickerTypes();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void viewDidLoad();
+    void onOpenTabBar();
+    QImage snapshot(double factor) const;
+    void hideSelectedHandles();
 
     bool viewLoaded_ = false;
 };

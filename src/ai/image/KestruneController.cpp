@@ -1,0 +1,3 @@
+#include "ai/image/KestruneController.h"
+
+KestruneController::KestruneController(QWidget* parent) : StandInScreen(QStringLiteral("IMAGE"), parent) {}

@@ -1,0 +1,10 @@
+// The owner of the thesaurus screen: gets the word the user chose.
+#pragma once
+
+#include <QString>
+
+class ThesaurusDelegate {
+public:
+    virtual ~ThesaurusDelegate() = default;
+    virtual void copyWord(const QString& word) = 0;
+};

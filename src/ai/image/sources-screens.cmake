@@ -1,0 +1,5 @@
+vl_sources(UI
+  KestruneController.cpp
+  KestrunePromptHistory.cpp
+  KestruneThesaurus.cpp
+  StandInScreen.cpp)

@@ -1,0 +1,3 @@
+#include "ai/screens/CreateVideoViewHost.h"
+
+CreateVideoViewHost::CreateVideoViewHost(QWidget* parent) : StandInScreen(QStringLiteral("VIDEO"), parent) {}

@@ -1,0 +1,241 @@
+#include "app/QuennelViewController.h"
+
+#include "ai/image/KestruneController.h"
+#include "ai/screens/CreateVideoViewHost.h"
+#include "ai/video/ModelManager.h"
+#include "app/AppDelegate.h"
+#include "app/KestruneManager.h"
+#include "app/QuennelViewDelegate.h"
+#include "app/SharedConstants.h"
+#include "browse/home/HomeViewHostViewController.h"
+#include "browse/home/ProjectsViewHost.h"
+#include "editor/MainViewController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/SystemSymbol.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tab strip: the panel colour under gray light titles, the selected one
+// white and heavy. "Avenir" is not shipped on Debian; DejaVu Sans stands in.
+QString tabBarStyle()
+{
+    const QString panel = panelColor().name(QColor::HexRgb);
+    return QStringLiteral(
+               "QWidget#tabStrip { background: %1; }"
+               "QTabBar { background: %1; border: none; }"
+               "QTabBar::tab { background: %1; color: gray; font-family: 'DejaVu Sans'; font-weight: 300;"
+               " font-size: 14px; padding: 10px 28px; border: none; min-width: 120px; }"
+               "QTabBar::tab:selected { color: white; font-weight: 800; }")
+        .arg(panel);
+}
+
+} // namespace
+
+QuennelViewController::QuennelViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("QuennelViewController"));
+}
+
+QuennelViewController::~QuennelViewController() = default;
+
+QuennelViewController* QuennelViewController::presentOver(MainViewController* editor)
+{
+    auto* tabBar = new QuennelViewController();
+    tabBar->quennelViewDelegate = editor;
+    platform::ui::PresentationOptions options;
+    if (platform::ui::currentIdiom() == platform::ui::DeviceIdiom::phone) {
+        options.style = platform::ui::PresentationStyle::fullScreen;
+    } else {
+        options.style = platform::ui::PresentationStyle::formSheet;
+        options.preferredContentSize = kTabBarPresentedSize;
+        tabBar->preferredContentSize_ = kTabBarPresentedSize;
+    }
+    options.animated = false;
+    platform::ui::Presenter::present(tabBar, editor, options);
+    return tabBar;
+}
+
+void QuennelViewController::loadViewIfNeeded()
+{
+    if (viewLoaded_)
+        return;
+    viewLoaded_ = true;
+    viewDidLoad();
+}
+
+void QuennelViewController::addTab(QWidget* screen, const QString& title, const QString& symbol, bool small)
+{
+    tabs_.append(screen);
+    stack_->addWidget(screen);
+    const int index = tabBar_->addTab(platform::ui::systemSymbol(symbol, Qt::white), title);
+    Q_UNUSED(small);
+    Q_UNUSED(index);
+}
+
+void QuennelViewController::viewDidLoad()
+{
+    ModelManager::shared().resumeVideoJob();
+    platform::NotificationCenter::shared().observe(QStringLiteral("RENDER_VIDEO_UPDATED"), this,
+                                                   [this](const QString&, const QVariantMap&) { videoCompleted(); });
+
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    stack_ = new QStackedWidget(this);
+    layout->addWidget(stack_, 1);
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("tabStrip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setStyleSheet(tabBarStyle());
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 4, 0, 6);
+    tabBar_ = new QTabBar(strip);
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    tabBar_->setIconSize(QSize(22, 22));
+    tabBar_->setFocusPolicy(Qt::NoFocus);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(tabBar_);
+    stripLayout->addStretch(1);
+    layout->addWidget(strip);
+
+    auto* home = new HomeViewHostViewController();
+    home->delegate = this;
+    homeView = home;
+
+    createTabOwned_ = std::make_unique<KestruneController>();
+    createTabOwned_->delegate = this;
+    createTab = createTabOwned_.get();
+
+    videoTabOwned_ = std::make_unique<CreateVideoViewHost>();
+    videoTab2 = videoTabOwned_.get();
+
+    auto* projects = new ProjectsViewHost();
+    projects->delegate = this;
+    projectsTab2 = projects;
+
+    addTab(home, QStringLiteral("HOME"), QStringLiteral("infinity"), false);
+    addTab(projects, QStringLiteral("PROJECTS"), QStringLiteral("square.grid.3x3.fill"), true);
+
+    connect(tabBar_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0)
+            return;
+        setSelectedIndex(index);
+        feedbackGenerator.impactOccurred();
+    });
+    connect(tabBar_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
+    updateSizeClasses();
+}
+
+QList<QWidget*> QuennelViewController::viewControllers() const { return tabs_; }
+
+int QuennelViewController::selectedIndex() const { return tabBar_ ? tabBar_->currentIndex() : -1; }
+
+void QuennelViewController::setSelectedIndex(int index)
+{
+    if (tabBar_ && index >= 0 && index < tabs_.size())
+        tabBar_->setCurrentIndex(index);
+}
+
+void QuennelViewController::setPreferredContentSize(const QSize& size)
+{
+    preferredContentSize_ = size;
+    if (platform::ui::Presenter::isPresented(this))
+        platform::ui::Presenter::setPreferredContentSize(this, size);
+}
+
+void QuennelViewController::showEvent(QShowEvent* event)
+{
+    loadViewIfNeeded();
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        viewWillAppear();
+}
+
+void QuennelViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && platform::ui::Presenter::isBeingDismissed(this))
+        viewDidDisappear();
+}
+
+void QuennelViewController::viewWillAppear()
+{
+    platform::debugLog(QStringLiteral("initialItem: %1").arg(int(initialItem)));
+    QPointer<QuennelViewController> self(this);
+    platform::Dispatch::mainAfter(0.2, [self] {
+        if (self)
+            self->restoreMaximizedSize();
+    });
+    updateSizeClasses();
+}
+
+void QuennelViewController::viewDidDisappear() { KestruneManager::shared().setMenuState(MenuState::editMode); }
+
+void QuennelViewController::updateSizeClasses()
+{
+    // Size-class overrides exist only on the tablet and phone systems of
+    // version 18 and later; the desktop keeps the regular layout.
+}
+
+void QuennelViewController::restoreMaximizedSize()
+{
+    AppDelegate* app = AppDelegate::shared();
+    MainViewController* editor = app ? app->mvc.data() : nullptr;
+    if (editor && editor->isMaximized)
+        setPreferredContentSize(editor->size());
+}
+
+QSize QuennelViewController::fitPreferredContentSize()
+{
+    QSize result = kPopupContentSize;
+    AppDelegate* app = AppDelegate::shared();
+    MainViewController* editor = app ? app->mvc.data() : nullptr;
+    if (editor) {
+        bool maximized;
+        if (preferredContentSize_.width() > kPopupContentSize.width() ||
+            preferredContentSize_.height() > kPopupContentSize.height()) {
+            setPreferredContentSize(kPopupContentSize);
+            maximized = false;
+        } else {
+            setPreferredContentSize(editor->size());
+            maximized = true;
+        }
+        editor->isMaximized = maximized;
+        platform::UserDefaults::shared().setBool(QStringLiteral("WINDOW_SIZE_KEY"), maximized);
+        result = preferredContentSize_;
+    }
+    return result;
+}
+
+void QuennelViewController::useImage(const QImage& image, const QString&)
+{
+    if (quennelViewDelegate)
+        quennelViewDelegate->singleImageSelectedNew(image, QVariantMap(), false);
+}
+
+void QuennelViewController::openProject(const QString& fileURL)
+{
+    if (quennelViewDelegate)
+        quennelViewDelegate->openDocumentAtURL(fileURL);
+}
+
+void QuennelViewController::closeProjects() { platform::ui::Presenter::dismiss(this, false); }

@@ -1,0 +1,95 @@
+// The root tab bar the editor opens over itself: a HOME tab (the home screen)
+// and a PROJECTS tab (the projects browser) above a dark tab strip. It owns
+// the screens inside it, passes the images and projects they hand it on to
+// the editor, toggles its popup size (remembered under "WINDOW_SIZE_KEY"),
+// and gives the menu bar back to the editor when it is dismissed.
+#pragma once
+
+#include "ai/image/KestruneDelegate.h"
+#include "browse/home/ProjectDelegate.h"
+#include "widgets/feedback/PDLSlider.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+class CreateVideoViewHost;
+class HomeViewHostViewController;
+class KestruneController;
+class MainViewController;
+class ProjectsViewHost;
+class QStackedWidget;
+class QTabBar;
+class QuennelViewDelegate;
+
+enum class KestruneItems { home = 0, projects = 1 };
+
+// The size the tab bar takes in its popup form (points); the generative
+// screens use it too.
+inline constexpr QSize kPopupContentSize(1500, 1200);
+// The size the editor presents the tab bar at.
+inline constexpr QSize kTabBarPresentedSize(1300, 900);
+
+class QuennelViewController : public QWidget, public KestruneDelegate, public ProjectDelegate {
+    Q_OBJECT
+public:
+    explicit QuennelViewController(QWidget* parent = nullptr);
+    ~QuennelViewController() override;
+
+    ImpactFeedbackGenerator feedbackGenerator;
+    KestruneItems initialItem = KestruneItems::home;
+    QPointer<KestruneController> createTab;
+    QPointer<ProjectsViewHost> projectsTab2;
+    QPointer<CreateVideoViewHost> videoTab2;
+    QPointer<HomeViewHostViewController> homeView;
+    QuennelViewDelegate* quennelViewDelegate = nullptr;
+
+    // Presents a new tab bar over the editor as the Open command does: a
+    // form sheet of 1300 × 900 points (full screen on the phone), no animation.
+    static QuennelViewController* presentOver(MainViewController* editor);
+
+    bool isViewLoaded() const { return viewLoaded_; }
+    void loadViewIfNeeded();
+
+    // The tab list, in order.
+    QList<QWidget*> viewControllers() const;
+    int selectedIndex() const;
+    void setSelectedIndex(int index);
+    QTabBar* tabBar() const { return tabBar_; }
+
+    QSize preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(const QSize& size);
+
+    void restoreMaximizedSize();
+    QSize fitPreferredContentSize();
+    void updateSizeClasses();
+    void videoCompleted() {}
+
+    // KestruneDelegate
+    void useImage(const QImage& image, const QString& text) override;
+    void openProject(const QString& fileURL) override;
+    QSize windowSize() override { return fitPreferredContentSize(); }
+    // ProjectDelegate
+    void closeProjects() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidDisappear();
+    void addTab(QWidget* screen, const QString& title, const QString& symbol, bool small);
+
+    bool viewLoaded_ = false;
+    QSize preferredContentSize_;
+    QStackedWidget* stack_ = nullptr;
+    QTabBar* tabBar_ = nullptr;
+    QList<QWidget*> tabs_;
+    // Screens made but not in the tab list (image and video).
+    std::unique_ptr<KestruneController> createTabOwned_;
+    std::unique_ptr<CreateVideoViewHost> videoTabOwned_;
+};

@@ -1,0 +1,1 @@
+vl_sources(UI MainMenuSystem.cpp MenuCommands.cpp QuennelViewController.cpp)

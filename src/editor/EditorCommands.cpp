@@ -1,0 +1,823 @@
+// The editor's file, edit, export and view commands: saving the canvas over
+// the current project or as a new one, the image picker, exporting the
+// project package, copy and paste, duplicate, the save dialog with its image
+// exports (file, photo library, clipboard), zoom and the settings screen.
+// Failures are reported to the user: a save that did not write says so and
+// stops the command, and "Photo Saved" or "Project Saved" appear only after
+// a successful write.
+#include "editor/MainViewController.h"
+
+#include "app/KestruneManager.h"
+#include "app/QuennelViewController.h"
+#include "editor/CanvasElementView.h"
+#include "media/DocumentPickerViewController.h"
+#include "media/DocumentSaveViewController.h"
+#include "model/ElementStore.h"
+#include "model/OEImage.h"
+#include "model/OEImageProperties.h"
+#include "model/RenderCoreInterface.h"
+#include "model/SessionManager.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/files/Folders.h"
+#include "platform/log/Log.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/SystemSymbol.h"
+#include "platform/ui/TypeIdentifiers.h"
+#include "settings/SettingsViewController.h"
+#include "storage/DocumentManager.h"
+#include "storage/PDLData.h"
+#include "storage/PDLDocument.h"
+#include "storage/PDLMetadata.h"
+#include "widgets/feedback/PDLAlertAction.h"
+#include "widgets/feedback/PDLAlertController.h"
+#include "widgets/feedback/PDLProgressHUD.h"
+#include "widgets/feedback/PDLShareAction.h"
+#include "widgets/feedback/PDLShareController.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+using platform::ui::localizedString;
+
+void clearUndoHistory()
+{
+    ElementStore& store = ElementStore::shared();
+    store.undoStack.clear();
+    store.redoStack.clear();
+}
+
+std::shared_ptr<OEImage> baseImage()
+{
+    RenderCoreInterface* core = RenderCoreInterface::shared();
+    return core ? core->image() : nullptr;
+}
+
+QImage statusSymbol(const QString& name)
+{
+    return platform::ui::systemSymbolImage(name, 24, Qt::white, platform::ui::SymbolWeight::thin);
+}
+
+// The id of the editor's image state in the element store.
+const QUuid& imageStateID()
+{
+    static const QUuid id = QUuid::createUuid();
+    return id;
+}
+
+QByteArray encodeImage(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, format, quality))
+        return {};
+    return bytes;
+}
+
+void setMenuState(MenuState state) { KestruneManager::shared().setMenuState(state); }
+
+} // namespace
+
+// Canvas -------------------------------------------------------------------------------
+
+QList<CanvasElementView*> MainViewController::elementViews() const
+{
+    if (!imageView)
+        return {};
+    return imageView->findChildren<CanvasElementView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+CanvasElementView* MainViewController::addElement(qint64 elementID, const std::optional<ElementState>& state, double,
+                                                  double)
+{
+    return elementFactory ? elementFactory(elementID, state) : nullptr;
+}
+
+QImage MainViewController::snapshot(double factor) const
+{
+    if (!imageView || imageView->image().isNull())
+        return {};
+    const QRect shown = imageView->imageRect();
+    if (shown.isEmpty())
+        return {};
+    const QSize pixels = imageView->image().size();
+    const double scale = pixels.width() >= pixels.height() ? double(pixels.width()) / shown.width()
+                                                           : double(pixels.height()) / shown.height();
+    const double total = scale * factor;
+    const QSize size(qMax(1, qRound(shown.width() * total)), qMax(1, qRound(shown.height() * total)));
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(total, total);
+    painter.translate(-shown.topLeft());
+    imageView->render(&painter, shown.topLeft(), QRegion(shown), QWidget::DrawChildren);
+    painter.end();
+    return result;
+}
+
+QImage MainViewController::canvasThumbnailSnapshot() const
+{
+    const double idiom = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad ? 2.0 : 1.0;
+    return snapshot(idiom * 0.2);
+}
+
+QImage MainViewController::canvasSnapshot() const { return snapshot(1.0); }
+
+void MainViewController::hideSelectedHandles()
+{
+    if (_selectedElement) {
+        _selectedElement->showEditingHandlers = false;
+        _selectedElement->updateEditingHandlers();
+    }
+}
+
+std::optional<QImage> MainViewController::flattenedImage()
+{
+    const std::shared_ptr<OEImage> image = baseImage();
+    const bool reflection = image && image->ip && image->ip->reflectionHorizon > 0;
+    if (elementViews().isEmpty() && !reflection && imageView)
+        return imageView->image();
+    hideSelectedHandles();
+    const QImage flat = canvasSnapshot();
+    if (flat.isNull())
+        return std::nullopt;
+    return flat;
+}
+
+void MainViewController::recordImageState()
+{
+    const std::shared_ptr<OEImage> image = baseImage();
+    if (!image || !image->ip)
+        return;
+    ElementState state;
+    state.id = imageStateID();
+    state.stateType = StateType::image;
+    state.ID = QStringLiteral("999");
+    state.ip = *image->ip;
+    ElementStore::shared().update(state, false, StateChangeType::imageData);
+}
+
+// New base photo and projects -------------------------------------------------------------
+
+void MainViewController::singleImageSelectedNew(const QImage& image, const QVariantMap& metadata, bool)
+{
+    if (image.isNull())
+        return;
+    loadViewIfNeeded();
+    for (CanvasElementView* element : elementViews())
+        element->deleteLater();
+    imageMetaData = metadata;
+    if (imageView)
+        imageView->setImage(image);
+    setMenuState(MenuState::editMode);
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::mainAfter(0.3, [self] {
+        if (self)
+            self->saveNewProject();
+    });
+}
+
+void MainViewController::openDocumentAtURL(const QString& fileURL)
+{
+    PDLDocument document(fileURL);
+    if (!document.open())
+        return;
+    const QImage photo = document.photo();
+    document.close();
+    if (photo.isNull())
+        return;
+    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(fileURL).fileName();
+    if (imageView)
+        imageView->setImage(photo);
+}
+
+// Saving ----------------------------------------------------------------------------------
+
+namespace {
+
+// The data and thumbnail steps shared by both saves; null without a base photo.
+std::shared_ptr<PDLData> projectData(const std::shared_ptr<OEImage>& image)
+{
+    auto data = std::make_shared<PDLData>();
+    data->photo = image->originalImage;
+    if (RenderCoreInterface* core = RenderCoreInterface::shared()) {
+        const QImage mask = core->maskImage();
+        if (!mask.isNull())
+            data->maskImage = mask;
+    }
+    ElementStore& store = ElementStore::shared();
+    if (!store.state.isEmpty()) {
+        QString error;
+        const QByteArray states = encodeElementStateSet(store.state, &error);
+        if (states.isEmpty())
+            platform::debugLog(QStringLiteral("saveProject Error encoding stateData"));
+        else
+            data->stateData = states;
+    }
+    if (image->ip) {
+        QString error;
+        const QByteArray properties = image->ip->toBinaryPlist(&error);
+        if (properties.isEmpty())
+            platform::debugLog(QStringLiteral("saveProject Error encoding imageProperties"));
+        else
+            data->ipData = properties;
+    }
+    return data;
+}
+
+} // namespace
+
+MainViewController::SaveResult MainViewController::saveProject()
+{
+    clearUndoHistory();
+    const std::shared_ptr<OEImage> image = baseImage();
+    if (!image)
+        return SaveResult::nothingToSave;
+    std::shared_ptr<PDLData> data = projectData(image);
+
+    QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
+    hideSelectedHandles();
+    if (imageView) {
+        const QImage snap = canvasThumbnailSnapshot();
+        if (!snap.isNull())
+            thumbnail = KestruneManager::projectThumbnail(snap, 0);
+    }
+    auto metadata = std::make_shared<PDLMetadata>(thumbnail, image->ip ? image->ip->prompt : QString());
+
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    if (!library.currentDocName)
+        return SaveResult::nothingToSave;
+    SessionManager& session = SessionManager::shared();
+    session.projectFilename = library.currentDocName;
+    session.save();
+    return library.updateObject(*library.currentDocName, data, metadata) ? SaveResult::saved : SaveResult::failed;
+}
+
+MainViewController::SaveResult MainViewController::saveNewProject()
+{
+    clearUndoHistory();
+    const std::shared_ptr<OEImage> image = baseImage();
+    if (!image)
+        return SaveResult::nothingToSave;
+    std::shared_ptr<PDLData> data = projectData(image);
+
+    QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
+    hideSelectedHandles();
+    if (imageView) {
+        const QImage snap = canvasThumbnailSnapshot();
+        if (!snap.isNull())
+            thumbnail = KestruneManager::projectThumbnail(snap, 5);
+    }
+    auto metadata = std::make_shared<PDLMetadata>(thumbnail, QString());
+
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    const QString name = library.getDocFilename2();
+    const QString url = library.getDocURL(name);
+    // The name becomes current only once its package exists.
+    if (!library.createNewObjectWithData2(data, metadata, url, name)) {
+        reportSaveFailure();
+        return SaveResult::failed;
+    }
+    SessionManager& session = SessionManager::shared();
+    session.projectFilename = name;
+    session.save();
+    platform::debugLog(QStringLiteral("+++++++++++++++ NEW PROJECT CREATED ") + name);
+    return SaveResult::saved;
+}
+
+void MainViewController::reportSaveFailure()
+{
+    auto* alert = new PDLAlertController(QStringLiteral("Error"),
+                                         localizedString(QStringLiteral("The project could not be saved.")));
+    alert->addAction(new PDLAlertAction(localizedString(QStringLiteral("OK")), PDLAlertActionStyle::normal));
+    alert->present(this, true);
+}
+
+void MainViewController::onSave()
+{
+    clearUndoHistory();
+    if (!imageView || imageView->image().isNull())
+        return;
+    recordImageState();
+    if (saveProject() == SaveResult::failed) {
+        reportSaveFailure();
+        return;
+    }
+    const std::optional<QImage> image = flattenedImage();
+    if (!image)
+        return;
+    showSaveMenu(*image, imageMetaData);
+}
+
+void MainViewController::onOpen()
+{
+    recordImageState();
+    if (saveProject() == SaveResult::failed) {
+        reportSaveFailure();
+        return;
+    }
+    onOpenTabBar();
+}
+
+void MainViewController::onOpenTabBar() { QuennelViewController::presentOver(this); }
+
+// The image picker -------------------------------------------------------------------------
+
+QStringList MainViewController::imagePickerTypes()
+{
+    return {QStringLiteral("public.image"), QStringLiteral("png"),  QStringLiteral("jpg"),
+            QStringLiteral("jpeg"),         QStringLiteral("tiff"), QStringLiteral("tif"),
+            QStringLiteral("bmp"),          QStringLiteral("pdl"),  QStringLiteral("vlm"),
+            QString::fromLatin1(platform::ui::kProjectPackageType), QStringLiteral("public.png"),
+            QStringLiteral("public.jpeg")};
+}
+
+void MainViewController::onFileNew() { presentImagePicker(true); }
+
+void MainViewController::onFileOpen() { presentImagePicker(true); }
+
+void MainViewController::presentImagePicker(bool emptyUndo)
+{
+    if (emptyUndo)
+        clearUndoHistory();
+    QPointer<MainViewController> self(this);
+    auto* picker = new DocumentPickerViewController(
+        imagePickerTypes(),
+        [self](const QString& path) {
+            if (self)
+                self->openImageFile(path);
+        },
+        [] {
+            setMenuState(MenuState::editMode);
+            platform::debugLog(QStringLiteral("dismiss"));
+        },
+        this);
+    picker->present(this, false);
+}
+
+void MainViewController::openImageFile(const QString& path)
+{
+    platform::debugLog(QStringLiteral("url : ") + path);
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("vlm"), Qt::CaseInsensitive) == 0)
+        return;
+    if (info.exists()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            DocumentManager::sharedDocumentManager().imageName = info.fileName();
+            singleImageSelectedNew(image, QVariantMap(), true);
+        } else {
+            platform::debugLog(QStringLiteral("ERROR loading image ") + path);
+        }
+        setMenuState(MenuState::editMode);
+    }
+}
+
+// Exporting the project package ----------------------------------------------------------------
+
+void MainViewController::onSaveAs()
+{
+    clearUndoHistory();
+    exportProject();
+}
+
+void MainViewController::onExportProject() { exportProject(); }
+
+void MainViewController::exportProject()
+{
+    clearUndoHistory();
+    const std::optional<QString> url = DocumentManager::sharedDocumentManager().getCurrentDocumentURL();
+    if (!url)
+        return;
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (self)
+            self->showSavingHUD();
+    });
+    auto* picker = new DocumentSaveViewController(*url, this);
+    picker->onPick = [self](const QString& destination) {
+        platform::debugLog(QStringLiteral("project export complete! : ") + destination);
+        platform::Dispatch::main([self] {
+            if (!self)
+                return;
+            if (self->hud2)
+                self->hud2->showStatus(localizedString(QStringLiteral("Project Saved")),
+                                       statusSymbol(QStringLiteral("checkmark.circle")));
+            platform::Dispatch::mainAfter(1.75, [self] {
+                if (self && self->hud2)
+                    self->hud2->hide(true);
+                setMenuState(MenuState::editMode);
+            });
+        });
+    };
+    picker->onDismiss = [self] {
+        if (self && self->hud2)
+            self->hud2->hide(true);
+        setMenuState(MenuState::editMode);
+        platform::debugLog(QStringLiteral("project export cancled"));
+    };
+    picker->present(this, false);
+}
+
+// Toasts ---------------------------------------------------------------------------------------
+
+void MainViewController::showSavingHUD()
+{
+    auto* hud = new PDLProgressHUD(rect(), this);
+    hud->removeFromSuperViewOnHide = true;
+    hud->label->setText(localizedString(QStringLiteral("Saving...")));
+    hud->show(true);
+    hud2 = hud;
+}
+
+void MainViewController::showPhotoSavedToast(std::function<void()> hide)
+{
+    if (!hud2)
+        showSavingHUD();
+    hud2->showStatus(localizedString(QStringLiteral("Photo Saved")), statusSymbol(QStringLiteral("checkmark.circle")));
+    platform::Dispatch::mainAfter(1.5, std::move(hide));
+}
+
+void MainViewController::showFailureToast(const QString& text)
+{
+    if (!hud2)
+        showSavingHUD();
+    hud2->showStatus(text, statusSymbol(QStringLiteral("xmark.circle")));
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::mainAfter(1.75, [self] {
+        if (self && self->hud2)
+            self->hud2->hide(true);
+    });
+}
+
+namespace {
+
+void showShortToast(MainViewController* editor, const QString& text, const QString& symbol)
+{
+    PDLProgressHUD::present(editor, true, text,
+                            platform::ui::systemSymbolImage(symbol, 30, Qt::white));
+    QPointer<MainViewController> self(editor);
+    platform::Dispatch::mainAfter(1.75, [self] {
+        if (!self)
+            return;
+        if (PDLProgressHUD* hud = PDLProgressHUD::hudForView(self))
+            hud->hide(false);
+    });
+}
+
+} // namespace
+
+void MainViewController::showCopiedToast()
+{
+    showShortToast(this, localizedString(QStringLiteral("Copied to Clipboard")), QStringLiteral("doc.on.doc"));
+}
+
+void MainViewController::showNewProjectToast()
+{
+    showShortToast(this, localizedString(QStringLiteral("New Project Created")), QStringLiteral("doc.on.doc"));
+}
+
+// Edit menu ------------------------------------------------------------------------------------
+
+void MainViewController::onEditCopy()
+{
+    clearUndoHistory();
+    if (!imageView || imageView->image().isNull())
+        return;
+    recordImageState();
+    if (saveProject() == SaveResult::failed) {
+        reportSaveFailure();
+        return;
+    }
+    const std::optional<QImage> image = flattenedImage();
+    if (image)
+        copyImageToPasteboard(*image);
+}
+
+void MainViewController::copyImageToPasteboard(const QImage& image)
+{
+    const QByteArray png = encodeImage(image, "PNG", -1);
+    if (png.isEmpty()) {
+        platform::ui::Pasteboard::general().setImage(image);
+        return;
+    }
+    platform::ui::Pasteboard::general().setData(png, QStringLiteral("public.png"));
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (self)
+            self->showCopiedToast();
+    });
+}
+
+void MainViewController::onEditPaste()
+{
+    clearUndoHistory();
+    platform::ui::Pasteboard& pasteboard = platform::ui::Pasteboard::general();
+    if (!pasteboard.hasImage())
+        return;
+    const QImage image = pasteboard.image();
+    if (image.isNull())
+        return;
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self, image] {
+        if (self)
+            self->confirmPasteAsNewProject(image);
+    });
+}
+
+void MainViewController::confirmPasteAsNewProject(const QImage& image)
+{
+    auto* alert = new PDLAlertController(QStringLiteral("PASTE"), QStringLiteral("Create New Project?"));
+    alert->dismissWithBackgroudTouch = true;
+    QPointer<MainViewController> self(this);
+    alert->addAction(new PDLAlertAction(QStringLiteral("Continue"), PDLAlertActionStyle::normal, [self, image] {
+        // Only a paste that goes ahead renames the image.
+        DocumentManager::sharedDocumentManager().imageName = QStringLiteral("Untitled");
+        platform::Dispatch::mainAfter(0.2, [self, image] {
+            if (self)
+                self->pasteAsNewProject(image);
+        });
+    }));
+    alert->addAction(new PDLAlertAction(localizedString(QStringLiteral("Cancel")), PDLAlertActionStyle::cancel));
+    alert->present(this, true);
+}
+
+void MainViewController::pasteAsNewProject(const QImage& image)
+{
+    showNewProjectToast();
+    singleImageSelectedNew(image, QVariantMap(), false);
+}
+
+void MainViewController::onDuplicate()
+{
+    CanvasElementView* selected = _selectedElement;
+    if (!selected)
+        return;
+    CanvasElementView* copy = addElement(selected->elementID, std::nullopt, 0, 0);
+    if (!copy)
+        return;
+    if (copy->ep.skyLayer)
+        return;
+    if (selected->elementState)
+        copy->restoreElementStateAnimated(*selected->elementState);
+    copy->captureElementState();
+    clearUndoHistory();
+}
+
+// The save dialog and image exports ----------------------------------------------------------------
+
+void MainViewController::showSaveMenu(const QImage& image, const QVariantMap&)
+{
+    clearUndoHistory();
+    auto* dialog = new PDLShareController(QString(), QString(), QImage());
+    dialog->dismissWithBackgroudTouch = true;
+    QPointer<MainViewController> self(this);
+
+    dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("EXPORT PHOTO")), PDLShareActionStyle::save,
+                                         [self, image] {
+                                             platform::Dispatch::mainAfter(0.3, [self, image] {
+                                                 if (!self)
+                                                     return;
+                                                 self->saveImageCopy(image);
+                                                 setMenuState(MenuState::editMode);
+                                             });
+                                         }));
+    bool videoSky = false;
+    for (CanvasElementView* element : elementViews()) {
+        if (element->ep.skyLayer) {
+            videoSky = element->ep.videoLayer;
+            break;
+        }
+    }
+    if (videoSky) {
+        dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("EXPORT TIMELAPSE")),
+                                             PDLShareActionStyle::video, [] {
+                                                 platform::Dispatch::mainAfter(0.2, [] {
+                                                     // The animation export belongs to the media subsystem.
+                                                     platform::debugLog(QStringLiteral("presentExportOptions"));
+                                                 });
+                                             }));
+    }
+    dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("SAVE TO PHOTOS APP")),
+                                         PDLShareActionStyle::save, [self, image] {
+                                             if (self)
+                                                 self->savePhotoToLibrary(image);
+                                         }));
+    dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("COPY TO CLIPBOARD")),
+                                         PDLShareActionStyle::copy, [self, image] {
+                                             if (self)
+                                                 self->copyImageToPasteboard(image);
+                                         }));
+    dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("CANCEL")), PDLShareActionStyle::done,
+                                         [] { setMenuState(MenuState::editMode); }));
+    dialog->present(this, false);
+}
+
+void MainViewController::onExportImage()
+{
+    clearUndoHistory();
+    if (!imageView || imageView->image().isNull())
+        return;
+    if (saveProject() == SaveResult::failed) {
+        reportSaveFailure();
+        return;
+    }
+    const std::optional<QImage> image = flattenedImage();
+    if (image)
+        saveImageCopy(*image);
+}
+
+void MainViewController::saveImageCopy(const QImage& image)
+{
+    clearUndoHistory();
+    setMenuState(MenuState::popupMode);
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (self)
+            self->showSavingHUD();
+    });
+    const auto stop = [self](const QString& failure) {
+        platform::Dispatch::main([self, failure] {
+            if (!self)
+                return;
+            if (failure.isEmpty()) {
+                if (self->hud2)
+                    self->hud2->hide(true);
+            } else {
+                self->showFailureToast(failure);
+            }
+        });
+        setMenuState(MenuState::editMode);
+    };
+
+    const bool png = SessionManager::shared().defaultImageFormat == 2;
+    const QByteArray bytes = png ? encodeImage(image, "PNG", -1) : encodeImage(image, "JPEG", 100);
+    if (bytes.isEmpty()) {
+        stop(QString());
+        return;
+    }
+    // The picked file's name, reduced to one plain component, without its extension.
+    QString stem = QStringLiteral("Untitled");
+    const std::optional<QString> imageName = DocumentManager::sharedDocumentManager().imageName;
+    if (imageName) {
+        const QString plain = platform::plainFileName(*imageName);
+        const int dot = plain.lastIndexOf(QLatin1Char('.'));
+        const QString base = dot > 0 ? plain.left(dot) : plain;
+        if (!base.isEmpty())
+            stem = base + QStringLiteral("_copy");
+    }
+    const QString fileName = stem + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+
+    const QString documents = platform::Services::current().folders().documents();
+    if (documents.isEmpty() || !QDir().mkpath(documents)) {
+        stop(QString());
+        return;
+    }
+    const QString path = QDir(documents).filePath(fileName);
+    QString error;
+    if (!platform::writeFileAtomically(path, bytes, &error)) {
+        platform::debugLog(QStringLiteral("image export failed: ") + error);
+        stop(localizedString(QStringLiteral("Export Failed")));
+        return;
+    }
+
+    auto* picker = new DocumentSaveViewController(path, this);
+    picker->onPick = [self, path](const QString& destination) {
+        platform::debugLog(QStringLiteral("image saved url : ") + destination);
+        QFile::remove(path);
+        platform::Dispatch::main([self] {
+            if (!self)
+                return;
+            self->showPhotoSavedToast([self] {
+                if (self && self->hud2)
+                    self->hud2->hide(true);
+                setMenuState(MenuState::editMode);
+            });
+        });
+    };
+    picker->onDismiss = [self] {
+        setMenuState(MenuState::editMode);
+        if (self && self->hud2)
+            self->hud2->hide(true);
+        platform::debugLog(QStringLiteral("image save dismiss"));
+    };
+    picker->present(this, false);
+}
+
+void MainViewController::savePhotoToLibrary(const QImage& image)
+{
+    QPointer<MainViewController> self(this);
+    platform::PhotoLibrary& library = platform::PhotoLibrary::shared();
+    library.requestAuthorization(platform::PhotoAccessLevel::readWrite, [self, image, &library](
+                                                                             platform::PhotoAuthorizationStatus status) {
+        if (status != platform::PhotoAuthorizationStatus::authorized) {
+            platform::Dispatch::main([self] {
+                if (self)
+                    self->showPhotoPermissionAlert();
+            });
+            return;
+        }
+        platform::Dispatch::main([self] {
+            if (self)
+                self->showSavingHUD();
+        });
+        library.performChangesCreatingAsset(image, [self](std::optional<platform::PhotoAsset> asset,
+                                                          const QString& error) {
+            platform::Dispatch::main([self, asset, error] {
+                if (!self)
+                    return;
+                if (!asset) {
+                    platform::debugLog(QStringLiteral("Error occurred while saving photo to photo library: ") + error);
+                    self->showFailureToast(localizedString(QStringLiteral("Export Failed")));
+                    return;
+                }
+                self->showPhotoSavedToast([self] {
+                    if (self) {
+                        if (PDLProgressHUD* hud = PDLProgressHUD::hudForView(self)) {
+                            hud->removeFromSuperViewOnHide = true;
+                            hud->hide(true);
+                        }
+                    }
+                    setMenuState(MenuState::editMode);
+                });
+            });
+        });
+    });
+}
+
+void MainViewController::showPhotoPermissionAlert()
+{
+    if (PDLProgressHUD* hud = PDLProgressHUD::hudForView(this)) {
+        hud->removeFromSuperViewOnHide = true;
+        hud->hide(true);
+    }
+    // The application's photo-library usage text titles the alert.
+    auto* alert = new PDLAlertController(
+        localizedString(QStringLiteral("Vistaloom saves your pictures to your photo library.")),
+        QStringLiteral("To give permissions tap on 'Change Settings' button"));
+    alert->addAction(new PDLAlertAction(localizedString(QStringLiteral("Cancel")), PDLAlertActionStyle::cancel));
+    alert->addAction(new PDLAlertAction(QStringLiteral("Change Settings"), PDLAlertActionStyle::normal, [] {
+        // The desktop has no per-application settings page to open.
+        platform::debugLog(QStringLiteral("Change Settings"));
+    }));
+    alert->present(this, true);
+}
+
+// View and settings ---------------------------------------------------------------------------
+
+void MainViewController::onIncreaseSize()
+{
+    if (imageView)
+        imageView->setTransform(imageView->transform * QTransform::fromScale(1.1, 1.1));
+}
+
+void MainViewController::onDecreaseSize()
+{
+    if (imageView)
+        imageView->setTransform(imageView->transform * QTransform::fromScale(0.9, 0.9));
+}
+
+void MainViewController::onZoomToFit()
+{
+    if (!imageView || !imageContainerView || imageView->height() <= 0 || imageView->width() <= 0)
+        return;
+    const QSize container = imageContainerView->size();
+    const double s = 0.8 * std::min(double(container.height()) / imageView->height(),
+                                    double(container.width()) / imageView->width());
+    imageView->setTransform(QTransform::fromScale(s, s));
+    const QPoint centre(container.width() / 2, container.height() / 2);
+    imageView->move(centre - QPoint(imageView->width() / 2, imageView->height() / 2));
+}
+
+void MainViewController::onAppSettings()
+{
+    clearUndoHistory();
+    auto* settings = new SettingsViewController();
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = QSize(700, 890);
+    options.animated = true;
+    platform::ui::Presenter::present(settings, this, options);
+}
+
+void MainViewController::onUndo() { ElementStore::shared().undo(); }
+
+void MainViewController::onRedo() { ElementStore::shared().redo(); }
+
+void MainViewController::onLayers() { platform::debugLog(QStringLiteral("onLayers")); }

@@ -1,0 +1,29 @@
+// The application's export picker: the user chooses where a copy of the file
+// (or package) at a path goes. `onPick` gets the destination, `onDismiss` runs
+// on a cancel; a failed copy counts as a cancel.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class DocumentSaveViewController : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentSaveViewController(QString fileURL, QObject* parent = nullptr);
+
+    const QString& fileURL() const { return url_; }
+    bool allowsMultipleSelection = false;
+    std::function<void(const QString& destination)> onPick;
+    std::function<void()> onDismiss;
+
+    // Shows the picker over the window of `over`; deletes itself after its answer.
+    void present(QWidget* over, bool animated);
+    void dismiss(bool animated) { Q_UNUSED(animated); }
+
+private:
+    QString url_;
+};
