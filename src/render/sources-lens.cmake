@@ -1,2 +1,0 @@
-vl_sources(CORE
-  LensStage.cpp)

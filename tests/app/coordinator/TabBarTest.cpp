@@ -1,0 +1,125 @@
+// The root tab bar: its two tabs, haptic taps, popup-size toggling kept in
+// "WINDOW_SIZE_KEY", handing images and projects to the editor, and the menu
+// state going back to the editor when it is dismissed.
+#include "CoordinatorFixture.h"
+
+#include "ai/image/KestruneController.h"
+#include "ai/screens/CreateVideoViewHost.h"
+#include "app/MainMenuSystem.h"
+#include "app/QuennelViewController.h"
+#include "browse/home/HomeViewHostViewController.h"
+#include "browse/home/ProjectsViewHost.h"
+#include "platform/defaults/UserDefaults.h"
+
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class TabBarTest : public CoordinatorFixture {
+protected:
+    void SetUp() override
+    {
+        CoordinatorFixture::SetUp();
+        app->mvc = editor.get();
+        tabBar = QuennelViewController::presentOver(editor.get());
+        clock().runAll();
+    }
+
+    QPointer<QuennelViewController> tabBar;
+};
+
+} // namespace
+
+TEST_F(TabBarTest, PresentedAsAFormSheetWithHomeAndProjects)
+{
+    ASSERT_TRUE(tabBar);
+    ASSERT_EQ(recorder->presentations.size(), 1);
+    EXPECT_EQ(recorder->presentations[0].style, platform::ui::PresentationStyle::formSheet);
+    EXPECT_EQ(recorder->presentations[0].preferredContentSize, QSize(1300, 900));
+    EXPECT_FALSE(recorder->presentations[0].animated);
+    EXPECT_EQ(tabBar->quennelViewDelegate, editor.get());
+
+    const QList<QWidget*> tabs = tabBar->viewControllers();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs[0], tabBar->homeView.data());
+    EXPECT_EQ(tabs[1], tabBar->projectsTab2.data());
+    EXPECT_EQ(tabBar->tabBar()->tabText(0), QStringLiteral("HOME"));
+    EXPECT_EQ(tabBar->tabBar()->tabText(1), QStringLiteral("PROJECTS"));
+    EXPECT_TRUE(tabBar->createTab);
+    EXPECT_TRUE(tabBar->videoTab2);
+    EXPECT_EQ(tabBar->homeView->delegate, tabBar.data());
+    EXPECT_EQ(tabBar->createTab->delegate, tabBar.data());
+    EXPECT_EQ(tabBar->projectsTab2->delegate, tabBar.data());
+    EXPECT_EQ(ModelManager::shared().resumeRequests(), 1);
+}
+
+TEST_F(TabBarTest, EveryTabSelectionGivesOneImpact)
+{
+    QTabBar* bar = tabBar->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabBar->selectedIndex(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabBar->feedbackGenerator.impactCount(), 2);
+}
+
+TEST_F(TabBarTest, PopupSizeTogglesAndIsRemembered)
+{
+    editor->resize(1600, 1250);  // larger than the popup size
+    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1600, 1250));
+    EXPECT_TRUE(editor->isMaximized);
+    EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), true);
+    EXPECT_EQ(tabBar->windowSize(), QSize(1500, 1200));
+    EXPECT_FALSE(editor->isMaximized);
+    EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), false);
+    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(tabBar), QSize(1500, 1200));
+
+    // A small editor: every toggle picks the editor's size again.
+    editor->resize(1000, 700);
+    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1000, 700));
+    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1000, 700));
+    EXPECT_TRUE(editor->isMaximized);
+
+    // A tab bar opened later restores the maximised size 0.2 s after it appears.
+    platform::ui::Presenter::dismiss(tabBar, false);
+    clock().runAll();
+    QPointer<QuennelViewController> again = QuennelViewController::presentOver(editor.get());
+    clock().runPending();
+    EXPECT_EQ(again->preferredContentSize(), QSize(1300, 900));
+    clock().advance(0.2);
+    EXPECT_EQ(again->preferredContentSize(), QSize(1000, 700));
+}
+
+TEST_F(TabBarTest, WithoutAnEditorTogglingReturnsThePopupSize)
+{
+    app->mvc = nullptr;
+    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1500, 1200));
+    EXPECT_EQ(tabBar->preferredContentSize(), QSize(1300, 900));
+}
+
+TEST_F(TabBarTest, DismissalGivesTheMenuBackToTheEditor)
+{
+    KestruneManager::shared().menuState = MenuState::popupMode;
+    const int requests = MainMenuSystem::main().requestCount();
+    tabBar->closeProjects();
+    clock().runAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tabBar);
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+    EXPECT_GT(MainMenuSystem::main().requestCount(), requests);
+    ASSERT_EQ(recorder->dismissals.size(), 1);
+    EXPECT_FALSE(recorder->dismissals[0].animated);
+}
+
+TEST_F(TabBarTest, HomeImageGoesToTheEditorAndClosesTheTabBar)
+{
+    KestruneManager::shared().menuState = MenuState::popupMode;
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    tabBar->homeView->imageChosen(image);
+    clock().runAll();
+    EXPECT_EQ(editor->imageView->image(), image);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tabBar);
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+}
