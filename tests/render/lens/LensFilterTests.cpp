@@ -2,7 +2,7 @@
 // the regions it reads, and the blur itself on synthetic scenes.
 #include "LensTestSupport.h"
 
-#include "render/LensStage.h"
+#include "render/RenderChain.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
@@ -300,7 +300,7 @@ TEST_F(LensFilterTest, RenderStageBuildsTheFilterFromTheSnapshot)
     s.maskVisible = true;
     s.ip.blur = 0.4f;
     s.ip.apertureType = 3;
-    const KernelImage out = lensRenderStage(KernelImage::fromImage(s.photo), s, library());
+    const KernelImage out = lensBlurStage(KernelImage::fromImage(s.photo), s, library());
     ASSERT_FALSE(out.isNull());
     const KernelArguments& a = out.arguments();
     EXPECT_EQ(a[1].image().bitmap().size(), QSize(10, 10));
