@@ -6,6 +6,8 @@
 #include "app/SceneDelegate.h"
 #include "app/VersionTracker.h"
 #include "platform/Services.h"
+#include "render/KestruneCore.h"
+#include "render/RenderContext.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,6 +46,9 @@ int runApplication(int argc, char** argv)
     QGuiApplication::setDesktopFileName("vistaloom");
 
     platform::Services::install(platform::Services::makeProduction());
+    // The render core answers for the document model and draws through one reused context.
+    KestruneCore::installAsRenderCore();
+    KestruneCore::shared().context = std::make_shared<RenderContext>();
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunchingWithOptions({});
