@@ -22,20 +22,20 @@ void sample(const FloatImage& in, float x, float y, float out[4])
     }
 }
 
-bool Texture::prepare(const QImage& image)
+bool decodeLinearTexels(const QImage& image, int& width, int& height, std::vector<float>& texels)
 {
-    texels_.clear();
+    texels.clear();
     if (image.isNull())
         return false;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    width_ = argb.width();
-    height_ = argb.height();
-    texels_.resize(size_t(width_) * size_t(height_) * 4);
+    width = argb.width();
+    height = argb.height();
+    texels.resize(size_t(width) * size_t(height) * 4);
     const auto& decode = colour::decodeTable();
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        float* t = texels_.data() + size_t(y) * size_t(width_) * 4;
-        for (int x = 0; x < width_; ++x) {
+        float* t = texels.data() + size_t(y) * size_t(width) * 4;
+        for (int x = 0; x < width; ++x) {
             t[4 * x] = decode[size_t(qRed(line[x]))];
             t[4 * x + 1] = decode[size_t(qGreen(line[x]))];
             t[4 * x + 2] = decode[size_t(qBlue(line[x]))];
@@ -43,6 +43,11 @@ bool Texture::prepare(const QImage& image)
         }
     }
     return true;
+}
+
+bool Texture::prepare(const QImage& image)
+{
+    return decodeLinearTexels(image, width_, height_, texels_);
 }
 
 void Texture::sample(float u, float v, bool tile, float out[4]) const

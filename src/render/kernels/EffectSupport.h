@@ -24,6 +24,10 @@ inline float luma(const float* c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0
 void sample(const FloatImage& in, float x, float y, float out[4]);
 
 // A texture image as linear, not premultiplied, RGBA floats.
+// Decodes an 8-bit image into linear RGBA floats (colour through the sRGB
+// table, alpha straight, not premultiplied). False for a null image.
+bool decodeLinearTexels(const QImage& image, int& width, int& height, std::vector<float>& texels);
+
 class Texture {
 public:
     bool prepare(const QImage& image);

@@ -1,6 +1,7 @@
 #include "render/kernels/ReflectionFilter.h"
 
 #include "render/RenderChain.h"
+#include "render/kernels/EffectSupport.h"
 #include "render/kernels/BuiltinFilter.h"
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/FloatImage.h"
@@ -96,27 +97,7 @@ struct TilePlane {
     int width = 0, height = 0;
     std::vector<float> texels;
 
-    bool prepare(const QImage& image)
-    {
-        if (image.isNull())
-            return false;
-        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        width = argb.width();
-        height = argb.height();
-        texels.resize(size_t(width) * size_t(height) * 4);
-        const auto& decode = colour::decodeTable();
-        for (int y = 0; y < height; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            float* t = texels.data() + size_t(y) * size_t(width) * 4;
-            for (int x = 0; x < width; ++x) {
-                t[4 * x] = decode[size_t(qRed(line[x]))];
-                t[4 * x + 1] = decode[size_t(qGreen(line[x]))];
-                t[4 * x + 2] = decode[size_t(qBlue(line[x]))];
-                t[4 * x + 3] = float(qAlpha(line[x])) / 255.f;
-            }
-        }
-        return true;
-    }
+    bool prepare(const QImage& image) { return effects::decodeLinearTexels(image, width, height, texels); }
 
     // Bilinear, wrapping, at texel coordinates.
     void sample(float u, float v, float out[4]) const
