@@ -181,8 +181,7 @@ void MainViewController::singleImageSelectedNew(const QImage& image, const QVari
     for (CanvasElementView* element : elementViews())
         element->deleteLater();
     imageMetaData = metadata;
-    if (imageView)
-        imageView->setImage(image);
+    installBasePhoto(image);
     setMenuState(MenuState::editMode);
     QPointer<MainViewController> self(this);
     platform::Dispatch::mainAfter(0.3, [self] {
@@ -201,8 +200,7 @@ void MainViewController::openDocumentAtURL(const QString& fileURL)
     if (photo.isNull())
         return;
     DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(fileURL).fileName();
-    if (imageView)
-        imageView->setImage(photo);
+    installBasePhoto(photo);
 }
 
 // Saving ----------------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
 #include "editor/panels/SidebarPanels.h"
+#include "model/OEImage.h"
+#include "model/RenderCoreInterface.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "render/KestruneCore.h"
 
 #include <QPainter>
 #include <QToolButton>
@@ -126,7 +129,17 @@ void MainViewController::viewDidLoad()
     const QImage photo = platform::Resources::shared().image("defaultImage.jpg");
     if (photo.isNull())
         platform::debugLog("defaultImage.jpg missing from the resources");
-    canvas->setImage(photo);
+    installBasePhoto(photo);
+}
+
+void MainViewController::installBasePhoto(const QImage& photo)
+{
+    if (imageView)
+        imageView->setImage(photo);
+    if (photo.isNull())
+        return;
+    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
+        core->setImage(std::make_shared<OEImage>(photo));
 }
 
 void MainViewController::setViewState(MainViewState state)

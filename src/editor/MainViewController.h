@@ -137,6 +137,9 @@ protected:
 
 private:
     void viewDidLoad();
+    // Shows `photo` on the canvas and, when the program's render core is in
+    // place, makes it the base photo the project commands save.
+    void installBasePhoto(const QImage& photo);
     void onOpenTabBar();
     QImage snapshot(double factor) const;
     void hideSelectedHandles();

@@ -8,6 +8,9 @@
 #include "app/SplitViewController.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/SidebarPanels.h"
+#include "model/OEImage.h"
+#include "model/RenderCoreInterface.h"
+#include "render/KestruneCore.h"
 #include "platform/cloud/CloudCore.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "settings/WelcomeViewController.h"
@@ -161,6 +164,19 @@ TEST_F(SceneTest, EveryActivationFetchesTheRemoteSettingsAgain)
     // The editor registers itself with the delegate when its view loads.
     scene.mvc0->loadViewIfNeeded();
     EXPECT_EQ(app.mvc, scene.mvc0.get());
+}
+
+TEST_F(SceneTest, EditorMakesTheDefaultPhotoTheBasePhotoOfTheRenderCore)
+{
+    KestruneCore::installAsRenderCore();
+    MainViewController editor;
+    editor.loadViewIfNeeded();
+    const std::shared_ptr<OEImage> base = KestruneCore::shared().image();
+    ASSERT_TRUE(base);
+    EXPECT_FALSE(base->originalImage.isNull());
+    EXPECT_EQ(base->originalImage.size(), editor.imageView->image().size());
+    RenderCoreInterface::setSharedProvider(nullptr);
+    KestruneCore::resetShared();
 }
 
 TEST(SplitGeometryTest, PrimaryWidthStaysWithinBounds)
