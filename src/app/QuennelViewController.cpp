@@ -22,23 +22,26 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include "platform/ui/FontSubstitution.h"
+
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
 
 // The tab strip: the panel colour under gray light titles, the selected one
-// white and heavy. "Avenir" is not shipped on Debian; DejaVu Sans stands in.
+// white and heavy, in the design's Avenir through the font substitution.
 QString tabBarStyle()
 {
     const QString panel = panelColor().name(QColor::HexRgb);
+    const QString family = platform::ui::fontSubstitute(QStringLiteral("Avenir-Light")).family;
     return QStringLiteral(
                "QWidget#tabStrip { background: %1; }"
                "QTabBar { background: %1; border: none; }"
-               "QTabBar::tab { background: %1; color: gray; font-family: 'DejaVu Sans'; font-weight: 300;"
+               "QTabBar::tab { background: %1; color: gray; font-family: '%2'; font-weight: 300;"
                " font-size: 14px; padding: 10px 28px; border: none; min-width: 120px; }"
                "QTabBar::tab:selected { color: white; font-weight: 800; }")
-        .arg(panel);
+        .arg(panel, family);
 }
 
 } // namespace

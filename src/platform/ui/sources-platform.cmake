@@ -1,2 +1,2 @@
 vl_sources(PLATFORM DeviceIdiom.cpp LocalizedString.cpp TypeIdentifiers.cpp Pasteboard.cpp
-           SystemSymbol.cpp)
+           SystemSymbol.cpp FontSubstitution.cpp)

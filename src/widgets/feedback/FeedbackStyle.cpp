@@ -2,33 +2,15 @@
 #include "widgets/feedback/FeedbackStyle.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/FontSubstitution.h"
 
 namespace feedback_detail {
 
 QFont avenirLight(double pointSize)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setWeight(QFont::Light);
-    // One point of the design is one device-independent pixel.
-    font.setPixelSize(qMax(1, qRound(pointSize)));
-    return font;
+    return platform::ui::fontNamed(QStringLiteral("Avenir-Light"), pointSize);
 }
 
-QColor hexColor(const QString& text)
-{
-    QString digits = text.trimmed();
-    if (digits.startsWith(QLatin1Char('#')))
-        digits.remove(0, 1);
-    if (digits.size() == 6)
-        digits.prepend(QStringLiteral("FF"));
-    if (digits.size() != 8)
-        return {};
-    bool ok = false;
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok)
-        return {};
-    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, (value >> 24) & 0xFF);
-}
 
 QColor whiteLevel(double white, double alpha)
 {

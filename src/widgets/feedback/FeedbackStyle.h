@@ -13,12 +13,8 @@
 
 namespace feedback_detail {
 
-// "Avenir-Light" is not shipped on Debian; DejaVu Sans at light weight stands in.
+// The design's "Avenir-Light" through the program's font substitution.
 QFont avenirLight(double pointSize);
-
-// Six hex digits (optional leading "#") as opaque red, green and blue; eight as
-// alpha, red, green, blue. Anything else gives an invalid colour.
-QColor hexColor(const QString& text);
 
 // A grey of the given white level (0 black … 1 white) and alpha.
 QColor whiteLevel(double white, double alpha = 1.0);

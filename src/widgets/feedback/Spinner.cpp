@@ -1,6 +1,7 @@
 // Ring activity indicator with two counter-turning half rings.
 #include "widgets/feedback/Spinner.h"
 
+#include "app/ColorWithHexString.h"
 #include "widgets/feedback/FeedbackStyle.h"
 
 #include <QPainter>
@@ -10,8 +11,8 @@
 
 Spinner::Spinner(QWidget* parent)
     : QWidget(parent)
-    , innerColor(feedback_detail::hexColor(QStringLiteral("00e78b")))
-    , outerColor(feedback_detail::hexColor(QStringLiteral("760ff3")))
+    , innerColor(colorWithHexString(QStringLiteral("00e78b")))
+    , outerColor(colorWithHexString(QStringLiteral("760ff3")))
 {
 }
 

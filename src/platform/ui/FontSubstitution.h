@@ -1,0 +1,25 @@
+// The one place where the font names of the design ("Avenir-Light",
+// "Avenir-Heavy", "Helvetica", ...) become fonts Debian ships: DejaVu for the
+// Avenir family and the sans faces, the URW base-35 fonts for the classic
+// PostScript faces. One point of the design is one device-independent pixel.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace platform::ui {
+
+struct FontSubstitute {
+    QString family;
+    int weight = QFont::Normal;
+    bool italic = false;
+};
+
+// The substitute of a design font name (any case; "Family-Style" or "Family").
+// Unknown names keep their family, so installed fonts still win.
+FontSubstitute fontSubstitute(const QString& designName);
+
+// The font for a design name at `pointSize` design points.
+QFont fontNamed(const QString& designName, double pointSize);
+
+} // namespace platform::ui

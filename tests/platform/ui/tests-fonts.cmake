@@ -1,0 +1,1 @@
+vl_add_test(platform_font_tests LIBS vl_platform SOURCES FontSubstitutionTest.cpp)
