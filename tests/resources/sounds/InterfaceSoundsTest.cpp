@@ -5,7 +5,10 @@
 #include "platform/resources/Resources.h"
 #include "support/TestEnvironment.h"
 
+#include <QAudioBuffer>
+#include <QAudioDecoder>
 #include <QFile>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,47 @@ INSTANTIATE_TEST_SUITE_P(Shipped, InterfaceSoundTest, ::testing::ValuesIn(kSound
                              std::string name = info.param.name;
                              return name.substr(0, name.find('.'));
                          });
+
+// A real decoder reads the whole sound: Qt Multimedia's ffmpeg backend (the
+// GStreamer one needs plugins a minimal system lacks), skipped where no
+// decoding backend is present.
+TEST_P(InterfaceSoundTest, DecodesWithQtMultimedia)
+{
+    const SoundCase sound = GetParam();
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    const QString path = platform::Resources::shared().path(QString::fromLatin1(sound.name));
+    ASSERT_FALSE(path.isEmpty()) << sound.name;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::string error;
+    const std::optional<Aiff> aiff = parseAiff(file.readAll(), error);
+    ASSERT_TRUE(aiff) << error;
+
+    QAudioDecoder decoder;
+    if (!decoder.isSupported())
+        GTEST_SKIP() << "no audio decoding backend";
+    qint64 frames = 0;
+    int rate = 0;
+    bool finished = false;
+    QString failure;
+    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &decoder, [&] {
+        const QAudioBuffer buffer = decoder.read();
+        frames += buffer.frameCount();
+        rate = buffer.format().sampleRate();
+    });
+    QObject::connect(&decoder, &QAudioDecoder::finished, &decoder, [&] { finished = true; });
+    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &decoder,
+                     [&](QAudioDecoder::Error) { failure = decoder.errorString(); });
+    decoder.setSource(QUrl::fromLocalFile(path));
+    decoder.start();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return finished || !failure.isEmpty(); }, 10000))
+        << sound.name << " did not finish decoding";
+    ASSERT_TRUE(failure.isEmpty()) << sound.name << ": " << qPrintable(failure);
+    EXPECT_EQ(rate, 44100);
+    // A decoder may pad or trim the last packet by a few frames.
+    EXPECT_NEAR(double(frames), double(aiff->frames), 64.0) << sound.name;
+}
 
 // Each kind of event gets its own sound, not one file under five names.
 TEST_F(InterfaceSoundsTest, DifferFromEachOther)
