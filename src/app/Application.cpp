@@ -38,6 +38,10 @@ QRect initialWindowBounds()
 
 int runApplication(int argc, char** argv)
 {
+    // Qt Multimedia's FFmpeg backend plays the interface sounds and videos with
+    // what the build already installs; the GStreamer one would need its plugins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vistaloom");
     QApplication::setApplicationDisplayName("Vistaloom");
