@@ -1,0 +1,4 @@
+vl_sources(UI
+  HomeVC.cpp
+  NOTES_CELL.cpp
+  NewNoteVC.cpp)

@@ -1,0 +1,187 @@
+// The notes screen: list order and sections, the search on copies, pin,
+// unpin and delete, the export file and the thesaurus word.
+#include "NotesFixture.h"
+
+#include "ai/image/KestruneThesaurus.h"
+#include "platform/files/Folders.h"
+#include "platform/ui/ScriptedFilePicker.h"
+#include "widgets/feedback/PDLAlertController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+using Lines = QStringList;
+
+class NotesScreenTest : public NotesFixture {};
+
+TEST_F(NotesScreenTest, freshInstallShowsTheSeededNoteInOneSection)
+{
+    HomeVC& home = open();
+    EXPECT_EQ(home.numberOfSections(), 1);
+    EXPECT_EQ(home.titleForHeader(0), QString());
+    EXPECT_EQ(tableLines(), Lines{QStringLiteral("Save prompt ideas here!")});
+    EXPECT_EQ(home.statusLabel->text(), QStringLiteral("1 Notes"));
+}
+
+TEST_F(NotesScreenTest, pinnedNotesStandFirstUnderTheirOwnSection)
+{
+    storeNotes({{"P", "p"}, {"A", "a"}, {"B", "b"}}, {0});
+    HomeVC& home = open();
+    EXPECT_EQ(tableLines(), (Lines{"# Pinned", "P", "# PROMPT IDEAS", "A", "B"}));
+
+    // Pinning B (row 1 of the unpinned section) puts it on top.
+    home.togglePinAtRow({1, 1});
+    EXPECT_EQ(tableLines(), (Lines{"# Pinned", "B", "P", "# PROMPT IDEAS", "A"}));
+
+    // Unpinning B puts it directly after the notes that stay pinned.
+    home.togglePinAtRow({0, 0});
+    EXPECT_EQ(tableLines(), (Lines{"# Pinned", "P", "# PROMPT IDEAS", "B", "A"}));
+
+    // Unpinning the last pinned note returns to one section.
+    home.togglePinAtRow({0, 0});
+    EXPECT_EQ(home.numberOfSections(), 1);
+    EXPECT_EQ(tableLines(), (Lines{"P", "B", "A"}));
+
+    // Pinning in a one-section table makes the pinned section again.
+    home.togglePinAtRow({2, 0});
+    EXPECT_EQ(tableLines(), (Lines{"# Pinned", "A", "# PROMPT IDEAS", "P", "B"}));
+
+    // Deleting the last pinned note deletes its section; the store is saved.
+    home.deleteNoteAtRow({0, 0});
+    EXPECT_EQ(tableLines(), (Lines{"P", "B"}));
+    EXPECT_EQ(home.statusLabel->text(), QStringLiteral("2 Notes"));
+    Notes reloaded(services().defaults());
+    ASSERT_EQ(reloaded.notes.size(), 2);
+    EXPECT_EQ(reloaded.notes[0]->title, QStringLiteral("P"));
+}
+
+TEST_F(NotesScreenTest, searchMatchesCopiesAndInstallsOnTheMainQueue)
+{
+    storeNotes({{"Pinned", "nothing"}, {"Blue Sky", "clouds"}, {"Sea", "A SKY above"}, {"Rock", "stone"}}, {0});
+    HomeVC& home = open();
+    ASSERT_EQ(home.numberOfSections(), 2);
+
+    home.homeSearchBar->setText(QStringLiteral("sky"));
+    // Nothing changes before the task has run and come back.
+    EXPECT_FALSE(home.isFiltering);
+    EXPECT_EQ(home.filteredNotes.size(), 4);
+    // The main thread edits a note while the search is under way: the search
+    // still sees the texts as they were when it started.
+    home.notes->notes[1]->title = QStringLiteral("Grey");
+    clock().runPending();
+
+    EXPECT_TRUE(home.isFiltering);
+    EXPECT_EQ(home.numberOfSections(), 1);
+    EXPECT_EQ(tableLines(), (Lines{"Grey", "Sea"}));
+    EXPECT_EQ(home.makePinAction({0, 0}, &home), nullptr);
+
+    // A new note while searching shows at the top; the store puts it after
+    // the pinned notes.
+    home.onNewNote();
+    EXPECT_EQ(tableLines(), (Lines{"New", "Grey", "Sea"}));
+    EXPECT_EQ(home.notes->notes[1]->title, QStringLiteral("New"));
+
+    // Texts arriving in a row are answered in order; the last one wins.
+    home.homeSearchBar->setText(QStringLiteral("ROCK"));
+    home.homeSearchBar->setText(QString());
+    clock().runPending();
+    EXPECT_FALSE(home.isFiltering);
+    EXPECT_EQ(tableLines(), (Lines{"# Pinned", "Pinned", "# PROMPT IDEAS", "New", "Grey", "Sea", "Rock"}));
+}
+
+TEST_F(NotesScreenTest, aNoteDeletedDuringTheSearchIsLeftOut)
+{
+    storeNotes({{"sky one", ""}, {"sky two", ""}});
+    HomeVC& home = open();
+    home.homeSearchBar->setText(QStringLiteral("sky"));
+    home.deleteNoteAtRow({0, 0});
+    clock().runPending();
+    EXPECT_EQ(tableLines(), Lines{"sky two"});
+}
+
+TEST_F(NotesScreenTest, exportWritesTheNotesAndHistoryInTheirLayout)
+{
+    storeNotes({{"A", "x"}, {"B", ""}});
+    auto picker = std::make_shared<platform::ui::ScriptedFilePicker>();
+    platform::ui::FilePicker::setOverride(picker);
+    struct Row {
+        const char* name;
+        QString history;
+        QString expected;
+    };
+    const QList<Row> rows{
+        {"history", QStringLiteral("p2\n\np1"), QStringLiteral("A\nx\n\nB\n\n\n\n\n\nPROMPT HISTORY\np2\n\np1")},
+        {"no history", QString(), QStringLiteral("A\nx\n\nB\n\n\n\n\n\nPROMPT HISTORY\n")},
+    };
+    HomeVC& home = open();
+    QStringList written;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KestruneUser::shared().promptHistory = row.history;
+        const QString destination = QDir(env.root()).filePath(QString::fromLatin1(row.name) + ".txt");
+        picker->enqueueAnswer(destination);
+        const auto path = home.exportPrompts();
+        ASSERT_TRUE(path.has_value());
+        written << *path;
+        EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(services().folders().documents()).absolutePath());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                        "^Kestrune_prompts_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$"))
+                        .match(QFileInfo(*path).fileName())
+                        .hasMatch());
+        QFile file(*path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), row.expected);
+        clock().runPending();
+        EXPECT_EQ(picker->pendingCount(), 0);
+    }
+    EXPECT_NE(written[0], written[1]);
+    ASSERT_EQ(picker->requests().size(), 2);
+    EXPECT_EQ(picker->requests()[0].sourcePath, written[0]);
+    platform::ui::FilePicker::setOverride(nullptr);
+}
+
+TEST_F(NotesScreenTest, exportIntoAnUnwritableFolderSharesNothing)
+{
+    auto picker = std::make_shared<platform::ui::ScriptedFilePicker>();
+    platform::ui::FilePicker::setOverride(picker);
+    HomeVC& home = open();
+    const QString documents = services().folders().documents();
+    QDir(documents).removeRecursively();
+    // A plain file where the folder should be.
+    QFile blocker(documents);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(home.exportPrompts().has_value());
+    EXPECT_TRUE(picker->requests().isEmpty());
+    EXPECT_NE(home.findChild<PDLAlertController*>(), nullptr);
+    platform::ui::FilePicker::setOverride(nullptr);
+}
+
+TEST_F(NotesScreenTest, aThesaurusWordGoesToThePasteboardThenTheAlertFollows)
+{
+    storeNotes({{"A", "x"}});
+    HomeVC& home = open();
+    home.onThesaurus();
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    const auto& record = recorder.presentations.last();
+    EXPECT_EQ(record.className, QStringLiteral("KestruneThesaurus"));
+    EXPECT_EQ(record.preferredContentSize, QSize(1500, 1200));
+    EXPECT_FALSE(record.animated);
+    auto* thesaurus = qobject_cast<KestruneThesaurus*>(record.screen.data());
+    ASSERT_NE(thesaurus, nullptr);
+
+    thesaurus->didSelectWord(QStringLiteral("azure"));
+    EXPECT_EQ(platform::ui::Pasteboard::general().string(), QStringLiteral("azure"));
+    clock().advance(0.4);
+    EXPECT_TRUE(home.copiedAlert.isNull());
+    clock().advance(0.1);
+    ASSERT_FALSE(home.copiedAlert.isNull());
+    EXPECT_EQ(home.copiedAlert->alertDescription->text(), QStringLiteral("'azure' copied to clipboard"));
+    EXPECT_EQ(home.notes->notes[0]->body, QStringLiteral("x"));
+}
+
+} // namespace
