@@ -20,11 +20,8 @@ QString trimmingSpacesAndTabs(const QString& text)
 NOTES_CELL::NOTES_CELL(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(reuseIdentifier));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("NOTES_CELL { background: black; } QLabel { color: white; background: transparent; }"));
 
     noteTitleLabel = new QLabel(this);
     QFont titleFont = noteTitleLabel->font();

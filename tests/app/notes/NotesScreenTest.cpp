@@ -3,6 +3,7 @@
 #include "NotesFixture.h"
 
 #include "ai/image/KestruneThesaurus.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/ScriptedFilePicker.h"
 #include "widgets/feedback/PDLAlertController.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
+
+#include "app/notes/NewNoteVC.h"
 
 namespace {
 
@@ -182,6 +186,54 @@ TEST_F(NotesScreenTest, aThesaurusWordGoesToThePasteboardThenTheAlertFollows)
     ASSERT_FALSE(home.copiedAlert.isNull());
     EXPECT_EQ(home.copiedAlert->alertDescription->text(), QStringLiteral("'azure' copied to clipboard"));
     EXPECT_EQ(home.notes->notes[0]->body, QStringLiteral("x"));
+}
+
+TEST_F(NotesScreenTest, anUnreadableStoredValueIsKeptWhenTheScreenStartsAfresh)
+{
+    const QByteArray unreadable = R"({"notes":[{"id":"X","title":"lost?"}]})";
+    services().defaults().setData(QStringLiteral("NOTES_KEY"), unreadable);
+    open();
+    EXPECT_EQ(tableLines(), Lines{"Save prompt ideas here!"});
+    QStringList kept;
+    for (const QString& key : services().defaults().keys())
+        if (key.startsWith(QStringLiteral("NOTES_KEY.unreadable.")))
+            kept << key;
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(services().defaults().dataValue(kept[0]), unreadable);
+}
+
+TEST_F(NotesScreenTest, clickingARowOpensItsNote)
+{
+    storeNotes({{"P", "p"}, {"A", "a"}}, {0});
+    HomeVC& home = open();
+    QTreeWidgetItem* item = home.tableView->topLevelItem(1)->child(0);
+    const QRect rect = home.tableView->visualItemRect(item);
+    QTest::mouseClick(home.tableView->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    EXPECT_EQ(recorder.presentations[0].className, QStringLiteral("NewNoteVC"));
+    EXPECT_EQ(recorder.presentations[0].preferredContentSize, QSize(1500, 1200));
+    EXPECT_FALSE(recorder.presentations[0].animated);
+    auto* editor = qobject_cast<NewNoteVC*>(recorder.presentations[0].screen.data());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->note(), home.notes->notes[1]);
+    EXPECT_EQ(editor->noteIndexPath, (NoteIndexPath{0, 1}));
+}
+
+TEST_F(NotesScreenTest, escapeDismissesThePresentedScreen)
+{
+    QWidget window;
+    window.resize(1600, 1300);
+    window.show();
+    QPointer<HomeVC> home = new HomeVC;
+    platform::ui::PresentationOptions options;
+    options.preferredContentSize = QSize(1500, 1200);
+    platform::ui::Presenter::present(home, &window, options);
+    ASSERT_TRUE(platform::ui::Presenter::isPresented(home));
+    QTest::keyClick(home, Qt::Key_Escape);
+    ASSERT_EQ(recorder.dismissals.size(), 1);
+    EXPECT_EQ(recorder.dismissals[0].className, QStringLiteral("HomeVC"));
+    EXPECT_TRUE(recorder.dismissals[0].animated);
+    clock().runAll();
 }
 
 } // namespace
