@@ -6,6 +6,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/ScriptedFilePicker.h"
+#include "widgets/feedback/AlertActionBase.h"
 #include "widgets/feedback/PDLAlertController.h"
 
 #include <QDir>
@@ -234,6 +235,31 @@ TEST_F(NotesScreenTest, escapeDismissesThePresentedScreen)
     EXPECT_EQ(recorder.dismissals[0].className, QStringLiteral("HomeVC"));
     EXPECT_TRUE(recorder.dismissals[0].animated);
     clock().runAll();
+}
+
+TEST_F(NotesScreenTest, theOptionsMenuExportsThePrompts)
+{
+    auto picker = std::make_shared<platform::ui::ScriptedFilePicker>();
+    platform::ui::FilePicker::setOverride(picker);
+    HomeVC& home = open();
+    home.onContextMenu();
+    ASSERT_FALSE(home.optionsAlert.isNull());
+    EXPECT_EQ(home.optionsAlert->alertTitle->text(), QStringLiteral("Options"));
+    QStringList titles;
+    AlertActionBase* exportAction = nullptr;
+    for (QWidget* view : home.optionsAlert->arrangedSubviews())
+        if (auto* action = qobject_cast<AlertActionBase*>(view)) {
+            titles << action->text();
+            if (action->text() == QStringLiteral("Export Prompts"))
+                exportAction = action;
+        }
+    EXPECT_EQ(titles, (QStringList{"Export Prompts", "Cancel"}));
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->click();
+    clock().runAll();
+    ASSERT_EQ(picker->requests().size(), 1);
+    EXPECT_TRUE(QFileInfo(picker->requests()[0].sourcePath).fileName().startsWith(QStringLiteral("Kestrune_prompts_")));
+    platform::ui::FilePicker::setOverride(nullptr);
 }
 
 } // namespace
