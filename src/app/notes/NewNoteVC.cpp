@@ -5,6 +5,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Presenter.h"
 #include "storage/Note.h"
 #include "storage/Notes.h"
@@ -58,8 +59,7 @@ NewNoteVC::NewNoteVC(QWidget* parent) : QWidget(parent)
     textView->setFrameShape(QFrame::NoFrame);
     textView->document()->setDocumentMargin(textInset);
 
-    QFont font(fontName);
-    font.setPointSizeF(fontSize + 2);
+    const QFont font = platform::ui::fontNamed(fontName, fontSize + 2);
     for (QWidget* field : {static_cast<QWidget*>(noteTitleLabel), static_cast<QWidget*>(textView)}) {
         field->setFont(font);
         field->setStyleSheet(QStringLiteral("color: white; background: black;"));

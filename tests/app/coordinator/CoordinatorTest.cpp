@@ -89,11 +89,15 @@ TEST_F(CoordinatorTest, SoundsPlayOnlyWhenOnAndPresent)
         played.append(path);
         return true;
     };
-    // No sound resources ship in the test resources: nothing plays, silently.
+    // The build generates the interface sounds: with sounds on, the named one plays.
+    SessionManager::shared().defaultPlaySounds = true;
     manager.playSound(SoundType::magic);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_TRUE(played.first().endsWith("magic.aif")) << qPrintable(played.first());
+    // Switched off, nothing plays.
     SessionManager::shared().defaultPlaySounds = false;
     manager.playSound(SoundType::music);
-    EXPECT_TRUE(played.isEmpty());
+    EXPECT_EQ(played.size(), 1);
     EXPECT_EQ(KestruneManager::soundResourceName(SoundType::analyze), QStringLiteral("analyze.aif"));
 
     EXPECT_EQ(KestruneManager::soundResourceName(SoundType(9)), QStringLiteral("defaultSound.aif"));
