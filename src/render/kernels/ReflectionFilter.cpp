@@ -218,15 +218,8 @@ private:
             std::copy(s, s + 4, out);
             return;
         }
-        const int x0 = int(x), y0 = int(y);
-        const int x1 = std::min(x0 + 1, in.width() - 1), y1 = std::min(y0 + 1, in.height() - 1);
-        const float fx = x - float(x0), fy = y - float(y0);
-        const float *a = in.row(y0) + 4 * x0, *b = in.row(y0) + 4 * x1;
-        const float *c = in.row(y1) + 4 * x0, *d = in.row(y1) + 4 * x1;
-        for (int k = 0; k < 4; ++k) {
-            const float top = a[k] + (b[k] - a[k]) * fx, bottom = c[k] + (d[k] - c[k]) * fx;
-            out[k] = top + (bottom - top) * fy;
-        }
+        // Bilinear; the callers keep (x, y) inside the picture.
+        effects::sample(in, x, y, out);
     }
 
     ReflectionPrepared p_;
