@@ -48,8 +48,12 @@ void HomeViewHostViewController::dropEvent(QDropEvent* event)
     QImage image;
     if (mime->hasImage())
         image = qvariant_cast<QImage>(mime->imageData());
-    else if (mime->hasUrls() && mime->urls().first().isLocalFile())
-        image = QImageReader(mime->urls().first().toLocalFile()).read();
+    else if (mime->hasUrls() && mime->urls().first().isLocalFile()) {
+        // Photos are turned upright as they come in.
+        QImageReader reader(mime->urls().first().toLocalFile());
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
     if (image.isNull())
         return;
     event->acceptProposedAction();
