@@ -239,6 +239,18 @@ std::shared_ptr<PDLData> projectData(const std::shared_ptr<OEImage>& image)
 
 } // namespace
 
+QImage MainViewController::projectThumbnailSnapshot(int cornerRadius)
+{
+    QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
+    hideSelectedHandles();
+    if (imageView) {
+        const QImage snap = canvasThumbnailSnapshot();
+        if (!snap.isNull())
+            thumbnail = KestruneManager::projectThumbnail(snap, cornerRadius);
+    }
+    return thumbnail;
+}
+
 MainViewController::SaveResult MainViewController::saveProject()
 {
     clearUndoHistory();
@@ -247,13 +259,7 @@ MainViewController::SaveResult MainViewController::saveProject()
         return SaveResult::nothingToSave;
     std::shared_ptr<PDLData> data = projectData(image);
 
-    QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
-    hideSelectedHandles();
-    if (imageView) {
-        const QImage snap = canvasThumbnailSnapshot();
-        if (!snap.isNull())
-            thumbnail = KestruneManager::projectThumbnail(snap, 0);
-    }
+    const QImage thumbnail = projectThumbnailSnapshot(0);
     auto metadata = std::make_shared<PDLMetadata>(thumbnail, image->ip ? image->ip->prompt : QString());
 
     DocumentManager& library = DocumentManager::sharedDocumentManager();
@@ -273,13 +279,7 @@ MainViewController::SaveResult MainViewController::saveNewProject()
         return SaveResult::nothingToSave;
     std::shared_ptr<PDLData> data = projectData(image);
 
-    QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
-    hideSelectedHandles();
-    if (imageView) {
-        const QImage snap = canvasThumbnailSnapshot();
-        if (!snap.isNull())
-            thumbnail = KestruneManager::projectThumbnail(snap, 5);
-    }
+    const QImage thumbnail = projectThumbnailSnapshot(5);
     auto metadata = std::make_shared<PDLMetadata>(thumbnail, QString());
 
     DocumentManager& library = DocumentManager::sharedDocumentManager();

@@ -143,6 +143,9 @@ private:
     void onOpenTabBar();
     QImage snapshot(double factor) const;
     void hideSelectedHandles();
+    // The project thumbnail of the canvas with its handles hidden, corners
+    // rounded by `cornerRadius`; the document icon when there is no canvas.
+    QImage projectThumbnailSnapshot(int cornerRadius);
 
     bool viewLoaded_ = false;
 };
