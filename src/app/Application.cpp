@@ -4,7 +4,7 @@
 #include "app/AppWindow.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/VersionTracker.h"
+#include "common/VersionTracker.h"
 #include "platform/Services.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"

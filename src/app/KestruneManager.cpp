@@ -2,7 +2,7 @@
 
 #include "app/MainMenuSystem.h"
 #include "app/SplitViewController.h"
-#include "app/StringHelpers.h"
+#include "common/StringHelpers.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImageProperties.h"

@@ -6,7 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewDelegate.h"
-#include "app/SharedConstants.h"
+#include "common/SharedConstants.h"
 #include "browse/home/HomeViewHostViewController.h"
 #include "browse/home/ProjectsViewHost.h"
 #include "editor/MainViewController.h"

@@ -7,7 +7,7 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "browse/home/ProjectDelegate.h"
-#include "widgets/feedback/PDLSlider.h"
+#include "widgets/feedback/helpers/PDLSlider.h"
 
 #include <QPointer>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "catalogue/CSV.h"
 
-#include "app/FirstLine.h"
+#include "common/FirstLine.h"
 #include "platform/resources/Resources.h"
 
 #include <QFile>

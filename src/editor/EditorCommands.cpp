@@ -34,11 +34,11 @@
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
-#include "widgets/feedback/PDLAlertAction.h"
-#include "widgets/feedback/PDLAlertController.h"
-#include "widgets/feedback/PDLProgressHUD.h"
-#include "widgets/feedback/PDLShareAction.h"
-#include "widgets/feedback/PDLShareController.h"
+#include "widgets/feedback/alerts/PDLAlertAction.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
+#include "widgets/feedback/hud/PDLProgressHUD.h"
+#include "widgets/feedback/alerts/PDLShareAction.h"
+#include "widgets/feedback/alerts/PDLShareController.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "model/SessionManager.h"
 
-#include "app/VersionTracker.h"
+#include "common/VersionTracker.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"

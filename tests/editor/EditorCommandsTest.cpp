@@ -8,10 +8,10 @@
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
-#include "widgets/feedback/AlertActionBase.h"
-#include "widgets/feedback/AlertControllerBase.h"
-#include "widgets/feedback/PDLProgressHUD.h"
-#include "widgets/feedback/PDLShareController.h"
+#include "widgets/feedback/alerts/AlertActionBase.h"
+#include "widgets/feedback/alerts/AlertControllerBase.h"
+#include "widgets/feedback/hud/PDLProgressHUD.h"
+#include "widgets/feedback/alerts/PDLShareController.h"
 
 #include <QCoreApplication>
 #include <QDir>

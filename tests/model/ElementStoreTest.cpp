@@ -2,7 +2,7 @@
 // session's element set current.
 #include "model/ElementStore.h"
 
-#include "app/VersionTracker.h"
+#include "common/VersionTracker.h"
 #include "model/SessionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"

@@ -4,7 +4,7 @@
 #include "model/SessionManager.h"
 
 #include "FakeRenderCore.h"
-#include "app/VersionTracker.h"
+#include "common/VersionTracker.h"
 #include "model/OEImageProperties.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"

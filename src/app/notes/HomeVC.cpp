@@ -14,8 +14,8 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "storage/Notes.h"
-#include "widgets/feedback/PDLAlertAction.h"
-#include "widgets/feedback/PDLAlertController.h"
+#include "widgets/feedback/alerts/PDLAlertAction.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
 
 #include <QAction>
 #include <QDir>

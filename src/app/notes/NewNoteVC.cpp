@@ -9,8 +9,8 @@
 #include "platform/ui/Presenter.h"
 #include "storage/Note.h"
 #include "storage/Notes.h"
-#include "widgets/feedback/PDLAlertAction.h"
-#include "widgets/feedback/PDLAlertController.h"
+#include "widgets/feedback/alerts/PDLAlertAction.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
-#include "app/VersionTracker.h"
+#include "common/VersionTracker.h"
 #include "ai/image/KestruneUser.h"
 #include "editor/MainViewController.h"
 #include "model/ElementStore.h"

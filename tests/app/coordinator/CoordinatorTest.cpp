@@ -3,7 +3,7 @@
 #include "CoordinatorFixture.h"
 
 #include "app/SplitViewController.h"
-#include "app/StringHelpers.h"
+#include "common/StringHelpers.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImageProperties.h"
 #include "platform/ui/DeviceIdiom.h"

@@ -7,7 +7,7 @@
 #include "app/QuennelViewController.h"
 #include "platform/settings/Settings.h"
 #include "settings/SettingsViewController.h"
-#include "widgets/feedback/AlertControllerBase.h"
+#include "widgets/feedback/alerts/AlertControllerBase.h"
 
 #include <QMainWindow>
 #include <QMenu>

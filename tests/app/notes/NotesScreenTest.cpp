@@ -6,8 +6,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/ScriptedFilePicker.h"
-#include "widgets/feedback/AlertActionBase.h"
-#include "widgets/feedback/PDLAlertController.h"
+#include "widgets/feedback/alerts/AlertActionBase.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The alerts and the share dialog: card and stack sizes as buttons and text
 // fields are added, button order, the closure running before the dismissal,
 // backdrop taps, Escape, and the keyboard lift.
-#include "widgets/feedback/PDLAlertAction.h"
-#include "widgets/feedback/PDLAlertController.h"
-#include "widgets/feedback/PDLShareAction.h"
-#include "widgets/feedback/PDLShareController.h"
-#include "widgets/feedback/QuellAlertAction.h"
-#include "widgets/feedback/QuellAlertController.h"
+#include "widgets/feedback/alerts/PDLAlertAction.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
+#include "widgets/feedback/alerts/PDLShareAction.h"
+#include "widgets/feedback/alerts/PDLShareController.h"
+#include "widgets/feedback/alerts/QuellAlertAction.h"
+#include "widgets/feedback/alerts/QuellAlertController.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,13 +1,13 @@
 // Button helpers and small views: the slider's detent table, the busy spinner,
 // the tap guard, border properties, kerned titles, the drawer's mask, the
 // gradient view and the highlight look.
-#include "widgets/feedback/ButtonHelpers.h"
-#include "widgets/feedback/DrawerView.h"
-#include "widgets/feedback/GradientView.h"
-#include "widgets/feedback/HomeTableView.h"
-#include "widgets/feedback/PDLButton.h"
-#include "widgets/feedback/PDLSlider.h"
-#include "widgets/feedback/ViewHelpers.h"
+#include "widgets/feedback/helpers/ButtonHelpers.h"
+#include "widgets/feedback/helpers/DrawerView.h"
+#include "widgets/feedback/helpers/GradientView.h"
+#include "widgets/feedback/helpers/HomeTableView.h"
+#include "widgets/feedback/helpers/PDLButton.h"
+#include "widgets/feedback/helpers/PDLSlider.h"
+#include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include "support/TestEnvironment.h"
 

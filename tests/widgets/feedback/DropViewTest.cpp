@@ -1,8 +1,8 @@
 // The toast view: its insets for every combination of parts, its taps and
 // its pill shape.
-#include "widgets/feedback/DropView.h"
-#include "widgets/feedback/RoundButton.h"
-#include "widgets/feedback/RoundImageView.h"
+#include "widgets/feedback/toasts/DropView.h"
+#include "widgets/feedback/toasts/RoundButton.h"
+#include "widgets/feedback/toasts/RoundImageView.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,9 +1,9 @@
 // The toast queue on the virtual clock: order, the pause between toasts,
 // durations, dismissals and the four callbacks.
-#include "widgets/feedback/Animator.h"
-#include "widgets/feedback/Drop.h"
-#include "widgets/feedback/Drops.h"
-#include "widgets/feedback/Presenter.h"
+#include "widgets/feedback/toasts/Animator.h"
+#include "widgets/feedback/toasts/Drop.h"
+#include "widgets/feedback/toasts/Drops.h"
+#include "widgets/feedback/toasts/Presenter.h"
 
 #include "support/TestEnvironment.h"
 

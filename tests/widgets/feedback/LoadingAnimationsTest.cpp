@@ -1,13 +1,13 @@
 // The loading animations: step-driven views cycle through their steps on
 // the virtual clock, flag-driven views follow their starters, and the
 // repeating animations keep their delays.
-#include "widgets/feedback/AnimationCurve.h"
-#include "widgets/feedback/LoadingCircleBars.h"
-#include "widgets/feedback/LoadingDoubleHelix.h"
-#include "widgets/feedback/LoadingFiveLinesPulse.h"
-#include "widgets/feedback/LoadingText.h"
-#include "widgets/feedback/LoadingThreeBalls.h"
-#include "widgets/feedback/LoadingThreeBallsRotation.h"
+#include "widgets/feedback/helpers/AnimationCurve.h"
+#include "widgets/feedback/loading/LoadingCircleBars.h"
+#include "widgets/feedback/loading/LoadingDoubleHelix.h"
+#include "widgets/feedback/loading/LoadingFiveLinesPulse.h"
+#include "widgets/feedback/loading/LoadingText.h"
+#include "widgets/feedback/loading/LoadingThreeBalls.h"
+#include "widgets/feedback/loading/LoadingThreeBallsRotation.h"
 
 #include "support/TestEnvironment.h"
 

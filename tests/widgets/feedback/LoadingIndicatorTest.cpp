@@ -1,9 +1,9 @@
 // The loading indicator facade: raw values, the timing table and the
 // development views.
-#include "widgets/feedback/LoadingAnimationView.h"
-#include "widgets/feedback/LoadingIndicator.h"
-#include "widgets/feedback/LoadingPreviewView.h"
-#include "widgets/feedback/LoadingShowcaseView.h"
+#include "widgets/feedback/loading/LoadingAnimationView.h"
+#include "widgets/feedback/loading/LoadingIndicator.h"
+#include "widgets/feedback/loading/LoadingPreviewView.h"
+#include "widgets/feedback/loading/LoadingShowcaseView.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,10 +1,10 @@
 // The activity HUD on the virtual clock: its box layout, grace and minimum
 // show times, tasks, indicators and the category's teardown with its host.
-#include "widgets/feedback/PDLRNActivityView.h"
-#include "widgets/feedback/PDLRNActivityViewDelegate.h"
-#include "widgets/feedback/RNActivityView.h"
-#include "widgets/feedback/RNBarProgressView.h"
-#include "widgets/feedback/RNRoundProgressView.h"
+#include "widgets/feedback/activity/PDLRNActivityView.h"
+#include "widgets/feedback/activity/PDLRNActivityViewDelegate.h"
+#include "widgets/feedback/activity/RNActivityView.h"
+#include "widgets/feedback/activity/RNBarProgressView.h"
+#include "widgets/feedback/activity/RNRoundProgressView.h"
 
 #include "support/TestEnvironment.h"
 

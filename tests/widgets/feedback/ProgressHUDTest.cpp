@@ -1,14 +1,14 @@
 // The progress HUD on the virtual clock: grace time, minimum show time, show
 // during the hide animation, removal on hide; indicators by mode; the bezel's
 // layout and the gaps of its stack.
-#include "widgets/feedback/ActivityIndicatorView.h"
-#include "widgets/feedback/BarProgressView.h"
-#include "widgets/feedback/PDLProgressHUD.h"
-#include "widgets/feedback/PDLProgressHUDDelegate.h"
-#include "widgets/feedback/ProgressHUDBackgroundView.h"
-#include "widgets/feedback/ProgressHUDMessages.h"
-#include "widgets/feedback/ProgressHUDRoundedButton.h"
-#include "widgets/feedback/RoundProgressView.h"
+#include "widgets/feedback/helpers/ActivityIndicatorView.h"
+#include "widgets/feedback/hud/BarProgressView.h"
+#include "widgets/feedback/hud/PDLProgressHUD.h"
+#include "widgets/feedback/hud/PDLProgressHUDDelegate.h"
+#include "widgets/feedback/hud/ProgressHUDBackgroundView.h"
+#include "widgets/feedback/hud/ProgressHUDMessages.h"
+#include "widgets/feedback/hud/ProgressHUDRoundedButton.h"
+#include "widgets/feedback/hud/RoundProgressView.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,8 +1,8 @@
 // Geometry of the drawn progress indicators: the bar's outline and progress
 // cases, the round and ring arcs, and the default sizes and colours.
-#include "widgets/feedback/AnnularProgressView.h"
-#include "widgets/feedback/BarProgressView.h"
-#include "widgets/feedback/RoundProgressView.h"
+#include "widgets/feedback/hud/AnnularProgressView.h"
+#include "widgets/feedback/hud/BarProgressView.h"
+#include "widgets/feedback/hud/RoundProgressView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The activity HUD's progress views: sizes and the bar's fill shapes.
-#include "widgets/feedback/RNBarProgressView.h"
-#include "widgets/feedback/RNRoundProgressView.h"
+#include "widgets/feedback/activity/RNBarProgressView.h"
+#include "widgets/feedback/activity/RNRoundProgressView.h"
 
 #include <gtest/gtest.h>
 

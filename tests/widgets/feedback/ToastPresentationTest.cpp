@@ -1,12 +1,12 @@
 // Putting a toast on screen: the drag thresholds, the spring back, and the
 // overlay that lets clicks outside the toast reach the window below.
-#include "widgets/feedback/Animator.h"
-#include "widgets/feedback/AnimatorDelegate.h"
-#include "widgets/feedback/DropView.h"
-#include "widgets/feedback/Drops.h"
-#include "widgets/feedback/PassthroughView.h"
-#include "widgets/feedback/PassthroughWindow.h"
-#include "widgets/feedback/Presenter.h"
+#include "widgets/feedback/toasts/Animator.h"
+#include "widgets/feedback/toasts/AnimatorDelegate.h"
+#include "widgets/feedback/toasts/DropView.h"
+#include "widgets/feedback/toasts/Drops.h"
+#include "widgets/feedback/toasts/PassthroughView.h"
+#include "widgets/feedback/toasts/PassthroughWindow.h"
+#include "widgets/feedback/toasts/Presenter.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,9 +1,9 @@
 // The view helpers: gradient directions and layers, blur views, the blur
 // loader and its tint, attention animations, border flashes, snapshots and
 // the tree and layout utilities.
-#include "widgets/feedback/BlurLoader.h"
-#include "widgets/feedback/Spinner.h"
-#include "widgets/feedback/ViewHelpers.h"
+#include "widgets/feedback/helpers/BlurLoader.h"
+#include "widgets/feedback/helpers/Spinner.h"
+#include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include "support/TestEnvironment.h"
 

@@ -1,9 +1,0 @@
-vl_sources(CORE
-  CloudAsset.cpp
-  ColorUtil.cpp
-  ColorWithHexString.cpp
-  FirstLine.cpp
-  ImageHelpers.cpp
-  SharedConstants.cpp
-  StringHelpers.cpp
-  UIDeviceHardware.cpp)

@@ -1,0 +1,13 @@
+# Small helpers every layer above the platform may use: colours, strings,
+# images, first lines of files, launch tracking. No widgets.
+vl_sources(CORE
+  CloudAsset.cpp
+  ColorUtil.cpp
+  ColorWithHexString.cpp
+  FirstLine.cpp
+  ImageHelpers.cpp
+  SharedConstants.cpp
+  StringHelpers.cpp
+  UIDeviceHardware.cpp
+  RatingPrompt.cpp
+  VersionTracker.cpp)

@@ -1,0 +1,5 @@
+vl_sources(UI
+  PDLRNActivityView.cpp
+  RNActivityView.cpp
+  RNProgressViews.cpp
+)

@@ -1,0 +1,10 @@
+vl_sources(UI
+  AlertActionBase.cpp
+  AlertControllerBase.cpp
+  PDLAlertAction.cpp
+  PDLAlertController.cpp
+  PDLShareAction.cpp
+  PDLShareController.cpp
+  QuellAlertAction.cpp
+  QuellAlertController.cpp
+)

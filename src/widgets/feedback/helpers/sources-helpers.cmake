@@ -1,0 +1,17 @@
+vl_sources(UI
+  ActivityIndicatorView.cpp
+  AnimationCurve.cpp
+  BlurLoader.cpp
+  ButtonHelpers.cpp
+  DispatchTween.cpp
+  DrawerView.cpp
+  FeedbackStyle.cpp
+  GradientView.cpp
+  HomeTableView.cpp
+  LayerEffect.cpp
+  PDLButton.cpp
+  PDLSlider.cpp
+  Spinner.cpp
+  ViewHelpers.cpp
+  VisualEffectView.cpp
+)

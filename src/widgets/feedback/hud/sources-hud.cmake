@@ -1,0 +1,10 @@
+vl_sources(UI
+  AnnularProgressView.cpp
+  BarProgressView.cpp
+  CircleProcessView.cpp
+  PDLProgressHUD.cpp
+  ProgressHUDBackgroundView.cpp
+  ProgressHUDRoundedButton.cpp
+  ProgressView.cpp
+  RoundProgressView.cpp
+)

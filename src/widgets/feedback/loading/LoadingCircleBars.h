@@ -1,0 +1,16 @@
+// A step-driven loading animation; see LoadingStepAnimations.cpp for its drawing.
+#pragma once
+
+#include "widgets/feedback/loading/LoadingStepView.h"
+
+
+class LoadingCircleBars : public LoadingStepView {
+public:
+    // From the colour, the size in points and the speed in seconds.
+    LoadingCircleBars(QColor primaryColor, double size, double speed, QWidget* parent = nullptr);
+
+    Appearance appearance(int index, int c) const override;
+
+protected:
+    void paintAnimation(QPainter& painter) override;
+};

@@ -1,0 +1,7 @@
+vl_sources(UI
+  LoadingDevelopmentViews.cpp
+  LoadingFlagAnimations.cpp
+  LoadingIndicator.cpp
+  LoadingStepAnimations.cpp
+  LoadingViews.cpp
+)

@@ -1,0 +1,10 @@
+vl_sources(UI
+  Animator.cpp
+  Drop.cpp
+  DropView.cpp
+  Drops.cpp
+  PassthroughViews.cpp
+  Presenter.cpp
+  RoundViews.cpp
+  WindowViewController.cpp
+)
