@@ -1,5 +1,6 @@
 #include "render/KestruneCore.h"
 
+#include "render/ParallelBands.h"
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
 #include "render/kernels/KernelRegistry.h"
@@ -163,9 +164,42 @@ void KestruneCore::selectPreset(qint64 presetNumber)
         preset = found->copy();
 }
 
+namespace {
+
+bool onMainThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The lens mask of a blur type that does not use a mask: blur everywhere.
+QImage blurEverywhereMask()
+{
+    static const QImage mask = [] {
+        QImage white(1, 1, QImage::Format_Grayscale8);
+        white.fill(255);
+        return white;
+    }();
+    return mask;
+}
+
+// The blur mask the lens stage reads for blur type `index`. A row whose
+// mask does not gate the blur ("useMask" 0) blurs the whole picture; a
+// missing row or mask image falls back to the blank mask (no blur).
+QImage lensMaskFor(qint64 index)
+{
+    const KestruneData& data = KestruneData::shared();
+    if (index >= 0 && index < data.blurTypes.size() && !data.blurTypes.at(index).useMask)
+        return blurEverywhereMask();
+    return data.blurMaskImage(index);
+}
+
+} // namespace
+
 RenderSnapshot KestruneCore::snapshot(bool draft, bool topGradientPass) const
 {
     RenderSnapshot s;
+    s.context = context;
     s.draft = draft;
     s.topGradientPass = topGradientPass;
     s.maskVisible = maskVisible;
@@ -178,23 +212,21 @@ RenderSnapshot KestruneCore::snapshot(bool draft, bool topGradientPass) const
         s.ip = *image_->ip;
     s.lutImage = resourceImage(preset ? preset->LUTPath : std::nullopt, QStringLiteral("original.png"));
     s.guideImage = s.ip.hasDepthData && !image_->depthImage.isNull() ? image_->depthImage : image_->edgeImage;
-    if (positiveOrNaN(s.ip.blur)) {
+    if (positive(s.ip.blur)) {
         const bool phone = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::phone;
-        // The catalogue answers the blank mask for any index outside its list.
-        s.blurMaskImage = KestruneData::shared().blurMaskImage(phone ? 2 : s.ip.blurTypeID);
+        s.blurMaskImage = lensMaskFor(phone ? 2 : s.ip.blurTypeID);
     }
     return s;
 }
 
 std::optional<QImage> KestruneCore::render(const RenderSnapshot& s) const
 {
-    const std::shared_ptr<RenderContext> ctx = context;
-    if (!ctx)
+    if (!s.context)
         return std::nullopt;
     const auto plan = preparePlan(renderChain(s, library_, lensStage));
     if (!plan)
         return std::nullopt;
-    QImage picture = ctx->render(*plan);
+    QImage picture = s.context->render(*plan);
     if (picture.isNull())
         return std::nullopt;
     return picture;
@@ -202,18 +234,12 @@ std::optional<QImage> KestruneCore::render(const RenderSnapshot& s) const
 
 std::optional<QImage> KestruneCore::renderImage(bool draft, bool topGradientPass)
 {
-    if (!image_)
+    // The live record and photograph belong to the main thread; a caller
+    // elsewhere gets nothing rather than a torn read or a wait that could
+    // deadlock against a main thread waiting for it.
+    if (!onMainThread() || !image_)
         return std::nullopt;
-    RenderSnapshot s;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        s = snapshot(draft, topGradientPass);
-    } else {
-        // Off the main thread: the main thread copies what the render reads.
-        QMetaObject::invokeMethod(
-            app, [&] { s = snapshot(draft, topGradientPass); }, Qt::BlockingQueuedConnection);
-    }
-    return render(s);
+    return render(snapshot(draft, topGradientPass));
 }
 
 void KestruneCore::applyPresetToThumbnail(qint64 presetNumber)
@@ -225,36 +251,106 @@ void KestruneCore::applyPresetToThumbnail(qint64 presetNumber)
     writePresetValues(*thumbnail_preset, thumbnail_ip);
 }
 
-std::optional<QImage> KestruneCore::renderThumbnail() const
+namespace {
+
+ThumbnailSnapshot thumbnailSnapshotOf(const OEPreset& preset, const OEImageProperties& ip, const QImage& thumbnail,
+                                      const OEImage& image, const std::shared_ptr<RenderContext>& context)
 {
-    if (!context || !image_)
-        return std::nullopt;
     ThumbnailSnapshot s;
-    s.thumbnail = thumbnail0;
-    s.lutImage = resourceImage(thumbnail_preset->LUTPath, QStringLiteral("original.png"));
-    const bool depth = image_->ip && image_->ip->hasDepthData && !image_->depthImage.isNull();
-    s.guideImage = depth ? image_->depthImage : image_->edgeImage;
-    s.grainImage = resourceImage(thumbnail_preset->grainPath, QStringLiteral("filmGrain4.png"));
-    s.rgbSplitType = thumbnail_preset->rgbSplitType;
-    s.ip = thumbnail_ip;
+    s.thumbnail = thumbnail;
+    s.lutImage = KestruneCore::resourceImage(preset.LUTPath, QStringLiteral("original.png"));
+    const bool depth = image.ip && image.ip->hasDepthData && !image.depthImage.isNull();
+    s.guideImage = depth ? image.depthImage : image.edgeImage;
+    s.grainImage = KestruneCore::resourceImage(preset.grainPath, QStringLiteral("filmGrain4.png"));
+    s.rgbSplitType = preset.rgbSplitType;
+    s.ip = ip;
+    s.context = context;
+    return s;
+}
+
+} // namespace
+
+std::optional<ThumbnailSnapshot> KestruneCore::thumbnailSnapshot(qint64 presetNumber) const
+{
+    if (!onMainThread() || !image_ || thumbnail0.isNull())
+        return std::nullopt;
+    const auto found = OELoadManager::shared().getPresetByType(presetNumber);
+    if (!found)
+        return std::nullopt;
+    // The scratch record only ever holds defaults and preset values.
+    OEImageProperties ip;
+    writePresetValues(*found, ip);
+    return thumbnailSnapshotOf(*found, ip, thumbnail0, *image_, context);
+}
+
+std::optional<QImage> KestruneCore::renderThumbnail(const ThumbnailSnapshot& s) const
+{
+    if (!s.context)
+        return std::nullopt;
     const auto plan = preparePlan(thumbnailChain(s, library_));
     if (!plan)
         return std::nullopt;
-    QImage picture = context->render(*plan);
+    const QImage picture = s.context->render(*plan);
     if (picture.isNull())
         return std::nullopt;
-    return picture;
+    return squareThumbnail(picture, thumbnailSize, 4);
+}
+
+std::vector<std::optional<QImage>> KestruneCore::renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const
+{
+    // A thumbnail is a few thousand pixels: one task per preset keeps every
+    // core busy, where bands of one tiny picture would not.
+    std::vector<std::optional<QImage>> pictures(snapshots.size());
+    parallelBands(int(snapshots.size()), 0,
+                  [&](int i, int) { pictures[size_t(i)] = renderThumbnail(snapshots[size_t(i)]); });
+    return pictures;
 }
 
 QImage KestruneCore::presetThumbnail(qint64 presetNumber)
 {
+    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
+    if (!onMainThread())
+        return placeholder;
     const auto found = OELoadManager::shared().getPresetByType(presetNumber);
     if (found)
         thumbnail_preset = found->copy();
-    if (found && !thumbnail0.isNull()) {
+    if (found && !thumbnail0.isNull() && image_) {
         applyPresetToThumbnail(presetNumber);
-        if (const auto picture = renderThumbnail())
-            return squareThumbnail(*picture, thumbnailSize, 4);
+        const ThumbnailSnapshot s = thumbnailSnapshotOf(*thumbnail_preset, thumbnail_ip, thumbnail0, *image_, context);
+        if (const auto picture = renderThumbnail(s))
+            return *picture;
     }
-    return resources().image(QStringLiteral("filterIcon.jpg"));
+    return placeholder;
+}
+
+QList<QImage> KestruneCore::presetThumbnails(const QList<qint64>& presetNumbers)
+{
+    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
+    QList<QImage> result;
+    if (!onMainThread()) {
+        result.fill(placeholder, presetNumbers.size());
+        return result;
+    }
+    std::vector<ThumbnailSnapshot> snapshots;
+    std::vector<qsizetype> positions;
+    for (qsizetype i = 0; i < presetNumbers.size(); ++i) {
+        if (auto s = thumbnailSnapshot(presetNumbers[i])) {
+            snapshots.push_back(std::move(*s));
+            positions.push_back(i);
+        }
+    }
+    // As after drawing them one by one: the scratch fields hold the last preset.
+    if (!presetNumbers.isEmpty()) {
+        if (const auto last = OELoadManager::shared().getPresetByType(presetNumbers.last())) {
+            thumbnail_preset = last->copy();
+            if (!thumbnail0.isNull())
+                writePresetValues(*thumbnail_preset, thumbnail_ip);
+        }
+    }
+    const auto pictures = renderThumbnails(snapshots);
+    result.fill(placeholder, presetNumbers.size());
+    for (size_t k = 0; k < pictures.size(); ++k)
+        if (pictures[k])
+            result[positions[k]] = *pictures[k];
+    return result;
 }

@@ -3,10 +3,12 @@
 // draws the final picture; it renders the photograph through the fixed
 // chain of stages (RenderChain) and draws the preset thumbnails.
 //
-// Renders work on a snapshot of what they read. On the main thread the
-// snapshot is taken directly; a render called from another thread (the
-// editor's sky-video frames) has the main thread take it, so the live
-// record is never read while the main thread writes it.
+// Renders work on a snapshot of what they read. The live photograph, its
+// record, the preset and the mask belong to the main thread: only the main
+// thread renders them directly (renderImage, presetThumbnail) or copies them
+// into a snapshot (snapshot, thumbnailSnapshot). Work off the main thread
+// (the editor's sky-video frames, thumbnail batches) renders snapshots that
+// the main thread handed it, and never waits for the main thread.
 #pragma once
 
 #include "model/RenderCoreInterface.h"
@@ -16,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KernelRegistry;
 class OEImage;
@@ -62,6 +65,8 @@ public:
     void setImage(std::shared_ptr<OEImage> newImage);
     void setMaskImage(const QImage& mask);
     void selectPreset(qint64 presetNumber);
+    // Main thread only: called from any other thread it yields no image at
+    // once (render a snapshot there instead).
     std::optional<QImage> renderImage(bool draft, bool topGradientPass);
 
     // What a render reads, copied; main thread only.
@@ -69,8 +74,23 @@ public:
     // The render of a snapshot; any thread.
     std::optional<QImage> render(const RenderSnapshot& snapshot) const;
 
+    // Main thread only (the "filterIcon.jpg" placeholder elsewhere).
     QImage presetThumbnail(qint64 presetNumber);
     void applyPresetToThumbnail(qint64 presetNumber);
+
+    // What the thumbnail of a catalogue preset reads, copied; main thread
+    // only. Nothing for a preset the catalogue does not hold or without a
+    // photograph. Leaves thumbnail_preset and thumbnail_ip alone.
+    std::optional<ThumbnailSnapshot> thumbnailSnapshot(qint64 presetNumber) const;
+    // The finished thumbnail of a snapshot (a rounded square of
+    // thumbnailSize pixels); nothing when its render yields no image. Any thread.
+    std::optional<QImage> renderThumbnail(const ThumbnailSnapshot& snapshot) const;
+    // The thumbnails of several snapshots, rendered side by side on the
+    // thread pool (one preset per task); any thread.
+    std::vector<std::optional<QImage>> renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const;
+    // The thumbnails of several presets, as presetThumbnail would draw them
+    // one after another, rendered side by side; main thread only.
+    QList<QImage> presetThumbnails(const QList<qint64>& presetNumbers);
 
     // `image` scaled to fill a square of `side` pixels, cropped to its
     // centre, corners rounded by `cornerRadius` pixels (transparent outside).
@@ -80,8 +100,6 @@ public:
     static QImage resourceImage(const std::optional<QString>& name, const QString& fallback);
 
 private:
-    std::optional<QImage> renderThumbnail() const;
-
     const KernelRegistry& library_;
     std::shared_ptr<OEImage> image_;
     QImage maskImage_;

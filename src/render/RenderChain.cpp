@@ -4,6 +4,7 @@
 #include "render/kernels/ColorFilter.h"
 #include "render/kernels/FaceBalanceKernel.h"
 #include "render/kernels/FilmGrainFilter.h"
+#include "render/kernels/FiniteProperties.h"
 #include "render/kernels/HighlightShadowKernel.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LUTFilter.h"
@@ -30,7 +31,7 @@ KernelImage lensBlurStage(const KernelImage& current, const RenderSnapshot& s, c
     lens.depthImage = KernelImage::fromImage(s.blurMaskImage);
     lens.hasFocusImage = false;
     lens.draftMode = s.draft;
-    lens.ip = s.ip;
+    lens.ip = finiteRenderProperties(s.ip);
     lens.renderQuality = RenderQuality::high;
     lens.maskVisible = s.maskVisible;
     return lens.outputImage();
@@ -38,7 +39,10 @@ KernelImage lensBlurStage(const KernelImage& current, const RenderSnapshot& s, c
 
 KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, const LensStageBuilder& lensStage)
 {
-    const OEImageProperties& ip = s.ip;
+    // The gates read the record as it stands; every argument comes from its
+    // finite copy.
+    const OEImageProperties& gate = s.ip;
+    const OEImageProperties ip = finiteRenderProperties(s.ip);
     if (s.topGradientPass && !s.hasMaskImage)
         return {};
     KernelImage current = KernelImage::fromImage(s.photo);
@@ -46,7 +50,7 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
         return {};
 
     // Look-up table.
-    if (positiveOrNaN(ip.filterIntensity)) {
+    if (positive(gate.filterIntensity)) {
         if (s.lutImage.isNull())
             return {};
         LUTFilter lut(library);
@@ -58,7 +62,7 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
             return {};
     }
     // Lens blur.
-    if (positiveOrNaN(ip.blur) && lensStage) {
+    if (positive(gate.blur) && lensStage) {
         if (s.blurMaskImage.isNull())
             return {};
         current = lensStage(current, s, library);
@@ -87,7 +91,7 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
                        {QStringLiteral("inputWarmth"), ip.facebalance_inputWarmth}},
                       library);
     // Temperature and tint.
-    if (differs(ip.temperature, 0.f) || differs(ip.tint, 0.f)) {
+    if (differs(gate.temperature, 0.f) || differs(gate.tint, 0.f)) {
         current = builtin(temperatureAndTint::functionName,
                           {{QStringLiteral("inputImage"), current},
                            {QStringLiteral("inputNeutral"),
@@ -96,7 +100,7 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
                           library);
     }
     // Vibrance.
-    if (differs(ip.vibrance, 0.f)) {
+    if (differs(gate.vibrance, 0.f)) {
         current = builtin(vibrance::functionName,
                           {{QStringLiteral("inputImage"), current}, {QStringLiteral("inputAmount"), ip.vibrance}},
                           library);
@@ -111,7 +115,7 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
                        {QStringLiteral("inputPoint4"), KernelVector(1.f, ip.tonecurve_inputPoint4)}},
                       library);
     // Highlights and shadows.
-    if (differs(ip.highlights, 1.f) || differs(ip.shadows, 0.f)) {
+    if (differs(gate.highlights, 1.f) || differs(gate.shadows, 0.f)) {
         current = builtin(highlightShadow::functionName,
                           {{QStringLiteral("inputImage"), current},
                            {QStringLiteral("inputHighlightAmount"), ip.highlights},
@@ -119,14 +123,14 @@ KernelImage renderChain(const RenderSnapshot& s, const KernelRegistry& library, 
                           library);
     }
     // Film grain.
-    if (positiveOrNaN(ip.filmGrain)) {
+    if (positive(gate.filmGrain)) {
         FilmGrainFilter grain(library);
         grain.ip = ip;
         grain.inputImage = current;
         current = grain.outputImage();
     }
     // Clarity.
-    if (positiveOrNaN(ip.clarity)) {
+    if (positive(gate.clarity)) {
         current = builtin(unsharpMask::functionName,
                           {{QStringLiteral("inputImage"), current},
                            {QStringLiteral("inputRadius"), double(current.extent().width()) * 0.0005},
@@ -140,16 +144,17 @@ KernelImage thumbnailChain(const ThumbnailSnapshot& s, const KernelRegistry& lib
 {
     if (s.thumbnail.isNull() || s.lutImage.isNull() || s.guideImage.isNull() || s.grainImage.isNull())
         return {};
+    const OEImageProperties ip = finiteRenderProperties(s.ip);
     LUTFilter lut(library);
     lut.inputImage = KernelImage::fromImage(s.thumbnail);
     lut.LUTImage = KernelImage::fromImage(s.lutImage);
-    lut.filterIntensity = s.ip.filterIntensity;
+    lut.filterIntensity = ip.filterIntensity;
     const KernelImage looked = lut.outputImage();
     if (looked.isNull())
         return {};
     ColorFilter colour(library);
     colour.inputImage = looked;
-    colour.ip = s.ip;
+    colour.ip = ip;
     colour.depthImage = KernelImage::fromImage(s.guideImage);
     colour.grainImage = KernelImage::fromImage(s.grainImage);
     colour.filmGrain = 0.f;

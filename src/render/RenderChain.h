@@ -12,8 +12,10 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class KernelRegistry;
+class RenderContext;
 
 struct RenderSnapshot {
     QImage photo;        // the base photograph
@@ -26,6 +28,8 @@ struct RenderSnapshot {
     bool topGradientPass = false;
     float rgbSplitType = 0.f;
     OEImageProperties ip;
+    // The context that draws the picture (the planner does not read it).
+    std::shared_ptr<RenderContext> context;
 };
 
 struct ThumbnailSnapshot {
@@ -35,6 +39,7 @@ struct ThumbnailSnapshot {
     QImage grainImage; // the preset's grain texture, or "filmGrain4.png"
     float rgbSplitType = 0.f;
     OEImageProperties ip;
+    std::shared_ptr<RenderContext> context;
 };
 
 // Builds the lens-blur stage of the chain from the current picture. The
@@ -48,8 +53,10 @@ using LensStageBuilder = std::function<KernelImage(const KernelImage& current, c
 KernelImage lensBlurStage(const KernelImage& current, const RenderSnapshot& snapshot, const KernelRegistry& library);
 
 // The stages of the editor's render in their fixed order, each gated on
-// the snapshot's image properties (a value that is not a number counts as
-// differing from any constant). A null image when the render yields none.
+// the snapshot's image properties: a value that is not a number counts as
+// differing from any constant but is not greater than 0. Every argument
+// comes from the record with its non-finite numbers at their fields'
+// defaults (finiteRenderProperties). A null image when the render yields none.
 KernelImage renderChain(const RenderSnapshot& snapshot, const KernelRegistry& library,
                         const LensStageBuilder& lensStage = {});
 
@@ -58,5 +65,5 @@ KernelImage thumbnailChain(const ThumbnailSnapshot& snapshot, const KernelRegist
 
 // True when a stage gated on "differs from `constant`" runs for `value`.
 inline bool differs(float value, float constant) { return !(value == constant); }
-// True when a stage gated on "greater than 0" runs for `value` (NaN runs).
-inline bool positiveOrNaN(float value) { return !(value <= 0.f); }
+// True when a stage gated on "greater than 0" runs for `value` (NaN does not).
+inline bool positive(float value) { return value > 0.f; }

@@ -19,7 +19,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrent>
 
 using namespace render_test;
 
@@ -125,17 +124,6 @@ TEST_F(KestruneCoreTest, ARenderWorksOnItsSnapshot)
     image->originalImage = grey(16, 12, 0);
     EXPECT_EQ(maxDifference(*core->render(s), first), 0);
     EXPECT_GT(maxDifference(*core->renderImage(false, false), first), 10);
-}
-
-TEST_F(KestruneCoreTest, ARenderOffTheMainThreadTakesItsSnapshotOnTheMainThread)
-{
-    install(pattern(16, 12));
-    core->image()->ip->vibrance = 0.5f;
-    const QImage expected = *core->renderImage(false, false);
-    QFuture<std::optional<QImage>> future = QtConcurrent::run([this] { return core->renderImage(false, false); });
-    ASSERT_TRUE(testing_support::waitUntil([&] { return future.isFinished(); }));
-    ASSERT_TRUE(future.result());
-    EXPECT_EQ(maxDifference(*future.result(), expected), 0);
 }
 
 TEST_F(KestruneCoreTest, ThumbnailsAreSeventyPixelsAndLeaveTheLiveStateAlone)

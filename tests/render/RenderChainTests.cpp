@@ -1,5 +1,6 @@
 // The render chain's planning: which stages run for which image
-// properties (a table, NaN included), the top-gradient pass, and the
+// properties (a table; NaN skips a "greater than 0" stage and runs a
+// "differs from" one), the top-gradient pass, and the
 // default chain reproducing the photo.
 #include "RenderTestSupport.h"
 
@@ -18,6 +19,7 @@ using namespace render_test;
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
 
 // The shared kernels plus a stand-in lens kernel, so the lens stage shows.
 const KernelRegistry& withLens()
@@ -64,10 +66,11 @@ TEST_F(RenderChainTest, PropertyChangesSelectTheStagesThatRun)
         {"defaults", [](OEImageProperties&) {}, base},
         {"table off", [](OEImageProperties& ip) { ip.filterIntensity = 0; }, {"ColorFilter", "CIFaceBalance", "CIToneCurve"}},
         {"table negative", [](OEImageProperties& ip) { ip.filterIntensity = -1; }, {"ColorFilter", "CIFaceBalance", "CIToneCurve"}},
-        {"table NaN", [](OEImageProperties& ip) { ip.filterIntensity = nan; }, base},
+        {"table NaN", [](OEImageProperties& ip) { ip.filterIntensity = nan; }, {"ColorFilter", "CIFaceBalance", "CIToneCurve"}},
         {"table tiny", [](OEImageProperties& ip) { ip.filterIntensity = 1e-6f; }, base},
         {"blur", [](OEImageProperties& ip) { ip.blur = 0.3f; }, with({"TestLens"})},
-        {"blur NaN", [](OEImageProperties& ip) { ip.blur = nan; }, with({"TestLens"})},
+        {"blur NaN", [](OEImageProperties& ip) { ip.blur = nan; }, base},
+        {"blur infinite", [](OEImageProperties& ip) { ip.blur = inf; }, with({"TestLens"})},
         {"temperature", [](OEImageProperties& ip) { ip.temperature = 0.2f; }, with({"CITemperatureAndTint"})},
         {"tint", [](OEImageProperties& ip) { ip.tint = -0.1f; }, with({"CITemperatureAndTint"})},
         {"tint NaN", [](OEImageProperties& ip) { ip.tint = nan; }, with({"CITemperatureAndTint"})},
@@ -77,8 +80,9 @@ TEST_F(RenderChainTest, PropertyChangesSelectTheStagesThatRun)
         {"highlights NaN", [](OEImageProperties& ip) { ip.highlights = nan; }, with({"CIHighlightShadowAdjust"})},
         {"grain", [](OEImageProperties& ip) { ip.filmGrain = 0.2f; }, with({"FilmGrainFilter"})},
         {"grain negative", [](OEImageProperties& ip) { ip.filmGrain = -0.2f; }, base},
+        {"grain NaN", [](OEImageProperties& ip) { ip.filmGrain = nan; }, base},
         {"clarity", [](OEImageProperties& ip) { ip.clarity = 0.3f; }, with({"CIUnsharpMask"})},
-        {"clarity NaN", [](OEImageProperties& ip) { ip.clarity = nan; }, with({"CIUnsharpMask"})},
+        {"clarity NaN", [](OEImageProperties& ip) { ip.clarity = nan; }, base},
         {"other fields do not add stages",
          [](OEImageProperties& ip) { ip.exposure = 1; ip.vignette = 0.5f; ip.tonecurve_inputPoint2 = 0.7f; ip.facebalance_inputWarmth = 0.9f; },
          base},

@@ -1,6 +1,7 @@
 #include "render/kernels/ColorFilter.h"
 
 #include "render/kernels/FilterResources.h"
+#include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
@@ -18,11 +19,13 @@ KernelImage ColorFilter::outputImage() const
     if (inputImage.isNull())
         return {};
     auto roi = [](int, const QRect& requested) { return requested; };
+    // A NaN or infinity never reaches the kernel: such a value takes its field's default.
+    const OEImageProperties ip = finiteRenderProperties(this->ip);
     return KernelImage::applied(kernel, inputImage.extent(), roi,
                                 {{QStringLiteral("inputImage"), inputImage},
                                  {QStringLiteral("depthImage"), depthImage},
                                  {QStringLiteral("grainImage"), grainImage},
-                                 {QStringLiteral("filterIntensity"), filterIntensity},
+                                 {QStringLiteral("filterIntensity"), finiteOr(filterIntensity, 0.f)},
                                  {QStringLiteral("intensity"), ip.intensity},
                                  {QStringLiteral("gamma"), ip.gamma},
                                  {QStringLiteral("saturation"), ip.saturation},
@@ -32,14 +35,14 @@ KernelImage ColorFilter::outputImage() const
                                  {QStringLiteral("hueShift"), ip.hueShift},
                                  {QStringLiteral("scanLines"), ip.scanLines},
                                  {QStringLiteral("rgbSplit"), ip.rgbSplit},
-                                 {QStringLiteral("rgbSplitType"), rgbSplitType},
-                                 {QStringLiteral("filmGrain"), filmGrain},
+                                 {QStringLiteral("rgbSplitType"), finiteOr(rgbSplitType, 0.f)},
+                                 {QStringLiteral("filmGrain"), finiteOr(filmGrain, 0.f)},
                                  {QStringLiteral("edgeGlare"), ip.edgeGlare},
-                                 {QStringLiteral("edgeGlareColor"), edgeGlareColor},
+                                 {QStringLiteral("edgeGlareColor"), finiteOr(edgeGlareColor, 0.f)},
                                  {QStringLiteral("backgroundIntensity"), ip.backgroundIntensity},
                                  {QStringLiteral("negative"), ip.negative},
                                  {QStringLiteral("vignette"), ip.vignette},
-                                 {QStringLiteral("topGradient"), topGradient}});
+                                 {QStringLiteral("topGradient"), finiteOr(topGradient, 1.f)}});
 }
 
 namespace {
@@ -72,8 +75,11 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
                 negative = n(18), vignette = n(19), topGradient = n(20);
 
     ColorPrepared p;
+    // The grade (matrix and tone curve) is weighed by intensity against the
+    // colour as it came in; at intensity 0 there is no grade at all.
+    const bool grade = intensity != 0.f;
     // Colour matrix: scale x saturation x hue rotation about the grey axis.
-    if (exposure != 0.f || brightness != 1.f || saturation != 1.f || hueShift != 0.f) {
+    if (grade && (exposure != 0.f || brightness != 1.f || saturation != 1.f || hueShift != 0.f)) {
         const float scale = std::exp2(exposure) * brightness;
         const float s = saturation;
         const float sat[9] = {(1 - s) * colour::lumaR + s, (1 - s) * colour::lumaG, (1 - s) * colour::lumaB,
@@ -87,7 +93,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
             v *= scale;
         p.useMatrix = true;
     }
-    if (gamma != 1.f || contrast != 1.f) {
+    if (grade && (gamma != 1.f || contrast != 1.f)) {
         p.tone = colour::Curve([gamma, contrast](float x) {
             float e = std::pow(colour::linearToSrgb(x), gamma);
             e = std::max(0.f, (e - 0.5f) * contrast + 0.5f);
@@ -132,7 +138,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
                                        SampledPlane::Mapping::stretch))
         return nullptr;
     p.matte = filterIntensity;
-    p.topDarken = topGradient * intensity;
+    p.topDarken = topGradient;
 
     const bool identity = !p.useMatrix && !p.useTone && p.splitDx == 0 && p.grain == 0.f && p.scanLines == 0.f
                           && p.negative == 0.f && p.vignette == 0.f && !p.useGuide && p.matte == 0.f
@@ -159,6 +165,7 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
     const float m0 = p.m[0], m1 = p.m[1], m2 = p.m[2], m3 = p.m[3], m4 = p.m[4], m5 = p.m[5], m6 = p.m[6],
                 m7 = p.m[7], m8 = p.m[8];
     const int last = width - 1;
+    const bool partialGrade = (p.useMatrix || p.useTone) && p.intensity != 1.f;
 
     for (int x = 0; x < width; ++x) {
         const float a = in[4 * x + 3];
@@ -186,6 +193,7 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
                 b = straight(in, xb, 2);
             }
         }
+        const float r0 = r, g0 = g, b0 = b;
         if (p.useMatrix) {
             const float nr = m0 * r + m1 * g + m2 * b;
             const float ng = m3 * r + m4 * g + m5 * b;
@@ -198,6 +206,11 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
             r = p.tone(r);
             g = p.tone(g);
             b = p.tone(b);
+        }
+        if (partialGrade) {
+            r = std::max(0.f, r0 + (r - r0) * p.intensity);
+            g = std::max(0.f, g0 + (g - g0) * p.intensity);
+            b = std::max(0.f, b0 + (b - b0) * p.intensity);
         }
         if (p.negative != 0.f) {
             r += (1.f - std::clamp(r, 0.f, 1.f) - r) * p.negative;

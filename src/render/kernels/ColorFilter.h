@@ -14,6 +14,9 @@
 //   and hue shift (in turns) form one colour matrix with them;
 // - gamma and contrast shape a tone curve in sRGB-encoded values (contrast
 //   pivots about mid grey);
+// - intensity is the strength of that grade (matrix and tone curve): 1 the
+//   full grade, 0 the colour as it came in (the look-up table's output),
+//   values between mix the two;
 // - rgbSplit offsets red and blue sideways by up to 2% of the width: type
 //   0 (and any other) opposite directions, type 1 red and green, type 2 and
 //   up growing towards the picture's sides;
@@ -24,8 +27,7 @@
 //   edgeGlareColor (a hue in turns, 0 white); backgroundIntensity scales the
 //   light where the guide is dark (the background);
 // - filterIntensity lifts the blacks (a matte fade);
-// - topGradient darkens the top half of the picture towards its top edge,
-//   by topGradient x intensity.
+// - topGradient darkens the top half of the picture towards its top edge.
 #pragma once
 
 #include "render/kernels/ColourSpace.h"
@@ -67,7 +69,7 @@ struct ColorPrepared {
     bool useMatrix = false;
     colour::Curve tone;
     bool useTone = false;
-    float intensity = 1.f;
+    float intensity = 1.f; // strength of the grade
     // Effects.
     int splitDx = 0;
     int splitType = 0;

@@ -1,6 +1,7 @@
 #include "render/kernels/FilmGrainFilter.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
@@ -19,8 +20,8 @@ KernelImage FilmGrainFilter::outputImage() const
     auto roi = [](int, const QRect& requested) { return requested; };
     return KernelImage::applied(kernel, inputImage.extent(), roi,
                                 {{QStringLiteral("inputImage"), inputImage},
-                                 {QStringLiteral("filmGrain"), ip.filmGrain},
-                                 {QStringLiteral("time"), time}});
+                                 {QStringLiteral("filmGrain"), finiteOr(ip.filmGrain, 0.f)},
+                                 {QStringLiteral("time"), finiteOr(time, 0.f)}});
 }
 
 void filmGrainRow(const float* __restrict in, float* __restrict out, int width, int y, const FilmGrainPrepared& p)

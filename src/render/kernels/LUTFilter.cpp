@@ -1,6 +1,7 @@
 #include "render/kernels/LUTFilter.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
@@ -21,7 +22,7 @@ KernelImage LUTFilter::outputImage() const
     return KernelImage::applied(kernel, inputImage.extent(), roi,
                                 {{QStringLiteral("inputImage"), inputImage},
                                  {QStringLiteral("LUTImage"), LUTImage},
-                                 {QStringLiteral("filterIntensity"), filterIntensity},
+                                 {QStringLiteral("filterIntensity"), finiteOr(filterIntensity, 0.f)},
                                  {QStringLiteral("multiplyMode"), qint64(multiplyMode ? 1 : 0)}});
 }
 

@@ -4,6 +4,7 @@ vl_sources(CORE
   ColourSpace.cpp
   CoreKernels.cpp
   FaceBalanceKernel.cpp
+  FiniteProperties.cpp
   FilmGrainFilter.cpp
   FilterResources.cpp
   FloatImage.cpp
