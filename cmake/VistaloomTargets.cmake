@@ -2,6 +2,11 @@
 # third-party headers come in as system headers so their warnings do not count.
 function(vl_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  if(VISTALOOM_FUZZ)
+    # The fuzz build uses clang, whose warnings differ from the compiler the
+    # tree is kept clean with; they are shown but do not stop the build.
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
@@ -40,6 +45,8 @@ function(vl_add_test name)
   else()
     add_executable(${name} ${_sources} $<TARGET_OBJECTS:vl_test_main_gui>)
   endif()
+  # Sanitizer defaults (empty unless VISTALOOM_SANITIZE is on).
+  target_sources(${name} PRIVATE ${VL_SANITIZER_TEST_SOURCES})
   vl_target_defaults(${name})
   target_link_libraries(${name} PRIVATE vl_test_support ${T_LIBS})
   add_dependencies(${name} vl_resources)

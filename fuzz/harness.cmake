@@ -1,0 +1,11 @@
+# The fuzz harness (the targets and their seed makers) as sources added to a
+# consumer: the libFuzzer programs of this folder and the regression test in
+# tests/fuzz/, which runs the same targets in the ordinary build.
+set(VL_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(vl_add_fuzz_harness target)
+  file(GLOB _harness CONFIGURE_DEPENDS ${VL_FUZZ_DIR}/FuzzTargets.cpp ${VL_FUZZ_DIR}/targets/*.cpp)
+  target_sources(${target} PRIVATE ${_harness})
+  target_include_directories(${target} PRIVATE ${VL_FUZZ_DIR})
+  target_link_libraries(${target} PRIVATE vl_core)
+endfunction()

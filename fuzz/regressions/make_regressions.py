@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Writes the hand-made regression inputs of the fuzz targets.
+
+Each input reproduces one crash a review found in a reader; the files are
+committed (they are tiny) and this script says how each was built. Run it
+from anywhere; it rewrites the files beside it.
+"""
+import os
+import plistlib
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def trailer(offset_size, ref_size, count, top, table_offset):
+    return bytes(6) + bytes([offset_size, ref_size]) + struct.pack(">QQQ", count, top, table_offset)
+
+
+def binary_plist(objects, offsets, size):
+    """A binary property list of three objects (a one-entry dictionary, its
+    key and its value) whose object area is padded so the file is `size`
+    bytes long; `offsets` are written as they stand, checked or not."""
+    body = b"bplist00" + objects
+    table_offset = size - 32 - len(offsets)
+    body += bytes(table_offset - len(body))
+    return body + bytes(offsets) + trailer(1, 1, len(offsets), 0, table_offset)
+
+
+# A 71-byte defaults.plist whose dictionary key has an offset past the end of
+# the file: the pre-check read the key's marker byte without checking it.
+key_offset = binary_plist(b"\xd1\x01\x02" + b"\x53abc" + b"\x09", [0x08, 0x50, 0x0F], 71)
+assert len(key_offset) == 71
+write("plist_binary", "unchecked-key-offset.bplist", key_offset)
+write("defaults_file", "unchecked-key-offset.plist", key_offset)
+
+# A 53-byte property list whose dictionary key is the UTF-16 text "a" U+0000:
+# libplist asserts (aborts) when the key is handed out.
+nul_key = binary_plist(b"\xd1\x01\x02" + b"\x62\x00a\x00\x00" + b"\x09", [0x08, 0x0B, 0x10], 53)
+assert len(nul_key) == 53
+write("plist_binary", "nul-key.bplist", nul_key)
+write("defaults_file", "nul-key.plist", nul_key)
+# The same with an ASCII key "a\0b" (libplist cuts it at the NUL).
+nul_key_ascii = binary_plist(b"\xd1\x01\x02" + b"\x53a\x00b" + b"\x09", [0x08, 0x0B, 0x0F], 53)
+write("plist_binary", "nul-key-ascii.bplist", nul_key_ascii)
+
+
+def keyed_archive(entry0, extra_classes=()):
+    """An archive whose root object (class "Fuzz") holds "list", an NSArray
+    of UID 0, and "child", UID 0 itself; `entry0` replaces "$objects"[0]."""
+    UID = plistlib.UID
+    objects = [
+        entry0,
+        {"$class": UID(3), "list": UID(4), "child": UID(0)},
+        {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]},
+        {"$classname": "Fuzz", "$classes": ["Fuzz", "NSObject"]},
+        {"$class": UID(2), "NS.objects": [UID(0)]},
+    ] + list(extra_classes)
+    archive = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": UID(1)},
+               "$objects": objects}
+    return plistlib.dumps(archive, fmt=plistlib.FMT_BINARY, sort_keys=False)
+
+
+UID = plistlib.UID
+# "$objects"[0] an NSArray holding itself: following UID 0 never ends.
+write("keyed_archive", "objects0-self-reference.archive",
+      keyed_archive({"$class": UID(2), "NS.objects": [UID(0)]}))
+# "$objects"[0] an NSArray holding UID 99 of 5 objects.
+write("keyed_archive", "objects0-out-of-range.archive",
+      keyed_archive({"$class": UID(2), "NS.objects": [UID(99)]}))
+# "$objects"[0] an object of a class the reader does not allow.
+write("keyed_archive", "objects0-forbidden-class.archive",
+      keyed_archive({"$class": UID(5)}, [{"$classname": "Forbidden", "$classes": ["Forbidden", "NSObject"]}]))
+
+
+def jpeg_with_mpf(mpf_body):
+    payload = b"MPF\x00" + mpf_body
+    return b"\xff\xd8" + b"\xff\xe2" + struct.pack(">H", len(payload) + 2) + payload
+
+
+# A 20-byte JPEG whose MPF index puts its IFD at 0xFFFFFFFE: the 32-bit
+# bounds check wrapped and the IFD was read 4 GB away.
+ifd_wrap = jpeg_with_mpf(b"II*\x00" + struct.pack("<I", 0xFFFFFFFE) + b"\x00\x00")
+assert len(ifd_wrap) == 20
+write("jpeg_mpf", "mpf-ifd-offset-wrap.jpg", ifd_wrap)
+
+# A 76-byte JPEG whose MP entry table has offset 16 and size 0xFFFFFFF8: the
+# sum wrapped in 32 bits, passed the check and the entries were read past
+# the end of the segment.
+ifd = struct.pack("<H", 1) + struct.pack("<HHII", 0xB002, 7, 0xFFFFFFF8, 16) + bytes(4)
+mpf = b"II*\x00" + struct.pack("<I", 8) + ifd
+entries_wrap = jpeg_with_mpf(mpf + bytes(66 - len(mpf)))
+assert len(entries_wrap) == 76
+write("jpeg_mpf", "mpf-entries-wrap.jpg", entries_wrap)
