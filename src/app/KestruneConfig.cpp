@@ -48,12 +48,26 @@ const QStringList& KestruneConfig::keys()
     return all;
 }
 
+const QStringList& KestruneConfig::deploymentOnlyKeys()
+{
+    static const QStringList secrets = {"OPENAI_API_KEY", "OPENAI_TOLLAN",  "OPENAI_MERRIK",  "STABILITY_API_KEY",
+                                        "UBERDUCK_API",   "UBERDUCK_SECRET", "ELEVENLABS_API", "REPLICATE_API_KEY"};
+    return secrets;
+}
+
+const QStringList& KestruneConfig::endpointKeys()
+{
+    static const QStringList urls = {"openai_image_url",    "openai_edit_url",     "openai_chat_url",
+                                     "stability_image_url2", "stability_image_url", "stability_remix_url",
+                                     "stability_video_url"};
+    return urls;
+}
+
 QHash<QString, QString> KestruneConfig::defaultValues(const platform::Settings& deployment)
 {
     QHash<QString, QString> d;
     // Secrets: supplied by the deployment only.
-    for (const char* key : {"OPENAI_API_KEY", "OPENAI_TOLLAN", "OPENAI_MERRIK", "STABILITY_API_KEY", "UBERDUCK_API",
-                            "UBERDUCK_SECRET", "ELEVENLABS_API", "REPLICATE_API_KEY"})
+    for (const QString& key : deploymentOnlyKeys())
         d.insert(key, deployment.value(key));
     d.insert("openai_gpt_model", "gpt-4-1106-preview");
     d.insert("openai_gpt_old_model", "gpt-3.5-turbo");
@@ -104,7 +118,8 @@ KestruneConfig::~KestruneConfig()
 
 void KestruneConfig::registerRemoteConfigDefaults(const platform::Settings& deployment)
 {
-    client_.setDefaults(defaultValues(deployment));
+    defaults_ = defaultValues(deployment);
+    client_.setDefaults(defaults_);
 }
 
 void KestruneConfig::fetchRemoteConfig()
@@ -151,4 +166,22 @@ void KestruneConfig::handleConfigUpdate(const std::optional<QSet<QString>>& upda
     client_.activate([](bool, std::optional<QString>) {});
 }
 
-QString KestruneConfig::value(const QString& key) const { return client_.stringValue(key); }
+QString KestruneConfig::value(const QString& key) const
+{
+    // A service key would go out with requests to whatever host the remote
+    // entries named: neither comes from the remote service.
+    if (deploymentOnlyKeys().contains(key))
+        return defaults_.value(key);
+    const QString current = client_.stringValue(key);
+    if (endpointKeys().contains(key)) {
+        const QString fallback = defaults_.value(key);
+        const QUrl deployed(fallback);
+        const QUrl remote(current);
+        const bool sameHost = deployed.isValid() && !deployed.host().isEmpty() && remote.isValid() &&
+                              remote.scheme().compare(deployed.scheme(), Qt::CaseInsensitive) == 0 &&
+                              remote.host().compare(deployed.host(), Qt::CaseInsensitive) == 0 &&
+                              remote.port() == deployed.port() && remote.userInfo().isEmpty();
+        return sameHost ? current : fallback;
+    }
+    return current;
+}

@@ -1,7 +1,10 @@
 // The application's remote settings: 19 string keys with built-in defaults,
 // fetched and activated at start and again whenever the application becomes
 // active. Service keys and API hosts are deployment settings, never written
-// in the source.
+// in the source, and the remote service cannot change them: a remote value
+// for a service key is ignored, and a remote endpoint URL counts only when it
+// stays on the deployment's host (same scheme, host and port) — a different
+// path there is fine. Model names and other plain values come from remote.
 #pragma once
 
 #include <QHash>
@@ -56,8 +59,13 @@ public:
     bool fetchComplete = false;
 
     void fetchRemoteConfig();
-    // The string value of `key`: the activated remote value, else the default.
+    // The string value of `key`: the activated remote value, else the default,
+    // with service keys and endpoint hosts kept to the deployment (see above).
     QString value(const QString& key) const;
+    // The keys whose values only the deployment sets.
+    static const QStringList& deploymentOnlyKeys();
+    // The keys that hold endpoint URLs on a deployment host.
+    static const QStringList& endpointKeys();
 
     // The defaults table: fixed model names, and the deployment's keys and
     // API hosts (empty when the deployment does not configure them).
@@ -73,6 +81,8 @@ private:
     void handleConfigUpdate(const std::optional<QSet<QString>>& update, const std::optional<QString>& error);
 
     platform::RemoteConfigClient& client_;
+    // The registered defaults: what deployment-only keys and endpoint hosts are.
+    QHash<QString, QString> defaults_;
     // Completions hold this weakly: a settings object gone by then is skipped.
     std::shared_ptr<bool> alive_;
     int listenerToken_ = 0;

@@ -91,8 +91,10 @@ void AnalyticsClient::flush()
     if (!s.initialized || s.queue.isEmpty() || s.sending)
         return;
     const QUrl url(settings_.value(urlSetting).trimmed());
-    if (!HttpClient::isAllowedUrl(url))
-        return;  // not configured (or not http/https): keep the events, send nothing
+    // The batch carries the project token: it goes only over https, or in
+    // clear to this machine. Anything else counts as not configured.
+    if (!HttpClient::isSecureOrLoopback(url))
+        return;  // keep the events, send nothing
 
     QList<QJsonObject> batch = std::move(s.queue);
     s.queue.clear();

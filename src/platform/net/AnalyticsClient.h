@@ -10,7 +10,9 @@
 //
 // Batch body: {"token": "<project token>", "events": [{"event": "<name>",
 // "properties": {...}, "time": <ms since 1970>}, ...]}. The token goes only
-// in that body, to the analytics host, and is never logged.
+// in that body, to the analytics host, and is never logged: "analytics_url"
+// must be https (plain http only to this machine), and a redirect that would
+// carry the body to another host is refused by the HTTP client.
 //
 // Automatic events: when switched on, `initialize` queues one "app_open"
 // event (no properties) for the launch. Nothing else is tracked on its own.

@@ -4,7 +4,6 @@
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -40,14 +39,6 @@ void failLater(CallableClient::Completion completion, CallableError error)
             completion(result);
         },
         Qt::QueuedConnection);
-}
-
-bool isLocalHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 QJsonObject parseObject(const QByteArray& body, bool& ok)
@@ -118,6 +109,10 @@ CallableResult interpret(const HttpResponse& response)
     case HttpErrorKind::tooLarge:
         result.error = makeError("RESOURCE_EXHAUSTED", "The answer was too large.", QJsonValue(response.errorText));
         return result;
+    case HttpErrorKind::badContent:
+        result.error = makeError("DATA_LOSS", "The answer could not be read.", QJsonValue(response.errorText),
+                                 response.statusCode);
+        return result;
     case HttpErrorKind::invalidUrl:
     case HttpErrorKind::invalidRequest:
         result.error = makeError("INVALID_ARGUMENT", "The request could not be sent.", QJsonValue(response.errorText));
@@ -187,8 +182,7 @@ HttpClient::Handle CallableClient::call(const QString& name, const QJsonObject& 
     request.method = "POST";
     request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     const QString token = settings_.value(authTokenSetting);
-    if (!token.isEmpty() &&
-        (baseUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLocalHost(baseUrl.host())))
+    if (!token.isEmpty() && HttpClient::isSecureOrLoopback(baseUrl))
         request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
     request.body = QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
     request.timeoutMs = timeoutMs_;

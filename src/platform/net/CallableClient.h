@@ -15,8 +15,9 @@
 // Completions run on the main thread, later than the call, exactly once.
 // Transport failures become errors too: status "UNAVAILABLE" (network),
 // "DEADLINE_EXCEEDED" (time-out), "CANCELLED", "RESOURCE_EXHAUSTED" (answer too
-// large) or "INTERNAL" (an answer that is not the protocol's JSON), with a
-// short description of the failure in `details`.
+// large), "DATA_LOSS" (an answer whose compressed body could not be decoded)
+// or "INTERNAL" (an answer that is not the protocol's JSON), with a short
+// description of the failure in `details`.
 #pragma once
 
 #include "platform/net/HttpClient.h"

@@ -1,14 +1,15 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUuid>
 
 #include <unordered_map>
@@ -72,6 +73,35 @@ QString describe(QNetworkReply::NetworkError error, const QString& host)
     }
 }
 
+HttpNetworkFailure failureKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return HttpNetworkFailure::hostNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+        return HttpNetworkFailure::connectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+        return HttpNetworkFailure::connectionLost;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+        return HttpNetworkFailure::networkUnavailable;
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpNetworkFailure::secureConnection;
+    default:
+        return HttpNetworkFailure::other;
+    }
+}
+
+// Errors by which Qt ends an answer whose body it could not decode (content
+// errors, and the protocol failure of a broken compressed stream).
+bool isContentFailure(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolFailure;
+}
+
 // Errors by which Qt reports an answer's status (400 is "invalid operation"),
 // as opposed to failures of the transport.
 bool isHttpLevel(QNetworkReply::NetworkError error)
@@ -95,8 +125,10 @@ struct HttpClient::Handle::Pending {
     HttpRequest request;
     Completion completion;
     QPointer<QNetworkReply> reply;
-    std::unique_ptr<QTimer> timer;
     HttpResponse response;
+    // Dispatch-clock time of the last movement in either direction.
+    double lastActivity = 0;
+    bool inactivityCheckQueued = false;
     QUrl currentUrl;
     // Why we aborted the reply ourselves (none when Qt ended it).
     HttpErrorKind abortReason = HttpErrorKind::none;
@@ -170,10 +202,36 @@ struct HttpClient::Impl {
             p.reply->abort();
     }
 
-    void touch(Pending& p)
+    // Notes movement on the request; the inactivity check runs on the
+    // dispatch clock, one queued check at a time, re-queued for the rest of
+    // the limit while data keeps moving.
+    void touch(const std::shared_ptr<Pending>& p)
     {
-        if (p.timer && !p.done)
-            p.timer->start();
+        if (p->done)
+            return;
+        p->lastActivity = Dispatch::now();
+        queueInactivityCheck(p, p->request.timeoutMs / 1000.0);
+    }
+
+    void queueInactivityCheck(const std::shared_ptr<Pending>& p, double delay)
+    {
+        if (p->inactivityCheckQueued)
+            return;
+        p->inactivityCheckQueued = true;
+        std::weak_ptr<Pending> weak = p;
+        Dispatch::mainAfter(delay, [weak] {
+            std::shared_ptr<Pending> q = weak.lock();
+            if (!q || q->done || !q->impl)
+                return;
+            q->inactivityCheckQueued = false;
+            const double limit = std::max(1, q->request.timeoutMs) / 1000.0;
+            const double idle = Dispatch::now() - q->lastActivity;
+            if (idle + 1e-9 >= limit)
+                q->impl->abort(*q, HttpErrorKind::timeout,
+                               QStringLiteral("no answer from %1 in time").arg(q->currentUrl.host()));
+            else
+                q->impl->queueInactivityCheck(q, limit - idle);
+        });
     }
 
     void takeBody(Pending& p)
@@ -200,7 +258,8 @@ struct HttpClient::Impl {
     }
 
     // Why a redirect to `next` is refused, or an empty text when it may be followed.
-    QString refuseRedirect(const Pending& p, const QUrl& next) const
+    // `keepsBody`: the next hop would send the request's body again (307, 308).
+    QString refuseRedirect(const Pending& p, const QUrl& next, bool keepsBody) const
     {
         const bool hasAuthorization = std::any_of(p.request.headers.cbegin(), p.request.headers.cend(), [](const auto& h) {
             return h.first.compare("Authorization", Qt::CaseInsensitive) == 0;
@@ -209,8 +268,14 @@ struct HttpClient::Impl {
             return QStringLiteral("redirect to a refused address");
         if (p.currentUrl.scheme() == QLatin1String("https") && next.scheme() == QLatin1String("http"))
             return QStringLiteral("redirect from https to http refused");
-        if (hasAuthorization && !sameOrigin(p.request.url, next))
+        if (sameOrigin(p.request.url, next))
+            return {};
+        if (p.request.sameOriginRedirectsOnly)
+            return QStringLiteral("redirect to another host refused");
+        if (hasAuthorization)
             return QStringLiteral("redirect of an authorized request to another host refused");
+        if (keepsBody && !p.request.body.isEmpty())
+            return QStringLiteral("redirect of a request body to another host refused");
         return {};
     }
 
@@ -230,25 +295,25 @@ struct HttpClient::Impl {
         std::weak_ptr<Pending> weak = p;
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, weak] {
             if (auto q = weak.lock()) {
-                touch(*q);
+                touch(q);
                 checkDeclaredLength(*q);
             }
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, weak] {
             if (auto q = weak.lock()) {
-                touch(*q);
+                touch(q);
                 takeBody(*q);
             }
         });
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, weak](qint64, qint64) {
             if (auto q = weak.lock())
-                touch(*q);
+                touch(q);
         });
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, weak] {
             if (auto q = weak.lock())
                 onFinished(q);
         });
-        touch(*p);
+        touch(p);
     }
 
     // Follows a redirect answer; false when `reply` is not one to follow.
@@ -265,20 +330,25 @@ struct HttpClient::Impl {
             p->abortText = QStringLiteral("too many redirects from %1").arg(p->currentUrl.host());
             return false;
         }
-        if (const QString refused = refuseRedirect(*p, next); !refused.isEmpty()) {
+        // As browsers do: 303, and 301/302 after anything but GET or HEAD, continue as a GET.
+        const bool becomesGet = status == 303 || ((status == 301 || status == 302) && p->request.method != "GET" &&
+                                                  p->request.method != "HEAD");
+        if (const QString refused = refuseRedirect(*p, next, !becomesGet); !refused.isEmpty()) {
             p->abortReason = HttpErrorKind::invalidUrl;
             p->abortText = refused;
             return false;
         }
-        // As browsers do: 303, and 301/302 after anything but GET or HEAD, continue as a GET.
-        if (status == 303 || ((status == 301 || status == 302) && p->request.method != "GET" &&
-                              p->request.method != "HEAD")) {
+        if (becomesGet) {
             p->request.method = "GET";
             p->request.body.clear();
             p->request.headers.removeIf([](const auto& h) {
                 return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
         }
+        // Credentials belong to the origin they were given for: once the
+        // chain leaves it they are gone for every later hop.
+        if (!sameOrigin(p->request.url, next))
+            p->request.headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
         reply->disconnect();
         reply->deleteLater();
         p->currentUrl = next;
@@ -298,8 +368,6 @@ struct HttpClient::Impl {
                 return;
         }
         p->done = true;
-        if (p->timer)
-            p->timer->stop();
 
         HttpResponse& r = p->response;
         r.finalUrl = reply->url();
@@ -315,6 +383,12 @@ struct HttpClient::Impl {
             r.body.clear();
         } else if (r.statusCode >= 200 && r.statusCode <= 299 && reply->error() == QNetworkReply::NoError) {
             r.error = HttpErrorKind::none;
+        } else if (r.statusCode >= 200 && r.statusCode <= 299 && isContentFailure(reply->error())) {
+            // The server said yes, but the body failed on the way in: Qt stops
+            // a decompression bomb or a damaged compressed stream this way.
+            r.error = HttpErrorKind::badContent;
+            r.errorText = QStringLiteral("the answer from %1 could not be decoded").arg(host);
+            r.body.clear();
         } else if (r.statusCode >= 300 && r.statusCode <= 399 &&
                    (reply->error() == QNetworkReply::ProtocolUnknownError ||
                     reply->error() == QNetworkReply::InsecureRedirectError)) {
@@ -333,8 +407,11 @@ struct HttpClient::Impl {
         } else {
             r.error = HttpErrorKind::network;
             r.errorText = describe(reply->error(), host);
+            r.networkFailure = failureKind(reply->error());
             r.body.clear();
         }
+        if (r.error == HttpErrorKind::network && r.networkFailure == HttpNetworkFailure::none)
+            r.networkFailure = HttpNetworkFailure::other;
         reply->disconnect();
         reply->deleteLater();
         p->reply = nullptr;
@@ -368,6 +445,32 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
+bool HttpClient::isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool HttpClient::isSecureOrLoopback(const QUrl& url)
+{
+    if (!isAllowedUrl(url))
+        return false;
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 || isLoopbackHost(url.host());
+}
+
+bool HttpClient::isCredentialHeader(const QByteArray& name)
+{
+    const QByteArray n = name.toLower();
+    if (n == "authorization" || n == "proxy-authorization" || n == "cookie")
+        return true;
+    for (const char* word : {"key", "token", "secret", "session", "password", "auth"})
+        if (n.contains(word))
+            return true;
+    return false;
+}
+
 bool HttpClient::isAllowedUrl(const QUrl& url)
 {
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
@@ -400,15 +503,17 @@ HttpClient::Handle HttpClient::send(HttpRequest request, Completion completion)
 
     impl.pending.emplace(p.get(), p);
     std::weak_ptr<Pending> weak = p;
-    Impl* self = &impl;
-    p->timer = std::make_unique<QTimer>();
-    p->timer->setSingleShot(true);
-    p->timer->setInterval(std::max(1, p->request.timeoutMs));
-    QObject::connect(p->timer.get(), &QTimer::timeout, &impl.context, [self, weak] {
-        if (auto q = weak.lock())
-            self->abort(*q, HttpErrorKind::timeout, QStringLiteral("no answer from %1 in time").arg(q->currentUrl.host()));
+    const int totalMs = std::max(1, p->request.totalTimeoutMs);
+    Dispatch::mainAfter(totalMs / 1000.0, [weak, totalMs] {
+        std::shared_ptr<Pending> q = weak.lock();
+        if (!q || q->done || !q->impl)
+            return;
+        q->impl->abort(*q, HttpErrorKind::timeout,
+                       QStringLiteral("the request to %1 took longer than %2 s in all")
+                           .arg(q->currentUrl.host())
+                           .arg(totalMs / 1000.0));
     });
-    self->start(p);
+    impl.start(p);
     return Handle(p);
 }
 

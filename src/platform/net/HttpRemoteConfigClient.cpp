@@ -91,10 +91,24 @@ void HttpRemoteConfigClient::fetch(FetchCompletion completion)
         return;
     }
 
+    const QUrl url(address);
+    if (!HttpClient::isSecureOrLoopback(url)) {
+        state_->lastStatus = FetchStatus::failure;
+        Dispatch::main([completion = std::move(completion)] {
+            if (completion)
+                completion(FetchStatus::failure,
+                           QStringLiteral("remote settings address refused: https only (plain http to this machine)"));
+        });
+        return;
+    }
+
     HttpRequest request;
-    request.url = QUrl(address);
+    request.url = url;
     request.headers.emplace_back("Accept", "application/json");
     request.maxBytes = maxAnswerBytes;
+    request.totalTimeoutMs = totalTimeoutMs;
+    // Settings come from the configured host alone.
+    request.sameOriginRedirectsOnly = true;
     std::weak_ptr<State> weak = state_;
     http_.send(std::move(request), [weak, completion = std::move(completion)](const HttpResponse& response) {
         std::shared_ptr<State> state = weak.lock();

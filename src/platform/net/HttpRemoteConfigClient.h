@@ -10,7 +10,12 @@
 // Fetched values are held apart until `activate` makes them the active ones.
 // After each successful fetch the update listeners hear the keys whose
 // fetched value differs from the active one (only when there is such a key).
-// Without a URL a fetch fails with "remote settings not configured".
+// Without a URL a fetch fails with "remote settings not configured". The URL
+// must be https (plain http only to this machine, for local set-ups); any
+// other fails the fetch without a request. Redirects stay on the configured
+// origin, and the whole fetch is bounded by `totalTimeoutMs`.
+// What the fetched entries may change is the caller's decision
+// (KestruneConfig keeps service keys and API hosts to the deployment).
 // Completions and listeners run on the main thread, never inside the call
 // that started them.
 #pragma once
@@ -29,6 +34,7 @@ class Settings;
 class HttpRemoteConfigClient final : public RemoteConfigClient {
 public:
     static constexpr qint64 maxAnswerBytes = 1024 * 1024;
+    static constexpr int totalTimeoutMs = 60000;
 
     HttpRemoteConfigClient(HttpClient& http, const Settings& settings);
     ~HttpRemoteConfigClient() override;

@@ -528,61 +528,111 @@ bool PDLDepthData::almostEqual(float a, float b, float range)
     return std::fabs((a - b) / m) <= range;
 }
 
+// What a background load produces: the picture and everything the depth
+// reader found, held as values so that the worker shares nothing with the
+// object that asked for it.
+struct PDLDepthData::LoadedAsset {
+    QImage image;
+    QVariantMap metadata;
+    QImage depthMap;   // resized to 500, null without depth
+    QImage nearField;
+    // The reader's state after reading the depth map, as `getDepthMap` leaves it.
+    QRectF focusRect;
+    float focusDepth = 0;
+    float depthMin = 0;
+    float depthMax = 0;
+    quint64 pixelFormat = 0;
+    QVariantMap depthMetadata;
+    std::optional<DepthData> depthData;
+};
+
+PDLDepthData::LoadedAsset PDLDepthData::loadAsset(const QString& assetPath, float maxSize)
+{
+    LoadedAsset loaded;
+    QFile file(assetPath);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= 512LL * 1024 * 1024)
+        data = file.readAll();
+    // A reader of its own: the fields `getDepthMap` writes are this load's, not the owner's.
+    PDLDepthData reader;
+    loaded.metadata = reader.metadataFromImageData(data).value_or(QVariantMap());
+    const int orientation = loaded.metadata.value(QStringLiteral("Orientation")).toInt();
+    const int mapped = orientation == 3 || orientation == 6 || orientation == 8 ? orientation : 1;
+    const QImage depthMap = reader.getDepthMap(data, mapped);
+    if (heif_container::isHeif(data)) {
+        loaded.image = heif_container::primaryImage(data);
+    } else {
+        QBuffer device(&data);
+        QImageReader imageReader(&device);
+        imageReader.setAutoTransform(true);
+        loaded.image = imageReader.read();
+    }
+    if (!loaded.image.isNull()) {
+        const int n = std::max(1, int(maxSize));
+        if (loaded.image.width() > n || loaded.image.height() > n)
+            loaded.image = loaded.image.scaled(n, n, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    log(QString::asprintf("XXXXXXXXXXXXXXXXXXXXXXXXXXX    originalImage.size: %f   %f    %ld",
+                          double(loaded.image.width()), double(loaded.image.height()), long(mapped)));
+    if (!loaded.image.isNull() && !depthMap.isNull()) {
+        loaded.depthMap = resizeDepthMap(depthMap, 500);
+        loaded.nearField = createNearFieldDepthMap(loaded.depthMap);
+    }
+    loaded.focusRect = reader.focusRect;
+    loaded.focusDepth = reader.focusDepth;
+    loaded.depthMin = reader.depthMin;
+    loaded.depthMax = reader.depthMax;
+    loaded.pixelFormat = reader.pixelFormat;
+    loaded.depthMetadata = reader.depthMetadata;
+    loaded.depthData = reader.depthData;
+    return loaded;
+}
+
+void PDLDepthData::deliver(LoadedAsset loaded)
+{
+    if (loaded.image.isNull()) {
+        if (alertPresenter)
+            alertPresenter(QStringLiteral("Cannot Load Photo"),
+                           QStringLiteral("Try changing Settings->Photos to 'Download and Keep Originals'."),
+                           QStringLiteral("OK"));
+        return;
+    }
+    // The reader's fields change here, on the main thread, as a `getDepthMap`
+    // call would have changed them (a photo without depth leaves the focus as it was).
+    if (loaded.depthData) {
+        focusRect = loaded.focusRect;
+        focusDepth = loaded.focusDepth;
+        depthMin = loaded.depthMin;
+        depthMax = loaded.depthMax;
+        pixelFormat = loaded.pixelFormat;
+    }
+    depthMetadata = loaded.depthMetadata;
+    depthData = std::move(loaded.depthData);
+    if (!delegate)
+        return;
+    if (loaded.depthMap.isNull())
+        delegate->singleImageSelected(loaded.image, loaded.metadata, true);
+    else
+        // A photo with depth is delivered too, with its depth map.
+        delegate->setNewImage(loaded.image, loaded.depthMap, loaded.focusRect.topLeft(), loaded.focusDepth,
+                              loaded.nearField);
+}
+
 void PDLDepthData::returnAsset(const QString& assetPath, float maxSize)
 {
     if (assetPath.isEmpty()) {
         log(QStringLiteral("asset is nil"));
         return;
     }
-    platform::Dispatch::global([this, assetPath, maxSize] {
-        QFile file(assetPath);
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly) && file.size() <= 512LL * 1024 * 1024)
-            data = file.readAll();
-        const QVariantMap metadata = metadataFromImageData(data).value_or(QVariantMap());
-        const int orientation = metadata.value(QStringLiteral("Orientation")).toInt();
-        const int mapped = orientation == 3 || orientation == 6 || orientation == 8 ? orientation : 1;
-        QImage depthMap = getDepthMap(data, mapped);
-        QImage image;
-        if (heif_container::isHeif(data)) {
-            image = heif_container::primaryImage(data);
-        } else {
-            QBuffer device(&data);
-            QImageReader reader(&device);
-            reader.setAutoTransform(true);
-            image = reader.read();
-        }
-        if (!image.isNull()) {
-            const int n = std::max(1, int(maxSize));
-            if (image.width() > n || image.height() > n)
-                image = image.scaled(n, n, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-        log(QString::asprintf("XXXXXXXXXXXXXXXXXXXXXXXXXXX    originalImage.size: %f   %f    %ld",
-                              double(image.width()), double(image.height()), long(mapped)));
-        if (image.isNull()) {
-            platform::Dispatch::main([this] {
-                if (alertPresenter)
-                    alertPresenter(QStringLiteral("Cannot Load Photo"),
-                                   QStringLiteral("Try changing Settings->Photos to 'Download and Keep Originals'."),
-                                   QStringLiteral("OK"));
-            });
-            return;
-        }
-        if (depthMap.isNull()) {
-            platform::Dispatch::main([this, image, metadata] {
-                if (delegate)
-                    delegate->singleImageSelected(image, metadata, true);
-            });
-            return;
-        }
-        // A photo with depth is delivered too, with its depth map.
-        const QImage small = resizeDepthMap(depthMap, 500);
-        const QImage nearField = createNearFieldDepthMap(small);
-        const QPointF focus = getFocusPoint();
-        const float depthAtFocus = focusDepth;
-        platform::Dispatch::main([this, image, small, focus, depthAtFocus, nearField] {
-            if (delegate)
-                delegate->setNewImage(image, small, focus, depthAtFocus, nearField);
+    // The worker holds no pointer to this object: it loads into a value and
+    // hands that to the main thread, which looks the object up through the
+    // weak anchor (gone when the owner destroyed it meanwhile).
+    std::weak_ptr<PDLDepthData*> weak = self_;
+    platform::Dispatch::global([weak, assetPath, maxSize] {
+        LoadedAsset loaded = loadAsset(assetPath, maxSize);
+        platform::Dispatch::main([weak, loaded = std::move(loaded)]() mutable {
+            if (auto self = weak.lock())
+                (*self)->deliver(std::move(loaded));
         });
     });
 }

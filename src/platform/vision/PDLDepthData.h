@@ -95,8 +95,24 @@ public:
 
     // Loads a photo file of the library in the background and hands it to
     // the delegate on the main queue. An empty path logs "asset is nil".
+    // Destroying this object while a load runs is safe: the result is dropped.
+    // Call it, and destroy the object, on the main thread.
     void returnAsset(const QString& assetPath, float maxSize = 3000);
 
     // Applies an EXIF orientation to the pixels.
     static QImage oriented(const QImage& image, int orientation);
+
+private:
+    struct LoadedAsset;
+    static LoadedAsset loadAsset(const QString& assetPath, float maxSize);
+    void deliver(LoadedAsset loaded);
+
+    // Queued loads reach this object only through a weak reference to this.
+    std::shared_ptr<PDLDepthData*> self_ = std::make_shared<PDLDepthData*>(this);
+
+public:
+    PDLDepthData() = default;
+    // One object per owner: queued work refers to this one.
+    PDLDepthData(const PDLDepthData&) = delete;
+    PDLDepthData& operator=(const PDLDepthData&) = delete;
 };

@@ -176,28 +176,31 @@ QList<AuxiliaryPicture> auxiliaryPictures(const QByteArray& file)
     const bool little = t[0] == 'I' && t[1] == 'I';
     if (!little && !(t[0] == 'M' && t[1] == 'M'))
         return out;
-    const quint32 ifd = read32(t + 4, little);
-    if (ifd + 2 > quint32(mpf.size()))
+    // Offsets and sizes are 32-bit values from the file: every bound is
+    // compared in 64 bits, where their sums cannot wrap.
+    const qint64 available = mpf.size();
+    const qint64 ifd = read32(t + 4, little);
+    if (ifd + 2 > available)
         return out;
     const int count = read16(t + ifd, little);
-    quint32 entriesOffset = 0, entriesSize = 0;
+    qint64 entriesOffset = 0, entriesSize = 0;
     for (int i = 0; i < count; ++i) {
-        const quint32 e = ifd + 2 + quint32(i) * 12;
-        if (e + 12 > quint32(mpf.size()))
+        const qint64 e = ifd + 2 + qint64(i) * 12;
+        if (e + 12 > available)
             return out;
         if (read16(t + e, little) == 0xB002) { // MP entry
             entriesSize = read32(t + e + 4, little);
             entriesOffset = read32(t + e + 8, little);
         }
     }
-    if (entriesOffset == 0 || entriesOffset + entriesSize > quint32(mpf.size()))
+    if (entriesOffset == 0 || entriesOffset + entriesSize > available)
         return out;
-    for (quint32 e = 16; e + 16 <= entriesSize; e += 16) { // the first entry is the main picture
+    for (qint64 e = 16; e + 16 <= entriesSize; e += 16) { // the first entry is the main picture
         const uchar* entry = t + entriesOffset + e;
         const quint32 size = read32(entry + 4, little);
         const quint32 offset = read32(entry + 8, little);
         const qint64 start = tiffStart + qint64(offset);
-        if (offset == 0 || size == 0 || start + size > n)
+        if (offset == 0 || size == 0 || start + qint64(size) > n)
             continue;
         const QByteArray picture = file.mid(start, size);
         AuxiliaryPicture aux;

@@ -132,8 +132,21 @@ TEST_F(CallableClientTest, TransportFailuresCarryDetails)
     slow.delayMs = 20000;
     server.on("/get_video_pika", slow);
     services().callables().setTimeoutMs(150);
-    const CallableResult late = call("get_video_pika");
+    // The inactivity limit runs on the dispatch clock: move it past 150 ms
+    // once the server holds the request.
+    int calls = 0;
+    CallableResult late;
+    services().callables().call("get_video_pika", {}, [&](const CallableResult& r) {
+        ++calls;
+        late = r;
+    });
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() > 0; }));
+    clock().advance(0.1);
+    EXPECT_FALSE(waitUntil([&] { return calls > 0; }, 50));
+    clock().advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
     server.releaseStalled();
+    EXPECT_EQ(calls, 1);
     ASSERT_FALSE(late.ok());
     EXPECT_EQ(late.error->status, "DEADLINE_EXCEEDED");
     EXPECT_FALSE(late.error->details.toString().isEmpty());

@@ -243,8 +243,19 @@ TEST_F(HttpClientTest, StalledServerTimesOut)
     slow.delayMs = 20000;
     server.on("/slow", slow);
     HttpRequest r = request("/slow");
-    r.timeoutMs = 150;
-    const HttpResponse response = run(r);
+    r.timeoutMs = 1000;
+    // The limit runs on the dispatch clock, which moves only when told.
+    bool done = false;
+    HttpResponse response;
+    http.send(r, [&](const HttpResponse& answer) {
+        response = answer;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+    clock().advance(0.9);
+    EXPECT_FALSE(waitUntil([&] { return done; }, 50));
+    clock().advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(response.error, HttpErrorKind::timeout);
     EXPECT_EQ(server.requestCount(), 1);
     server.releaseStalled();

@@ -1,0 +1,3 @@
+vl_add_test(platform_vision_hardening_tests
+  LIBS vl_core
+  SOURCES MultiPictureIndexTest.cpp DepthLoadOwnershipTest.cpp)
