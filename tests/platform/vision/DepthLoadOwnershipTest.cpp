@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -58,12 +59,16 @@ TEST_F(DepthLoadOwnershipTest, AnOwnerDestroyedDuringALoadIsNeverTouched)
         owner->alertPresenter = [&](const QString&, const QString&, const QString&) { ++alerts; };
         owner->returnAsset(path, 16);
         owner->returnAsset(env.root() + QStringLiteral("/missing.jpg"));
-        // Something else takes the freed memory, as it would in the program.
         if (destroyOwner) {
             owner.reset();
+            // Something else takes the freed memory, as it would in the
+            // program: a load that still used the old object would find
+            // garbage where its delegate and fields were.
             std::vector<std::unique_ptr<char[]>> filler;
-            for (int i = 0; i < 64; ++i)
+            for (int i = 0; i < 64; ++i) {
                 filler.push_back(std::make_unique<char[]>(sizeof(PDLDepthData)));
+                std::memset(filler.back().get(), 0xA5, sizeof(PDLDepthData));
+            }
             clock().runAll();
         } else {
             clock().runAll();
