@@ -8,6 +8,7 @@
 #include "model/ElementStore.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/StringsTable.h"
 #include "platform/Services.h"
 #include "platform/cloud/CloudCore.h"
 #include "platform/log/Log.h"
@@ -39,6 +40,7 @@ AppDelegate* AppDelegate::shared() { return theDelegate; }
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap&)
 {
     platform::Services& services = platform::Services::current();
+    platform::ui::loadLocalizationTable(services.resources());
     if (KestruneAnalytics::shared().enabled)
         services.analytics().initialize(services.settings().value(analyticsTokenSetting), true, 60.0);
 

@@ -221,7 +221,7 @@ int main(int argc, char** argv)
     w.add("oceanSurface5.png", [] { return waterSurface(512, "ocean", 5); });
     w.add("spice_none_demo.jpg", [] { return landscape(512, 512, 11, TimeOfDay::day); });
     w.add("video_none.jpg", [] { return landscape(320, 180, 12, TimeOfDay::dusk); });
-    for (const char* name : {"blurTypeIcon1.png", "styleTypeIcon1.png", "icon-lensBlur.png"})
+    for (const char* name : {"blurTypeIcon1.png", "styleTypeIcon1.png"})
         w.add(name, [n = QString::fromLatin1(name)] { return icon(128, n); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
@@ -284,7 +284,6 @@ int main(int argc, char** argv)
     };
     iconColumn("style_types_data.txt", "iconPath");
     iconColumn("remix_styles.txt", "iconPath");
-    iconColumn("adjustment_types_data.txt", "iconPath");
 
     const auto pictureColumn = [&](const QString& table, const QString& column, int width, int height) {
         for (const Row& row : readTable(tables + u'/' + table)) {

@@ -1,0 +1,252 @@
+// The alert sheet: its form by style and idiom, where each form shows,
+// answering it by button, by Escape and by a click beside it, and recording.
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Presenter.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+using Style = ActionSheet::Style;
+using Form = ActionSheet::Form;
+using ActionStyle = ActionSheet::ActionStyle;
+
+class ActionSheetTest : public testing_support::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        window.resize(1000, 700);
+        anchor = new QPushButton("Blend", &window);
+        anchor->setGeometry(600, 100, 80, 30);
+        window.show();
+    }
+    void TearDown() override
+    {
+        Presenter::dismiss(&window, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A sheet with two default actions and a cancel, counting what runs.
+    ActionSheet* makeSheet(Style style)
+    {
+        auto* sheet = new ActionSheet(QStringLiteral("Import Layer"), QStringLiteral("Choose a source"), style);
+        sheet->addAction("Photos", ActionStyle::defaultStyle, [this] { ran.append("Photos"); });
+        sheet->addAction("Cancel", ActionStyle::cancel, [this] { ran.append("Cancel"); });
+        sheet->addAction("Files", ActionStyle::defaultStyle, [this] { ran.append("Files"); });
+        sheet->setTint(Qt::white);
+        return sheet;
+    }
+
+    QWidget window;
+    QPushButton* anchor = nullptr;
+    QStringList ran;
+    ActionSheetRecorder recorder;
+};
+
+TEST_F(ActionSheetTest, FormFollowsStyleAndIdiom)
+{
+    struct Row {
+        Style style;
+        DeviceIdiom idiom;
+        Form form;
+    };
+    const Row rows[] = {
+        {Style::alert, DeviceIdiom::pad, Form::alert},
+        {Style::alert, DeviceIdiom::phone, Form::alert},
+        {Style::alert, DeviceIdiom::mac, Form::alert},
+        {Style::actionSheet, DeviceIdiom::pad, Form::popover},
+        {Style::actionSheet, DeviceIdiom::phone, Form::bottomSheet},
+        {Style::actionSheet, DeviceIdiom::mac, Form::bottomSheet},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ActionSheet::formFor(row.style, row.idiom), row.form) << int(row.style) << "/" << int(row.idiom);
+}
+
+TEST_F(ActionSheetTest, EachFormShowsWhereItBelongs)
+{
+    struct Row {
+        const char* label;
+        Style style;
+        DeviceIdiom idiom;
+        Form form;
+        PresentationStyle presentation;
+    };
+    const Row rows[] = {
+        {"alert on the pad", Style::alert, DeviceIdiom::pad, Form::alert, PresentationStyle::formSheet},
+        {"sheet on the pad", Style::actionSheet, DeviceIdiom::pad, Form::popover, PresentationStyle::popover},
+        {"sheet on the phone", Style::actionSheet, DeviceIdiom::phone, Form::bottomSheet,
+         PresentationStyle::overFullScreen},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ScopedIdiomOverride idiom(row.idiom);
+        PresentationRecorder presentations(true);
+        ActionSheet* sheet = makeSheet(row.style);
+        sheet->present(&window, anchor);
+        ASSERT_EQ(presentations.presentations.size(), 1);
+        EXPECT_EQ(presentations.presentations.first().style, row.presentation);
+        ASSERT_FALSE(recorder.presented.isEmpty());
+        const ActionSheetRecord& record = recorder.presented.last();
+        EXPECT_EQ(record.form, row.form);
+        EXPECT_EQ(record.title, QString("Import Layer"));
+        EXPECT_EQ(record.message, QString("Choose a source"));
+        EXPECT_EQ(record.actionTitles, (QStringList{"Photos", "Cancel", "Files"}));
+        EXPECT_EQ(record.actionStyles[1], ActionStyle::cancel);
+        EXPECT_EQ(record.tint, QColor(Qt::white));
+        EXPECT_EQ(record.sheet, sheet);
+
+        const QRect shown(sheet->mapTo(&window, QPoint(0, 0)), sheet->size());
+        switch (row.form) {
+        case Form::alert:
+            EXPECT_EQ(shown.width(), ActionSheet::alertWidth);
+            EXPECT_EQ(shown.center().x(), window.rect().center().x());
+            EXPECT_NEAR(shown.center().y(), window.rect().center().y(), 1);
+            EXPECT_TRUE(sheet->buttonFor(1));
+            break;
+        case Form::popover:
+            EXPECT_EQ(record.anchor, anchor);
+            EXPECT_EQ(shown.top(), anchor->geometry().bottom() + 1);
+            EXPECT_EQ(shown.center().x(), anchor->geometry().center().x());
+            // Leaving the popover is the cancel; it has no button.
+            EXPECT_FALSE(sheet->buttonFor(1));
+            break;
+        case Form::bottomSheet: {
+            EXPECT_EQ(shown, window.rect());
+            QWidget* last = sheet->buttonFor(1);
+            ASSERT_TRUE(last);
+            // The cancel row is the lowest, just above the bottom margin.
+            EXPECT_EQ(last->mapTo(&window, QPoint(0, last->height())).y(), window.height() - 8);
+            EXPECT_LE(last->width(), ActionSheet::bottomSheetMaxWidth);
+            break;
+        }
+        }
+        // Rows: the default actions in order, then the cancel.
+        QWidget* photos = sheet->buttonFor(0);
+        QWidget* files = sheet->buttonFor(2);
+        ASSERT_TRUE(photos && files);
+        EXPECT_LT(photos->mapTo(&window, QPoint()).y(), files->mapTo(&window, QPoint()).y());
+        if (QWidget* cancel = sheet->buttonFor(1)) {
+            EXPECT_LT(files->mapTo(&window, QPoint()).y(), cancel->mapTo(&window, QPoint()).y());
+        }
+        Presenter::dismiss(&window, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ActionSheetTest, ClickingAnActionDismissesThenRunsItOnce)
+{
+    ScopedIdiomOverride idiom(DeviceIdiom::phone);
+    QPointer<ActionSheet> sheet = makeSheet(Style::actionSheet);
+    sheet->present(&window);
+    QWidget* files = sheet->buttonFor(2);
+    ASSERT_TRUE(files);
+    QTest::mouseClick(files, Qt::LeftButton);
+    EXPECT_TRUE(ran.isEmpty()) << "the handler waits for the dismissal";
+    EXPECT_FALSE(Presenter::isPresented(sheet));
+    EXPECT_FALSE(sheet->triggerAction(0)) << "answered already";
+    clock().runPending();
+    EXPECT_EQ(ran, QStringList{"Files"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(sheet);
+}
+
+TEST_F(ActionSheetTest, EscapeActsAsCancelInEveryForm)
+{
+    const std::pair<Style, DeviceIdiom> cases[] = {
+        {Style::alert, DeviceIdiom::pad},
+        {Style::actionSheet, DeviceIdiom::pad},
+        {Style::actionSheet, DeviceIdiom::phone},
+    };
+    for (const auto& [style, idiomValue] : cases) {
+        SCOPED_TRACE(int(style) * 10 + int(idiomValue));
+        ran.clear();
+        ScopedIdiomOverride idiom(idiomValue);
+        ActionSheet* sheet = makeSheet(style);
+        sheet->present(&window, anchor);
+        // Escape reaches the sheet from its focused row, as a key press would.
+        QWidget* row = sheet->buttonFor(0);
+        ASSERT_TRUE(row);
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Escape);
+        clock().runPending();
+        EXPECT_EQ(ran, QStringList{"Cancel"});
+        EXPECT_FALSE(Presenter::topmostPresented(&window));
+    }
+}
+
+TEST_F(ActionSheetTest, WithoutCancelAnAlertIgnoresEscapeAndAPopoverJustCloses)
+{
+    auto* alert = new ActionSheet(QStringLiteral("Saved"), std::nullopt, Style::alert);
+    alert->addAction("OK", ActionStyle::defaultStyle, [this] { ran.append("OK"); });
+    alert->present(&window);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    clock().runPending();
+    EXPECT_TRUE(Presenter::isPresented(alert));
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(alert->triggerAction("OK"));
+    clock().runPending();
+    EXPECT_EQ(ran, QStringList{"OK"});
+
+    ScopedIdiomOverride idiom(DeviceIdiom::pad);
+    auto* menu = new ActionSheet(std::nullopt, std::nullopt, Style::actionSheet);
+    menu->addAction("Normal", ActionStyle::defaultStyle, [this] { ran.append("Normal"); });
+    menu->present(&window, anchor);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    clock().runPending();
+    EXPECT_FALSE(Presenter::isPresented(menu));
+    EXPECT_EQ(ran, QStringList{"OK"});
+}
+
+TEST_F(ActionSheetTest, AClickBesideThePopoverOrOnTheDimAreaCancels)
+{
+    {
+        ScopedIdiomOverride idiom(DeviceIdiom::pad);
+        ActionSheet* sheet = makeSheet(Style::actionSheet);
+        sheet->present(&window, anchor);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 650));
+        clock().runPending();
+        EXPECT_FALSE(Presenter::isPresented(sheet));
+        EXPECT_EQ(ran, QStringList{"Cancel"});
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        ran.clear();
+        ScopedIdiomOverride idiom(DeviceIdiom::phone);
+        ActionSheet* sheet = makeSheet(Style::actionSheet);
+        sheet->present(&window);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
+        clock().runPending();
+        EXPECT_EQ(ran, QStringList{"Cancel"});
+    }
+}
+
+TEST_F(ActionSheetTest, ASheetOverAPresentedScreenStacksAboveIt)
+{
+    ScopedIdiomOverride idiom(DeviceIdiom::pad);
+    auto* panel = new QWidget;
+    PresentationOptions popover;
+    popover.style = PresentationStyle::popover;
+    popover.sourceWidget = anchor;
+    Presenter::present(panel, &window, popover);
+    QPushButton* row = new QPushButton("row", panel);
+    row->setGeometry(10, 10, 100, 30);
+    row->show();
+
+    ActionSheet* sheet = makeSheet(Style::actionSheet);
+    sheet->present(panel, row);
+    EXPECT_EQ(Presenter::topmostPresented(&window), sheet);
+    sheet->triggerAction("Photos");
+    clock().runPending();
+    EXPECT_EQ(ran, QStringList{"Photos"});
+    EXPECT_TRUE(Presenter::isPresented(panel)) << "only the sheet goes";
+}
+
+} // namespace
