@@ -194,7 +194,13 @@ QRectF resizedDrawRect(const QSizeF& imageSize, const QSizeF& target, bool fit)
     const double a = target.width() / imageSize.width(), b = target.height() / imageSize.height();
     const double f = fit ? std::min(a, b) : std::max(a, b);
     const double w = imageSize.width() * f, h = imageSize.height() * f;
-    return QRectF((target.width() - w) / 2, (target.height() - h) / 2, w, h);
+    // A wide image hangs from a fixed offset above the middle (22 points of
+    // the source's height scale), not centred: new elements from wide imports
+    // sit where the canvas expects them.
+    const double y = imageSize.width() > imageSize.height()
+        ? target.height() / 2 - 22 * target.height() / imageSize.height()
+        : (target.height() - h) / 2;
+    return QRectF((target.width() - w) / 2, y, w, h);
 }
 
 QImage resized(const QImage& image, const QSizeF& target, bool fit)

@@ -42,7 +42,8 @@ QImage aspectFitted(const QImage& image, const QSizeF& target);
 // Exactly `target`, filled by the image centred and cropped.
 QImage aspectFilled(const QImage& image, const QSizeF& target);
 // Exactly `target` at scale 1, with the image scaled to fit (or fill) and
-// centred on both axes.
+// centred across; a tall or square image is centred down too, a wide one has
+// its top at Ht / 2 - 22 * Ht / height.
 QImage resized(const QImage& image, const QSizeF& target, bool fit);
 
 // Exactly `target` at scale 1: aspect fill with centred cropping.

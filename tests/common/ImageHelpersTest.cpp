@@ -65,16 +65,17 @@ TEST(ImageHelpersTest, FilledPaddedAndResizedPlaceTheImage)
         QRectF rect;
     };
     const QList<Case> cases = {
-        {{1000, 200}, true, {0, 400, 1000, 200}},
+        {{1000, 200}, true, {0, 390, 1000, 200}}, // 500 - 22 * 1000 / 200
+        {{1000, 500}, true, {0, 456, 1000, 500}}, // 500 - 22 * 1000 / 500
         {{200, 1000}, true, {400, 0, 200, 1000}},
         {{500, 500}, true, {0, 0, 1000, 1000}},
-        {{2000, 1000}, false, {-500, 0, 2000, 1000}},
+        {{2000, 1000}, false, {-500, 478, 2000, 1000}}, // 500 - 22 * 1000 / 1000
     };
     for (const auto& c : cases)
         EXPECT_EQ(resizedDrawRect(c.image, QSizeF(1000, 1000), c.fit), c.rect) << c.image.width();
-    const QImage placed = resized(solid(100, 20), QSizeF(100, 100), true);
-    EXPECT_EQ(placed.size(), QSize(100, 100));
-    EXPECT_EQ(opaqueBounds(placed), QRect(0, 40, 100, 20));
+    const QImage placed = resized(solid(1000, 200), QSizeF(1000, 1000), true);
+    EXPECT_EQ(placed.size(), QSize(1000, 1000));
+    EXPECT_EQ(opaqueBounds(placed), QRect(0, 390, 1000, 200));
 }
 
 TEST(ImageHelpersTest, ScalingAndCroppingKeepsTheMiddle)
