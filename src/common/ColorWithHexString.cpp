@@ -36,13 +36,13 @@ QColor colorWithHexString(const QString& hexString)
     if (chars.size() == 3)
         chars = {chars[0], chars[0], chars[1], chars[1], chars[2], chars[2]};
     if (chars.size() == 6)
-        chars = QStringList{"F", "F"} + chars;
+        chars += QStringList{"F", "F"};
     if (chars.size() != 8)
         return QColor::fromRgbF(0, 0, 0, 0);
     double v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = std::min(1.0, pairValue(chars[2 * i] + chars[2 * i + 1]) / 255.0);
-    return QColor::fromRgbF(float(v[1]), float(v[2]), float(v[3]), float(v[0]));
+    return QColor::fromRgbF(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
 }
 
 QString hexString(const QColor& color)

@@ -1,7 +1,7 @@
 // Colours from and to hexadecimal text. Reading takes "RGB", "RRGGBB" or
-// "AARRGGBB" with an optional leading "#"; writing gives "RRGGBBAA". The two
-// forms put alpha at opposite ends, so a written text does not read back the
-// same: stored texts of both kinds rely on this.
+// "RRGGBBAA" with an optional leading "#"; writing gives "RRGGBBAA", so a
+// written text reads back as the same colour. Eight digits always carry
+// alpha last, in both directions.
 #pragma once
 
 #include <QColor>

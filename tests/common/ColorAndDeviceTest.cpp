@@ -14,7 +14,11 @@ TEST(ColorTest, HexStrings)
         {"00e78b", QColor(0x00, 0xE7, 0x8B)},
         {"#fff", QColor(255, 255, 255)},
         {"0a7", QColor(0x00, 0xAA, 0x77)},
-        {"#80112233", QColor(0x11, 0x22, 0x33, 0x80)}, // eight digits: alpha first
+        {"#11223380", QColor(0x11, 0x22, 0x33, 0x80)}, // eight digits: alpha last
+        {"FF000000", QColor(255, 0, 0, 0)},
+        // The colour texts the program ships (spinner rings, drop view).
+        {"760ff3", QColor(0x76, 0x0F, 0xF3)},
+        {"7000FF", QColor(0x70, 0x00, 0xFF)},
         {"12345", QColor(0, 0, 0, 0)},                 // other lengths: transparent black
         {"", QColor(0, 0, 0, 0)},
         {"#zzzzzz", QColor(0, 0, 0)},                  // no digit in a pair reads as 0
@@ -24,8 +28,8 @@ TEST(ColorTest, HexStrings)
         EXPECT_EQ(colorWithHexString(text).rgba(), colour.rgba()) << qPrintable(text);
     EXPECT_EQ(hexString(QColor(0x11, 0x22, 0x33, 0x80)), "11223380");
     EXPECT_EQ(hexString(QColor(0, 0xE7, 0x8B)), "00E78BFF");
-    // Written and read back, the channels shift: stored texts rely on both forms.
-    EXPECT_EQ(colorWithHexString(hexString(QColor(0x11, 0x22, 0x33, 0x44))).rgba(), QColor(0x22, 0x33, 0x44, 0x11).rgba());
+    // Written and read back, a colour stays the same.
+    EXPECT_EQ(colorWithHexString(hexString(QColor(0x11, 0x22, 0x33, 0x44))).rgba(), QColor(0x11, 0x22, 0x33, 0x44).rgba());
 
     EXPECT_EQ(ColorUtil::colorFromHexString("#dbff7b", 1).rgba(), QColor(219, 255, 123).rgba());
     EXPECT_EQ(ColorUtil::colorFromHexString("dbff7b", 1).rgba(), ColorUtil::colorFromHexValue(0xbff7b, 1).rgba());
