@@ -1,6 +1,7 @@
 #include "app/AppWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -70,8 +71,16 @@ void AppWindow::applyPalette()
 {
     QPalette p;
     if (style_ == InterfaceStyle::dark) {
-        // Fusion draws the dark palette faithfully on every desktop.
-        if (QStyle* fusion = QStyleFactory::create("Fusion"))
+        // Fusion draws the dark palette faithfully on every desktop. setStyle
+        // does not take ownership, so one Fusion style serves every window and
+        // every call, owned by the application.
+        static QPointer<QStyle> fusion;
+        if (!fusion) {
+            fusion = QStyleFactory::create("Fusion");
+            if (fusion)
+                fusion->setParent(QCoreApplication::instance());
+        }
+        if (fusion && style() != fusion.data())
             setStyle(fusion);
         const QColor window(0x1C, 0x1C, 0x1E), base(0x12, 0x12, 0x14), text(0xF2, 0xF2, 0xF7);
         p.setColor(QPalette::Window, window);

@@ -1,6 +1,8 @@
 #include "FakeRemoteConfigClient.h"
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
+
+#include <QStyle>
 #include "app/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
@@ -128,6 +130,17 @@ TEST_F(SceneTest, WindowIsDarkWithWhiteTintAndNoTitle)
     EXPECT_LT(scene.window->palette().color(QPalette::Window).lightness(), 60);
     EXPECT_EQ(scene.window->tintColor(), QColor(Qt::white));
     EXPECT_TRUE(scene.window->windowTitle().isEmpty());
+
+    // Restyling reuses one application-owned style: nothing is left behind
+    // per call (setStyle does not take ownership).
+    QStyle* first = scene.window->style();
+    ASSERT_EQ(first->parent(), QCoreApplication::instance());
+    scene.window->setTintColor(Qt::red);
+    scene.window->setOverrideUserInterfaceStyle(AppWindow::InterfaceStyle::dark);
+    EXPECT_EQ(scene.window->style(), first);
+    AppWindow other;
+    other.setOverrideUserInterfaceStyle(AppWindow::InterfaceStyle::dark);
+    EXPECT_EQ(other.style(), first);
 }
 
 TEST_F(SceneTest, SceneThatIsNoWindowSceneIsIgnored)

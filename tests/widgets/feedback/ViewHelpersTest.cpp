@@ -183,6 +183,29 @@ TEST_F(ViewHelpersTest, BorderFlashesReturnToThePreviousBorder)
     EXPECT_TRUE(layer->animationKeys().isEmpty());
 }
 
+TEST_F(ViewHelpersTest, AViewDestroyedMidFlashTearsItsAnimationsDownFirst)
+{
+    // The flash's end hooks call the layer; they must never run on a layer
+    // that is already half destroyed (no longer a Layer).
+    auto* owner = new QWidget;
+    owner->resize(80, 40);
+    ViewHelpers::setWhiteBorder(owner);
+    ViewHelpers::Layer* layer = ViewHelpers::layer(owner);
+    QObject* layerObject = layer;
+    int torn = 0, whileStillALayer = 0;
+    for (const QString& key : layer->animationKeys()) {
+        QObject::connect(layer->animation(key), &QObject::destroyed, [&, layerObject] {
+            ++torn;
+            if (qobject_cast<ViewHelpers::Layer*>(layerObject))
+                ++whileStillALayer;
+        });
+    }
+    delete owner;
+    EXPECT_EQ(torn, 2);
+    EXPECT_EQ(whileStillALayer, 2);
+    clock().runAll(); // the pending end-of-flash steps find nothing to touch
+}
+
 TEST_F(ViewHelpersTest, SnapshotLeavesTheLiveViewAsItWas)
 {
     auto* child = new QWidget(&view);

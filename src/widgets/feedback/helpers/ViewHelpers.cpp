@@ -93,6 +93,20 @@ Layer::Layer(QWidget* view)
     show();
 }
 
+Layer::~Layer()
+{
+    // The animations are children; left to the widget's own teardown they
+    // would be deleted after this object stopped being a Layer, and their
+    // destroyed() hooks would call Layer members on a dying object.
+    animations_.clear();
+    const QList<QAbstractAnimation*> owned =
+        findChildren<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QAbstractAnimation* animation : owned) {
+        QObject::disconnect(animation, nullptr, this, nullptr);
+        delete animation;
+    }
+}
+
 void Layer::setBorderWidth(double width)
 {
     borderWidth_ = width;

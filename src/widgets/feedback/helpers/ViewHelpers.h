@@ -35,6 +35,9 @@ class Layer : public QWidget {
     Q_OBJECT
 public:
     explicit Layer(QWidget* view);
+    // Stops and deletes the animations while this is still a layer: their
+    // end-of-animation hooks call back into it.
+    ~Layer() override;
 
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double width);
