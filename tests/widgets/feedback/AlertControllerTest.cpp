@@ -66,8 +66,10 @@ TEST_F(AlertTest, StackAndCardHeightsFollowTheItemsAdded)
         alert->present(&host, false);
         EXPECT_NEAR(alert->alertView->height(), alert->cardHeight(), 1.0);
         EXPECT_EQ(alert->alertActionStackView->height(), qRound(c.stackHeight));
-        if (c.title.isEmpty() && c.fields == 0) {
-            EXPECT_EQ(alert->alertView->height(), qRound(c.stackHeight));
+        if (c.title.isEmpty()) {
+            // The stack and the description above it, nothing else.
+            EXPECT_GE(alert->alertDescription->y(), 0);
+            EXPECT_NEAR(alert->alertView->height(), c.stackHeight + alert->alertDescription->height(), 1.0);
         } else if (!c.title.isEmpty()) {
             // Header none, title, description and the stack all fit.
             EXPECT_GT(alert->alertView->height(), c.stackHeight + alert->alertTitleHeightConstraint);
@@ -249,6 +251,43 @@ TEST_F(AlertTest, QuellAlertLooksDifferentAndFollowsTheStack)
     titled.addAction(new QuellAlertAction(QStringLiteral("OK"), QuellAlertActionStyle::cancel));
     EXPECT_FALSE(titled.alertViewHeightConstraint.has_value());
     EXPECT_DOUBLE_EQ(titled.alertStackViewHeightConstraint, 80);
+}
+
+TEST_F(AlertTest, TitleLessOptionsShowTheirPictureAndText)
+{
+    // The projects browser's options: no title, the thumbnail, the date and
+    // three icon buttons. Everything must be on screen, inside the card.
+    QImage thumbnail(120, 120, QImage::Format_ARGB32);
+    thumbnail.fill(QColor(255, 0, 0));
+    QImage icon(24, 24, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    auto* alert = new QuellAlertController(QString(), QStringLiteral("Dec 16, 2026 at 7:45 AM"), thumbnail);
+    for (const char* title : {"Duplicate", "Delete", "Cancel"})
+        alert->addAction(new QuellAlertAction(QString::fromLatin1(title), QuellAlertActionStyle::normal, icon));
+    alert->present(&host, false);
+    const QImage grab = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect card = alert->alertView->geometry();
+    ASSERT_TRUE(QRect(QPoint(0, 0), grab.size()).contains(card));
+
+    // The picture: red pixels inside the card, above the buttons.
+    const int stackTop = card.top() + alert->alertActionStackView->y();
+    int red = 0;
+    for (int y = card.top(); y < stackTop; ++y)
+        for (int x = card.left(); x < card.right(); ++x) {
+            const QColor c = grab.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_GT(red, 60 * 60) << "the header picture is not on screen";
+
+    // The date: light text pixels between the picture and the buttons.
+    const QRect text = alert->alertDescription->geometry().translated(card.topLeft());
+    ASSERT_GT(text.height(), 0);
+    int light = 0;
+    for (int y = std::max(text.top(), card.top()); y <= std::min(text.bottom(), stackTop - 1); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            light += qGray(grab.pixel(x, y)) > 120;
+    EXPECT_GT(light, 20) << "the description is not on screen";
+    delete alert;
 }
 
 // ---- share dialog ----

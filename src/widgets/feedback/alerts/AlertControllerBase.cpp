@@ -326,7 +326,10 @@ double AlertControllerBase::cardHeight() const
     }
     const double content = paddingTop + headerViewHeightConstraint + alertTitleHeightConstraint
         + descriptionPaddingTop + description + stackPaddingTop + alertStackViewHeightConstraint + paddingBottom;
-    return alertViewHeightConstraint.value_or(content);
+    // A card whose height follows its stack (an alert without a title) still
+    // makes room for the header picture and description above the stack;
+    // without them it is exactly as tall as the stack.
+    return alertViewHeightConstraint ? std::max(*alertViewHeightConstraint, content) : content;
 }
 
 void AlertControllerBase::relayout()
