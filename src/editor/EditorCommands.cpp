@@ -430,6 +430,12 @@ void MainViewController::exportProject()
         setMenuState(MenuState::editMode);
         platform::debugLog(QStringLiteral("project export cancled"));
     };
+    picker->onFailure = [self](const QString&, const QString& error) {
+        platform::debugLog(QStringLiteral("project export failed: ") + error);
+        setMenuState(MenuState::editMode);
+        if (self)
+            self->showFailureToast(localizedString(QStringLiteral("Export Failed")));
+    };
     picker->present(this, false);
 }
 
@@ -714,6 +720,12 @@ void MainViewController::saveImageCopy(const QImage& image)
         if (self && self->hud2)
             self->hud2->hide(true);
         platform::debugLog(QStringLiteral("image save dismiss"));
+    };
+    // The copy to the chosen place failed: say so; the written file stays in
+    // the Documents folder, as after a cancel.
+    picker->onFailure = [stop](const QString&, const QString& error) {
+        platform::debugLog(QStringLiteral("image export failed: ") + error);
+        stop(localizedString(QStringLiteral("Export Failed")));
     };
     picker->present(this, false);
 }

@@ -15,12 +15,15 @@ void DocumentSaveViewController::present(QWidget* over, bool)
     QPointer<DocumentSaveViewController> self(this);
     platform::ui::FilePicker::current().pickToSave(
         url_,
-        [self](std::optional<QString> path) {
+        [self](const platform::ui::SaveResult& result) {
             if (!self)
                 return;
-            if (path) {
+            using Outcome = platform::ui::SaveResult::Outcome;
+            if (result.outcome == Outcome::saved) {
                 if (self->onPick)
-                    self->onPick(*path);
+                    self->onPick(result.path);
+            } else if (result.outcome == Outcome::failed && self->onFailure) {
+                self->onFailure(result.path, result.error);
             } else if (self->onDismiss) {
                 self->onDismiss();
             }

@@ -1,6 +1,7 @@
 // The application's export picker: the user chooses where a copy of the file
 // (or package) at a path goes. `onPick` gets the destination, `onDismiss` runs
-// on a cancel; a failed copy counts as a cancel.
+// on a cancel, `onFailure` when the copy to the chosen place fails (without
+// it, a failure ends like a cancel).
 #pragma once
 
 #include <QObject>
@@ -19,6 +20,7 @@ public:
     bool allowsMultipleSelection = false;
     std::function<void(const QString& destination)> onPick;
     std::function<void()> onDismiss;
+    std::function<void(const QString& destination, const QString& error)> onFailure;
 
     // Shows the picker over the window of `over`; deletes itself after its answer.
     void present(QWidget* over, bool animated);

@@ -293,6 +293,20 @@ TEST_F(EditorCommandsTest, AFailedImageWriteSaysSo)
     ASSERT_TRUE(editor->hud2);
     EXPECT_EQ(editor->hud2->label->text(), QStringLiteral("Export Failed"));
     EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+    clock().runAll();
+
+    // Written, but the copy to the place the user chose fails: not a cancel.
+    QDir(QDir(documents).filePath(QStringLiteral("beach_copy.png"))).removeRecursively();
+    editor->saveImageCopy(editor->imageView->image());
+    clock().runPending();
+    ASSERT_EQ(picker->requests().size(), 1);
+    const QString source = picker->requests()[0].sourcePath;
+    picker->respondWithCopyFailure(env.root() + QStringLiteral("/full/beach_copy.png"));
+    clock().runPending();
+    ASSERT_TRUE(editor->hud2);
+    EXPECT_EQ(editor->hud2->label->text(), QStringLiteral("Export Failed"));
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+    EXPECT_TRUE(QFileInfo::exists(source)); // the written copy stays, as after a cancel
 }
 
 TEST_F(EditorCommandsTest, PhotoLibraryStates)
@@ -356,6 +370,17 @@ TEST_F(EditorCommandsTest, ExportProjectPackage)
     clock().runPending();
     ASSERT_TRUE(editor->hud2);
     EXPECT_EQ(editor->hud2->label->text(), QStringLiteral("Saving..."));
+    clock().runAll();
+
+    // A copy that fails at the chosen place says so.
+    KestruneManager::shared().menuState = MenuState::popupMode;
+    editor->onExportProject();
+    clock().runPending();
+    picker->respondWithCopyFailure(env.root() + QStringLiteral("/full/exported.vlm"));
+    clock().runPending();
+    ASSERT_TRUE(editor->hud2);
+    EXPECT_EQ(editor->hud2->label->text(), QStringLiteral("Export Failed"));
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
 }
 
 TEST_F(EditorCommandsTest, ImagePickerIgnoresPackagesAndOpensImages)

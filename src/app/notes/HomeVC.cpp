@@ -465,7 +465,7 @@ std::optional<QString> HomeVC::exportPrompts()
         alert->present(this, true);
         return std::nullopt;
     }
-    platform::ui::FilePicker::current().pickToSave(path, [](std::optional<QString>) {}, window());
+    platform::ui::FilePicker::current().pickToSave(path, [](const platform::ui::SaveResult&) {}, window());
     return path;
 }
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <utility>
+
 namespace platform::ui {
 
 namespace {
@@ -174,25 +176,32 @@ void FileDialogPicker::pickToOpen(const QStringList& typeIdentifiers, PickComple
     dialog->open();
 }
 
-void FileDialogPicker::pickToSave(const QString& sourcePath, PickCompletion completion, QWidget* over)
+void FileDialogPicker::pickToSave(const QString& sourcePath, SaveCompletion completion, QWidget* over)
 {
     PickerDialog* dialog = makeDialog(over);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     const QFileInfo source(sourcePath);
     dialog->selectFile(source.fileName());
-    auto finish = std::make_shared<OneShot>(OneShot{std::move(completion)});
+    // Answers once: the first of pick, reject or the dialog going away.
+    auto pending = std::make_shared<SaveCompletion>(std::move(completion));
+    auto finish = [pending](const SaveResult& result) {
+        SaveCompletion done = std::exchange(*pending, nullptr);
+        if (done)
+            done(result);
+    };
 
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish, sourcePath](const QString& file) {
         if (copyFileOrPackage(sourcePath, file)) {
-            (*finish)(file);
+            finish(SaveResult::saved(file));
         } else {
-            platformLog(QStringLiteral("export failed: could not copy %1 to %2").arg(sourcePath, file));
-            (*finish)(std::nullopt);
+            const QString error = QStringLiteral("could not copy %1 to %2").arg(sourcePath, file);
+            platformLog(QStringLiteral("export failed: ") + error);
+            finish(SaveResult::failed(file, error));
         }
     });
-    QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { (*finish)(std::nullopt); });
-    QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::nullopt); });
+    QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { finish(SaveResult::cancelled()); });
+    QObject::connect(dialog, &QObject::destroyed, [finish] { finish(SaveResult::cancelled()); });
     dialog->open();
 }
 

@@ -2,7 +2,8 @@
 // file (or a folder package) to a place the user chooses. Production shows
 // Qt's file dialog over a window; tests install a `ScriptedFilePicker`.
 // Completions run on the main thread, once per request: the chosen path, or
-// nothing when the user cancels.
+// nothing when the user cancels; an export also tells a failed copy apart
+// from a cancel.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,21 @@ namespace platform::ui {
 
 using PickCompletion = std::function<void(std::optional<QString> path)>;
 
+// How an export ended: copied to `path`, cancelled by the user, or the user
+// chose `path` and the copy there failed (`error` says why).
+struct SaveResult {
+    enum class Outcome { saved, cancelled, failed };
+    Outcome outcome = Outcome::cancelled;
+    QString path;
+    QString error;
+
+    static SaveResult saved(const QString& path) { return {Outcome::saved, path, {}}; }
+    static SaveResult cancelled() { return {}; }
+    static SaveResult failed(const QString& path, const QString& error) { return {Outcome::failed, path, error}; }
+    bool operator==(const SaveResult&) const = default;
+};
+using SaveCompletion = std::function<void(const SaveResult& result)>;
+
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
@@ -30,9 +46,9 @@ public:
 
     // Export: lets the user choose a destination, suggesting the source's own
     // file name, then copies the file or package at `sourcePath` there
-    // (replacing what was there). The completion gets the destination; a failed
-    // copy is reported like a cancel (nothing), never as a pick.
-    virtual void pickToSave(const QString& sourcePath, PickCompletion completion,
+    // (replacing what was there). The completion gets the destination, a
+    // cancel, or a failure naming the destination that could not be written.
+    virtual void pickToSave(const QString& sourcePath, SaveCompletion completion,
                             QWidget* over = nullptr) = 0;
 
     // The picker in force: the override when set, else the file-dialog picker.
@@ -47,7 +63,7 @@ class FileDialogPicker : public FilePicker {
 public:
     void pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
                     QWidget* over = nullptr) override;
-    void pickToSave(const QString& sourcePath, PickCompletion completion,
+    void pickToSave(const QString& sourcePath, SaveCompletion completion,
                     QWidget* over = nullptr) override;
 };
 

@@ -1,6 +1,7 @@
 // A file picker for tests: records every request and answers from a queue of
 // scripted answers, or leaves the request pending until `respond` is called.
 // Answers arrive through the main queue (`Dispatch::main`) like a real picker's.
+// An export can also be made to fail as a failed copy does.
 #pragma once
 
 #include "platform/ui/FilePicker.h"
@@ -22,23 +23,38 @@ public:
 
     // Queues the answer to the next request: a path, or nothing for a cancel.
     void enqueueAnswer(std::optional<QString> answer);
+    // Queues a failed copy to `destination` as the answer to the next export
+    // (an open request takes it as a cancel: opening copies nothing).
+    void enqueueCopyFailure(const QString& destination, const QString& error = QStringLiteral("copy failed"));
     // Answers the oldest pending request; false when none is pending.
     bool respond(std::optional<QString> answer);
+    // Answers the oldest pending request with a failed copy to `destination`.
+    bool respondWithCopyFailure(const QString& destination, const QString& error = QStringLiteral("copy failed"));
 
     const QList<Request>& requests() const { return requests_; }
     int pendingCount() const { return int(pending_.size()); }
 
     void pickToOpen(const QStringList& typeIdentifiers, PickCompletion completion,
                     QWidget* over = nullptr) override;
-    void pickToSave(const QString& sourcePath, PickCompletion completion,
+    void pickToSave(const QString& sourcePath, SaveCompletion completion,
                     QWidget* over = nullptr) override;
 
 private:
-    void handle(Request request, PickCompletion completion);
+    struct Answer {
+        std::optional<QString> path;
+        bool copyFails = false;
+        QString error;
+    };
+    struct Pending {
+        PickCompletion open;
+        SaveCompletion save;
+    };
+    void handle(Request request, Pending completion);
+    bool deliver(Answer answer);
 
     QList<Request> requests_;
-    std::deque<std::optional<QString>> answers_;
-    std::deque<PickCompletion> pending_;
+    std::deque<Answer> answers_;
+    std::deque<Pending> pending_;
 };
 
 } // namespace platform::ui

@@ -58,26 +58,42 @@ TEST_F(FilePickerTest, ScriptedPickerRecordsRequestsAndAnswersInOrder)
     picker->enqueueAnswer(QString("/pictures/beach.jpeg"));
     picker->enqueueAnswer(std::nullopt);
     QList<std::optional<QString>> answers;
+    QList<SaveResult> exports;
     auto record = [&](std::optional<QString> p) { answers.append(p); };
+    auto recordExport = [&](const SaveResult& r) { exports.append(r); };
 
     FilePicker::current().pickToOpen({"public.image", "png"}, record);
-    FilePicker::current().pickToSave("/docs/beach_copy.png", record);
+    FilePicker::current().pickToSave("/docs/beach_copy.png", recordExport);
     FilePicker::current().pickToOpen({"public.movie"}, record);
     EXPECT_TRUE(answers.isEmpty()) << "answers come through the main queue";
     clock().runPending();
-    ASSERT_EQ(answers.size(), 2);
+    ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers[0], QString("/pictures/beach.jpeg"));
-    EXPECT_EQ(answers[1], std::nullopt);
+    ASSERT_EQ(exports.size(), 1);
+    EXPECT_EQ(exports[0], SaveResult::cancelled());
     EXPECT_EQ(picker->pendingCount(), 1);
 
     EXPECT_TRUE(picker->respond(QString("/videos/clip.mp4")));
     EXPECT_FALSE(picker->respond(QString("/nothing")));
     clock().runPending();
-    ASSERT_EQ(answers.size(), 3);
-    EXPECT_EQ(answers[2], QString("/videos/clip.mp4"));
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[1], QString("/videos/clip.mp4"));
+
+    // Exports end saved, or failed apart from a cancel.
+    picker->enqueueCopyFailure("/full/disk.png", "no space");
+    FilePicker::current().pickToSave("/docs/a.png", recordExport);
+    FilePicker::current().pickToSave("/docs/b.png", recordExport);
+    FilePicker::current().pickToSave("/docs/c.png", recordExport);
+    EXPECT_TRUE(picker->respond(QString("/out/b.png")));
+    EXPECT_TRUE(picker->respondWithCopyFailure("/out/c.png"));
+    clock().runPending();
+    ASSERT_EQ(exports.size(), 4);
+    EXPECT_EQ(exports[1], SaveResult::failed("/full/disk.png", "no space"));
+    EXPECT_EQ(exports[2], SaveResult::saved("/out/b.png"));
+    EXPECT_EQ(exports[3], SaveResult::failed("/out/c.png", "copy failed"));
 
     const auto& requests = picker->requests();
-    ASSERT_EQ(requests.size(), 3);
+    ASSERT_EQ(requests.size(), 6);
     EXPECT_EQ(requests[0].kind, ScriptedFilePicker::Request::Kind::open);
     EXPECT_EQ(requests[0].typeIdentifiers, (QStringList{"public.image", "png"}));
     EXPECT_EQ(requests[1].kind, ScriptedFilePicker::Request::Kind::save);
@@ -184,10 +200,10 @@ TEST_F(FilePickerTest, FileDialogPicksAPackageFolderInsteadOfOpeningIt)
 TEST_F(FilePickerTest, FileDialogExportCopiesToTheChosenPlace)
 {
     ASSERT_TRUE(writeFile(path("Documents/beach_copy.png"), "image bytes"));
-    std::optional<QString> picked;
+    SaveResult result;
     int calls = 0;
     FileDialogPicker picker;
-    picker.pickToSave(path("Documents/beach_copy.png"), [&](std::optional<QString> p) { picked = p; ++calls; });
+    picker.pickToSave(path("Documents/beach_copy.png"), [&](const SaveResult& r) { result = r; ++calls; });
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -197,7 +213,30 @@ TEST_F(FilePickerTest, FileDialogExportCopiesToTheChosenPlace)
     static_cast<QDialog*>(dialog)->accept();  // QFileDialog makes accept() protected
     QApplication::processEvents();
     ASSERT_EQ(calls, 1);
-    EXPECT_EQ(picked, path("Exports/beach_copy.png"));
+    EXPECT_EQ(result, SaveResult::saved(path("Exports/beach_copy.png")));
     EXPECT_EQ(readFile(path("Exports/beach_copy.png")), "image bytes");
     EXPECT_TRUE(QFile::exists(path("Documents/beach_copy.png")));
+
+    // A place the copy cannot reach is a failure, not a cancel.
+    ASSERT_TRUE(writeFile(path("Blocked"), "a file, not a folder"));
+    picker.pickToSave(path("Documents/beach_copy.png"), [&](const SaveResult& r) { result = r; ++calls; });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    emit dialog->fileSelected(path("Blocked/beach_copy.png"));
+    QApplication::processEvents();
+    ASSERT_EQ(calls, 2);
+    EXPECT_EQ(result.outcome, SaveResult::Outcome::failed);
+    EXPECT_EQ(result.path, path("Blocked/beach_copy.png"));
+    EXPECT_FALSE(result.error.isEmpty());
+    dialog->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 2) << "one answer per request";
+
+    picker.pickToSave(path("Documents/beach_copy.png"), [&](const SaveResult& r) { result = r; ++calls; });
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    QApplication::processEvents();
+    ASSERT_EQ(calls, 3);
+    EXPECT_EQ(result, SaveResult::cancelled());
 }
