@@ -20,12 +20,16 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QPainter>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include "platform/ui/FontSubstitution.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,13 +82,40 @@ void QuennelViewController::loadViewIfNeeded()
     viewDidLoad();
 }
 
-void QuennelViewController::addTab(QWidget* screen, const QString& title, const QString& symbol, bool small)
+namespace {
+
+// The small symbol scale draws the glyph at about four fifths of its default size.
+constexpr double kSmallSymbolScale = 0.78;
+constexpr int kTabIconSide = 22;
+
+} // namespace
+
+QImage TabItem::image(int side) const
 {
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    const QRect area = QRect(0, 0, side, side).marginsRemoved(imageInsets);
+    if (symbol.isEmpty() || area.width() <= 0 || area.height() <= 0)
+        return canvas;
+    const double factor = scale == SymbolScale::small ? kSmallSymbolScale : 1.0;
+    const int glyph = std::max(1, int(std::lround(std::min(area.width(), area.height()) * factor)));
+    const QImage drawn = platform::ui::systemSymbolImage(symbol, glyph, Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint(area.x() + (area.width() - glyph) / 2, area.y() + (area.height() - glyph) / 2), drawn);
+    return canvas;
+}
+
+QIcon TabItem::icon(int side) const
+{
+    return QIcon(QPixmap::fromImage(image(side)));
+}
+
+void QuennelViewController::addTab(QWidget* screen)
+{
+    const TabItem item = tabItems_.value(screen);
     tabs_.append(screen);
     stack_->addWidget(screen);
-    const int index = tabBar_->addTab(platform::ui::systemSymbol(symbol, Qt::white), title);
-    Q_UNUSED(small);
-    Q_UNUSED(index);
+    tabBar_->addTab(item.icon(kTabIconSide), item.title);
 }
 
 void QuennelViewController::viewDidLoad()
@@ -113,30 +144,38 @@ void QuennelViewController::viewDidLoad()
     tabBar_ = new QTabBar(strip);
     tabBar_->setDrawBase(false);
     tabBar_->setExpanding(false);
-    tabBar_->setIconSize(QSize(22, 22));
+    tabBar_->setIconSize(QSize(kTabIconSide, kTabIconSide));
     tabBar_->setFocusPolicy(Qt::NoFocus);
     stripLayout->addStretch(1);
     stripLayout->addWidget(tabBar_);
     stripLayout->addStretch(1);
     layout->addWidget(strip);
 
+    const QMargins twoPoints(2, 2, 2, 2);
     auto* home = new HomeViewHostViewController();
     home->delegate = this;
     homeView = home;
+    tabItems_.insert(home, {QStringLiteral("HOME"), QStringLiteral("infinity"), TabItem::SymbolScale::standard, {}});
 
     createTabOwned_ = std::make_unique<KestruneController>();
     createTabOwned_->delegate = this;
     createTab = createTabOwned_.get();
+    tabItems_.insert(createTab.data(),
+                     {QStringLiteral("IMAGE"), QStringLiteral("photo"), TabItem::SymbolScale::standard, twoPoints});
 
     videoTabOwned_ = std::make_unique<CreateVideoViewHost>();
     videoTab2 = videoTabOwned_.get();
+    tabItems_.insert(videoTab2.data(),
+                     {QStringLiteral("VIDEO"), QStringLiteral("film"), TabItem::SymbolScale::standard, twoPoints});
 
     auto* projects = new ProjectsViewHost();
     projects->delegate = this;
     projectsTab2 = projects;
+    tabItems_.insert(projects, {QStringLiteral("PROJECTS"), QStringLiteral("square.grid.3x3.fill"),
+                                TabItem::SymbolScale::small, {}});
 
-    addTab(home, QStringLiteral("HOME"), QStringLiteral("infinity"), false);
-    addTab(projects, QStringLiteral("PROJECTS"), QStringLiteral("square.grid.3x3.fill"), true);
+    addTab(home);
+    addTab(projects);
 
     connect(tabBar_, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0)

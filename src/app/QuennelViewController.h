@@ -9,6 +9,9 @@
 #include "browse/home/ProjectDelegate.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -25,6 +28,22 @@ class QTabBar;
 class QuennelViewDelegate;
 
 enum class KestruneItems { home = 0, projects = 1 };
+
+// The tab item a screen of the tab bar is given: its title and its symbol
+// image, drawn at the symbol's scale inside the image insets. No item has a
+// selected image of its own.
+struct TabItem {
+    enum class SymbolScale { standard, small };
+
+    QString title;
+    QString symbol;
+    SymbolScale scale = SymbolScale::standard;
+    QMargins imageInsets;
+
+    // The image of `side` pixels square, white on transparent.
+    QImage image(int side) const;
+    QIcon icon(int side) const;
+};
 
 // The size the tab bar takes in its popup form (points); the generative
 // screens use it too.
@@ -55,6 +74,9 @@ public:
 
     // The tab list, in order.
     QList<QWidget*> viewControllers() const;
+    // The tab item given to `screen` (also to the image and video screens,
+    // which are not in the tab list); empty for any other widget.
+    TabItem tabItem(const QWidget* screen) const { return tabItems_.value(screen); }
     int selectedIndex() const;
     void setSelectedIndex(int index);
     QTabBar* tabBar() const { return tabBar_; }
@@ -82,13 +104,14 @@ private:
     void viewDidLoad();
     void viewWillAppear();
     void viewDidDisappear();
-    void addTab(QWidget* screen, const QString& title, const QString& symbol, bool small);
+    void addTab(QWidget* screen);
 
     bool viewLoaded_ = false;
     QSize preferredContentSize_;
     QStackedWidget* stack_ = nullptr;
     QTabBar* tabBar_ = nullptr;
     QList<QWidget*> tabs_;
+    QHash<const QWidget*, TabItem> tabItems_;
     // Screens made but not in the tab list (image and video).
     std::unique_ptr<KestruneController> createTabOwned_;
     std::unique_ptr<CreateVideoViewHost> videoTabOwned_;

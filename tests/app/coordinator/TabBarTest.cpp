@@ -54,6 +54,60 @@ TEST_F(TabBarTest, PresentedAsAFormSheetWithHomeAndProjects)
     EXPECT_EQ(ModelManager::shared().resumeRequests(), 1);
 }
 
+namespace {
+
+// The box of pixels that are not transparent.
+QRect inkBounds(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 32)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST_F(TabBarTest, EveryScreenGetsItsTabItem)
+{
+    using Scale = TabItem::SymbolScale;
+    struct Row {
+        QWidget* screen;
+        QString title, symbol;
+        Scale scale;
+        QMargins insets;
+    };
+    const QList<Row> rows = {
+        {tabBar->homeView, "HOME", "infinity", Scale::standard, {}},
+        {tabBar->createTab, "IMAGE", "photo", Scale::standard, {2, 2, 2, 2}},
+        {tabBar->videoTab2, "VIDEO", "film", Scale::standard, {2, 2, 2, 2}},
+        {tabBar->projectsTab2, "PROJECTS", "square.grid.3x3.fill", Scale::small, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title.toStdString());
+        const TabItem item = tabBar->tabItem(row.screen);
+        EXPECT_EQ(item.title, row.title);
+        EXPECT_EQ(item.symbol, row.symbol);
+        EXPECT_EQ(item.scale, row.scale);
+        EXPECT_EQ(item.imageInsets, row.insets);
+    }
+
+    // Drawn at 22 pixels: the insets keep the photo glyph 2 pixels off every
+    // edge; the small scale draws the projects grid visibly smaller.
+    const QRect photo = inkBounds(tabBar->tabItem(tabBar->createTab).image(22));
+    EXPECT_TRUE(QRect(2, 2, 18, 18).contains(photo)) << photo.x() << "," << photo.y() << " " << photo.width();
+    const QRect plainPhoto = inkBounds(TabItem{"", "photo", Scale::standard, {}}.image(22));
+    EXPECT_GT(plainPhoto.width(), photo.width());
+
+    const QImage shown = tabBar->tabBar()->tabIcon(1).pixmap(22, 22).toImage();
+    const QRect grid = inkBounds(shown);
+    const QRect defaultGrid = inkBounds(TabItem{"", "square.grid.3x3.fill", Scale::standard, {}}.image(22));
+    ASSERT_FALSE(grid.isEmpty());
+    EXPECT_LE(grid.width(), defaultGrid.width() * 0.85);
+    EXPECT_LE(grid.height(), defaultGrid.height() * 0.85);
+}
+
 TEST_F(TabBarTest, EveryTabSelectionGivesOneImpact)
 {
     QTabBar* bar = tabBar->tabBar();
