@@ -67,13 +67,15 @@ QString serializeCell(const QString& cell, const CSVDelimiter& delimiter)
 
 QString serializeRow(const QStringList& cells, const CSVDelimiter& delimiter)
 {
-    // A row of one empty cell would vanish at the end of the text: quote it.
-    if (cells.size() == 1 && cells.first().isEmpty())
-        return QStringLiteral("\"\"");
     QStringList out;
     out.reserve(cells.size());
     for (const QString& c : cells)
         out.append(serializeCell(c, delimiter));
+    // An empty last cell is written as "": at the end of the text a bare one
+    // would not read back (the reader drops an empty field after a final
+    // delimiter), and a row of one empty cell would vanish.
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.last() = QStringLiteral("\"\"");
     return out.join(characterText(delimiter.character()));
 }
 
@@ -233,26 +235,82 @@ bool parseRows(const QString& text, const CSVDelimiter& delimiter, int firstRow,
         return true;
     if (counter < firstRow)
         return true;
-    // A field after a final delimiter, or an opened quoted field, is kept even
-    // when empty, so "x,y," ends in an empty third field.
-    if (!field.isEmpty() || !row.isEmpty() || state.parsingQuotes)
+    // The last field counts when it holds text or was opened with a quote:
+    // "x,y," ends with two fields, "x,y,\"\"" with three.
+    if (!field.isEmpty() || state.parsingQuotes)
         row.append(field);
     if (!row.isEmpty())
         onRow(row);
     return true;
 }
 
+namespace {
+
+std::shared_ptr<const CSVHeaderIndex> headerIndex(const QStringList& header)
+{
+    auto index = std::make_shared<CSVHeaderIndex>();
+    index->reserve(header.size());
+    for (qsizetype i = 0; i < header.size(); ++i)
+        index->insert(header.at(i), i);  // a later duplicate wins
+    return index;
+}
+
+} // namespace
+
+NamedRow::NamedRow(std::shared_ptr<const CSVHeaderIndex> index, QStringList fields)
+    : index_(std::move(index)), fields_(std::move(fields))
+{
+}
+
+QString NamedRow::value(const QString& name, const QString& fallback) const
+{
+    if (!index_)
+        return fallback;
+    const auto it = index_->constFind(name);
+    if (it == index_->constEnd())
+        return fallback;
+    return *it < fields_.size() ? fields_.at(*it) : QString();
+}
+
+QHash<QString, QString> NamedRow::toHash() const
+{
+    QHash<QString, QString> out;
+    if (!index_)
+        return out;
+    out.reserve(index_->size());
+    for (auto it = index_->constBegin(); it != index_->constEnd(); ++it)
+        out.insert(it.key(), *it < fields_.size() ? fields_.at(*it) : QString());
+    return out;
+}
+
+QStringList PaddedRow::toList() const
+{
+    QStringList out = fields_;
+    out.reserve(width_);
+    while (out.size() < width_)
+        out.append(QString());
+    return out;
+}
+
+bool PaddedRow::operator==(const QStringList& other) const
+{
+    if (other.size() != width_)
+        return false;
+    for (qsizetype i = 0; i < width_; ++i)
+        if (at(i) != other.at(i))
+            return false;
+    return true;
+}
+
 bool parseNamedRows(const QStringList& header, const QString& text, const CSVDelimiter& delimiter,
-                    std::optional<int> maxRows,
-                    const std::function<void(const QHash<QString, QString>&)>& onRow,
+                    std::optional<int> maxRows, const std::function<void(const NamedRow&)>& onRow,
                     CSVParseError* error)
 {
+    // The header is indexed once; each row keeps only its fields up to the
+    // header's width.
+    const std::shared_ptr<const CSVHeaderIndex> index = headerIndex(header);
     return parseRows(text, delimiter, 1, maxRows, [&](const QStringList& fields) {
-        QHash<QString, QString> named;
-        named.reserve(header.size());
-        for (qsizetype i = 0; i < header.size(); ++i)
-            named.insert(header.at(i), i < fields.size() ? fields.at(i) : QString());
-        onRow(named);
+        onRow(NamedRow(index, fields.size() > header.size() ? fields.first(header.size()) : fields));
     }, error);
 }
 
@@ -285,29 +343,32 @@ std::optional<Named> Named::make(const QStringList& header, const QString& text,
                                  std::optional<int> maxRows, CSVParseError* error)
 {
     Named view;
-    if (!parseNamedRows(header, text, delimiter, maxRows,
-                        [&](const QHash<QString, QString>& row) { view.rows.append(row); }, error))
+    if (!parseNamedRows(header, text, delimiter, maxRows, [&](const NamedRow& row) { view.rows.append(row); },
+                        error))
         return std::nullopt;
-    if (withColumns) {
-        QHash<QString, QStringList> columns;
-        for (const QString& name : header) {
-            QStringList values;
-            values.reserve(view.rows.size());
-            for (const auto& row : view.rows)
-                values.append(row.value(name));
-            columns.insert(name, values);
-        }
-        view.columns = columns;
-    }
+    if (withColumns)
+        view.columns = Columns(headerIndex(header), view.rows);
     return view;
+}
+
+QStringList Named::Columns::value(const QString& name) const
+{
+    QStringList values;
+    if (!contains(name))
+        return values;
+    values.reserve(rows_.size());
+    for (const NamedRow& row : rows_)
+        values.append(row.value(name));
+    return values;
 }
 
 QString Named::serialize(const QStringList& header, const CSVDelimiter& delimiter) const
 {
     QList<QStringList> ordered;
     ordered.reserve(rows.size());
-    for (const auto& row : rows) {
+    for (const NamedRow& row : rows) {
         QStringList cells;
+        cells.reserve(header.size());
         for (const QString& name : header)
             cells.append(row.value(name));
         ordered.append(cells);
@@ -322,29 +383,34 @@ std::optional<Enumerated> Enumerated::make(const QStringList& header, const QStr
     Enumerated view;
     qsizetype longest = 0;
     if (!parseRows(text, delimiter, 1, maxRows, [&](const QStringList& row) {
-            view.rows.append(row);
+            view.rows.append(PaddedRow(row, row.size()));
             longest = std::max(longest, row.size());
         }, error))
         return std::nullopt;
-    for (QStringList& row : view.rows)
-        while (row.size() < longest)
-            row.append(QString());
-    if (withColumns) {
-        QList<Column> columns;
-        for (qsizetype i = 0; i < header.size(); ++i) {
-            Column column{header.at(i), {}};
-            for (const QStringList& row : view.rows)
-                column.rows.append(i < row.size() ? row.at(i) : QString());
-            columns.append(column);
-        }
-        view.columns = columns;
-    }
+    // Every row reads as padded to the longest; the padding is not stored.
+    for (PaddedRow& row : view.rows)
+        row.setWidth(longest);
+    if (withColumns)
+        view.columns = Columns(header, view.rows);
     return view;
+}
+
+Enumerated::Column Enumerated::Columns::at(qsizetype i) const
+{
+    Column column{header_.value(i), {}};
+    column.rows.reserve(rows_.size());
+    for (const PaddedRow& row : rows_)
+        column.rows.append(row.at(i));
+    return column;
 }
 
 QString Enumerated::serialize(const QStringList& header, const CSVDelimiter& delimiter) const
 {
-    return serializeTable(header, rows, delimiter);
+    QList<QStringList> lists;
+    lists.reserve(rows.size());
+    for (const PaddedRow& row : rows)
+        lists.append(row.toList());
+    return serializeTable(header, lists, delimiter);
 }
 
 template <class View>

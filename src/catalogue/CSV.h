@@ -12,7 +12,9 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -69,22 +71,91 @@ public:
     bool consume(const CSVCharacter& c, CSVParseError* error);
 };
 
+// The header of a named table: each name with the position whose field it
+// reads (for a name that occurs twice, the later position). Built once per
+// table and shared by every row.
+using CSVHeaderIndex = QHash<QString, qsizetype>;
+
+// One data row by column name. Each header name maps to the row's field in
+// its position, or to the empty text when the row is shorter; fields beyond
+// the header are dropped. The row keeps only its own fields beside the shared
+// header, so a table's rows take memory in proportion to the text.
+class NamedRow {
+public:
+    NamedRow() = default;
+    NamedRow(std::shared_ptr<const CSVHeaderIndex> index, QStringList fields);
+
+    // The field of `name`; `fallback` when the header has no such name.
+    QString value(const QString& name, const QString& fallback = {}) const;
+    bool contains(const QString& name) const { return index_ && index_->contains(name); }
+    // The number of distinct header names.
+    qsizetype size() const { return index_ ? index_->size() : 0; }
+    QStringList keys() const { return index_ ? index_->keys() : QStringList(); }
+    QHash<QString, QString> toHash() const;
+    bool operator==(const QHash<QString, QString>& other) const { return toHash() == other; }
+
+private:
+    std::shared_ptr<const CSVHeaderIndex> index_;
+    QStringList fields_;
+};
+
+// One data row of an enumerated table, padded at its end with empty texts to
+// the width of the longest data row. The padding is not stored: positions
+// past the row's own fields read as the empty text.
+class PaddedRow {
+public:
+    PaddedRow() = default;
+    PaddedRow(QStringList fields, qsizetype width) : fields_(std::move(fields)), width_(width) {}
+
+    qsizetype size() const { return width_; }
+    QString at(qsizetype i) const { return i < fields_.size() ? fields_.at(i) : QString(); }
+    QString operator[](qsizetype i) const { return at(i); }
+    // The fields as read, without padding.
+    const QStringList& fields() const { return fields_; }
+    QStringList toList() const;
+    operator QStringList() const { return toList(); }
+    bool operator==(const QStringList& other) const;
+    bool operator==(const PaddedRow& other) const = default;
+    void setWidth(qsizetype width) { width_ = std::max(width, fields_.size()); }
+
+private:
+    QStringList fields_;
+    qsizetype width_ = 0;
+};
+
 // Hands every row from `firstRow` on (at most `maxRows` of them) to `onRow`.
 bool parseRows(const QString& text, const CSVDelimiter& delimiter, int firstRow,
                std::optional<int> maxRows, const std::function<void(const QStringList&)>& onRow,
                CSVParseError* error);
-// Hands every data row (after the header row) to `onRow` as a map.
+// Hands every data row (after the header row) to `onRow` as a named row.
 bool parseNamedRows(const QStringList& header, const QString& text, const CSVDelimiter& delimiter,
-                    std::optional<int> maxRows,
-                    const std::function<void(const QHash<QString, QString>&)>& onRow,
+                    std::optional<int> maxRows, const std::function<void(const NamedRow&)>& onRow,
                     CSVParseError* error);
 
 CSVDelimiter guessDelimiter(const QString& text);
 
 // Rows as maps from column name to field.
 struct Named {
-    QList<QHash<QString, QString>> rows;
-    std::optional<QHash<QString, QStringList>> columns;
+    // Every header name with the list of its value in each row, in row order
+    // (the empty text where a row lacks it). A column is gathered when asked
+    // for, from the rows the view shares.
+    class Columns {
+    public:
+        Columns() = default;
+        Columns(std::shared_ptr<const CSVHeaderIndex> index, QList<NamedRow> rows)
+            : index_(std::move(index)), rows_(std::move(rows)) {}
+        QStringList value(const QString& name) const;
+        bool contains(const QString& name) const { return index_ && index_->contains(name); }
+        qsizetype size() const { return index_ ? index_->size() : 0; }
+        QStringList keys() const { return index_ ? index_->keys() : QStringList(); }
+
+    private:
+        std::shared_ptr<const CSVHeaderIndex> index_;
+        QList<NamedRow> rows_;
+    };
+
+    QList<NamedRow> rows;
+    std::optional<Columns> columns;
 
     static std::optional<Named> make(const QStringList& header, const QString& text,
                                      const CSVDelimiter& delimiter, bool withColumns,
@@ -99,8 +170,23 @@ struct Enumerated {
         QStringList rows;
         bool operator==(const Column&) const = default;
     };
-    QList<QStringList> rows;
-    std::optional<QList<Column>> columns;
+    // One column per header position, in header order, each gathered from the
+    // rows when asked for.
+    class Columns {
+    public:
+        Columns() = default;
+        Columns(QStringList header, QList<PaddedRow> rows) : header_(std::move(header)), rows_(std::move(rows)) {}
+        qsizetype size() const { return header_.size(); }
+        Column at(qsizetype i) const;
+        Column operator[](qsizetype i) const { return at(i); }
+
+    private:
+        QStringList header_;
+        QList<PaddedRow> rows_;
+    };
+
+    QList<PaddedRow> rows;
+    std::optional<Columns> columns;
 
     static std::optional<Enumerated> make(const QStringList& header, const QString& text,
                                           const CSVDelimiter& delimiter, bool withColumns,

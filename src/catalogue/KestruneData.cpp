@@ -18,34 +18,31 @@ std::unique_ptr<KestruneData>& sharedInstance()
     return instance;
 }
 
-using Row = QHash<QString, QString>;
+using Row = NamedRow;
 
 // The cell rules of the AI tables: a number only when it is the whole cell,
 // a Boolean only for "1", a text as it stands; a missing column gives the
 // field's fallback (false for Booleans).
 qint64 integerCell(const Row& row, const char* column, qint64 fallback)
 {
-    const auto it = row.constFind(QLatin1String(column));
-    if (it == row.constEnd())
+    if (!row.contains(QLatin1String(column)))
         return fallback;
-    return strictInteger(*it).value_or(fallback);
+    return strictInteger(row.value(QLatin1String(column))).value_or(fallback);
 }
 
 float floatCell(const Row& row, const char* column, float fallback)
 {
-    const auto it = row.constFind(QLatin1String(column));
-    if (it == row.constEnd())
+    if (!row.contains(QLatin1String(column)))
         return fallback;
-    const auto value = strictFloat(*it);
+    const auto value = strictFloat(row.value(QLatin1String(column)));
     return value ? float(*value) : fallback;
 }
 
 double doubleCell(const Row& row, const char* column, double fallback)
 {
-    const auto it = row.constFind(QLatin1String(column));
-    if (it == row.constEnd())
+    if (!row.contains(QLatin1String(column)))
         return fallback;
-    return strictFloat(*it).value_or(fallback);
+    return strictFloat(row.value(QLatin1String(column))).value_or(fallback);
 }
 
 bool boolCell(const Row& row, const char* column)
@@ -55,8 +52,7 @@ bool boolCell(const Row& row, const char* column)
 
 QString textCell(const Row& row, const char* column, const QString& fallback = {})
 {
-    const auto it = row.constFind(QLatin1String(column));
-    return it == row.constEnd() ? fallback : *it;
+    return row.value(QLatin1String(column), fallback);
 }
 
 // Steps 2 and 3 of every loader: the named rows of the table, or nothing

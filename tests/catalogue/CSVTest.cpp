@@ -18,6 +18,15 @@ QList<QStringList> rowsOf(const QString& text, CSVDelimiter d = CSVDelimiter::co
     return rows;
 }
 
+template <class Rows>
+QList<QStringList> lists(const Rows& rows)
+{
+    QList<QStringList> out;
+    for (const auto& row : rows)
+        out.append(row.toList());
+    return out;
+}
+
 struct RowsCase {
     const char* label;
     QString text;
@@ -33,7 +42,8 @@ TEST(CSVTest, RowsFollowTheCharacterMachine)
         {"empty line inside", "a\n\nb", {{"a"}, {""}, {"b"}}},
         {"leading empty line", "\na,b", {{""}, {"a", "b"}}},
         {"trailing delimiter then break", "x,y,\n", {{"x", "y", ""}}},
-        {"trailing delimiter at end keeps the empty field", "x,y,", {{"x", "y", ""}}},
+        {"trailing delimiter at the very end adds no field", "x,y,", {{"x", "y"}}},
+        {"a quoted empty last field counts", "x,y,\"\"", {{"x", "y", ""}}},
         {"one final break adds no row", "a\n", {{"a"}}},
         {"two final breaks add one empty row", "a\n\n", {{"a"}, {""}}},
         {"leading space dropped, trailing kept", "a, b ,c", {{"a", "b ", "c"}}},
@@ -101,7 +111,9 @@ TEST(CSVTest, NamedAndEnumeratedViews)
 
     const auto enumerated = CSV<Enumerated>::fromString(text, CSVDelimiter::comma(), true);
     ASSERT_TRUE(enumerated);
-    EXPECT_EQ(enumerated->rows(), (QList<QStringList>{{"1", "2", "3", "4"}, {"5", "", "", ""}}));
+    EXPECT_EQ(lists(enumerated->rows()), (QList<QStringList>{{"1", "2", "3", "4"}, {"5", "", "", ""}}));
+    EXPECT_EQ(enumerated->rows()[1].size(), 4);
+    EXPECT_EQ(enumerated->rows()[1][3], "");
     ASSERT_TRUE(enumerated->columns());
     ASSERT_EQ(enumerated->columns()->size(), 3);
     EXPECT_EQ(enumerated->columns()->at(1), (Enumerated::Column{"b", {"2", ""}}));
@@ -138,14 +150,15 @@ TEST(CSVTest, WriterOutputReadsBackTheSame)
     const QString text = "name,note,extra\n\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\"\n\" lead\",x,\n";
     const auto table = CSV<Enumerated>::fromString(text, CSVDelimiter::comma());
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->rows(), (QList<QStringList>{{"a,b", "say \"hi\"", "two\nlines"}, {" lead", "x", ""}}));
+    EXPECT_EQ(lists(table->rows()), (QList<QStringList>{{"a,b", "say \"hi\"", "two\nlines"}, {" lead", "x", ""}}));
     const QString written = table->serializedText();
     EXPECT_FALSE(written.endsWith('\n'));
+    EXPECT_TRUE(written.endsWith(",x,\"\"")) << qPrintable(written); // the empty last cell survives
     EXPECT_TRUE(written.contains("\"two\nlines\""));
     const auto again = CSV<Enumerated>::fromString(written, CSVDelimiter::comma());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->header(), table->header());
-    EXPECT_EQ(again->rows(), table->rows());
+    EXPECT_EQ(lists(again->rows()), lists(table->rows()));
 
     // Named rows are written in header order, with the table's delimiter.
     const auto named = CSV<Named>::fromString("b\ta\n1\t2", CSVDelimiter::tab());
