@@ -179,8 +179,13 @@ TEST_F(LiveRecordTest, ToolNamesWriteTheirFields)
         setImagePropertyValue(core, QString::fromLatin1(ignored), 0.9f);
         EXPECT_TRUE(ip == OEImageProperties()) << ignored;
     }
+    // No base photo: nothing is written, not even to the photo that was there.
+    const std::shared_ptr<OEImage> previous = core.baseImage;
+    const OEImageProperties kept = *previous->ip;
     core.baseImage.reset();
-    setImagePropertyValue(core, QStringLiteral("blur"), 0.5f); // no base photo: nothing to do
+    setImagePropertyValue(core, QStringLiteral("blur"), 0.5f);
+    EXPECT_EQ(core.baseImage, nullptr);
+    EXPECT_TRUE(*previous->ip == kept);
 }
 
 TEST_F(LiveRecordTest, ToneCurvePointsTakeTheFirstFiveValues)
@@ -316,6 +321,10 @@ TEST_F(LiveRecordTest, BlurNumbersOutsideTheTableChangeNothing)
         applyBlurType(core, blurTable(), n);
     applyBlurType(core, {}, 0);
     EXPECT_TRUE(ip == before);
+    // No base photo: nothing is written, not even to the photo that was there.
+    const std::shared_ptr<OEImage> previous = core.baseImage;
     core.baseImage.reset();
-    applyBlurType(core, blurTable(), 1); // no base photo: nothing to do
+    applyBlurType(core, blurTable(), 1);
+    EXPECT_EQ(core.baseImage, nullptr);
+    EXPECT_TRUE(*previous->ip == before);
 }

@@ -198,10 +198,14 @@ TEST_F(MenuBarTest, CommandsReachTheirHandlers)
     EXPECT_NEAR(editor->imageView->transform.m11(), 1.331, 1e-9);
     app->perform(MenuAction::decreaseSize);
     EXPECT_NEAR(editor->imageView->transform.m11(), 1.331 * 0.9, 1e-9);
+    // Fit: a 500 x 500 picture in a 1000 x 600 container takes 0.8 of the
+    // tighter ratio (600 / 500), a scale of 0.96, centred in the container.
+    editor->imageContainerView->resize(1000, 600);
+    editor->imageView->resize(500, 500);
     app->perform(MenuAction::sizeToFit);
-    const double fit = 0.8 * std::min(double(editor->imageContainerView->height()) / editor->imageView->height(),
-                                      double(editor->imageContainerView->width()) / editor->imageView->width());
-    EXPECT_NEAR(editor->imageView->transform.m11(), fit, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform.m11(), 0.96, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform.m22(), 0.96, 1e-9);
+    EXPECT_EQ(editor->imageView->pos(), QPoint(250, 50));
 
     pushUndoStep();
     app->perform(MenuAction::onUndo2);

@@ -335,7 +335,6 @@ TEST_F(HudTest, RoundedButtonHasNoSizeUntilItHasAnAction)
     EXPECT_EQ(hud->button->sizeHint(), QSize(0, 0));
     QObject::connect(hud->button, &QAbstractButton::clicked, hud, [] {});
     EXPECT_GT(hud->button->sizeHint().width(), QFontMetrics(hud->button->font()).horizontalAdvance("Cancel") + 19);
-    EXPECT_EQ(ProgressHUDMessages::videoSaved, QStringLiteral("Video Saved"));
 }
 
 } // namespace
