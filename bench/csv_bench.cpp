@@ -9,8 +9,8 @@
 //  - catalogue: the shipped style table's data rows repeated to the size.
 //
 // Each case reads its table once untimed before it counts (warm-up), and
-// reports "ns/byte"; the final lines print the large-to-small time ratio per
-// shape next to the size ratio.
+// reports "ns/byte" of thread CPU time; the final lines print the
+// large-to-small CPU time ratio per shape next to the size ratio.
 #include "catalogue/CSV.h"
 
 #include <benchmark/benchmark.h>
@@ -18,15 +18,17 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
+
+#include <malloc.h>
 #include <map>
 #include <string>
 
 namespace {
 
-constexpr int kSmall = 1 << 15;  // 32 KB of text
-constexpr int kLarge = 1 << 17;  // 128 KB: four times as much
+constexpr int kSmall = 1 << 17;  // 128 KB of text
+constexpr int kLarge = 1 << 19;  // 512 KB: four times as much
 
 QString wideTable(int bytes, bool wideHeader)
 {
@@ -94,15 +96,21 @@ void readTable(benchmark::State& state, const char* view)
     const CSVDelimiter delimiter = delimiterFor(shape);
     // Warm-up: one untimed read.
     benchmark::DoNotOptimize(CSV<View>::fromString(text, delimiter, true));
+    // Thread CPU time: the ratio stays meaningful on a busy machine.
+    const auto cpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
     double total = 0;
     std::int64_t reads = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         auto table = CSV<View>::fromString(text, delimiter, true);
         benchmark::DoNotOptimize(table);
         if (!table)
             state.SkipWithError("the table did not read");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += cpuSeconds() - start;
         ++reads;
     }
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
@@ -132,6 +140,11 @@ BENCHMARK(BM_Enumerated)->Apply(sizes);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Keep freed memory in the process: otherwise the allocator hands large
+    // blocks back and maps them again on every read, and the page faults of a
+    // busy machine, not the reader, decide the times.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

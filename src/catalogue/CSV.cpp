@@ -220,8 +220,11 @@ bool parseRows(const QString& text, const CSVDelimiter& delimiter, int firstRow,
             row.append(field);
             onRow(row);
         }
-        field.clear();
-        row.clear();
+        // A fresh row rather than clear(): the callback may keep the old one,
+        // and clearing a shared list allocates one of the old row's capacity,
+        // so one wide row would make every later row as costly as itself.
+        field = QString();
+        row = QStringList();
         ++counter;
     };
 

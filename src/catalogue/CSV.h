@@ -123,6 +123,10 @@ private:
     qsizetype width_ = 0;
 };
 
+// Both rows are a pair of pointers and a list: moved in memory as they stand.
+Q_DECLARE_TYPEINFO(NamedRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(PaddedRow, Q_RELOCATABLE_TYPE);
+
 // Hands every row from `firstRow` on (at most `maxRows` of them) to `onRow`.
 bool parseRows(const QString& text, const CSVDelimiter& delimiter, int firstRow,
                std::optional<int> maxRows, const std::function<void(const QStringList&)>& onRow,
