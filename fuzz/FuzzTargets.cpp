@@ -33,6 +33,7 @@ const QList<Target>& targets()
         {"xmp", runXmp, seedsXmp},
         {"heif_depth", runHeifDepth, seedsHeifDepth},
         {"image_decode", runImageDecode, seedsImageDecode},
+        {"photo_index", runPhotoIndex, seedsPhotoIndex},
     };
     return all;
 }

@@ -98,3 +98,10 @@ mpf = b"II*\x00" + struct.pack("<I", 8) + ifd
 entries_wrap = jpeg_with_mpf(mpf + bytes(66 - len(mpf)))
 assert len(entries_wrap) == 76
 write("jpeg_mpf", "mpf-entries-wrap.jpg", entries_wrap)
+
+# A photo-library index with a trailing comma: the library read it as empty
+# and the next added picture wrote a new index over every earlier asset.
+write("photo_index", "trailing-comma.json",
+      b'{"assets":[{"id":"6B29FC40-CA47-1067-B31D-00DD010662DA",'
+      b'"file":"6B29FC40-CA47-1067-B31D-00DD010662DA.png","type":"image",'
+      b'"created":"2026-01-02T03:04:05.000Z"},]}\n')

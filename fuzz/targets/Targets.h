@@ -28,6 +28,7 @@ VL_FUZZ_TARGET(JpegMpf)
 VL_FUZZ_TARGET(Xmp)
 VL_FUZZ_TARGET(HeifDepth)
 VL_FUZZ_TARGET(ImageDecode)
+VL_FUZZ_TARGET(PhotoIndex)
 
 #undef VL_FUZZ_TARGET
 

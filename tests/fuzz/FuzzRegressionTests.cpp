@@ -29,6 +29,7 @@ const QSet<QString> kAwaitingFix = {
     QStringLiteral("keyed_archive/objects0-forbidden-class.archive"),
     QStringLiteral("jpeg_mpf/mpf-ifd-offset-wrap.jpg"),
     QStringLiteral("jpeg_mpf/mpf-entries-wrap.jpg"),
+    QStringLiteral("photo_index/trailing-comma.json"),
 };
 
 struct Input {
