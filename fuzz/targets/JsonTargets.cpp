@@ -73,7 +73,11 @@ void runRemoteConfig(const QByteArray& input)
     platform::HttpRemoteConfigClient client(http(), settings);
     client.setDefaults({{QStringLiteral("welcome"), QStringLiteral("hello")}});
     int fetched = 0;
-    client.fetch([&](platform::RemoteConfigClient::FetchStatus, std::optional<QString>) { ++fetched; });
+    auto status = platform::RemoteConfigClient::FetchStatus::noFetchYet;
+    client.fetch([&](platform::RemoteConfigClient::FetchStatus s, std::optional<QString>) {
+        ++fetched;
+        status = s;
+    });
     settle();
     require(fetched == 1, "a remote-settings fetch did not complete exactly once");
     client.activate([](bool, std::optional<QString>) {});
@@ -83,6 +87,9 @@ void runRemoteConfig(const QByteArray& input)
     QHash<QString, QString> entries;
     QString error;
     if (platform::HttpRemoteConfigClient::parseEntries(input, entries, error)) {
+        // An answer the parser takes is a successful fetch.
+        require(status == platform::RemoteConfigClient::FetchStatus::success,
+                "a readable remote-settings answer failed the fetch");
         for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
             (void)client.stringValue(it.key());
     }

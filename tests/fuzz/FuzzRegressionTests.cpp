@@ -27,8 +27,6 @@ const QSet<QString> kAwaitingFix = {
     QStringLiteral("keyed_archive/objects0-self-reference.archive"),
     QStringLiteral("keyed_archive/objects0-out-of-range.archive"),
     QStringLiteral("keyed_archive/objects0-forbidden-class.archive"),
-    QStringLiteral("jpeg_mpf/mpf-ifd-offset-wrap.jpg"),
-    QStringLiteral("jpeg_mpf/mpf-entries-wrap.jpg"),
     QStringLiteral("photo_index/trailing-comma.json"),
 };
 
