@@ -1,0 +1,3 @@
+vl_sources(UI
+  MasonryLayout.cpp
+  Masonry.cpp)
