@@ -1,0 +1,3 @@
+vl_sources(UI
+  MarqueeAnimation.cpp
+  MarqueeLabel.cpp)
