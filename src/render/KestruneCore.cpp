@@ -199,6 +199,8 @@ QImage lensMaskFor(qint64 index)
 RenderSnapshot KestruneCore::snapshot(bool draft, bool topGradientPass) const
 {
     RenderSnapshot s;
+    if (!onMainThread())
+        return s; // no photograph: its render yields nothing
     s.context = context;
     s.draft = draft;
     s.topGradientPass = topGradientPass;
@@ -308,9 +310,9 @@ std::vector<std::optional<QImage>> KestruneCore::renderThumbnails(const std::vec
 
 QImage KestruneCore::presetThumbnail(qint64 presetNumber)
 {
-    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
     if (!onMainThread())
-        return placeholder;
+        return {};
+    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
     const auto found = OELoadManager::shared().getPresetByType(presetNumber);
     if (found)
         thumbnail_preset = found->copy();
@@ -325,12 +327,12 @@ QImage KestruneCore::presetThumbnail(qint64 presetNumber)
 
 QList<QImage> KestruneCore::presetThumbnails(const QList<qint64>& presetNumbers)
 {
-    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
     QList<QImage> result;
     if (!onMainThread()) {
-        result.fill(placeholder, presetNumbers.size());
+        result.resize(presetNumbers.size());
         return result;
     }
+    const QImage placeholder = resources().image(QStringLiteral("filterIcon.jpg"));
     std::vector<ThumbnailSnapshot> snapshots;
     std::vector<qsizetype> positions;
     for (qsizetype i = 0; i < presetNumbers.size(); ++i) {

@@ -69,12 +69,13 @@ public:
     // once (render a snapshot there instead).
     std::optional<QImage> renderImage(bool draft, bool topGradientPass);
 
-    // What a render reads, copied; main thread only.
+    // What a render reads, copied; main thread only (elsewhere a snapshot
+    // without a photograph, whose render yields nothing).
     RenderSnapshot snapshot(bool draft, bool topGradientPass) const;
     // The render of a snapshot; any thread.
     std::optional<QImage> render(const RenderSnapshot& snapshot) const;
 
-    // Main thread only (the "filterIcon.jpg" placeholder elsewhere).
+    // Main thread only (a null image elsewhere).
     QImage presetThumbnail(qint64 presetNumber);
     void applyPresetToThumbnail(qint64 presetNumber);
 
@@ -89,7 +90,8 @@ public:
     // thread pool (one preset per task); any thread.
     std::vector<std::optional<QImage>> renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const;
     // The thumbnails of several presets, as presetThumbnail would draw them
-    // one after another, rendered side by side; main thread only.
+    // one after another, rendered side by side; main thread only (null
+    // images elsewhere).
     QList<QImage> presetThumbnails(const QList<qint64>& presetNumbers);
 
     // `image` scaled to fill a square of `side` pixels, cropped to its

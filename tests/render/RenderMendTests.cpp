@@ -295,6 +295,11 @@ TEST_F(RenderMendTest, OffTheMainThreadRendersTakeASnapshotAndNeverWaitForTheMai
     ASSERT_TRUE(runWhileMainThreadWaits<std::optional<QImage>>([&] { return core->renderImage(false, false); },
                                                                direct));
     EXPECT_FALSE(direct);
+    // So is the snapshot: one taken elsewhere holds no photograph.
+    std::optional<QImage> fromWorkerSnapshot = QImage();
+    ASSERT_TRUE(runWhileMainThreadWaits<std::optional<QImage>>(
+        [&] { return core->render(core->snapshot(false, false)); }, fromWorkerSnapshot));
+    EXPECT_FALSE(fromWorkerSnapshot);
 
     // A snapshot made here renders there, unaffected by later changes here.
     const RenderSnapshot s = core->snapshot(false, false);
