@@ -47,8 +47,8 @@ protected:
 // One action row: its title centred in the tint, a line above it.
 class ActionButton : public QAbstractButton {
 public:
-    ActionButton(const QString& text, const QColor& tint, bool bold, int height, QWidget* parent)
-        : QAbstractButton(parent), tint_(tint)
+    ActionButton(const QString& text, const QColor& tint, bool bold, bool lineAbove, int height, QWidget* parent)
+        : QAbstractButton(parent), tint_(tint), lineAbove_(lineAbove)
     {
         setText(text);
         setFocusPolicy(Qt::TabFocus);
@@ -74,7 +74,8 @@ protected:
         QPainter painter(this);
         if (isDown() || hasFocus())
             painter.fillRect(rect(), kPressedColour);
-        painter.fillRect(QRect(0, 0, width(), 1), kSeparatorColour);
+        if (lineAbove_)
+            painter.fillRect(QRect(0, 0, width(), 1), kSeparatorColour);
         painter.setPen(tint_);
         painter.setFont(font());
         painter.drawText(rect().adjusted(12, 1, -12, 0), Qt::AlignCenter | Qt::TextSingleLine,
@@ -83,6 +84,7 @@ protected:
 
 private:
     QColor tint_;
+    bool lineAbove_;
 };
 
 } // namespace
@@ -177,11 +179,22 @@ void ActionSheet::build()
         order.append(cancel);
     for (int index : order) {
         const Action& action = actions_.at(index);
-        auto* button = new ActionButton(action.title, tint_, action.style == ActionStyle::cancel, rowHeight, card_);
+        const bool lineAbove = layout->count() > 0;
+        auto* button = new ActionButton(action.title, tint_, action.style == ActionStyle::cancel, lineAbove, rowHeight,
+                                        card_);
         connect(button, &QAbstractButton::clicked, this, [this, index] { triggerAction(index); });
         layout->addWidget(button);
         buttons_[index] = button;
     }
+}
+
+int ActionSheet::cardHeight(int width) const
+{
+    if (!card_)
+        return 0;
+    // Without wrapped text the layout has no height-for-width answer.
+    QLayout* layout = card_->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 QRect ActionSheet::cardRect() const
@@ -189,7 +202,7 @@ QRect ActionSheet::cardRect() const
     if (form_ != Form::bottomSheet)
         return rect();
     const int width = std::min(bottomSheetMaxWidth, std::max(0, this->width() - 2 * kBottomMargin));
-    const int height = card_ ? card_->layout()->totalHeightForWidth(width) : 0;
+    const int height = cardHeight(width);
     return QRect((this->width() - width) / 2, this->height() - kBottomMargin - height, width, height);
 }
 
@@ -204,12 +217,12 @@ void ActionSheet::present(QWidget* presenter, QWidget* anchor, const QRect& anch
     switch (form_) {
     case Form::alert:
         options.style = PresentationStyle::formSheet;
-        options.preferredContentSize = QSize(alertWidth, card_->layout()->totalHeightForWidth(alertWidth));
+        options.preferredContentSize = QSize(alertWidth, cardHeight(alertWidth));
         options.userDismissible = false;
         break;
     case Form::popover:
         options.style = PresentationStyle::popover;
-        options.preferredContentSize = QSize(popoverWidth, card_->layout()->totalHeightForWidth(popoverWidth));
+        options.preferredContentSize = QSize(popoverWidth, cardHeight(popoverWidth));
         options.sourceWidget = anchor ? anchor : presenter;
         options.sourceRect = anchorRect;
         options.userDismissible = true;

@@ -98,6 +98,7 @@ private:
     void build();
     void finish(std::function<void()> handler, bool dismiss);
     int cancelIndex() const;
+    int cardHeight(int width) const;
     QRect cardRect() const;
 
     std::optional<QString> title_;

@@ -1,7 +1,8 @@
 // Shows the editor's picker cells as the strips use them (a tool strip with
 // one active tool, a preset strip with one active preset, element tiles for
 // a sky, an element and a video layer) and saves a screenshot of the window.
-// Usage: panel_strips_screenshot <out.png>   (under Xvfb, or offscreen)
+// Usage: panel_strips_screenshot <out.png> [alert|popover|bottom]
+// (under Xvfb, or offscreen); the optional form shows an alert sheet over it.
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
@@ -13,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/StringsTable.h"
 
 #include <QApplication>
@@ -41,10 +43,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
         qputenv("VISTALOOM_RESOURCES", VISTALOOM_SCREENSHOT_RESOURCE_DIR);
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: panel_strips_screenshot <out.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: panel_strips_screenshot <out.png> [alert|popover|bottom]\n");
         return 2;
     }
+    const QString sheetForm = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString out = QString::fromLocal8Bit(argv[1]);
     // Folders and settings in a throw-away root: the tool writes nothing of the user's.
     QTemporaryDir root;
@@ -123,6 +126,20 @@ int main(int argc, char** argv)
     Q_UNUSED(fresh);
 
     window.show();
+    if (!sheetForm.isEmpty()) {
+        using platform::ui::ActionSheet;
+        const bool alert = sheetForm == "alert";
+        platform::ui::setIdiomOverride(sheetForm == "bottom" ? platform::ui::DeviceIdiom::phone
+                                                             : platform::ui::DeviceIdiom::pad);
+        auto* sheet = new ActionSheet(alert ? std::optional<QString>("Import Layer") : std::nullopt,
+                                      alert ? std::optional<QString>("Add a picture as a new layer") : std::nullopt,
+                                      alert ? ActionSheet::Style::alert : ActionSheet::Style::actionSheet);
+        for (const char* title : {"Photos", "Files", "Paste"})
+            sheet->addAction(title);
+        sheet->addAction("Cancel", ActionSheet::ActionStyle::cancel);
+        sheet->setTint(Qt::white);
+        sheet->present(&window, fresh);
+    }
     QTimer::singleShot(400, &app, [&] {
         QPixmap shot;
         if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == "xcb")

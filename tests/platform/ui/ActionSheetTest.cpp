@@ -141,6 +141,34 @@ TEST_F(ActionSheetTest, EachFormShowsWhereItBelongs)
     }
 }
 
+TEST_F(ActionSheetTest, ACardWithoutTitleIsAsTallAsItsRows)
+{
+    // Rows of 52 points: two in the popover (no cancel row), three at the bottom.
+    const std::pair<DeviceIdiom, int> cases[] = {{DeviceIdiom::pad, 2}, {DeviceIdiom::phone, 3}};
+    for (const auto& [idiomValue, rows] : cases) {
+        SCOPED_TRACE(rows);
+        ScopedIdiomOverride idiom(idiomValue);
+        auto* sheet = new ActionSheet(std::nullopt, std::nullopt, Style::actionSheet);
+        sheet->addAction("Normal");
+        sheet->addAction("Screen");
+        sheet->addAction("Cancel", ActionStyle::cancel);
+        sheet->present(&window, anchor);
+        QWidget* first = sheet->buttonFor(0);
+        ASSERT_TRUE(first);
+        QWidget* card = first->parentWidget();
+        EXPECT_EQ(card->height(), rows * 52);
+        EXPECT_EQ(first->height(), 52);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(window.rect().contains(QRect(first->mapTo(&window, QPoint()), first->size())));
+        if (idiomValue == DeviceIdiom::pad) {
+            EXPECT_EQ(sheet->height(), rows * 52);
+            EXPECT_EQ(sheet->mapTo(&window, QPoint()).y(), anchor->geometry().bottom() + 1);
+        }
+        Presenter::dismiss(&window, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ActionSheetTest, ClickingAnActionDismissesThenRunsItOnce)
 {
     ScopedIdiomOverride idiom(DeviceIdiom::phone);
