@@ -9,7 +9,8 @@
 # fuzz/regressions/<target>/ are run first. A crashing, leaking, stalling or
 # undefined-behaving input is saved as build/fuzz/findings/<target>/<kind>-<hash>.
 # Environment: VL_FUZZ_JOBS targets at a time (default 1), VL_BUILD_JOBS
-# compile jobs (default 4).
+# compile jobs (default 4), VL_FUZZ_REGRESSIONS=0 leaves the regression
+# inputs out (to fuzz a reader whose known crash is still being mended).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_EACH="${1:-60}"
@@ -36,12 +37,15 @@ cmake --build "$BUILD" -j "${VL_BUILD_JOBS:-4}" --target vl_fuzz_all
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for program in "$BUILD"/fuzz/fuzz_*; do
+    [[ -f "$program" && -x "$program" ]] || continue
     targets+=("$(basename "$program" | sed 's/^fuzz_//')")
   done
 fi
 
 rm -rf "$BUILD/seeds"
-"$BUILD/fuzz/vl_fuzz_seeds" "$BUILD/seeds" "${targets[@]}" >/dev/null
+# The HEIF seeds go through libheif's x265 encoder, which keeps a few
+# buffers for the life of the process; the seed writer is not under test.
+ASAN_OPTIONS=detect_leaks=0 "$BUILD/fuzz/vl_fuzz_seeds" "$BUILD/seeds" "${targets[@]}" >/dev/null
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -51,7 +55,9 @@ run_target() {
   local name="$1"
   local corpus="$BUILD/corpus/$name" findings="$BUILD/findings/$name/"
   local inputs=("$corpus" "$BUILD/seeds/$name")
-  [[ -d "$ROOT/fuzz/regressions/$name" ]] && inputs+=("$ROOT/fuzz/regressions/$name")
+  if [[ "${VL_FUZZ_REGRESSIONS:-1}" != 0 && -d "$ROOT/fuzz/regressions/$name" ]]; then
+    inputs+=("$ROOT/fuzz/regressions/$name")
+  fi
   mkdir -p "$corpus" "$findings"
   # -timeout: one input taking longer is a stall; -rss_limit_mb: a memory bomb.
   "$BUILD/fuzz/fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \

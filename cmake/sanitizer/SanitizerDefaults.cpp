@@ -21,7 +21,9 @@ const char* __ubsan_default_options()
 // a leak whose stack passes through our code and none of these still fails.
 const char* __lsan_default_suppressions()
 {
-    return "";
+    // libheif's x265 encoder (tests make HEIF photos with it) keeps a few
+    // buffers of its own for the life of the process.
+    return "leak:libx265.so\n";
 }
 
 } // extern "C"

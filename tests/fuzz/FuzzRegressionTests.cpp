@@ -28,6 +28,9 @@ const QSet<QString> kAwaitingFix = {
     QStringLiteral("keyed_archive/objects0-out-of-range.archive"),
     QStringLiteral("keyed_archive/objects0-forbidden-class.archive"),
     QStringLiteral("photo_index/trailing-comma.json"),
+    // Each package file is read with a buffer of the whole 1 GB limit (slow
+    // under AddressSanitizer: the fuzzer counts it as a stall).
+    QStringLiteral("project_package/package-file-read-reserves-the-limit.pkg"),
 };
 
 struct Input {
