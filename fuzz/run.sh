@@ -60,26 +60,26 @@ run_target() {
   fi
   mkdir -p "$corpus" "$findings"
   # -timeout: one input taking longer is a stall; -rss_limit_mb: a memory bomb.
+  local status=0
   "$BUILD/fuzz/fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
-    -print_final_stats=1 -artifact_prefix="$findings" "${inputs[@]}" >"$BUILD/logs/$name.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$findings" "${inputs[@]}" >"$BUILD/logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$BUILD/logs/$name.status"
 }
 
-declare -A status
-pids=()
+rm -f "$BUILD"/logs/*.status
 for name in "${targets[@]}"; do
   run_target "$name" &
-  pids+=("$!:$name")
   while (($(jobs -rp | wc -l) >= ${VL_FUZZ_JOBS:-1})); do wait -n || true; done
 done
+wait
 failed=0
 printf '%-20s %14s  %s\n' target executions result
-for entry in "${pids[@]}"; do
-  pid="${entry%%:*}" name="${entry#*:}"
-  if wait "$pid"; then result="no finding"; else result="FINDING"; failed=1; fi
+for name in "${targets[@]}"; do
   log="$BUILD/logs/$name.log"
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  if [[ "$(cat "$BUILD/logs/$name.status" 2>/dev/null)" == 0 ]]; then result="no finding"; else result="FINDING"; failed=1; fi
+  runs=$( (grep -o 'stat::number_of_executed_units: [0-9]*' "$log" || true) | tail -1 | awk '{print $2}')
   if [[ "$result" == FINDING ]]; then
-    artifact=$(grep -o "Test unit written to .*" "$log" | tail -1 | sed 's/Test unit written to //')
+    artifact=$( (grep -o "Test unit written to .*" "$log" || true) | tail -1 | sed 's/Test unit written to //')
     result="FINDING ${artifact:-see $log}"
   fi
   printf '%-20s %14s  %s\n' "$name" "${runs:-?}" "$result"
