@@ -94,12 +94,12 @@ HttpNetworkFailure failureKind(QNetworkReply::NetworkError error)
     }
 }
 
-// Errors by which Qt ends an answer whose body it could not decode (content
-// errors, and the protocol failure of a broken compressed stream).
+// Errors by which Qt ends an answer whose body it could not decode (its
+// content errors: a decompression bomb, a damaged compressed stream).
 bool isContentFailure(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolFailure;
+    return code >= 201 && code <= 299;
 }
 
 // Errors by which Qt reports an answer's status (400 is "invalid operation"),
