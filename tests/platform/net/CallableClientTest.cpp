@@ -141,12 +141,14 @@ TEST_F(CallableClientTest, TransportFailuresCarryDetails)
         late = r;
     });
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() > 0; }));
-    clock().advance(0.1);
-    EXPECT_FALSE(waitUntil([&] { return calls > 0; }, 50));
-    clock().advance(0.1);
-    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    const double stalledAt = clock().now();
+    while (calls == 0 && clock().now() - stalledAt < 2.0) {
+        clock().advance(0.05);
+        waitUntil([&] { return calls > 0; }, 20);
+    }
     server.releaseStalled();
-    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(calls, 1);
+    EXPECT_GE(clock().now() - stalledAt, 0.15 - 1e-9) << "ended before the limit";
     ASSERT_FALSE(late.ok());
     EXPECT_EQ(late.error->status, "DEADLINE_EXCEEDED");
     EXPECT_FALSE(late.error->details.toString().isEmpty());

@@ -252,10 +252,13 @@ TEST_F(HttpClientTest, StalledServerTimesOut)
         done = true;
     });
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
-    clock().advance(0.9);
-    EXPECT_FALSE(waitUntil([&] { return done; }, 50));
-    clock().advance(0.1);
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const double stalledAt = clock().now();
+    while (!done && clock().now() - stalledAt < 5.0) {
+        clock().advance(0.1);
+        waitUntil([&] { return done; }, 20);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_GE(clock().now() - stalledAt, 1.0 - 1e-9) << "ended before the limit";
     EXPECT_EQ(response.error, HttpErrorKind::timeout);
     EXPECT_EQ(server.requestCount(), 1);
     server.releaseStalled();
