@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,16 @@ QImage readCacheImage(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// A free name "<path>.unreadable-<UTC timestamp>" for bytes that could not be read.
+QString asidePath(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(n);
+    return aside;
 }
 
 } // namespace
@@ -174,13 +185,7 @@ void SessionManager::loadSession()
         }
     }
 
-    if (const auto data = defaults_.dataIfPresent(kElementsKey)) {
-        QString error;
-        if (std::optional<ElementStateSet> decoded = decodeElementStateSet(*data, &error))
-            elements = std::move(*decoded);
-        else
-            platform::debugLog(QStringLiteral("Unable to decode Elements"));
-    }
+    loadElements();
     platform::debugLog(QStringLiteral("session load elements.count %1").arg(elements.size()));
 
     maskStored = false;
@@ -251,12 +256,113 @@ void SessionManager::save()
     defaults_.setBool(kAutosaveProjectKey, defaultAutosaveProject);
     if (projectFilename)
         defaults_.setString(kProjectFilenameKey, *projectFilename);
+    if (protectElementsFile_) {
+        platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
+        platform::platformLog(QStringLiteral("SessionManager: the element set is not saved: an unreadable set sits "
+                                             "at %1")
+                                  .arg(elementsPath()));
+        return;
+    }
     QString error;
     const QByteArray data = encodeElementStateSet(elements, &error);
-    if (data.isEmpty())
+    if (data.size() > maxElementsFileBytes)
+        error = QStringLiteral("the element set takes %1 bytes, more than the %2 it can be read back with")
+                    .arg(data.size())
+                    .arg(maxElementsFileBytes);
+    if (data.isEmpty() || data.size() > maxElementsFileBytes) {
         platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
-    else
-        defaults_.setData(kElementsKey, data);
+        platform::platformLog(QStringLiteral("SessionManager: the element set is not saved: ") + error);
+        return;
+    }
+    if (documentsFolder_.isEmpty() || !QDir().mkpath(documentsFolder_)
+        || !platform::writeFileAtomically(elementsPath(), data, &error)) {
+        platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
+        platform::platformLog(QStringLiteral("SessionManager: cannot write %1: %2").arg(elementsPath(), error));
+        return;
+    }
+    // The file now holds the set: a copy left in user defaults by an earlier
+    // version would only weigh on every settings write.
+    if (defaults_.isPresent(kElementsKey))
+        defaults_.remove(kElementsKey);
+}
+
+QString SessionManager::elementsPath() const
+{
+    return QDir(documentsFolder_).filePath(QString::fromLatin1(elementsFileName));
+}
+
+bool SessionManager::keepUnreadableElements(const QByteArray& bytes, const QString& reason)
+{
+    const QString aside = asidePath(elementsPath());
+    QString error;
+    if (!platform::writeFileAtomically(aside, bytes, &error)) {
+        platform::platformLog(QStringLiteral("SessionManager: cannot keep the unreadable element set (%1) in %2: %3")
+                                  .arg(reason, aside, error));
+        return false;
+    }
+    platform::platformLog(
+        QStringLiteral("SessionManager: the element set cannot be read (%1); kept it in %2").arg(reason, aside));
+    return true;
+}
+
+void SessionManager::loadElements()
+{
+    const QString path = elementsPath();
+    const QFileInfo info(path);
+    if (!documentsFolder_.isEmpty() && info.exists()) {
+        QString error;
+        QByteArray bytes;
+        QFile file(path);
+        if (!info.isFile() || info.size() > maxElementsFileBytes) {
+            error = info.isFile() ? QStringLiteral("file is larger than %1 bytes").arg(maxElementsFileBytes)
+                                  : QStringLiteral("not a regular file");
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            // Perhaps only out of reach for now: leave it where it is.
+            protectElementsFile_ = true;
+            platform::debugLog(QStringLiteral("Unable to decode Elements"));
+            platform::platformLog(QStringLiteral("SessionManager: cannot open %1: %2").arg(path, file.errorString()));
+            return;
+        } else {
+            bytes = file.read(maxElementsFileBytes + 1);
+            file.close();
+            if (std::optional<ElementStateSet> decoded = decodeElementStateSet(bytes, &error)) {
+                elements = std::move(*decoded);
+                return;
+            }
+        }
+        platform::debugLog(QStringLiteral("Unable to decode Elements"));
+        // Move the unreadable file out of the way of the next save, keeping its bytes.
+        const QString aside = asidePath(path);
+        if (QFile::rename(path, aside))
+            platform::platformLog(QStringLiteral("SessionManager: %1 cannot be read (%2); moved it to %3")
+                                      .arg(path, error, aside));
+        else {
+            protectElementsFile_ = true;
+            platform::platformLog(QStringLiteral("SessionManager: %1 cannot be read (%2) nor moved aside; "
+                                                 "the element set is not saved over it")
+                                      .arg(path, error));
+        }
+        return;
+    }
+
+    // A set stored in user defaults by an earlier version: read it and move
+    // it to the file (or, when unreadable, keep its bytes aside) so the
+    // defaults file sheds it.
+    const std::optional<QByteArray> data = defaults_.dataIfPresent(kElementsKey);
+    if (!data)
+        return;
+    QString error;
+    if (std::optional<ElementStateSet> decoded = decodeElementStateSet(*data, &error)) {
+        elements = std::move(*decoded);
+        QString writeError;
+        if (!documentsFolder_.isEmpty() && QDir().mkpath(documentsFolder_)
+            && platform::writeFileAtomically(path, *data, &writeError))
+            defaults_.remove(kElementsKey);
+        return;
+    }
+    platform::debugLog(QStringLiteral("Unable to decode Elements"));
+    if (!documentsFolder_.isEmpty() && QDir().mkpath(documentsFolder_) && keepUnreadableElements(*data, error))
+        defaults_.remove(kElementsKey);
 }
 
 void SessionManager::saveImageProperties()

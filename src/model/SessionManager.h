@@ -1,9 +1,14 @@
 // The last editing session (base photo, painted mask, image properties,
 // element set, open project's file name) and the session-wide settings
 // (export image format, image size, UI sounds, the two autosave switches).
-// Settings and records live in user defaults; the two images are PNG files
-// in the Documents folder. The store is passive: others set its fields and
-// call its save operations.
+// Settings and the image properties live in user defaults; the two images
+// are PNG files in the Documents folder. The element set, which carries the
+// pictures of every element and can grow far beyond what the user-defaults
+// file may hold, is a binary property list of its own beside them
+// ("SessionEffectLayers.plist", written atomically); a set stored in user
+// defaults by earlier versions is read from there once and moved to the file.
+// An element set that cannot be read is moved aside, never written over.
+// The store is passive: others set its fields and call its save operations.
 #pragma once
 
 #include "model/ElementState.h"
@@ -70,8 +75,17 @@ public:
     bool defaultAutosave = true;
     bool defaultAutosaveProject = true;
 
+    // The element-set file, and its largest accepted size (read and write).
+    static constexpr const char* elementsFileName = "SessionEffectLayers.plist";
+    static constexpr qint64 maxElementsFileBytes = 1024LL * 1024 * 1024;
+
 private:
     void loadSettings();
+    void loadElements();
+    // Keeps bytes that could not be read in a file of their own beside the
+    // element-set file; false when they could not be written.
+    bool keepUnreadableElements(const QByteArray& bytes, const QString& reason);
+    QString elementsPath() const;
 
     platform::UserDefaults& defaults_;
     QString documentsFolder_;
@@ -79,4 +93,6 @@ private:
     // The stored session was passed over because this is the first launch of
     // a new version; the user's settings are still read.
     bool skippedForNewVersion_ = false;
+    // An element-set file that could not be read nor moved aside: never save over it.
+    bool protectElementsFile_ = false;
 };

@@ -38,8 +38,14 @@ Notes::Notes(platform::UserDefaults& defaults) : defaults_(&defaults)
         const QString backupKey = key + QStringLiteral(".unreadable.") +
                                   QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz")) +
                                   QLatin1Char('.') + uuidText(QUuid::createUuid()).left(8);
-        defaults.set(backupKey, defaults.object(key));
-        platform::debugLog(QStringLiteral("Unreadable notes kept under ") + backupKey);
+        if (defaults.set(backupKey, defaults.object(key))) {
+            platform::debugLog(QStringLiteral("Unreadable notes kept under ") + backupKey);
+        } else {
+            protectStored_ = true;
+            platform::platformLog(QStringLiteral("Notes: the stored notes cannot be read nor kept under %1; "
+                                                 "changes are not saved over them")
+                                      .arg(backupKey));
+        }
     }
     notes = loaded.value_or(NoteList());
     for (const auto& note : std::as_const(notes))
@@ -50,7 +56,12 @@ Notes::Notes(platform::UserDefaults& defaults) : defaults_(&defaults)
 
 Notes::Notes(platform::UserDefaults& defaults, NoteList list) : notes(std::move(list)), defaults_(&defaults) {}
 
-Notes Notes::copy() const { return Notes(*defaults_, notes); }
+Notes Notes::copy() const
+{
+    Notes copied(*defaults_, notes);
+    copied.protectStored_ = protectStored_;
+    return copied;
+}
 
 int Notes::pinnedCount() const
 {
@@ -60,7 +71,7 @@ int Notes::pinnedCount() const
     return k;
 }
 
-void Notes::insert(NoteList& shown, bool filtering, const std::shared_ptr<Note>& note)
+bool Notes::insert(NoteList& shown, bool filtering, const std::shared_ptr<Note>& note)
 {
     notes.insert(pinnedCount(), note);
     platform::debugLog(QStringLiteral("did insert new note: ") + note->title);
@@ -68,22 +79,24 @@ void Notes::insert(NoteList& shown, bool filtering, const std::shared_ptr<Note>&
         shown.insert(0, note);
     else
         shown = notes;
-    save();
+    const bool saved = save();
     logNotes();
+    return saved;
 }
 
-void Notes::add(const std::shared_ptr<Note>& note)
+bool Notes::add(const std::shared_ptr<Note>& note)
 {
     notes.insert(pinnedCount(), note);
     platform::debugLog(QStringLiteral("did insert new note0: ") + note->title);
-    save();
+    const bool saved = save();
     logNotes();
+    return saved;
 }
 
-void Notes::deleteNote(NoteList& shown, bool filtering, int index)
+bool Notes::deleteNote(NoteList& shown, bool filtering, int index)
 {
     if (index < 0 || index >= shown.size())
-        return;
+        return false;
     const QUuid id = shown[index]->id;
     const auto sameId = [&id](const std::shared_ptr<Note>& note) { return note->id == id; };
     notes.removeIf(sameId);
@@ -91,27 +104,29 @@ void Notes::deleteNote(NoteList& shown, bool filtering, int index)
         shown.removeIf(sameId);
     else
         shown = notes;
-    save();
+    const bool saved = save();
     logNotes();
+    return saved;
 }
 
-void Notes::pin(NoteList& shown, int index)
+bool Notes::pin(NoteList& shown, int index)
 {
     if (index < 0 || index >= notes.size())
-        return;
+        return false;
     std::shared_ptr<Note> note = notes[index];
     note->pinned = true;
     notes.removeAt(index);
     notes.insert(0, note);
     shown = notes;
-    save();
+    const bool saved = save();
     logNotes();
+    return saved;
 }
 
-void Notes::unpin(NoteList& shown, int index)
+bool Notes::unpin(NoteList& shown, int index)
 {
     if (index < 0 || index >= notes.size())
-        return;
+        return false;
     const QUuid id = notes[index]->id;
     std::shared_ptr<Note> note;
     for (const auto& candidate : std::as_const(notes)) {
@@ -124,11 +139,21 @@ void Notes::unpin(NoteList& shown, int index)
     notes.removeAt(index);
     notes.insert(pinnedCount(), note);
     shown = notes;
-    save();
+    const bool saved = save();
     logNotes();
+    return saved;
 }
 
-bool Notes::save() const { return saveNotes(*defaults_, QString::fromLatin1(storageKey), *this); }
+bool Notes::save() const
+{
+    if (protectStored_) {
+        platform::debugLog(QStringLiteral("Error saving: ") + description() + QStringLiteral(" to UserDefaults"));
+        platform::platformLog(QStringLiteral("Notes: not saved: unreadable stored notes sit under \"%1\"")
+                                  .arg(QString::fromLatin1(storageKey)));
+        return false;
+    }
+    return saveNotes(*defaults_, QString::fromLatin1(storageKey), *this);
+}
 
 QStringList Notes::logEntries() const
 {
@@ -234,11 +259,18 @@ bool saveNotes(platform::UserDefaults& defaults, const QString& key, const Notes
     if (data.isEmpty()) {
         platform::debugLog(QStringLiteral("Error saving: ") + notes.description() + QStringLiteral(" to UserDefaults"));
         platform::debugLog(QStringLiteral("the notes could not be encoded"));
+        platform::platformLog(QStringLiteral("Notes: %1 could not be encoded").arg(notes.description()));
         return false;
     }
-    const bool written = defaults.setData(key, data);
+    if (!defaults.setData(key, data)) {
+        // The user defaults have logged why; say what was lost with it.
+        platform::debugLog(QStringLiteral("Error saving: ") + notes.description() + QStringLiteral(" to UserDefaults"));
+        platform::platformLog(QStringLiteral("Notes: %1 could not be saved under \"%2\"; the change stays in memory")
+                                  .arg(notes.description(), key));
+        return false;
+    }
     platform::debugLog(QStringLiteral("Saved: ") + notes.description());
-    return written;
+    return true;
 }
 
 std::optional<NoteList> loadNotes(platform::UserDefaults& defaults, const QString& key)

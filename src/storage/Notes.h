@@ -6,7 +6,11 @@
 // list the notes screen shows, then the whole list is saved. Main thread only.
 //
 // A stored value that cannot be read is kept under a backup key before the
-// store starts afresh, so notes are never lost to a faulty value.
+// store starts afresh, so notes are never lost to a faulty value; when it
+// cannot be kept, the store never saves over it.
+//
+// Every change answers whether the list was saved. A failed save is logged
+// to the console and the list in memory keeps the change.
 #pragma once
 
 #include "storage/Note.h"
@@ -50,13 +54,15 @@ public:
     // Number of pinned notes over the whole list.
     int pinnedCount() const;
 
-    void insert(NoteList& shown, bool filtering, const std::shared_ptr<Note>& note);
-    void add(const std::shared_ptr<Note>& note);
-    void deleteNote(NoteList& shown, bool filtering, int index);
-    void pin(NoteList& shown, int index);
-    void unpin(NoteList& shown, int index);
+    // Each answers whether the changed list was saved.
+    bool insert(NoteList& shown, bool filtering, const std::shared_ptr<Note>& note);
+    bool add(const std::shared_ptr<Note>& note);
+    bool deleteNote(NoteList& shown, bool filtering, int index);
+    bool pin(NoteList& shown, int index);
+    bool unpin(NoteList& shown, int index);
 
-    // Writes the whole list under "NOTES_KEY".
+    // Writes the whole list under "NOTES_KEY"; false (and a console line)
+    // when it could not be written.
     bool save() const;
     void logNotes() const;
     // The entries of the log line: "title (P: true)".
@@ -78,6 +84,8 @@ public:
 
 private:
     platform::UserDefaults* defaults_;
+    // An unreadable stored value could not be kept aside: never save over it.
+    bool protectStored_ = false;
 };
 
 // UserDefaults.saveNotes / loadNotes.

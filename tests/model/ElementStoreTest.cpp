@@ -8,6 +8,10 @@
 #include "platform/files/Folders.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,19 +34,23 @@ protected:
     {
     }
 
+    // The session's element-set file.
+    QString setFile()
+    {
+        return QDir(services().folders().documents()).filePath(QString::fromLatin1(SessionManager::elementsFileName));
+    }
+
     // The element set as the session last stored it.
     ElementStateSet storedSet()
     {
-        const QByteArray data = services().defaults().dataValue(QStringLiteral("SessionEffectLayersKey"));
+        QFile file(setFile());
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return decodeElementStateSet(data).value_or(ElementStateSet());
     }
 
-    void storeStoredMarker()
-    {
-        services().defaults().remove(QStringLiteral("SessionEffectLayersKey"));
-    }
+    void storeStoredMarker() { QFile::remove(setFile()); }
 
-    bool sessionWritten() { return services().defaults().isPresent(QStringLiteral("SessionEffectLayersKey")); }
+    bool sessionWritten() { return QFileInfo::exists(setFile()); }
 
     VersionTracker versions;
     SessionManager session;

@@ -3,6 +3,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Log.h"
 
+#include <QDateTime>
 #include <QTextBoundaryFinder>
 
 #include <memory>
@@ -30,6 +31,21 @@ QString firstCharacters(const QString& text, int count)
         ++seen;
     }
     return text.left(finder.position());
+}
+
+// A stored value of the wrong type under `key` is copied under a backup key
+// before the first write over it, so what this version cannot read is kept.
+void keepUnreadable(platform::UserDefaults& defaults, const QString& key, bool readable)
+{
+    if (readable || !defaults.isPresent(key))
+        return;
+    const QString backupKey = key + QStringLiteral(".unreadable.") +
+                              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
+    if (defaults.set(backupKey, defaults.object(key)))
+        platform::platformLog(QStringLiteral("KestruneUser: \"%1\" cannot be read; kept it under \"%2\"")
+                                  .arg(key, backupKey));
+    else
+        platform::platformLog(QStringLiteral("KestruneUser: \"%1\" cannot be read nor kept aside").arg(key));
 }
 
 } // namespace
@@ -65,12 +81,18 @@ void KestruneUser::load()
 {
     if (isLoaded)
         return;
-    const platform::UserDefaults& defaults = platform::UserDefaults::shared();
-    promptHistory = defaults.stringValue(kPromptHistory);
+    platform::UserDefaults& defaults = platform::UserDefaults::shared();
+    const std::optional<QString> history = defaults.stringIfPresent(kPromptHistory);
+    keepUnreadable(defaults, kPromptHistory, history.has_value());
+    promptHistory = history.value_or(QString());
     if (promptHistory.size() > maximumHistoryCharacters)
         promptHistory = firstCharacters(promptHistory, maximumHistoryCharacters);
-    ideas = defaults.stringListIfPresent(kPromptIdeas).value_or(QStringList());
-    lastPrompt = defaults.stringValue(kLastPrompt);
+    const std::optional<QStringList> storedIdeas = defaults.stringListIfPresent(kPromptIdeas);
+    keepUnreadable(defaults, kPromptIdeas, storedIdeas.has_value());
+    ideas = storedIdeas.value_or(QStringList());
+    const std::optional<QString> last = defaults.stringIfPresent(kLastPrompt);
+    keepUnreadable(defaults, kLastPrompt, last.has_value());
+    lastPrompt = last.value_or(QString());
     isLoaded = true;
 }
 

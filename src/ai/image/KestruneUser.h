@@ -1,6 +1,8 @@
 // The generative tools' shared state: the prompt history, the last prompt,
 // the user's prompt ideas, the chosen image model, and the values one screen
-// hands to the next. The persistent part lives in the user defaults.
+// hands to the next. The persistent part lives in the user defaults; a
+// stored value of the wrong type is copied under a backup key when loaded,
+// so the next save does not destroy what this version cannot read.
 #pragma once
 
 #include <QImage>

@@ -9,11 +9,18 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
-std::shared_ptr<UserDefaults> UserDefaults::open(const QString& path)
+std::shared_ptr<UserDefaults> UserDefaults::open(const QString& path, const PlistLimits& limits)
 {
-    return std::make_shared<UserDefaults>(path);
+    return std::make_shared<UserDefaults>(path, limits);
 }
 
 UserDefaults& UserDefaults::shared()
@@ -21,31 +28,68 @@ UserDefaults& UserDefaults::shared()
     return Services::current().defaults();
 }
 
-UserDefaults::UserDefaults(const QString& path) : path_(path)
+UserDefaults::UserDefaults(const QString& path, const PlistLimits& limits) : path_(path), limits_(limits)
 {
     load();
 }
 
+namespace {
+
+// Opens `path` for reading only when it is a regular file. The descriptor is
+// opened without blocking and checked before anything is read, so a FIFO or
+// a device put in the file's place can neither stall nor feed the reader.
+// Answers -1 with a reason otherwise.
+int openRegularFile(const QString& path, QString* reason)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = QStringLiteral("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never block; restore the ordinary mode anyway.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
 void UserDefaults::load()
 {
-    QFile file(path_);
-    if (!file.exists())
+    const QFileInfo info(path_);
+    if (!info.exists() && !info.isSymLink())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const int fd = openRegularFile(path_, &reason);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         // The file may be perfectly good and only out of reach right now:
         // leave it where it is and never write over it in this run.
         protectFile_ = true;
         platformLog(QStringLiteral("UserDefaults: cannot open %1 (%2); keeping it, changes stay in memory")
-                        .arg(path_, file.errorString()));
+                        .arg(path_, reason.isEmpty() ? file.errorString() : reason));
         return;
     }
-    const PlistLimits limits;
+    const PlistLimits& limits = limits_;
     QString error;
     std::optional<PlistValue> root;
-    if (file.size() > limits.maxBytes) {
+    // Read one byte beyond the limit so an oversized file is told apart
+    // without reading all of it.
+    const QByteArray bytes = file.read(limits.maxBytes + 1);
+    if (bytes.size() > limits.maxBytes) {
         error = QStringLiteral("file is larger than %1 bytes").arg(limits.maxBytes);
     } else {
-        root = PlistValue::parse(file.readAll(), &error, limits);
+        root = PlistValue::parse(bytes, &error, limits);
         if (root && !root->isDictionary()) {
             error = QStringLiteral("top value is not a dictionary (found %1)").arg(root->typeName());
             root.reset();
@@ -74,24 +118,35 @@ void UserDefaults::load()
     }
 }
 
-bool UserDefaults::writeLocked()
+UserDefaults::WriteResult UserDefaults::writeLocked()
 {
     if (protectFile_) {
         platformLog(QStringLiteral("UserDefaults: not writing %1: an unreadable file is kept there").arg(path_));
         lastWriteOk_ = false;
-        return false;
+        return WriteResult::Failed;
     }
     QString error;
     const QByteArray bytes = PlistValue(values_).toBinary(&error);
     if (bytes.isEmpty()) {
         platformLog(QStringLiteral("UserDefaults: cannot encode the store: %1").arg(error));
         lastWriteOk_ = false;
-        return false;
+        return WriteResult::Refused;
+    }
+    // A file the next start could not read would be moved aside with every
+    // value in it.
+    if (bytes.size() > limits_.maxBytes) {
+        platformLog(QStringLiteral("UserDefaults: not writing %1: the store would take %2 bytes, more than the %3 "
+                                   "it can read back")
+                        .arg(path_)
+                        .arg(bytes.size())
+                        .arg(limits_.maxBytes));
+        lastWriteOk_ = false;
+        return WriteResult::Refused;
     }
     lastWriteOk_ = writeFileAtomically(path_, bytes, &error);
     if (!lastWriteOk_)
         platformLog(QStringLiteral("UserDefaults: cannot write %1: %2").arg(path_, error));
-    return lastWriteOk_;
+    return lastWriteOk_ ? WriteResult::Written : WriteResult::Failed;
 }
 
 bool UserDefaults::isPresent(const QString& key) const
@@ -124,8 +179,20 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
         return false;
     }
     QMutexLocker lock(&mutex_);
+    const PlistValue* stored = values_.find(key);
+    const std::optional<PlistValue> previous = stored ? std::optional<PlistValue>(*stored) : std::nullopt;
     values_.insert(key, value);
-    return writeLocked();
+    const WriteResult result = writeLocked();
+    if (result == WriteResult::Refused) {
+        // Undo the change, so the store in memory stays one the file can hold
+        // and later writes of other keys are not refused along with it.
+        if (previous)
+            values_.insert(key, *previous);
+        else
+            values_.remove(key);
+        platformLog(QStringLiteral("UserDefaults: the change of \"%1\" was refused and not kept").arg(key));
+    }
+    return result == WriteResult::Written;
 }
 
 bool UserDefaults::remove(const QString& key)
@@ -133,13 +200,13 @@ bool UserDefaults::remove(const QString& key)
     QMutexLocker lock(&mutex_);
     if (!values_.remove(key))
         return true;
-    return writeLocked();
+    return writeLocked() == WriteResult::Written;
 }
 
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&mutex_);
-    return writeLocked();
+    return writeLocked() == WriteResult::Written;
 }
 
 bool UserDefaults::lastWriteSucceeded() const

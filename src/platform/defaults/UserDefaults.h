@@ -7,8 +7,12 @@
 //
 // A file that exists but cannot be parsed is never overwritten: it is moved
 // aside to "<name>.corrupt-<UTC timestamp>" and the store starts empty. When
-// it cannot be moved (or cannot be read at all), the store keeps its values
-// in memory only and logs every write it skips.
+// it cannot be moved (or cannot be read at all, or is not a regular file),
+// the store keeps its values in memory only and logs every write it skips.
+//
+// The store never writes a file it could not read back: a change that would
+// take it past the read limit (or that the property-list form cannot hold)
+// is refused, logged and undone in memory.
 #pragma once
 
 #include "platform/plist/PlistValue.h"
@@ -27,7 +31,7 @@ namespace platform {
 class UserDefaults {
 public:
     // The store kept in the file at `path` (created on the first write).
-    static std::shared_ptr<UserDefaults> open(const QString& path);
+    static std::shared_ptr<UserDefaults> open(const QString& path, const PlistLimits& limits = PlistLimits());
     // The store of the services in force (Services::current().defaults()).
     static UserDefaults& shared();
 
@@ -40,7 +44,10 @@ public:
     PlistValue object(const QString& key) const;
 
     // Writers. Each stores the value and writes the whole store; the answer
-    // says whether the file was written (the value stays in memory either way).
+    // says whether the file was written. A value the file cannot take (too
+    // large for the read limit, not encodable) is refused and not kept; when
+    // only the disk write fails the value stays in memory for this run.
+    // Every failure is logged.
     bool set(const QString& key, const PlistValue& value);
     bool setBool(const QString& key, bool value) { return set(key, PlistValue(value)); }
     bool setInteger(const QString& key, qint64 value) { return set(key, PlistValue(value)); }
@@ -82,15 +89,17 @@ public:
     // The last write succeeded.
     bool lastWriteSucceeded() const;
 
-    explicit UserDefaults(const QString& path);
+    explicit UserDefaults(const QString& path, const PlistLimits& limits = PlistLimits());
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
 private:
+    enum class WriteResult { Written, Refused, Failed };
     void load();
-    bool writeLocked();
+    WriteResult writeLocked();
 
     QString path_;
+    PlistLimits limits_;
     mutable QMutex mutex_;
     PlistDictionary values_;
     // An unreadable file sits at `path_` and could not be moved aside: never write over it.

@@ -315,7 +315,7 @@ struct ArchivedObject::State {
             return false;
         }
         int h = 1;
-        if (uid != 0) {
+        {
             switch (object->type()) {
             case PlistValue::Type::Bool:
             case PlistValue::Type::Integer:
@@ -355,6 +355,17 @@ struct ArchivedObject::State {
         height[uid] = h;
         return true;
     }
+
+    // The entry a reference leads to. Every read follows references through
+    // here: only entries the check above passed are handed out, so a read
+    // never leaves the checked graph (or the table).
+    const PlistValue* follow(quint64 uid)
+    {
+        if (uid < quint64(objects.size()) && uid < mark.size() && mark[uid] == 2)
+            return &objects.at(qsizetype(uid));
+        fail(QStringLiteral("keyed archive refers to object %1, which was not checked").arg(uid));
+        return nullptr;
+    }
 };
 
 KeyedUnarchiver::KeyedUnarchiver(const QByteArray& bytes, const QStringList& allowedClasses,
@@ -383,6 +394,12 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& bytes, const QStringList& all
     const PlistValue top = root->value(QStringLiteral("$top"));
     if (!objects.isArray() || objects.size() == 0 || !top.isDictionary()) {
         s.fail(QStringLiteral("keyed archive lacks its object table or its top"));
+        return;
+    }
+    // Entry 0 is what the null reference names; anything but the "$null"
+    // string there would turn every null reference into a real object.
+    if (objects.at(0) != PlistValue(QStringLiteral("$null"))) {
+        s.fail(QStringLiteral("keyed archive's first object is not \"$null\""));
         return;
     }
     s.objects = objects.toArray();
@@ -421,7 +438,10 @@ std::optional<ArchivedObject> KeyedUnarchiver::decodeTopObject(const QString& ke
         s.fail(QStringLiteral("keyed archive top object \"%1\" is null").arg(key));
         return std::nullopt;
     }
-    if (s.classOf(s.objects.at(qsizetype(uid))).isEmpty()) {
+    const PlistValue* object = s.follow(uid);
+    if (!object)
+        return std::nullopt;
+    if (s.classOf(*object).isEmpty()) {
         s.fail(QStringLiteral("keyed archive top \"%1\" is not an object").arg(key));
         return std::nullopt;
     }
@@ -450,8 +470,9 @@ bool ArchivedObject::contains(const QString& key) const
 namespace {
 
 // The stored value under `key` with one reference followed: nothing for an
-// absent key, a null value for the null reference.
-std::optional<PlistValue> lookUp(const ArchivedObject::State& s, quint64 object, const QString& key)
+// absent key (or a reference that leads nowhere, which sets the error), a
+// null value for the null reference.
+std::optional<PlistValue> lookUp(ArchivedObject::State& s, quint64 object, const QString& key)
 {
     if (key == kClass)
         return std::nullopt;
@@ -462,18 +483,23 @@ std::optional<PlistValue> lookUp(const ArchivedObject::State& s, quint64 object,
         const quint64 uid = stored->toUid();
         if (uid == 0)
             return PlistValue(); // the null reference
-        return s.objects.at(qsizetype(uid)); // checked at construction
+        const PlistValue* target = s.follow(uid);
+        if (!target)
+            return std::nullopt;
+        return *target;
     }
     return *stored;
 }
 
 // A member of an object entry with one reference followed (NSData and
 // NSString keep their contents in place, but a reference is accepted too).
-PlistValue member(const ArchivedObject::State& s, const PlistValue& object, const QString& key)
+PlistValue member(ArchivedObject::State& s, const PlistValue& object, const QString& key)
 {
     const PlistValue v = object.value(key);
-    if (v.isUid())
-        return s.objects.at(qsizetype(v.toUid())); // checked at construction
+    if (v.isUid()) {
+        const PlistValue* target = v.toUid() == 0 ? nullptr : s.follow(v.toUid());
+        return target ? *target : PlistValue();
+    }
     return v;
 }
 
@@ -566,9 +592,12 @@ std::optional<ArchivedObject> ArchivedObject::decodeObject(const QString& key) c
     const PlistValue* stored = s.objects.at(qsizetype(uid_)).toDictionary().find(key);
     if (!stored || key == kClass)
         return std::nullopt;
-    if (!stored->isUid() || s.classOf(s.objects.at(qsizetype(stored->toUid()))).isEmpty()) {
-        if (stored->isUid() && stored->toUid() == 0)
-            return std::nullopt;
+    if (stored->isUid() && stored->toUid() == 0)
+        return std::nullopt; // the null reference
+    const PlistValue* target = stored->isUid() ? s.follow(stored->toUid()) : nullptr;
+    if (s.failed)
+        return std::nullopt;
+    if (!target || s.classOf(*target).isEmpty()) {
         s.fail(QStringLiteral("keyed archive key \"%1\" of %2: expected an object").arg(key.left(200), className()));
         return std::nullopt;
     }
@@ -584,7 +613,10 @@ std::optional<QList<ArchivedObject>> ArchivedObject::decodeObjectArray(const QSt
     }
     QList<ArchivedObject> items;
     for (const PlistValue& ref : v.value(kObjects).toArray()) {
-        if (!ref.isUid() || s.classOf(s.objects.at(qsizetype(ref.toUid()))).isEmpty()) {
+        const PlistValue* target = ref.isUid() && ref.toUid() != 0 ? s.follow(ref.toUid()) : nullptr;
+        if (s.failed)
+            return std::nullopt;
+        if (!target || s.classOf(*target).isEmpty()) {
             s.fail(QStringLiteral("keyed archive key \"%1\" of %2: array element is not an object")
                        .arg(key.left(200), className()));
             return std::nullopt;
@@ -596,57 +628,108 @@ std::optional<QList<ArchivedObject>> ArchivedObject::decodeObjectArray(const QSt
 
 namespace {
 
-// Converts an archive entry into a plain value; nothing (with an error) for
-// objects that are not plain collections, dates, strings, numbers or data.
-std::optional<PlistValue> toPlain(ArchivedObject::State& s, const PlistValue& v)
-{
-    if (v.isUid())
-        return toPlain(s, s.objects.at(qsizetype(v.toUid())));
-    if (!v.isDictionary())
-        return v; // a string, number, data or date entry
-    const QString cls = s.classOf(v);
-    const PlistValue objects = v.value(kObjects);
-    if ((cls == QLatin1String("NSArray") || cls == QLatin1String("NSMutableArray")) && objects.isArray()) {
-        PlistArray array;
-        for (const PlistValue& item : objects.toArray()) {
-            auto plain = toPlain(s, item);
-            if (!plain)
-                return std::nullopt;
-            array.append(*plain);
+// Converts archive entries into plain values. References are followed
+// through the checked graph, and the walk keeps its own bounds as well: the
+// entries on the current path (a cycle fails), the depth in references
+// followed, and the
+// number of values produced, since an entry shared by many collections is
+// copied once per use.
+class PlainWalk {
+public:
+    explicit PlainWalk(ArchivedObject::State& s) : s_(s), onPath_(size_t(s.objects.size()), 0) {}
+
+    // Nothing (with an error) for objects that are not plain collections,
+    // dates, strings, numbers or data.
+    std::optional<PlistValue> toPlain(const PlistValue& v, int depth = 1)
+    {
+        if (s_.failed)
+            return std::nullopt;
+        if (depth > s_.limits.maxDepth) {
+            s_.fail(QStringLiteral("keyed archive is nested deeper than %1 levels").arg(s_.limits.maxDepth));
+            return std::nullopt;
         }
-        return PlistValue(std::move(array));
-    }
-    const PlistValue keys = v.value(kKeys);
-    if ((cls == QLatin1String("NSDictionary") || cls == QLatin1String("NSMutableDictionary")) && objects.isArray()
-        && keys.isArray() && keys.size() == objects.size()) {
-        PlistDictionary dictionary;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            auto key = toPlain(s, keys.at(i));
-            auto item = toPlain(s, objects.at(i));
-            if (!key || !item)
-                return std::nullopt;
-            if (!key->isString()) {
-                s.fail(QStringLiteral("keyed archive dictionary has a key that is not a string"));
+        if (++produced_ > s_.limits.maxElements) {
+            s_.fail(QStringLiteral("keyed archive expands to more than %1 values").arg(s_.limits.maxElements));
+            return std::nullopt;
+        }
+        if (v.isUid()) {
+            const quint64 uid = v.toUid();
+            if (uid == 0) {
+                s_.fail(QStringLiteral("keyed archive collection holds the null reference"));
                 return std::nullopt;
             }
-            dictionary.insert(key->toString(), *item);
+            const PlistValue* target = s_.follow(uid);
+            if (!target)
+                return std::nullopt;
+            if (onPath_[uid]) {
+                s_.fail(QStringLiteral("keyed archive contains a reference cycle"));
+                return std::nullopt;
+            }
+            onPath_[uid] = 1;
+            std::optional<PlistValue> plain = toPlain(*target, depth + 1);
+            onPath_[uid] = 0;
+            return plain;
         }
-        return PlistValue(std::move(dictionary));
+        if (!v.isDictionary())
+            return v; // a string, number, data or date entry
+        return objectToPlain(v, depth);
     }
-    if (cls == QLatin1String("NSDate") && member(s, v, QStringLiteral("NS.time")).isNumber()) {
-        const double seconds = member(s, v, QStringLiteral("NS.time")).toDouble();
-        const qint64 ms = qint64(std::llround((seconds + double(kReferenceDateOffsetSeconds)) * 1000.0));
-        return PlistValue(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+
+private:
+    std::optional<PlistValue> objectToPlain(const PlistValue& v, int depth)
+    {
+        const QString cls = s_.classOf(v);
+        const PlistValue objects = v.value(kObjects);
+        if ((cls == QLatin1String("NSArray") || cls == QLatin1String("NSMutableArray")) && objects.isArray()) {
+            PlistArray array;
+            for (const PlistValue& item : objects.toArray()) {
+                auto plain = toPlain(item, depth);
+                if (!plain)
+                    return std::nullopt;
+                array.append(*plain);
+            }
+            return PlistValue(std::move(array));
+        }
+        const PlistValue keys = v.value(kKeys);
+        if ((cls == QLatin1String("NSDictionary") || cls == QLatin1String("NSMutableDictionary")) && objects.isArray()
+            && keys.isArray() && keys.size() == objects.size()) {
+            PlistDictionary dictionary;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                auto key = toPlain(keys.at(i), depth);
+                auto item = key ? toPlain(objects.at(i), depth) : std::nullopt;
+                if (!key || !item)
+                    return std::nullopt;
+                if (!key->isString()) {
+                    s_.fail(QStringLiteral("keyed archive dictionary has a key that is not a string"));
+                    return std::nullopt;
+                }
+                dictionary.insert(key->toString(), *item);
+            }
+            return PlistValue(std::move(dictionary));
+        }
+        if (cls == QLatin1String("NSDate") && member(s_, v, QStringLiteral("NS.time")).isNumber()) {
+            const double seconds = member(s_, v, QStringLiteral("NS.time")).toDouble();
+            if (!std::isfinite(seconds) || std::abs(seconds) > 1e14) {
+                s_.fail(QStringLiteral("keyed archive has a date out of range"));
+                return std::nullopt;
+            }
+            const qint64 ms = qint64(std::llround((seconds + double(kReferenceDateOffsetSeconds)) * 1000.0));
+            return PlistValue(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+        }
+        if ((cls == QLatin1String("NSString") || cls == QLatin1String("NSMutableString"))
+            && member(s_, v, QStringLiteral("NS.string")).isString())
+            return member(s_, v, QStringLiteral("NS.string"));
+        if ((cls == QLatin1String("NSData") || cls == QLatin1String("NSMutableData"))
+            && member(s_, v, QStringLiteral("NS.bytes")).isData())
+            return member(s_, v, QStringLiteral("NS.bytes"));
+        s_.fail(QStringLiteral("keyed archive object of class \"%1\" is not a plain value").arg(cls.left(200)));
+        return std::nullopt;
     }
-    if ((cls == QLatin1String("NSString") || cls == QLatin1String("NSMutableString"))
-        && member(s, v, QStringLiteral("NS.string")).isString())
-        return member(s, v, QStringLiteral("NS.string"));
-    if ((cls == QLatin1String("NSData") || cls == QLatin1String("NSMutableData"))
-        && member(s, v, QStringLiteral("NS.bytes")).isData())
-        return member(s, v, QStringLiteral("NS.bytes"));
-    s.fail(QStringLiteral("keyed archive object of class \"%1\" is not a plain value").arg(cls.left(200)));
-    return std::nullopt;
-}
+
+    ArchivedObject::State& s_;
+    std::vector<quint8> onPath_;
+    qint64 produced_ = 0;
+};
 
 } // namespace
 
@@ -658,7 +741,7 @@ std::optional<PlistValue> ArchivedObject::decodeValue(const QString& key) const
     const PlistValue* stored = s.objects.at(qsizetype(uid_)).toDictionary().find(key);
     if (!stored || key == kClass || (stored->isUid() && stored->toUid() == 0))
         return std::nullopt;
-    return toPlain(s, *stored);
+    return PlainWalk(s).toPlain(*stored);
 }
 
 #undef VL_ARCHIVE_READ_PREAMBLE

@@ -23,8 +23,10 @@
 // Reading is defensive: the archive is parsed within PlistLimits, and every
 // object reachable from "$top" is checked before the first read: UIDs in
 // range, no reference cycles, nesting within the depth bound, every class
-// in the caller's allowed set. Reads check types; a wrong type sets the
-// unarchiver's error (the first one is kept) and answers nothing.
+// in the caller's allowed set; entry 0 must be the "$null" string, so the
+// null reference never leads to an object. Reads follow references only
+// into entries that passed this check. Reads check types; a wrong type sets
+// the unarchiver's error (the first one is kept) and answers nothing.
 #pragma once
 
 #include "platform/plist/PlistValue.h"

@@ -119,12 +119,16 @@ public:
             if (!readObject(object, children, keys, error))
                 return false;
             for (quint64 key : keys) {
-                // Dictionary keys must be strings.
-                const quint64 at = objectOffset(key);
-                const uchar type = d[at] >> 4;
+                // Dictionary keys must be well-formed strings (read in full,
+                // which checks the offset and extent before any byte is
+                // looked at) without a NUL character, which libplist cannot
+                // hold in a key.
                 std::vector<quint64> none, none2;
-                if ((type != 0x5 && type != 0x6) || !readObject(key, none, none2, nullptr))
+                StringSpan span;
+                if (!readObject(key, none, none2, nullptr, &span) || !span.isString)
                     return fail(error, QStringLiteral("binary property list has a malformed dictionary key"));
+                if (span.holdsNul(d))
+                    return fail(error, QStringLiteral("binary property list has a dictionary key holding a NUL character"));
             }
             mark_[object] = 1;
             stack.push_back({object, frame.depth, true});
@@ -156,7 +160,25 @@ private:
         return readBE(d + tableOffset_ + object * offsetSize_, offsetSize_);
     }
 
-    bool readObject(quint64 object, std::vector<quint64>& children, std::vector<quint64>& keys, QString* error)
+    // Where the characters of a string object lie (all inside the object area).
+    struct StringSpan {
+        bool isString = false;
+        bool wide = false; // UTF-16 code units rather than single bytes
+        quint64 start = 0;
+        quint64 length = 0; // in characters (bytes or code units)
+
+        bool holdsNul(const uchar* d) const
+        {
+            for (quint64 i = 0; i < length; ++i) {
+                if (wide ? (d[start + 2 * i] == 0 && d[start + 2 * i + 1] == 0) : d[start + i] == 0)
+                    return true;
+            }
+            return false;
+        }
+    };
+
+    bool readObject(quint64 object, std::vector<quint64>& children, std::vector<quint64>& keys, QString* error,
+                    StringSpan* span = nullptr)
     {
         const auto* d = reinterpret_cast<const uchar*>(bytes_.constData());
         const quint64 at = objectOffset(object);
@@ -203,16 +225,31 @@ private:
             if (info != 2 && info != 3)
                 return fail(error, QStringLiteral("binary property list has a malformed real"));
             return need(quint64(1) << info) ? true : truncated();
-        case 0x3:
+        case 0x3: {
             if (marker != 0x33)
                 return fail(error, QStringLiteral("binary property list has a malformed date"));
-            return need(8) ? true : truncated();
+            if (!need(8))
+                return truncated();
+            // libplist turns the seconds into a 32-bit integer by a plain
+            // cast: anything that does not fit would be undefined there.
+            const quint64 bits = readBE(d + pos, 8);
+            double seconds = 0;
+            std::memcpy(&seconds, &bits, sizeof seconds);
+            if (!std::isfinite(seconds) || seconds <= double(std::numeric_limits<int32_t>::min()) - 1.0
+                || seconds >= double(std::numeric_limits<int32_t>::max()) + 1.0)
+                return fail(error, QStringLiteral("binary property list has a date out of range"));
+            return true;
+        }
         case 0x4:
         case 0x5: {
             quint64 length = 0;
             if (!readLength(length))
                 return false;
-            return need(length) ? true : truncated();
+            if (!need(length))
+                return truncated();
+            if (span && type == 0x5)
+                *span = {true, false, pos, length};
+            return true;
         }
         case 0x6: {
             quint64 length = 0;
@@ -232,6 +269,8 @@ private:
             }
             if (expectTrail)
                 return fail(error, QStringLiteral("binary property list has a malformed string"));
+            if (span)
+                *span = {true, true, pos, length};
             return true;
         }
         case 0x8:
@@ -401,7 +440,13 @@ struct NodeReader {
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* p = plist_get_string_ptr(node, &length);
-            return PlistValue(QString::fromUtf8(p, qsizetype(length)));
+            // libplist keeps strings as C strings: from XML text holding a
+            // NUL byte it copies only what stands before the NUL but reports
+            // the length of the whole text. The string ends at its first NUL,
+            // as it does for the binary form, so nothing past the copy is read
+            // and every string read can be written back.
+            const size_t bytes = p ? strnlen(p, size_t(length)) : 0;
+            return PlistValue(QString::fromUtf8(p, qsizetype(bytes)));
         }
         case PLIST_DATA: {
             uint64_t length = 0;
@@ -421,7 +466,11 @@ struct NodeReader {
                 negative = plist_compare_node_value(node, probe);
                 plist_free(probe);
             }
-            const double seconds = double(sec) + (negative ? -1.0 : 1.0) * double(usec) / 1e6;
+            // Kept within the range the writer accepts, so a date read can be
+            // written again (only the last fraction of a second can stray).
+            const double seconds = std::clamp(double(sec) + (negative ? -1.0 : 1.0) * double(usec) / 1e6,
+                                              double(std::numeric_limits<int32_t>::min()),
+                                              double(std::numeric_limits<int32_t>::max()));
             const qint64 ms = kPlistEpochOffsetSeconds * 1000 + qint64(std::llround(seconds * 1000.0));
             return PlistValue(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
         }
@@ -436,12 +485,24 @@ struct NodeReader {
             PlistArray array;
             const uint32_t count = plist_array_get_size(node);
             array.reserve(count);
-            for (uint32_t i = 0; i < count; ++i) {
-                auto item = read(plist_array_get_item(node, i), depth + 1);
-                if (!item)
-                    return std::nullopt;
+            // The iterator walks the children once; reading by index would
+            // walk the child list from its start for every element.
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            bool okSoFar = true;
+            for (uint32_t i = 0; it && i < count; ++i) {
+                plist_t child = nullptr;
+                plist_array_next_item(node, it, &child);
+                auto item = read(child, depth + 1);
+                if (!item) {
+                    okSoFar = false;
+                    break;
+                }
                 array.append(std::move(*item));
             }
+            std::free(it);
+            if (!okSoFar)
+                return std::nullopt;
             return PlistValue(std::move(array));
         }
         case PLIST_DICT: {

@@ -13,6 +13,10 @@
 // character (writing one fails rather than truncating), dates are whole
 // seconds plus microseconds from 2001-01-01 UTC within the signed 32-bit
 // second range (1933 to 2069), and the XML form keeps dates to the second.
+// Reading keeps to the same limits, so whatever is read can be written back:
+// a string value ends at its first NUL (as libplist stores it), a
+// dictionary key holding a NUL or a binary date outside that range refuses
+// the list.
 #pragma once
 
 #include <QByteArray>
