@@ -20,13 +20,6 @@ namespace {
 // "DISABLED_AwaitingFix" (run them with --gtest_also_run_disabled_tests) until
 // the fix is in; then the entry goes.
 const QSet<QString> kAwaitingFix = {
-    QStringLiteral("plist_binary/unchecked-key-offset.bplist"),
-    QStringLiteral("plist_binary/nul-key.bplist"),
-    QStringLiteral("defaults_file/unchecked-key-offset.plist"),
-    QStringLiteral("defaults_file/nul-key.plist"),
-    QStringLiteral("keyed_archive/objects0-self-reference.archive"),
-    QStringLiteral("keyed_archive/objects0-out-of-range.archive"),
-    QStringLiteral("keyed_archive/objects0-forbidden-class.archive"),
     QStringLiteral("photo_index/trailing-comma.json"),
     // Each package file is read with a buffer of the whole 1 GB limit (slow
     // under AddressSanitizer: the fuzzer counts it as a stall).
