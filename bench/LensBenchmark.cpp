@@ -1,10 +1,15 @@
-// Speed of the lens-blur stage on a generated 12-megapixel photo (4032 x
-// 3024) with a radial blur mask: final (high quality) and draft renders
-// through the banded parallel executor, each next to the single-threaded
-// reference. Every iteration prepares a new plan, as every render does (the
-// reduced copies are built per render).
+// Speed of the lens-blur stage on 12-megapixel pictures (4032 x 3024): real
+// photographs (opencv-doc's baboon and fruits, scaled up) and a generated
+// picture with small bright lights, under a radial blur mask. Final (high
+// quality) and draft renders through the banded parallel executor, each
+// next to the single-threaded reference (the full-size gather the tests
+// hold the fast path to). Every iteration prepares a new plan, as every
+// render does; every benchmark renders once before it counts and reports
+// its minor page faults per render.
 //
-//   vl_lens_bench [--threads=N] [--blur=B] [benchmark flags]
+//   vl_lens_bench [--threads=N] [--blur=B] [--photos=DIR] [benchmark flags]
+#include "BenchPhotos.h"
+
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
 #include "render/ParallelBands.h"
@@ -29,27 +34,31 @@
 
 namespace {
 
-constexpr int photoWidth = 4032, photoHeight = 3024;
+using bench::photoWidth;
+using bench::photoHeight;
 float blurAmount = 0.5f;
 
 // A photo-like picture with small bright lights (so highlights open up).
-const QImage& photo()
+QImage generatedPhoto()
 {
-    static const QImage image = [] {
-        QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
-        for (int y = 0; y < photoHeight; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-            for (int x = 0; x < photoWidth; ++x) {
-                const double u = double(x) / photoWidth, v = double(y) / photoHeight;
-                const double t = 0.05 * std::sin(x * 0.31) * std::cos(y * 0.17);
-                const bool light = (x % 97) < 3 && (y % 89) < 3;
-                auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
-                line[x] = light ? qRgb(255, 250, 230) : qRgb(q(0.3 + 0.4 * u + t), q(0.4 + 0.3 * v + t), q(0.5 - 0.2 * u + t));
-            }
+    QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < photoHeight; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+        for (int x = 0; x < photoWidth; ++x) {
+            const double u = double(x) / photoWidth, v = double(y) / photoHeight;
+            const double t = 0.05 * std::sin(x * 0.31) * std::cos(y * 0.17);
+            const bool light = (x % 97) < 3 && (y % 89) < 3;
+            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+            line[x] = light ? qRgb(255, 250, 230) : qRgb(q(0.3 + 0.4 * u + t), q(0.4 + 0.3 * v + t), q(0.5 - 0.2 * u + t));
         }
-        return p;
-    }();
-    return image;
+    }
+    return p;
+}
+
+std::vector<bench::Photo>& photos()
+{
+    static std::vector<bench::Photo> list;
+    return list;
 }
 
 // White (blurred) away from a sharp middle.
@@ -78,16 +87,17 @@ const KernelRegistry& library()
     return registry;
 }
 
-RenderPlan lensPlan(bool draft)
+RenderPlan lensPlan(const QImage& photo, bool draft)
 {
     LensFilter lens(library());
-    lens.inputImage = KernelImage::fromImage(photo());
+    lens.inputImage = KernelImage::fromImage(photo);
     lens.depthImage = KernelImage::fromImage(radialMask());
     lens.renderQuality = RenderQuality::high;
     lens.draftMode = draft;
     lens.ip.blur = blurAmount;
     lens.ip.apertureSides = 6;
     lens.ip.rimBoost = 0.2f;
+    lens.ip.blurHighlights = 0.5f;
     return *preparePlan(lens.outputImage());
 }
 
@@ -97,26 +107,43 @@ RenderContext& context()
     return c;
 }
 
-void BM_Lens(benchmark::State& state)
+// Renders once untimed, then the timed loop; reports minor page faults
+// per timed render.
+template <typename Render>
+void timed(benchmark::State& state, Render&& render)
 {
-    const bool draft = state.range(0) != 0;
-    for (auto _ : state) {
-        const RenderPlan plan = lensPlan(draft);
-        benchmark::DoNotOptimize(context().render(plan));
-    }
+    render();
+    const long faults = bench::minorFaults();
+    for (auto _ : state)
+        render();
+    state.counters["faults/render"] = double(bench::minorFaults() - faults) / double(state.iterations());
 }
 
-void BM_LensReference(benchmark::State& state)
+void lens(benchmark::State& state, const QImage& photo, bool draft)
 {
-    const bool draft = state.range(0) != 0;
-    for (auto _ : state) {
-        const RenderPlan plan = lensPlan(draft);
-        benchmark::DoNotOptimize(renderReference(plan));
-    }
+    timed(state, [&] { benchmark::DoNotOptimize(context().render(lensPlan(photo, draft)).constBits()); });
 }
 
-BENCHMARK(BM_Lens)->Arg(0)->Arg(1)->ArgName("draft")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LensReference)->Arg(0)->Arg(1)->ArgName("draft")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+void lensReference(benchmark::State& state, const QImage& photo, bool draft)
+{
+    timed(state, [&] { benchmark::DoNotOptimize(renderReference(lensPlan(photo, draft)).constBits()); });
+}
+
+void registerBenchmarks()
+{
+    for (const bench::Photo& photo : photos()) {
+        for (const bool draft : {false, true}) {
+            const std::string n = std::string(draft ? "Draft/" : "/") + photo.name;
+            benchmark::RegisterBenchmark(("Lens" + n).c_str(), lens, photo.image, draft)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("LensReference" + n).c_str(), lensReference, photo.image, draft)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
+    }
+}
 
 // Keeps each run's time per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -125,7 +152,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -135,10 +162,13 @@ public:
 int main(int argc, char** argv)
 {
     int threads = 0;
+    QString photoFolder;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--threads=", 10) == 0)
             threads = std::atoi(argv[i] + 10);
+        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
         else if (std::strncmp(argv[i], "--blur=", 7) == 0)
             blurAmount = float(std::atof(argv[i] + 7));
         else
@@ -154,21 +184,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "resources not found under %s\n", qPrintable(platform::Resources::defaultRoot()));
         return 1;
     }
-    photo();
+    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos().push_back({"generated", generatedPhoto()});
+    registerBenchmarks();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) { return reporter.times.count(name) ? reporter.times[name] : 0.0; };
-    std::printf("\nworkers %d of %u hardware threads; photo %d x %d; blur %.2f (largest radius %.0f px)\n",
+    auto t = [&](const std::string& name) { return reporter.times.count(name) ? reporter.times[name] : 0.0; };
+    std::printf("\nworkers %d of %u hardware threads; photos %d x %d; blur %.2f (largest radius %.0f px)\n",
                 bandWorkerCount(0), std::thread::hardware_concurrency(), photoWidth, photoHeight, blurAmount,
                 double(blurAmount) * 0.03 * photoWidth);
-    for (const char* variant : {"0", "1"}) {
-        const std::string parallel = std::string("BM_Lens/draft:") + variant;
-        const std::string reference = std::string("BM_LensReference/draft:") + variant + "/iterations:2/real_time";
-        const double p = t((parallel + "/real_time").c_str()), r = t(reference.c_str());
-        std::printf("lens %s: %.1f ms, single-threaded reference %.1f ms (%.2f x)\n",
-                    variant[0] == '1' ? "draft" : "final", p, r, p > 0 ? r / p : 0.0);
-    }
+    for (const bench::Photo& photo : photos())
+        for (const char* variant : {"/", "Draft/"}) {
+            const double p = t("Lens" + std::string(variant) + photo.name);
+            const double r = t("LensReference" + std::string(variant) + photo.name);
+            std::printf("%-10s lens %s: %8.1f ms, single-threaded reference %9.1f ms (%.2f x faster)\n",
+                        photo.name.c_str(), variant[0] == 'D' ? "draft" : "final", p, r, p > 0 ? r / p : 0.0);
+        }
     return 0;
 }

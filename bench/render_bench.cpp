@@ -1,13 +1,20 @@
-// Speed of the render core on a generated 12-megapixel photo (4032 x 3024):
-// the default chain, every stage on (final and draft) and the preset
-// thumbnail batch, each next to the single-threaded one-pass-per-stage
-// reference and to the memory-bandwidth floor (decode the photo to float
-// and encode it back, on the same threads). Prints the time per render, the
-// ratios and the float buffers a render keeps.
+// Speed of the render core on 12-megapixel pictures (4032 x 3024): real
+// photographs (opencv-doc's baboon and fruits, scaled up) and a generated
+// smooth picture. For each picture, in one run: the memory-bandwidth floor
+// (decode the photo to float and encode it back, on the same threads), the
+// default chain, every stage including the lens blur (final and draft), and
+// the default chain's single-threaded reference; then the preset thumbnail
+// batch. Every benchmark renders once before it counts. Each run reports
+// its minor page faults per render (buffers reused between renders fault
+// nothing new), and the program prints the ratios to the floor and the
+// peak memory of one every-stage render in float copies of the photo.
 //
-//   vl_render_bench [--threads=N] [benchmark flags]
+//   vl_render_bench [--threads=N] [--photos=DIR] [benchmark flags]
 //
-// --threads limits the worker threads (the global thread pool's maximum).
+// --threads limits the worker threads (the global thread pool's maximum);
+// --photos reads the sample photographs from DIR instead of opencv-doc's.
+#include "BenchPhotos.h"
+
 #include "render/RenderChain.h"
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
@@ -36,37 +43,41 @@
 
 namespace {
 
-constexpr int photoWidth = 4032, photoHeight = 3024;
+using bench::photoWidth;
+using bench::photoHeight;
 
 // A photo-like picture: smooth gradients, a horizon, texture and edges.
-const QImage& photo()
+QImage generatedPhoto()
 {
-    static const QImage image = [] {
-        QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
-        for (int y = 0; y < photoHeight; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-            const double v = double(y) / photoHeight;
-            for (int x = 0; x < photoWidth; ++x) {
-                const double u = double(x) / photoWidth;
-                const double texture = 0.04 * std::sin(x * 0.37) * std::cos(y * 0.23);
-                const bool ground = v > 0.55 + 0.05 * std::sin(u * 9);
-                double r, g, b;
-                if (ground) {
-                    r = 0.25 + 0.2 * u + texture;
-                    g = 0.35 + 0.15 * v + texture;
-                    b = 0.15 + texture;
-                } else {
-                    r = 0.35 + 0.4 * v;
-                    g = 0.55 + 0.25 * v;
-                    b = 0.9 - 0.2 * v;
-                }
-                auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
-                line[x] = qRgb(q(r), q(g), q(b));
+    QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < photoHeight; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+        const double v = double(y) / photoHeight;
+        for (int x = 0; x < photoWidth; ++x) {
+            const double u = double(x) / photoWidth;
+            const double texture = 0.04 * std::sin(x * 0.37) * std::cos(y * 0.23);
+            const bool ground = v > 0.55 + 0.05 * std::sin(u * 9);
+            double r, g, b;
+            if (ground) {
+                r = 0.25 + 0.2 * u + texture;
+                g = 0.35 + 0.15 * v + texture;
+                b = 0.15 + texture;
+            } else {
+                r = 0.35 + 0.4 * v;
+                g = 0.55 + 0.25 * v;
+                b = 0.9 - 0.2 * v;
             }
+            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+            line[x] = qRgb(q(r), q(g), q(b));
         }
-        return p;
-    }();
-    return image;
+    }
+    return p;
+}
+
+std::vector<bench::Photo>& photos()
+{
+    static std::vector<bench::Photo> list;
+    return list;
 }
 
 const QImage& guide()
@@ -83,10 +94,10 @@ const QImage& guide()
 
 platform::Resources& resources() { return platform::Services::current().resources(); }
 
-RenderSnapshot snapshot(bool everything, bool draft)
+RenderSnapshot snapshot(const QImage& photo, bool everything, bool draft)
 {
     RenderSnapshot s;
-    s.photo = photo();
+    s.photo = photo;
     s.lutImage = resources().image("lut_portra.png");
     s.guideImage = guide();
     s.blurMaskImage = guide();
@@ -100,7 +111,7 @@ RenderSnapshot snapshot(bool everything, bool draft)
         ip.filmGrain = 0.2f, ip.temperature = 0.3f, ip.tint = 0.1f, ip.vibrance = 0.4f;
         ip.tonecurve_inputPoint1 = 0.3f, ip.facebalance_inputWarmth = 0.7f;
         ip.highlights = 0.7f, ip.shadows = 0.3f, ip.clarity = 0.5f;
-        ip.blur = 0.5f;
+        ip.blur = 0.5f, ip.apertureSides = 6, ip.rimBoost = 0.2f, ip.blurHighlights = 0.5f;
     }
     return s;
 }
@@ -111,28 +122,30 @@ RenderContext& context()
     return c;
 }
 
-QImage renderFused(const RenderSnapshot& s)
+// The chain as the render core plans it, lens stage included.
+RenderPlan plan(const RenderSnapshot& s)
 {
-    const auto plan = preparePlan(renderChain(s, KernelRegistry::shared()));
-    return plan ? context().render(*plan) : QImage();
+    return *preparePlan(renderChain(s, KernelRegistry::shared(), lensBlurStage));
 }
 
-QImage renderSingle(const RenderSnapshot& s)
+// Runs `render` once untimed, then the timed loop, and reports the minor
+// page faults per timed render.
+template <typename Render>
+void timed(benchmark::State& state, Render&& render)
 {
-    const auto plan = preparePlan(renderChain(s, KernelRegistry::shared()));
-    return plan ? renderReference(*plan) : QImage();
+    render();
+    const long faults = bench::minorFaults();
+    for (auto _ : state)
+        render();
+    state.counters["faults/render"] = double(bench::minorFaults() - faults) / double(state.iterations());
 }
 
-void BM_BandwidthFloor(benchmark::State& state)
+void floorPass(benchmark::State& state, const QImage& p)
 {
-    const QImage& p = photo();
     FloatImage buffer(p.width(), p.height());
+    QImage out(p.width(), p.height(), QImage::Format_ARGB32_Premultiplied);
     const int bandRows = 16, bands = (p.height() + bandRows - 1) / bandRows;
-    // Touch the buffer once so the timed passes see no first-use page faults.
-    for (int y = 0; y < p.height(); ++y)
-        std::fill(buffer.row(y), buffer.row(y) + buffer.stride(), 0.f);
-    for (auto _ : state) {
-        QImage out(p.width(), p.height(), QImage::Format_ARGB32_Premultiplied);
+    timed(state, [&] {
         parallelBands(bands, 0, [&](int band, int) {
             for (int y = band * bandRows; y < std::min(p.height(), (band + 1) * bandRows); ++y)
                 colour::decodeRow(p.constScanLine(y), buffer.row(y), p.width(), true);
@@ -142,43 +155,27 @@ void BM_BandwidthFloor(benchmark::State& state)
                 colour::encodeRow(buffer.row(y), out.scanLine(y), p.width());
         });
         benchmark::DoNotOptimize(out.constBits());
-    }
+    });
 }
 
-void BM_DefaultChain(benchmark::State& state)
+void chain(benchmark::State& state, const QImage& p, bool everything, bool draft)
 {
-    const RenderSnapshot s = snapshot(false, false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderFused(s).constBits());
+    const RenderSnapshot s = snapshot(p, everything, draft);
+    timed(state, [&] { benchmark::DoNotOptimize(context().render(plan(s)).constBits()); });
 }
 
-void BM_DefaultChainReference(benchmark::State& state)
+void chainReference(benchmark::State& state, const QImage& p)
 {
-    const RenderSnapshot s = snapshot(false, false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderSingle(s).constBits());
-}
-
-void BM_EveryStage(benchmark::State& state)
-{
-    const RenderSnapshot s = snapshot(true, state.range(0) != 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderFused(s).constBits());
-}
-
-void BM_EveryStageReference(benchmark::State& state)
-{
-    const RenderSnapshot s = snapshot(true, state.range(0) != 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(renderSingle(s).constBits());
+    const RenderSnapshot s = snapshot(p, false, false);
+    timed(state, [&] { benchmark::DoNotOptimize(renderReference(plan(s)).constBits()); });
 }
 
 // One 70-pixel thumbnail per catalogue preset, through the core.
 void thumbnails(benchmark::State& state, bool reference)
 {
-    static const QImage thumb = KestruneCore::squareThumbnail(photo(), 70, 0);
+    static const QImage thumb = KestruneCore::squareThumbnail(photos().front().image, 70, 0);
     const auto& presets = OELoadManager::shared().presetTypes;
-    for (auto _ : state) {
+    timed(state, [&] {
         for (const auto& preset : presets) {
             ThumbnailSnapshot s;
             s.thumbnail = thumb;
@@ -191,32 +188,42 @@ void thumbnails(benchmark::State& state, bool reference)
             const QImage out = reference ? renderReference(*plan) : context().render(*plan);
             benchmark::DoNotOptimize(KestruneCore::squareThumbnail(out, 70, 4).constBits());
         }
-    }
+    });
     state.counters["thumbnails"] = double(presets.size());
 }
 
-void BM_ThumbnailBatch(benchmark::State& state) { thumbnails(state, false); }
-void BM_ThumbnailBatchReference(benchmark::State& state) { thumbnails(state, true); }
+void registerBenchmarks()
+{
+    for (const bench::Photo& photo : photos()) {
+        const QImage& p = photo.image;
+        const std::string n = "/" + photo.name;
+        auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+        ms(benchmark::RegisterBenchmark(("Floor" + n).c_str(), floorPass, p));
+        ms(benchmark::RegisterBenchmark(("DefaultChain" + n).c_str(), chain, p, false, false));
+        ms(benchmark::RegisterBenchmark(("EveryStage" + n).c_str(), chain, p, true, false));
+        ms(benchmark::RegisterBenchmark(("EveryStageDraft" + n).c_str(), chain, p, true, true));
+        ms(benchmark::RegisterBenchmark(("DefaultChainReference" + n).c_str(), chainReference, p)->Iterations(2));
+    }
+    benchmark::RegisterBenchmark("ThumbnailBatch", thumbnails, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("ThumbnailBatchReference", thumbnails, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
 
-BENCHMARK(BM_BandwidthFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DefaultChain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DefaultChainReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_EveryStage)->Arg(0)->Arg(1)->ArgName("draft")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EveryStageReference)->Arg(0)->ArgName("draft")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_ThumbnailBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ThumbnailBatchReference)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Console output plus the real time of each run, for the ratios.
+// Console output plus the real time and counters of each run, for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            const auto f = r.counters.find("faults/render");
+            if (f != r.counters.end())
+                faults[r.run_name.function_name] = f->second.value;
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, faults;
 };
 
 } // namespace
@@ -224,10 +231,13 @@ public:
 int main(int argc, char** argv)
 {
     int threads = 0;
+    QString photoFolder;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--threads=", 10) == 0)
             threads = std::atoi(argv[i] + 10);
+        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
         else
             rest.push_back(argv[i]);
     }
@@ -242,31 +252,57 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "resources not found under %s\n", qPrintable(platform::Resources::defaultRoot()));
         return 1;
     }
+    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos().push_back({"generated", generatedPhoto()});
 
+    // Peak memory of one every-stage render with a context of its own, so
+    // its buffers are allocated inside the measurement; the photo is
+    // already decoded (8-bit) before it starts.
+    std::map<std::string, long long> peaks;
+    for (const bench::Photo& photo : photos()) {
+        const RenderSnapshot s = snapshot(photo.image, true, false);
+        peaks[photo.name] = bench::peakGrowth([&] {
+            RenderContext own;
+            benchmark::DoNotOptimize(own.render(plan(s)).constBits());
+        });
+    }
+
+    registerBenchmarks();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto t = [&](const char* name) {
+    auto t = [&](const std::string& name) {
         const auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
-    const double floor = t("BM_BandwidthFloor");
-    std::printf("\nworkers %d of %u hardware threads; photo %d x %d\n", bandWorkerCount(0),
-                std::thread::hardware_concurrency(), photoWidth, photoHeight);
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("default chain:     %.1f ms = %.2f x floor, reference %.2f x slower\n", t("BM_DefaultChain"),
-                ratio(t("BM_DefaultChain"), floor), ratio(t("BM_DefaultChainReference"), t("BM_DefaultChain")));
-    std::printf("every stage final: %.1f ms = %.2f x floor, reference %.2f x slower\n", t("BM_EveryStage/draft:0"),
-                ratio(t("BM_EveryStage/draft:0"), floor),
-                ratio(t("BM_EveryStageReference/draft:0"), t("BM_EveryStage/draft:0")));
-    std::printf("every stage draft: %.1f ms = %.2f x floor\n", t("BM_EveryStage/draft:1"),
-                ratio(t("BM_EveryStage/draft:1"), floor));
-    std::printf("thumbnail batch:   %.1f ms, reference %.2f x slower\n", t("BM_ThumbnailBatch"),
-                ratio(t("BM_ThumbnailBatchReference"), t("BM_ThumbnailBatch")));
     const double floatCopy = double(photoWidth) * photoHeight * 16;
-    std::printf("float buffers kept by the context: %.2f float copies of the photo (plus the 8-bit result)\n",
+    std::printf("\nworkers %d of %u hardware threads; photos %d x %d\n", bandWorkerCount(0),
+                std::thread::hardware_concurrency(), photoWidth, photoHeight);
+    for (const bench::Photo& photo : photos()) {
+        const std::string n = "/" + photo.name;
+        const double floor = t("Floor" + n);
+        std::printf("%s: floor %.1f ms\n", photo.name.c_str(), floor);
+        std::printf("  default chain      %7.1f ms = %5.2f x floor (target <= 2), reference %.2f x slower, "
+                    "%.0f page faults/render\n",
+                    t("DefaultChain" + n), ratio(t("DefaultChain" + n), floor),
+                    ratio(t("DefaultChainReference" + n), t("DefaultChain" + n)), reporter.faults["DefaultChain" + n]);
+        std::printf("  every stage final  %7.1f ms = %5.2f x floor (target <= 6), %.0f page faults/render\n",
+                    t("EveryStage" + n), ratio(t("EveryStage" + n), floor), reporter.faults["EveryStage" + n]);
+        std::printf("  every stage draft  %7.1f ms = %5.2f x floor, %.0f page faults/render\n",
+                    t("EveryStageDraft" + n), ratio(t("EveryStageDraft" + n), floor),
+                    reporter.faults["EveryStageDraft" + n]);
+        const long long peak = peaks[photo.name];
+        if (peak >= 0)
+            std::printf("  peak of one every-stage render: %.0f MB = %.2f float copies of the photo beyond the "
+                        "decoded photo (target <= 2.5)\n",
+                        double(peak) / 1e6, double(peak) / floatCopy);
+    }
+    std::printf("thumbnail batch:   %.1f ms, reference %.2f x slower\n", t("ThumbnailBatch"),
+                ratio(t("ThumbnailBatchReference"), t("ThumbnailBatch")));
+    std::printf("float buffers kept by the context: %.2f float copies of the photo\n",
                 double(context().retainedBytes()) / floatCopy);
     benchmark::Shutdown();
     return 0;

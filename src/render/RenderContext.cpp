@@ -49,10 +49,28 @@ class RenderBuffers {
 public:
     FloatImage images[2];
     std::vector<WorkerScratch> workers;
+    // Result rows of an in-place pass held back until the bands next to
+    // them have read their input.
+    std::vector<float> edges;
+    // The last result, written again by the next render of the same size
+    // once its caller has dropped it.
+    QImage output;
+
+    // The 8-bit result buffer for a render (null when it cannot be made).
+    // Only this object holds it when this returns, so writing its bits from
+    // several threads copies nothing.
+    uchar* takeOutput(int width, int height)
+    {
+        if (!(output.width() == width && output.height() == height && output.isDetached())) {
+            output = QImage();
+            output = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        }
+        return output.isNull() ? nullptr : output.bits();
+    }
 
     std::size_t bytes() const
     {
-        std::size_t n = images[0].capacityBytes() + images[1].capacityBytes();
+        std::size_t n = images[0].capacityBytes() + images[1].capacityBytes() + edges.capacity() * sizeof(float);
         for (const WorkerScratch& w : workers) {
             for (const auto& r : w.rows)
                 n += r.capacity() * sizeof(float);
@@ -79,34 +97,57 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
     const int width = source.width(), height = source.height();
     const bool opaque = source.format() == QImage::Format_RGB32;
     const qsizetype rowFloats = qsizetype(width) * 4;
-    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (output.isNull())
-        return {};
 
     const std::vector<Pass> passes = passesOf(plan);
     const int workers = bandWorkerCount(maximumThreads);
     if (int(buffers.workers.size()) < workers)
         buffers.workers.resize(size_t(workers));
 
+    uchar* outputBits = nullptr;
+    const qsizetype outputStride = qsizetype(width) * 4;
     const FloatImage* input = nullptr; // null: the 8-bit source
     for (size_t pi = 0; pi < passes.size(); ++pi) {
         const Pass& pass = passes[pi];
         const bool last = pi + 1 == passes.size();
+        const int border = pass.head ? pass.head->border() : 0;
+        // A neighbourhood pass whose kernel reads only `border` rows around
+        // each band writes its result over its input: band interiors at
+        // once, the `border` rows at each band edge once every band is done.
+        const bool inPlace = !last && input && pass.head && pass.head->readsOnlyBorderRows();
         FloatImage* target = nullptr; // null: the 8-bit output
-        if (!last) {
+        if (inPlace) {
+            target = const_cast<FloatImage*>(input);
+        } else if (!last) {
             target = &buffers.images[input == &buffers.images[0] ? 1 : 0];
             target->resize(width, height);
+        } else {
+            // Allocated only now, so it never coexists with a pass's extra buffers.
+            outputBits = buffers.takeOutput(width, height);
+            if (!outputBits)
+                return {};
         }
-        const int border = pass.head ? pass.head->border() : 0;
         // Bands of about 64K pixels; taller for neighbourhood passes so the
         // rows read twice at band edges stay a small share.
         int bandRows = std::max(1, 65536 / std::max(1, width));
         if (pass.head)
             bandRows = std::max(bandRows, 8 * border);
+        if (inPlace)
+            bandRows = std::max(bandRows, height / (4 * workers));
         if (fixedBandRows > 0)
             bandRows = fixedBandRows;
         bandRows = std::min(bandRows, height);
         const int bands = (height + bandRows - 1) / bandRows;
+        const int edgeRows = inPlace ? std::min(bandRows, 2 * border) : 0;
+        if (inPlace && buffers.edges.size() < size_t(bands) * size_t(edgeRows) * size_t(rowFloats))
+            buffers.edges.resize(size_t(bands) * size_t(edgeRows) * size_t(rowFloats));
+        // Where row y of band `band` is written: the target, or its held-back slot.
+        auto targetRow = [&](int band, int y0, int y1, int y) -> float* {
+            if (inPlace && (y - y0 < border || y1 - y <= border)) {
+                const int slot = y - y0 < border ? y - y0 : edgeRows - (y1 - y);
+                return buffers.edges.data() + (size_t(band) * size_t(edgeRows) + size_t(slot)) * size_t(rowFloats);
+            }
+            return target->row(y);
+        };
 
         parallelBands(bands, maximumThreads, [&](int band, int worker) {
             WorkerScratch& s = buffers.workers[size_t(worker)];
@@ -121,12 +162,13 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             }
             for (int y = y0; y < y1; ++y) {
                 const float* in;
+                float* targetY = target ? targetRow(band, y0, y1, y) : nullptr;
                 if (pass.head) {
                     in = s.band.data() + qsizetype(y - y0) * rowFloats;
                 } else if (input) {
                     in = input->row(y);
                 } else {
-                    float* decoded = (pass.rows.empty() && target) ? target->row(y) : s.rows[0].data();
+                    float* decoded = (pass.rows.empty() && target) ? targetY : s.rows[0].data();
                     colour::decodeRow(source.constScanLine(y), decoded, width, opaque);
                     if (pass.rows.empty() && target)
                         continue;
@@ -134,19 +176,29 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 }
                 const size_t n = pass.rows.size();
                 for (size_t k = 0; k < n; ++k) {
-                    float* out = (k + 1 == n && target) ? target->row(y) : s.rows[1 + (k & 1)].data();
+                    float* out = (k + 1 == n && target) ? targetY : s.rows[1 + (k & 1)].data();
                     pass.rows[k]->processRow(in, out, width, y);
                     in = out;
                 }
                 if (!target)
-                    colour::encodeRow(in, output.scanLine(y), width);
+                    colour::encodeRow(in, outputBits + qsizetype(y) * outputStride, width);
                 else if (n == 0)
-                    std::copy(in, in + rowFloats, target->row(y));
+                    std::copy(in, in + rowFloats, targetY);
             }
         });
+        if (inPlace) {
+            parallelBands(bands, maximumThreads, [&](int band, int) {
+                const int y0 = band * bandRows, y1 = std::min(height, y0 + bandRows);
+                for (int y = y0; y < y1; ++y) {
+                    const float* held = targetRow(band, y0, y1, y);
+                    if (held != target->row(y))
+                        std::copy(held, held + rowFloats, target->row(y));
+                }
+            });
+        }
         input = target;
     }
-    return output;
+    return buffers.output;
 }
 
 } // namespace
@@ -186,7 +238,7 @@ QImage renderReference(const RenderPlan& plan)
     for (const PlannedStage& stage : plan.stages) {
         FloatImage next(width, height);
         if (isNeighbourhood(stage)) {
-            stage.prepared->processBand(current, next.row(0), next.stride(), 0, height, scratch);
+            stage.prepared->processReferenceBand(current, next.row(0), next.stride(), 0, height, scratch);
         } else {
             for (int y = 0; y < height; ++y)
                 stage.prepared->processRow(current.row(y), next.row(y), width, y);

@@ -190,7 +190,7 @@ TEST_F(KernelTest, EveryRegisteredKernelMatchesTheReferenceFusedBandedAndThreade
 }
 
 // Expected 8-bit value of a linear-light result.
-int enc(float linear) { return int(colour::encode8(linear, colour::encodeTable().data())); }
+int enc(float linear) { return int(colour::encode8(linear)); }
 float lin(int v) { return colour::decodeTable()[size_t(v)]; }
 
 struct GoldenCase {

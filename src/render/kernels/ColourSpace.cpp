@@ -1,5 +1,7 @@
 #include "render/kernels/ColourSpace.h"
 
+#include <limits>
+
 namespace colour {
 
 float srgbToLinear(float s)
@@ -23,12 +25,28 @@ const std::array<float, 256>& decodeTable()
     return table;
 }
 
-const std::vector<quint8>& encodeTable()
+const EncodeTable& encodeTable()
 {
-    static const std::vector<quint8> table = [] {
-        std::vector<quint8> t(size_t(encodeSteps) + 1);
-        for (int i = 0; i <= encodeSteps; ++i)
-            t[size_t(i)] = quint8(std::lround(std::clamp(linearToSrgb(float(i) / encodeSteps), 0.f, 1.f) * 255.f));
+    static const EncodeTable table = [] {
+        EncodeTable t{};
+        // Thresholds from the curve in double precision: the smallest float
+        // whose exact encoding rounds to c + 1.
+        for (int c = 0; c < 255; ++c) {
+            const double s = (double(c) + 0.5) / 255.0;
+            const double edge = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            float f = float(edge);
+            if (double(f) < edge)
+                f = std::nextafter(f, 2.f);
+            t.thresholds[c] = f;
+        }
+        t.thresholds[255] = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < EncodeTable::buckets; ++i) {
+            const quint32 bits = (quint32(127 + EncodeTable::lowestExponent) << 23)
+                                 + (quint32(i) << (23 - EncodeTable::mantissaBits));
+            float low;
+            std::memcpy(&low, &bits, sizeof low);
+            t.code[i] = quint8(std::upper_bound(t.thresholds, t.thresholds + 255, low) - t.thresholds);
+        }
         return t;
     }();
     return table;
@@ -94,7 +112,7 @@ void decodeRow(const uchar* bgra, float* out, int width, bool opaque)
 
 void encodeRow(const float* in, uchar* bgra, int width)
 {
-    const quint8* table = encodeTable().data();
+    const EncodeTable& table = encodeTable();
     for (int x = 0; x < width; ++x) {
         const float* p = in + 4 * x;
         uchar* o = bgra + 4 * x;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -24,19 +25,39 @@ float linearToSrgb(float l);
 
 // 8-bit sRGB value -> linear float.
 const std::array<float, 256>& decodeTable();
-// Linear [0, 1] in 16384 steps -> 8-bit sRGB.
-const std::vector<quint8>& encodeTable();
-constexpr int encodeSteps = 16383;
 
-inline quint8 encode8(float linear, const quint8* table)
+// Linear -> 8-bit sRGB, rounded to nearest as the exact curve would. The
+// table is indexed by the float's exponent and top mantissa bits (128
+// buckets per octave from 2^-13 up, where every smaller value encodes to
+// 0), which spaces the buckets like the curve's own steps: each bucket
+// holds the code at its low end, and one comparison with the threshold of
+// the next code finishes the rounding. About 2.7 KB in all, so it stays in
+// the first-level cache beside whatever else a pass reads.
+struct EncodeTable {
+    static constexpr int mantissaBits = 7;
+    static constexpr int lowestExponent = -13;
+    static constexpr int buckets = -lowestExponent << mantissaBits;
+    quint8 code[buckets];
+    // thresholds[c]: the smallest float that encodes to c + 1 (infinity for 255).
+    float thresholds[256];
+};
+const EncodeTable& encodeTable();
+
+inline quint8 encode8(float linear, const EncodeTable& table)
 {
     // The negated comparison also sends NaN to 0.
-    if (!(linear > 0.f))
+    if (!(linear >= 0x1p-13f))
         return 0;
     if (linear >= 1.f)
         return 255;
-    return table[int(linear * float(encodeSteps) + 0.5f)];
+    quint32 bits;
+    std::memcpy(&bits, &linear, sizeof bits);
+    constexpr quint32 lowestBits = quint32(127 + EncodeTable::lowestExponent) << 23;
+    const quint8 c = table.code[(bits - lowestBits) >> (23 - EncodeTable::mantissaBits)];
+    return quint8(c + (linear >= table.thresholds[c] ? 1 : 0));
 }
+
+inline quint8 encode8(float linear) { return encode8(linear, encodeTable()); }
 
 // A function of [0, 1] (in linear light) sampled over sqrt(x); beyond 1 it
 // continues along its last slope, below 0 it holds its value at 0.

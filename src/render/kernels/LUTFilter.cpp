@@ -31,12 +31,12 @@ namespace {
 struct CachedTable {
     qint64 key;
     int levels;
-    std::shared_ptr<const std::vector<float>> table;
+    std::shared_ptr<const std::vector<quint32>> table;
 };
 
 } // namespace
 
-std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image, int* levels)
+std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& image, int* levels)
 {
     if (image.isNull())
         return nullptr;
@@ -58,18 +58,15 @@ std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image,
         return nullptr;
     const int tilesPerRow = image.width() / n;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    auto table = std::make_shared<std::vector<float>>(size_t(cells) * 4);
-    float* t = table->data();
+    auto table = std::make_shared<std::vector<quint32>>(size_t(cells));
+    quint32* t = table->data();
     for (int b = 0; b < n; ++b) {
         const int tx = (b % tilesPerRow) * n, ty = (b / tilesPerRow) * n;
         for (int g = 0; g < n; ++g) {
             const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(ty + g)) + tx;
             for (int r = 0; r < n; ++r) {
-                float* cell = t + 4 * (size_t(b) * n * n + size_t(g) * n + size_t(r));
-                cell[0] = colour::decodeTable()[size_t(qRed(line[r]))];
-                cell[1] = colour::decodeTable()[size_t(qGreen(line[r]))];
-                cell[2] = colour::decodeTable()[size_t(qBlue(line[r]))];
-                cell[3] = 0.f;
+                t[size_t(b) * n * n + size_t(g) * n + size_t(r)] =
+                    quint32(qRed(line[r])) | quint32(qGreen(line[r])) << 8 | quint32(qBlue(line[r])) << 16;
             }
         }
     }
@@ -83,10 +80,11 @@ std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image,
 
 void lutRow(const float* __restrict in, float* __restrict out, int width, int, const LutPrepared& p)
 {
-    const float* t = p.table->data();
+    const quint32* t = p.table->data();
+    const float* lin = colour::decodeTable().data();
     const int n = p.levels;
     const float top = float(n - 1);
-    const size_t sg = size_t(n) * 4, sb = size_t(n) * n * 4;
+    const size_t sg = size_t(n), sb = size_t(n) * n;
     const colour::Curve& enc = colour::encodeCurve();
     for (int x = 0; x < width; ++x) {
         const float* px = in + 4 * x;
@@ -108,27 +106,25 @@ void lutRow(const float* __restrict in, float* __restrict out, int width, int, c
         // Tetrahedral interpolation: the cell is split into six tetrahedra
         // along its grey diagonal; four corners instead of eight, and exact
         // for tables that are linear in the input.
-        const float* base = t + size_t(i0[2]) * sb + size_t(i0[1]) * sg + size_t(i0[0]) * 4;
+        const quint32* base = t + size_t(i0[2]) * sb + size_t(i0[1]) * sg + size_t(i0[0]);
         const float fr = f[0], fg = f[1], fb = f[2];
         size_t o1, o2;
         float w1, w2, w3;
         if (fr >= fg) {
-            if (fg >= fb) { o1 = 4; o2 = 4 + sg; w1 = fr; w2 = fg; w3 = fb; }
-            else if (fr >= fb) { o1 = 4; o2 = 4 + sb; w1 = fr; w2 = fb; w3 = fg; }
-            else { o1 = sb; o2 = 4 + sb; w1 = fb; w2 = fr; w3 = fg; }
+            if (fg >= fb) { o1 = 1; o2 = 1 + sg; w1 = fr; w2 = fg; w3 = fb; }
+            else if (fr >= fb) { o1 = 1; o2 = 1 + sb; w1 = fr; w2 = fb; w3 = fg; }
+            else { o1 = sb; o2 = 1 + sb; w1 = fb; w2 = fr; w3 = fg; }
         } else {
-            if (fr >= fb) { o1 = sg; o2 = 4 + sg; w1 = fg; w2 = fr; w3 = fb; }
+            if (fr >= fb) { o1 = sg; o2 = 1 + sg; w1 = fg; w2 = fr; w3 = fb; }
             else if (fg >= fb) { o1 = sg; o2 = sg + sb; w1 = fg; w2 = fb; w3 = fr; }
             else { o1 = sb; o2 = sg + sb; w1 = fb; w2 = fg; w3 = fr; }
         }
-        const float* c1 = base + o1;
-        const float* c2 = base + o2;
-        const float* c3 = base + 4 + sg + sb;
-        float graded[4];
-        for (int k = 0; k < 4; ++k)
-            graded[k] = base[k] * (1.f - w1) + c1[k] * (w1 - w2) + c2[k] * (w2 - w3) + c3[k] * w3;
+        const quint32 q0 = base[0], q1 = base[o1], q2 = base[o2], q3 = base[1 + sg + sb];
         for (int k = 0; k < 3; ++k) {
-            const float target = p.multiply ? c[k] * graded[k] : graded[k];
+            const int shift = 8 * k;
+            const float graded = lin[(q0 >> shift) & 0xff] * (1.f - w1) + lin[(q1 >> shift) & 0xff] * (w1 - w2)
+                                 + lin[(q2 >> shift) & 0xff] * (w2 - w3) + lin[(q3 >> shift) & 0xff] * w3;
+            const float target = p.multiply ? c[k] * graded : graded;
             o[k] = (c[k] + (target - c[k]) * p.intensity) * a;
         }
         o[3] = a;

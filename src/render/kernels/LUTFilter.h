@@ -34,11 +34,15 @@ public:
     static KernelEntry kernelEntry();
 };
 
-// What the row function needs: the table as N^3 RGBA floats. Cells are
-// addressed by sRGB-encoded input and hold linear-light output, so a pixel
-// is encoded once on the way in and needs no decoding on the way out.
+// What the row function needs: the table as N^3 cells of the image's 8-bit
+// sRGB values (red, green, blue, unused: one 32-bit word per cell, 1 MB for
+// 64 levels, so the cells a real photograph reaches stay in the cache; as
+// floats the table was 4 MB). Cells are addressed by sRGB-encoded input;
+// their values are decoded to linear light through the 256-entry decode
+// table before they are interpolated, which gives exactly the linear values
+// a float table would hold.
 struct LutPrepared {
-    std::shared_ptr<const std::vector<float>> table;
+    std::shared_ptr<const std::vector<quint32>> table;
     int levels = 0;
     float intensity = 0.f;
     bool multiply = false;
@@ -47,6 +51,6 @@ struct LutPrepared {
 // The table of a colour-grid image, or null when its size is not a grid of
 // N^3 cells. Results are cached by image, so a batch of thumbnails sharing a
 // table builds it once.
-std::shared_ptr<const std::vector<float>> lutTableFromImage(const QImage& image, int* levels);
+std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& image, int* levels);
 
 void lutRow(const float* __restrict in, float* __restrict out, int width, int y, const LutPrepared& p);

@@ -74,19 +74,37 @@ struct RadiusRows {
 };
 
 // The aperture gather around (cx, cy) with radius r pixels of `plane`.
-void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
-            float out[4])
+// With `Inside` the caller has checked that every tap and its bilinear
+// footprint lie inside the plane and the radius rows, so no clamping runs
+// in the tap loop.
+template <bool Inside>
+void gatherTaps(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r,
+                const std::vector<LensTap>& taps, float highlights, float out[4])
 {
     float acc[4] = {0, 0, 0, 0}, sum[4] = {0, 0, 0, 0};
-    float c[4];
-    for (const LensTap& t : p.taps) {
+    for (const LensTap& t : taps) {
         const float x = cx + t.dx * r, y = cy + t.dy * r;
-        plane.sample(x, y, c);
+        float c[4];
+        float cover;
+        if constexpr (Inside) {
+            const int x0 = int(x), y0 = int(y);
+            const float fx = x - float(x0), fy = y - float(y0);
+            const float* a = plane.data + qsizetype(y0) * plane.stride + 4 * x0;
+            const float* b = a + plane.stride;
+            for (int k = 0; k < 4; ++k) {
+                const float top = a[k] + (a[k + 4] - a[k]) * fx;
+                const float bottom = b[k] + (b[k + 4] - b[k]) * fx;
+                c[k] = top + (bottom - top) * fy;
+            }
+            const int xi = int(x + 0.5f), yi = int(y + 0.5f);
+            cover = radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f;
+        } else {
+            plane.sample(x, y, c);
+            cover = radii.at(x, y) - t.rho * r + 1.f;
+        }
         // A tap counts when its own blur reaches this pixel.
-        const float cover = clampf(radii.at(x, y) - t.rho * r + 1.f, 0.f, 1.f);
-        if (cover <= 0.f)
-            continue;
-        const float w = cover * highlightWeight(c, p.highlights);
+        cover = clampf(cover, 0.f, 1.f);
+        const float w = cover * highlightWeight(c, highlights);
         for (int k = 0; k < 4; ++k) {
             acc[k] += w * t.w[k] * c[k];
             sum[k] += w * t.w[k];
@@ -94,6 +112,35 @@ void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, flo
     }
     for (int k = 0; k < 4; ++k)
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+// The gather with the full tap budget (the reference's): clamped everywhere.
+void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
+            float out[4])
+{
+    gatherTaps<false>(plane, radii, cx, cy, r, p.taps, p.highlights, out);
+}
+
+// The fast path's gather: about one tap per pixel of the aperture's area (a
+// disc of radius 2 needs no 96 taps to look smooth), and no clamping when
+// the footprint is inside the picture and the radius rows.
+void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
+                float out[4])
+{
+    const std::vector<LensTap>* taps = &p.taps;
+    const float area = 3.14159265f * r * r;
+    for (const std::vector<LensTap>& set : p.smallerTaps)
+        if (float(set.size()) >= area) {
+            taps = &set;
+            break;
+        }
+    const float reach = r + 1.f;
+    if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(plane.width - 1)
+        && cy + reach < float(plane.height - 1) && cy - reach >= float(radii.first)
+        && cy + reach < float(radii.last - 1))
+        gatherTaps<true>(plane, radii, cx, cy, r, *taps, p.highlights, out);
+    else
+        gatherTaps<false>(plane, radii, cx, cy, r, *taps, p.highlights, out);
 }
 
 } // namespace
@@ -192,6 +239,55 @@ float LensParameters::strengthAt(float u, float v) const
     return clampf(s, 0.f, 1.f);
 }
 
+// Float buffers of the reduced copies, kept between renders: a render
+// takes blocks of the sizes it needs and gives them back when its kernel is
+// dropped, so repeated renders of one size touch no new pages. At most the
+// blocks of a few renders are kept.
+class PooledFloats {
+public:
+    PooledFloats() = default;
+    explicit PooledFloats(size_t count) : count_(count)
+    {
+        std::lock_guard lock(poolMutex());
+        auto& pool = freeBlocks();
+        for (auto it = pool.begin(); it != pool.end(); ++it)
+            if (it->first == count) {
+                data_ = std::move(it->second);
+                pool.erase(it);
+                return;
+            }
+        data_ = std::make_unique_for_overwrite<float[]>(count);
+    }
+    PooledFloats(PooledFloats&&) = default;
+    PooledFloats& operator=(PooledFloats&&) = default;
+    ~PooledFloats()
+    {
+        if (!data_)
+            return;
+        std::lock_guard lock(poolMutex());
+        auto& pool = freeBlocks();
+        pool.emplace_back(count_, std::move(data_));
+        if (pool.size() > 48)
+            pool.erase(pool.begin());
+    }
+    float* get() const { return data_.get(); }
+
+private:
+    static std::mutex& poolMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::pair<size_t, std::unique_ptr<float[]>>>& freeBlocks()
+    {
+        static std::vector<std::pair<size_t, std::unique_ptr<float[]>>> blocks;
+        return blocks;
+    }
+
+    std::unique_ptr<float[]> data_;
+    size_t count_ = 0;
+};
+
 // The reduced copies of one render's input and their gathered results,
 // built cooperatively: every band thread that arrives takes tiles of the
 // current phase until none are left, then waits for the tiles others hold.
@@ -201,7 +297,7 @@ class LensBlurKernel::Levels {
 public:
     struct Level {
         int width = 0, height = 0;
-        std::unique_ptr<float[]> colour, radius, result;
+        PooledFloats colour, radius, result;
         Plane colourPlane() const { return {colour.get(), qsizetype(width) * 4, width, height}; }
         Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
         RadiusRows radiusRows() const { return {radius.get(), width, 0, height}; }
@@ -218,9 +314,9 @@ public:
             level.width = w;
             level.height = h;
             const size_t n = size_t(w) * size_t(h);
-            level.colour = std::make_unique_for_overwrite<float[]>(n * 4);
-            level.radius = std::make_unique_for_overwrite<float[]>(n);
-            level.result = std::make_unique_for_overwrite<float[]>(n * 4);
+            level.colour = PooledFloats(n * 4);
+            level.radius = PooledFloats(n);
+            level.result = PooledFloats(n * 4);
         }
         constexpr int tileRows = 16;
         for (int l = 1; l <= p.levels; ++l) {
@@ -333,7 +429,7 @@ private:
                     std::copy(own, own + 4, out);
                     continue;
                 }
-                gather(colour, radii, float(x), float(y), r, p_, out);
+                fastGather(colour, radii, float(x), float(y), r, p_, out);
             }
         }
     }
@@ -355,7 +451,12 @@ bool LensBlurKernel::isIdentity() const
     return p_.maximumRadius < 0.5f && (p_.distortionType == 0 || p_.distortion == 0.f) && !p_.maskVisible;
 }
 
-int LensBlurKernel::border() const { return int(std::ceil(2.f * p_.baseRadius)) + 1; }
+// Full-size gathers reach 2R, and the colour fringes move them by up to
+// rgbSplit / 2 of the radius more.
+int LensBlurKernel::border() const
+{
+    return int(std::ceil(2.f * p_.baseRadius * (1.f + 0.5f * std::abs(p_.rgbSplit)))) + 1;
+}
 
 const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) const
 {
@@ -375,13 +476,32 @@ const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) co
 void LensBlurKernel::processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                                  std::vector<float>& scratch) const
 {
+    run<false>(in, out, outStride, y0, y1, scratch);
+}
+
+void LensBlurKernel::processReferenceBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                                          std::vector<float>& scratch) const
+{
+    run<true>(in, out, outStride, y0, y1, scratch);
+}
+
+bool LensBlurKernel::readsOnlyBorderRows() const
+{
+    return p_.distortionType == 0 || p_.distortion == 0.f;
+}
+
+template <bool Reference>
+void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                         std::vector<float>& scratch) const
+{
     const int width = in.width(), height = in.height();
     const bool blurs = p_.maximumRadius >= 0.5f;
-    const Levels* levels = blurs ? &levelsFor(in) : nullptr;
+    const Levels* levels = blurs && !Reference ? &levelsFor(in) : nullptr;
     const bool distorts = p_.distortionType != 0 && p_.distortion != 0.f;
 
-    // Full-size radii of the band's rows and the rows its small gathers read.
-    const int border = this->border();
+    // Full-size radii of the band's rows and the rows its small gathers read
+    // (the reference gathers every radius at full size: all rows).
+    const int border = Reference ? height : this->border();
     const int first = std::max(0, y0 - border), last = std::min(height, y1 + border);
     scratch.resize(size_t(width) * size_t(last - first));
     const float invW = 1.f / float(width), invH = 1.f / float(height);
@@ -415,9 +535,13 @@ void LensBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
     };
     // The blurred picture at (x, y) for radius r (at least 0.5 pixels).
     auto blurred = [&](float x, float y, float r, float* c) {
+        if constexpr (Reference) {
+            gather(input, radii, x, y, r, p_, c);
+            return;
+        }
         const float lambda = std::log2(r / R);
         if (lambda < 1.f) {
-            gather(input, radii, x, y, r, p_, c);
+            fastGather(input, radii, x, y, r, p_, c);
             if (lambda > 0.5f) {
                 float l1[4];
                 sampleLevels(x, y, 1.f, l1);
@@ -488,7 +612,7 @@ KernelEntry lensBlur::kernelEntry()
     KernelEntry e;
     e.name = QString::fromLatin1(LensFilter::functionName);
     e.kind = KernelKind::neighbourhood;
-    e.maximumBorder = 9;
+    e.maximumBorder = 17;
     e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (a.size() != LensFilter::argumentCount || extent.isEmpty())
             return nullptr;
@@ -560,7 +684,11 @@ KernelEntry lensBlur::kernelEntry()
         if (p.maximumRadius > 2.f * p.baseRadius)
             p.levels = std::min(10, int(std::ceil(std::log2(p.maximumRadius / p.baseRadius))) + 1);
         const float shiftValues[3] = {finite(shift.v[0], 0.f), finite(shift.v[1], 0.f), finite(shift.v[2], 0.f)};
-        p.taps = lensApertureTaps(tapBudget(p.quality, p.draft), int(sides), aspect, finite(rim, 1.f), shiftValues);
+        const int budget = tapBudget(p.quality, p.draft);
+        p.taps = lensApertureTaps(budget, int(sides), aspect, finite(rim, 1.f), shiftValues);
+        for (const int smaller : {16, 32, 56})
+            if (smaller < budget)
+                p.smallerTaps.push_back(lensApertureTaps(smaller, int(sides), aspect, finite(rim, 1.f), shiftValues));
         return std::make_unique<LensBlurKernel>(std::move(p));
     };
     return e;

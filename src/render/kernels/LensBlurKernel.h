@@ -21,9 +21,15 @@
 // reduced copies of the picture where the radius is R to 2R of their
 // pixels, and the result is composited by radius between the two nearest
 // copies; only radii below 2R are gathered at full size. The tap count is
-// set by the render quality (16, 32, 56, 96 taps; at most 24 in draft).
+// set by the render quality (16, 32, 56, 96 taps; at most 24 in draft),
+// and small radii use fewer (about one tap per pixel of aperture area).
 // The reduced copies are built once per render by whichever band threads
-// arrive first, all of them sharing the work.
+// arrive first, all of them sharing the work; their buffers are kept for
+// the next render of the same size.
+//
+// The reference form (processReferenceBand, used by renderReference)
+// gathers every radius at full size with the full tap budget: the direct
+// definition of the blur, which the tests hold the fast path to.
 //
 // Values: linear, premultiplied RGBA; guides are read as [0, 1]. The lens
 // ID and face split are carried for the effect filters and not used here.
@@ -85,6 +91,8 @@ struct LensParameters {
     bool hasEye[2] = {false, false};
     // Shape.
     std::vector<LensTap> taps;
+    // The same aperture with fewer taps (ascending), for small radii.
+    std::vector<std::vector<LensTap>> smallerTaps;
     float highlights = 0.f;
     float rgbSplit = 0.f;
     int distortionType = 0; // 0 none, 1 radial, 2 radial in the blur, 3 swirl
@@ -103,10 +111,21 @@ public:
     int border() const override;
     void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                      std::vector<float>& scratch) const override;
+    // The direct form: every radius gathered at full size with the full tap
+    // budget, single-threaded. The fast path above approximates it.
+    void processReferenceBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                              std::vector<float>& scratch) const override;
+    // Without distortion, a band reads only `border()` rows around itself
+    // (beyond the reduced copies, built before any band writes).
+    bool readsOnlyBorderRows() const override;
 
     const LensParameters& parameters() const { return p_; }
 
 private:
+    template <bool Reference>
+    void run(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+             std::vector<float>& scratch) const;
+
     class Levels;
     const Levels& levelsFor(const FloatImage& in) const;
 

@@ -29,6 +29,18 @@ public:
     // and is grown by the kernel as needed (reused between bands).
     virtual void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                              std::vector<float>& scratch) const;
+    // The single-threaded reference's form of processBand: a kernel whose
+    // fast path approximates a direct computation gives the direct one here.
+    virtual void processReferenceBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
+                                      std::vector<float>& scratch) const
+    {
+        processBand(in, out, outStride, y0, y1, scratch);
+    }
+    // Neighbourhood kernels: true when a band reads no input rows beyond
+    // `border()` around itself once its first processBand call has returned
+    // (state built from the whole input, like reduced copies, is complete by
+    // then), so the executor may write the result over its input.
+    virtual bool readsOnlyBorderRows() const { return false; }
 };
 
 // Adapts a prepared record and its free row function to PreparedKernel.

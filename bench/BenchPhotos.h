@@ -1,0 +1,94 @@
+// Pictures and measurements shared by the benchmark programs: real
+// photographs (Debian's opencv-doc samples) scaled to fill 4032 x 3024 and
+// cropped to the middle, next to a generated picture; minor page faults of
+// the process; and the peak resident memory of a piece of work.
+#pragma once
+
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+constexpr int photoWidth = 4032, photoHeight = 3024;
+
+struct Photo {
+    std::string name;
+    QImage image; // RGB32, photoWidth x photoHeight
+};
+
+// A photograph scaled to fill the 12-megapixel frame and cropped to the middle.
+inline QImage fillFrame(const QImage& source)
+{
+    const QImage scaled = source.scaled(photoWidth, photoHeight, Qt::KeepAspectRatioByExpanding,
+                                        Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - photoWidth) / 2, (scaled.height() - photoHeight) / 2, photoWidth,
+                       photoHeight)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The opencv-doc samples named in `names` that exist in `folder` (default:
+// the Debian package's data folder), each scaled to 12 MP.
+inline std::vector<Photo> realPhotos(const std::vector<std::string>& names, QString folder = {})
+{
+    if (folder.isEmpty())
+        folder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data");
+    std::vector<Photo> photos;
+    for (const std::string& name : names) {
+        const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".jpg");
+        const QImage image(path);
+        if (image.isNull()) {
+            std::fprintf(stderr, "skipping %s (not found; install the opencv-doc package)\n", qPrintable(path));
+            continue;
+        }
+        photos.push_back({name, fillFrame(image)});
+    }
+    return photos;
+}
+
+// Minor page faults of the process so far.
+inline long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+inline long long statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stoll(line.substr(key.size())) * 1024;
+    return -1;
+}
+
+// Bytes by which the resident set grows above its level at the start while
+// `work` runs (the kernel's high-water mark is reset first), or -1 when the
+// mark cannot be reset.
+template <typename Work>
+long long peakGrowth(Work&& work)
+{
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear)
+            return -1;
+    }
+    const long long before = statusBytes("VmRSS");
+    work();
+    const long long peak = statusBytes("VmHWM");
+    return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
+} // namespace bench

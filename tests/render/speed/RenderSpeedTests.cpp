@@ -1,0 +1,234 @@
+// What the render's speed work must not change: the 8-bit encoder rounds
+// as the exact curve does, the lens blur's fast path stays within a stated
+// tolerance of its direct reference (and exactly sharp at the focus), a
+// pass that writes over its own input gives the same picture for every band
+// layout, and a context reuses its result buffer only once the caller has
+// let go of it.
+#include "../lens/LensTestSupport.h"
+
+#include "render/RenderChain.h"
+#include "render/RenderContext.h"
+#include "render/RenderPlan.h"
+#include "render/kernels/ColourSpace.h"
+#include "render/kernels/KernelRegistry.h"
+#include "render/kernels/LensFilter.h"
+
+#include "platform/Services.h"
+#include "platform/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace lens_test;
+
+namespace {
+
+// The 8-bit code of a linear value by the curve in double precision.
+int exactCode(double linear)
+{
+    if (!(linear > 0.0))
+        return 0;
+    if (linear >= 1.0)
+        return 255;
+    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    return int(std::floor(s * 255.0 + 0.5));
+}
+
+// A photograph-like test picture: texture of several scales, edges, and a
+// few small bright lights that the blur opens into discs.
+QImage texturedPhoto(int width, int height)
+{
+    QImage p(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double t = 0.5 + 0.2 * std::sin(x * 0.7) * std::cos(y * 0.45) + 0.15 * std::sin((x + 2 * y) * 0.05);
+            const bool edge = (x / 23 + y / 17) % 2 == 0;
+            const bool light = x % 41 == 20 && y % 37 == 18;
+            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+            p.setPixel(x, y, light ? qRgb(255, 255, 240)
+                                   : qRgb(q(t * (edge ? 0.9 : 0.5)), q(t * 0.7), q(edge ? 0.3 : 0.6 * t)));
+        }
+    return p;
+}
+
+struct Difference {
+    double mean = 0;
+    int max = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    Difference d;
+    long long sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift : {0, 8, 16}) {
+                const int e = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+                sum += e;
+                d.max = std::max(d.max, e);
+            }
+        }
+    d.mean = double(sum) / (3.0 * a.width() * a.height());
+    return d;
+}
+
+} // namespace
+
+TEST(ColourEncode, RoundsEveryValueAsTheExactCurve)
+{
+    // Every 3rd float between 2^-14 and 1 (about 36 million values), and the
+    // values around each code's threshold.
+    const auto& table = colour::encodeTable();
+    int wrong = 0;
+    float first = 0x1p-14f;
+    quint32 bits;
+    std::memcpy(&bits, &first, sizeof bits);
+    for (;; bits += 3) {
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (v >= 1.f)
+            break;
+        if (colour::encode8(v, table) != exactCode(double(v)) && ++wrong < 5)
+            ADD_FAILURE() << "linear " << v << " gives " << int(colour::encode8(v, table)) << ", exact "
+                          << exactCode(double(v));
+    }
+    EXPECT_EQ(wrong, 0);
+    for (int c = 0; c < 255; ++c) {
+        const float t = table.thresholds[c];
+        EXPECT_EQ(colour::encode8(t), c + 1);
+        EXPECT_EQ(colour::encode8(std::nextafter(t, 0.f)), c);
+    }
+    for (const auto& [value, code] : std::vector<std::pair<float, int>>{
+             {0.f, 0}, {-0.f, 0}, {-1.f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1e-30f, 0},
+             {1.f, 255}, {7.f, 255}, {std::numeric_limits<float>::infinity(), 255}, {0.5f, 188}, {0.18f, 118}})
+        EXPECT_EQ(colour::encode8(value), code) << value;
+}
+
+class LensFastPathTest : public ::testing::Test {
+protected:
+    KernelImage recipe(const QImage& photo, float blur, bool draft, int sides, float rgbSplit = 0.f) const
+    {
+        LensFilter lens(library());
+        lens.inputImage = KernelImage::fromImage(photo);
+        // Sharp on the left third, then a ramp to full blur on the right.
+        lens.depthImage = KernelImage::fromImage(mask(90, 30, [](int x, int) { return (x - 30) * 255 / 50; }));
+        lens.renderQuality = RenderQuality::high;
+        lens.draftMode = draft;
+        lens.ip.blur = blur;
+        lens.ip.apertureSides = sides;
+        lens.ip.rimBoost = 0.2f;
+        lens.ip.blurHighlights = 0.5f;
+        lens.ip.rgbSplit = rgbSplit;
+        return lens.outputImage();
+    }
+};
+
+// The fast path gathers large radii on reduced copies and small radii with
+// fewer taps; the reference gathers everything at full size. Stated
+// tolerance: a mean difference of at most 2.5 of 255 per channel, and
+// the sharp third equal pixel for pixel.
+TEST_F(LensFastPathTest, StaysWithinToleranceOfTheDirectReference)
+{
+    const QImage photo = texturedPhoto(360, 240);
+    struct Case {
+        const char* name;
+        float blur;
+        bool draft;
+        int sides;
+        float rgbSplit;
+    };
+    const std::vector<Case> cases = {
+        {"radius 11, round", 1.0f, false, 0, 0.f},
+        {"radius 22, hexagon", 2.0f, false, 6, 0.f},
+        {"radius 22, draft", 2.0f, true, 5, 0.f},
+        {"radius 16, colour fringes", 1.5f, false, 0, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KernelImage r = recipe(photo, c.blur, c.draft, c.sides, c.rgbSplit);
+        const QImage reference = renderReference(r);
+        const QImage fast = renderParallel(r, 3);
+        ASSERT_FALSE(reference.isNull());
+        ASSERT_EQ(fast.size(), reference.size());
+        const Difference d = differenceOf(fast, reference);
+        EXPECT_LE(d.mean, 2.5) << "max " << d.max;
+        const QImage sharpFast = fast.copy(0, 0, 110, 240), sharpReference = reference.copy(0, 0, 110, 240);
+        EXPECT_EQ(sharpFast, sharpReference) << "the focus stays exactly sharp";
+        EXPECT_EQ(sharpFast.convertToFormat(QImage::Format_RGB32), photo.copy(0, 0, 110, 240));
+        // The blur happened: the right side lost its texture in both.
+        const QRect right(300, 20, 50, 200);
+        EXPECT_LT(detail(fast, right), detail(photo, right) / 3);
+        EXPECT_LT(detail(reference, right), detail(photo, right) / 3);
+    }
+}
+
+// The lens pass writes its result over its own input (it reads only a
+// border of rows beyond each band once the reduced copies exist): any
+// band layout and thread count gives the same picture as one band.
+TEST(InPlacePass, EveryBandLayoutGivesTheSamePicture)
+{
+    RenderSnapshot s;
+    s.photo = texturedPhoto(200, 150);
+    s.lutImage = platform::Services::current().resources().image("original.png");
+    s.guideImage = mask(20, 20, [](int, int) { return 128; });
+    s.blurMaskImage = mask(40, 40, [](int x, int y) { return (x + y) * 4; });
+    s.hasMaskImage = true;
+    s.ip.blur = 1.5f;
+    s.ip.rgbSplit = 0.3f;
+    s.ip.clarity = 0.5f; // a neighbourhood stage after the lens pass: the lens pass is not the last
+    s.ip.exposure = 0.3f;
+    const auto plan = preparePlan(renderChain(s, KernelRegistry::shared(), lensBlurStage));
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(plan->stageNames().contains(QString::fromLatin1(LensFilter::functionName)));
+    RenderContext whole;
+    whole.setMaximumThreads(1);
+    whole.setBandRows(150);
+    const QImage expected = whole.render(*plan).copy();
+    for (const auto& [rows, threads] : std::vector<std::pair<int, int>>{{3, 4}, {9, 2}, {20, 3}, {37, 5}, {0, 8}}) {
+        RenderContext banded;
+        banded.setMaximumThreads(threads);
+        banded.setBandRows(rows);
+        EXPECT_EQ(maxDifferenceOf(banded.render(*plan), expected), 0) << rows << " rows, " << threads << " threads";
+    }
+}
+
+TEST(RenderContextOutput, ReusesItsBufferOnlyOnceTheCallerLetsGo)
+{
+    RenderSnapshot bright, dark;
+    for (RenderSnapshot* s : {&bright, &dark}) {
+        s->photo = texturedPhoto(64, 48);
+        s->lutImage = platform::Services::current().resources().image("original.png");
+        s->guideImage = mask(8, 8, [](int, int) { return 0; });
+    }
+    dark.ip.exposure = -2.f;
+    const auto brightPlan = preparePlan(renderChain(bright, KernelRegistry::shared()));
+    const auto darkPlan = preparePlan(renderChain(dark, KernelRegistry::shared()));
+    ASSERT_TRUE(brightPlan && darkPlan);
+    RenderContext context;
+    const QImage expectedBright = renderReference(*brightPlan), expectedDark = renderReference(*darkPlan);
+
+    // Held by the caller: the next render must not write into it.
+    const QImage held = context.render(*brightPlan);
+    const QImage next = context.render(*darkPlan);
+    EXPECT_EQ(held, expectedBright);
+    EXPECT_EQ(next, expectedDark);
+    EXPECT_NE(held.constBits(), next.constBits());
+
+    // Dropped by the caller: the next render of that size writes the same memory.
+    const uchar* buffer;
+    {
+        const QImage first = context.render(*brightPlan);
+        buffer = first.constBits();
+    }
+    const QImage second = context.render(*darkPlan);
+    EXPECT_EQ(second.constBits(), buffer);
+    EXPECT_EQ(second, expectedDark);
+}
