@@ -121,14 +121,15 @@ void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, flo
     gatherTaps<false>(plane, radii, cx, cy, r, p.taps, p.highlights, out);
 }
 
-// The fast path's gather: about one tap per pixel of the aperture's area (a
-// disc of radius 2 needs no 96 taps to look smooth), and no clamping when
-// the footprint is inside the picture and the radius rows.
+// The fast path's gather: about one tap per two pixels of the aperture's
+// area (taps about 1.4 pixels apart, each a bilinear sample, so a disc of
+// radius 3 needs no 96 taps to look smooth), and no clamping when the
+// footprint is inside the picture and the radius rows.
 void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
                 float out[4])
 {
     const std::vector<LensTap>* taps = &p.taps;
-    const float area = 3.14159265f * r * r;
+    const float area = 0.5f * 3.14159265f * r * r;
     for (const std::vector<LensTap>& set : p.smallerTaps)
         if (float(set.size()) >= area) {
             taps = &set;

@@ -22,7 +22,7 @@
 // pixels, and the result is composited by radius between the two nearest
 // copies; only radii below 2R are gathered at full size. The tap count is
 // set by the render quality (16, 32, 56, 96 taps; at most 24 in draft),
-// and small radii use fewer (about one tap per pixel of aperture area).
+// and small radii use fewer (about one tap per two pixels of aperture area).
 // The reduced copies are built once per render by whichever band threads
 // arrive first, all of them sharing the work; their buffers are kept for
 // the next render of the same size.
