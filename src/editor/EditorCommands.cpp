@@ -21,6 +21,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
+#include "platform/photos/ImageDecoding.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -44,7 +45,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 
@@ -374,14 +374,14 @@ void MainViewController::openImageFile(const QString& path)
     if (info.suffix().compare(QLatin1String("vlm"), Qt::CaseInsensitive) == 0)
         return;
     if (info.exists()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
+        const platform::DecodedImage decoded =
+            platform::readImageFile(path, platform::ImageDecodeLimits::forPhoto(OEImage::maximumPhotoSide));
+        if (decoded.ok()) {
             DocumentManager::sharedDocumentManager().imageName = info.fileName();
-            singleImageSelectedNew(image, QVariantMap(), true);
+            singleImageSelectedNew(decoded.image, QVariantMap(), true);
         } else {
             platform::debugLog(QStringLiteral("ERROR loading image ") + path);
+            platform::platformLog(QStringLiteral("Cannot open the image: ") + decoded.error);
         }
         setMenuState(MenuState::editMode);
     }

@@ -190,6 +190,10 @@ bool DocumentManager::iCloudOn()
 
 void DocumentManager::initDocumentManager()
 {
+    // Before anything can save here: what a killed save left beside the
+    // packages goes (or, for a package moved aside, comes back).
+    if (!localRoot.isEmpty())
+        PDLDocument::sweepInterruptedSaves(localRoot);
     enabled = true;
     if (iCloudOn()) {
         setDefault(QStringLiteral("iCloudOn"), false);

@@ -76,6 +76,8 @@ public:
     // while the list is being rebuilt or when it is older than the newest 300.
     bool updateObject(const QString& fileName, std::shared_ptr<PDLData> data, std::shared_ptr<PDLMetadata> metadata);
 
+    // Starts the library; first clears what interrupted saves left in the
+    // Documents folder (see PDLDocument::sweepInterruptedSaves).
     void initDocumentManager();
     void refresh();
     // Opens the package, reads its metadata, state and version, and adds or

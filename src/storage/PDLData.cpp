@@ -4,6 +4,7 @@
 #include "storage/PackageImageCoding.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace {
 const QString kClassName = QStringLiteral("PDLData");
@@ -22,6 +23,8 @@ void PDLData::cleanup()
     stateData.reset();
     ipData.reset();
     maskImage = QImage();
+    photoSource = {};
+    maskSource = {};
 }
 
 QByteArray PDLData::archive(QString* error) const
@@ -29,12 +32,14 @@ QByteArray PDLData::archive(QString* error) const
     platform::KeyedArchiver archiver;
     const platform::ArchiveRef root = archiver.beginObject(kClassName, {kClassName, QStringLiteral("NSObject")});
     archiver.encode(root, QStringLiteral("Version"), 1);
-    const QByteArray png = package_coding::pngData(photo);
+    const QByteArray png = photoSource.matches(photo) ? photoSource.bytes : package_coding::pngData(photo);
     if (png.isEmpty())
         archiver.encodeNull(root, QStringLiteral("Photo"));
     else
         archiver.encode(root, QStringLiteral("Photo"), png);
-    if (!maskImage.isNull()) {
+    if (maskSource.matches(maskImage)) {
+        archiver.encode(root, QStringLiteral("Mask"), maskSource.bytes);
+    } else if (!maskImage.isNull()) {
         const QByteArray maskPng = package_coding::pngData(maskImage);
         if (!maskPng.isEmpty())
             archiver.encode(root, QStringLiteral("Mask"), maskPng);
@@ -51,7 +56,7 @@ QByteArray PDLData::archive(QString* error) const
     return archiver.finishBinary(error);
 }
 
-std::shared_ptr<PDLData> PDLData::unarchive(const QByteArray& bytes, QString* error)
+std::shared_ptr<PDLData> PDLData::unarchive(const QByteArray& bytes, QString* error, QString* warning)
 {
     platform::PlistLimits limits;
     limits.maxBytes = kMaxArchiveBytes;
@@ -64,10 +69,20 @@ std::shared_ptr<PDLData> PDLData::unarchive(const QByteArray& bytes, QString* er
         return nullptr;
     }
     auto data = std::make_shared<PDLData>();
-    if (const std::optional<QByteArray> png = object->decodeData(QStringLiteral("Photo")))
-        data->photo = package_coding::decodeImage(*png);
-    if (const std::optional<QByteArray> png = object->decodeData(QStringLiteral("Mask")))
-        data->maskImage = package_coding::decodeImage(*png);
+    QStringList problems;
+    const auto readPicture = [&](const QString& key, const QString& what, QImage& image,
+                                 package_coding::SourceBytes& source) {
+        const std::optional<QByteArray> bytes = object->decodeData(key);
+        if (!bytes || bytes->isEmpty())
+            return;
+        QString reason;
+        image = package_coding::decodeImage(*bytes, package_coding::StoredPicture::photo, &reason);
+        source = {*bytes, image.cacheKey()};
+        if (image.isNull())
+            problems.append(QStringLiteral("the %1 cannot be decoded: %2").arg(what, reason));
+    };
+    readPicture(QStringLiteral("Photo"), QStringLiteral("photo"), data->photo, data->photoSource);
+    readPicture(QStringLiteral("Mask"), QStringLiteral("mask"), data->maskImage, data->maskSource);
     // Decoded later by the editor, with their own checks.
     data->stateData = object->decodeData(QStringLiteral("State"));
     data->ipData = object->decodeData(QStringLiteral("SessionImagePropertiesKey"));
@@ -76,5 +91,7 @@ std::shared_ptr<PDLData> PDLData::unarchive(const QByteArray& bytes, QString* er
             *error = unarchiver.error();
         return nullptr;
     }
+    if (warning)
+        *warning = problems.join(QStringLiteral("; "));
     return data;
 }

@@ -4,6 +4,8 @@
 // package as the keyed archive "photo.data" (class "PDLData", root key "data").
 #pragma once
 
+#include "storage/PackageImageCoding.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -25,6 +27,11 @@ public:
     std::optional<QByteArray> ipData;
     QImage maskImage;
 
+    // The bytes `photo` and `maskImage` were read from, for a record read
+    // from a package; written back while the pictures are unchanged.
+    package_coding::SourceBytes photoSource;
+    package_coding::SourceBytes maskSource;
+
     // Drops all four fields.
     void cleanup();
 
@@ -34,6 +41,8 @@ public:
     QByteArray archive(QString* error = nullptr) const;
     // Reads such an archive; only the class "PDLData" is accepted. Null (with
     // a reason in `error`) for anything else. Undecodable images become no
-    // image; the rest of the record is still used.
-    static std::shared_ptr<PDLData> unarchive(const QByteArray& bytes, QString* error = nullptr);
+    // image (the reason in `warning`); the rest of the record is still used.
+    // A photo or mask larger than the base photo's largest side is reduced.
+    static std::shared_ptr<PDLData> unarchive(const QByteArray& bytes, QString* error = nullptr,
+                                              QString* warning = nullptr);
 };

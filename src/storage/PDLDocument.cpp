@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
@@ -53,6 +54,15 @@ QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// Hidden and without the package extension, so a half-written folder is
+// never listed as a project.
+QString stagingName(const QString& packageName)
+{
+    return QStringLiteral(".%1.saving-%2").arg(packageName, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+const QString kAsideSuffix = QStringLiteral(".old");
 
 } // namespace
 
@@ -165,9 +175,12 @@ std::shared_ptr<PDLMetadata> PDLDocument::decodeObjectFromWrapperWithPreferredFi
         return nullptr;
     QString error;
     const std::optional<QByteArray> bytes = file->contents(&error);
-    std::shared_ptr<PDLMetadata> record = bytes ? PDLMetadata::unarchive(*bytes, &error) : nullptr;
+    QString warning;
+    std::shared_ptr<PDLMetadata> record = bytes ? PDLMetadata::unarchive(*bytes, &error, &warning) : nullptr;
     if (!record)
         report(QStringLiteral("Cannot read %1 of %2: %3").arg(preferredFilename, path_, error));
+    else if (!warning.isEmpty())
+        platform::platformLog(QStringLiteral("In %1 of %2 %3").arg(preferredFilename, path_, warning));
     return record;
 }
 
@@ -178,9 +191,12 @@ std::shared_ptr<PDLData> PDLDocument::decodeObjectFromWrapperPDLData(const QStri
         return nullptr;
     QString error;
     const std::optional<QByteArray> bytes = file->contents(&error);
-    std::shared_ptr<PDLData> record = bytes ? PDLData::unarchive(*bytes, &error) : nullptr;
+    QString warning;
+    std::shared_ptr<PDLData> record = bytes ? PDLData::unarchive(*bytes, &error, &warning) : nullptr;
     if (!record)
         report(QStringLiteral("Cannot read %1 of %2: %3").arg(preferredFilename, path_, error));
+    else if (!warning.isEmpty())
+        platform::platformLog(QStringLiteral("In %1 of %2 %3").arg(preferredFilename, path_, warning));
     return record;
 }
 
@@ -231,10 +247,7 @@ bool PDLDocument::save(SaveOperation operation)
         return false;
     }
 
-    // Hidden and without the package extension, so a half-written folder is
-    // never listed as a project.
-    const QString staging = QDir(parent).filePath(
-        QStringLiteral(".%1.saving-%2").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QString staging = QDir(parent).filePath(stagingName(target.fileName()));
     QString error;
     const auto writer = [this](const QString& path, const QByteArray& bytes, QString* writeError) {
         return writePackageFile(path, bytes, writeError);
@@ -263,7 +276,7 @@ bool PDLDocument::save(SaveOperation operation)
         } else if (flagsUnsupported(errno)) {
             // The file system cannot exchange: move the old package aside
             // first, so it is never destroyed before the new one is in place.
-            const QString aside = staging + QStringLiteral(".old");
+            const QString aside = staging + kAsideSuffix;
             if (::rename(nativePath(path_).constData(), nativePath(aside).constData()) == 0) {
                 if (::rename(nativePath(staging).constData(), nativePath(path_).constData()) == 0) {
                     swapped = true;
@@ -293,6 +306,47 @@ bool PDLDocument::save(SaveOperation operation)
     // The package on disk is now what was saved.
     fileWrapper_ = *package;
     return true;
+}
+
+int PDLDocument::sweepInterruptedSaves(const QString& folder)
+{
+    static const QRegularExpression leftover(QStringLiteral(
+        "^\\.(.+\\.vlm)\\.saving-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}(\\.old)?$"));
+    const QDir dir(folder);
+    int cleared = 0;
+    const QStringList names = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = leftover.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isDir())
+            continue;
+        const QString package = dir.filePath(match.captured(1));
+        if (!match.captured(2).isEmpty() && !QFileInfo::exists(package) && !QFileInfo(package).isSymLink()) {
+            // Stopped between moving the previous package aside and moving
+            // the new one in: the previous package is the project.
+            if (renameWithFlags(path, package, RENAME_NOREPLACE) == 0
+                || (flagsUnsupported(errno) && ::rename(nativePath(path).constData(), nativePath(package).constData()) == 0)) {
+                platform::platformLog(QStringLiteral("Restored %1 from an interrupted save").arg(package));
+                ++cleared;
+            } else {
+                platform::platformLog(
+                    QStringLiteral("Cannot restore %1 from %2: %3").arg(package, path, errnoText(errno)));
+            }
+            continue;
+        }
+        if (QDir(path).removeRecursively()) {
+            platform::platformLog(QStringLiteral("Removed %1, left by an interrupted save").arg(path));
+            ++cleared;
+        } else {
+            platform::platformLog(QStringLiteral("Cannot remove %1, left by an interrupted save").arg(path));
+        }
+    }
+    if (cleared)
+        syncFolder(folder);
+    return cleared;
 }
 
 QImage PDLDocument::photo()

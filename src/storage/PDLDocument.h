@@ -56,6 +56,14 @@ public:
     // Builds the package from `metadata` and `data` and swaps it in.
     bool save(SaveOperation operation);
 
+    // Clears what saves stopped part-way (a killed process) left in `folder`:
+    // hidden staging folders of our own naming (".<package>.saving-<UUID>")
+    // are removed; a previous package moved aside (the same name ending in
+    // ".old") goes back to its name when no package took it, and is removed
+    // otherwise. Nothing else is touched. Call it while no save runs in the
+    // folder. Answers how many leftovers were cleared.
+    static int sweepInterruptedSaves(const QString& folder);
+
     // The package tree, or nothing when the records are missing.
     std::optional<PackageTree> contentsForType(const QString& typeName = QString());
     // Keeps `contents` and drops the decoded records; always succeeds.

@@ -21,7 +21,8 @@ QByteArray PDLMetadata::archive(QString* error) const
     platform::KeyedArchiver archiver;
     const platform::ArchiveRef root = archiver.beginObject(kClassName, {kClassName, QStringLiteral("NSObject")});
     archiver.encode(root, QStringLiteral("Version"), 1);
-    const QByteArray jpeg = package_coding::jpegData(thumbnail);
+    const QByteArray jpeg =
+        thumbnailSource.matches(thumbnail) ? thumbnailSource.bytes : package_coding::jpegData(thumbnail);
     if (jpeg.isEmpty())
         archiver.encodeNull(root, QStringLiteral("Thumbnail"));
     else
@@ -32,7 +33,7 @@ QByteArray PDLMetadata::archive(QString* error) const
     return archiver.finishBinary(error);
 }
 
-std::shared_ptr<PDLMetadata> PDLMetadata::unarchive(const QByteArray& bytes, QString* error)
+std::shared_ptr<PDLMetadata> PDLMetadata::unarchive(const QByteArray& bytes, QString* error, QString* warning)
 {
     platform::PlistLimits limits;
     limits.maxBytes = kMaxArchiveBytes;
@@ -46,8 +47,14 @@ std::shared_ptr<PDLMetadata> PDLMetadata::unarchive(const QByteArray& bytes, QSt
     }
     auto metadata = std::make_shared<PDLMetadata>();
     // "Version" is written by every writer and checked by no reader.
-    if (const std::optional<QByteArray> jpeg = object->decodeData(QStringLiteral("Thumbnail")))
-        metadata->thumbnail = package_coding::decodeImage(*jpeg);
+    if (const std::optional<QByteArray> jpeg = object->decodeData(QStringLiteral("Thumbnail"));
+        jpeg && !jpeg->isEmpty()) {
+        QString reason;
+        metadata->thumbnail = package_coding::decodeImage(*jpeg, package_coding::StoredPicture::thumbnail, &reason);
+        metadata->thumbnailSource = {*jpeg, metadata->thumbnail.cacheKey()};
+        if (metadata->thumbnail.isNull() && warning)
+            *warning = QStringLiteral("the thumbnail cannot be decoded: %1").arg(reason);
+    }
     metadata->prompt = object->decodeString(QStringLiteral("Prompt")).value_or(QString());
     metadata->videoFilename = object->decodeString(QStringLiteral("VideoFilename")).value_or(QString());
     if (!unarchiver.ok()) {

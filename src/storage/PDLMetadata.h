@@ -4,6 +4,8 @@
 // "PDLMetadata", root key "data").
 #pragma once
 
+#include "storage/PackageImageCoding.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -19,12 +21,17 @@ public:
     QImage thumbnail;
     QString prompt;
     QString videoFilename;
+    // The bytes `thumbnail` was read from, for a record read from a package;
+    // written back while the thumbnail is unchanged.
+    package_coding::SourceBytes thumbnailSource;
 
     // The keyed archive with this record under "data" (keys "Version" 1,
     // "Thumbnail" as JPEG data or a null reference, "Prompt", "VideoFilename").
     QByteArray archive(QString* error = nullptr) const;
     // Reads such an archive; only the class "PDLMetadata" is accepted. Null
-    // (with a reason in `error`) for anything else. An undecodable thumbnail
-    // becomes no thumbnail; a missing prompt or video name an empty text.
-    static std::shared_ptr<PDLMetadata> unarchive(const QByteArray& bytes, QString* error = nullptr);
+    // (with a reason in `error`) for anything else. An undecodable thumbnail,
+    // or one that would take more than a few megabytes, becomes no thumbnail
+    // (the reason in `warning`); a missing prompt or video name an empty text.
+    static std::shared_ptr<PDLMetadata> unarchive(const QByteArray& bytes, QString* error = nullptr,
+                                                  QString* warning = nullptr);
 };

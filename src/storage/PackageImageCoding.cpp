@@ -1,15 +1,14 @@
 #include "storage/PackageImageCoding.h"
 
+#include "model/OEImage.h"
+#include "platform/photos/ImageDecoding.h"
+
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
 namespace package_coding {
 
 namespace {
-
-// Largest decoded image accepted from a package (8000 x 8000 RGBA fits).
-constexpr int kAllocationLimitMB = 1024;
 
 QByteArray encode(const QImage& image, const char* format, int quality)
 {
@@ -38,18 +37,19 @@ QByteArray jpegData(const QImage& image)
     return encode(image, "jpeg", 100);
 }
 
-QImage decodeImage(const QByteArray& bytes)
+QImage decodeImage(const QByteArray& bytes, StoredPicture kind, QString* error)
 {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kAllocationLimitMB);
-    reader.setAutoTransform(true);
-    return reader.read();
+    platform::ImageDecodeLimits limits;
+    if (kind == StoredPicture::thumbnail) {
+        limits.allocationLimitMB = thumbnailAllocationLimitMB;
+    } else {
+        limits.allocationLimitMB = photoAllocationLimitMB;
+        limits.maximumSide = OEImage::maximumPhotoSide;
+    }
+    platform::DecodedImage decoded = platform::decodeImageData(bytes, limits);
+    if (error)
+        *error = decoded.error;
+    return decoded.image;
 }
 
 } // namespace package_coding

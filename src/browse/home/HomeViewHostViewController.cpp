@@ -2,11 +2,13 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "app/KestruneManager.h"
+#include "model/OEImage.h"
+#include "platform/log/Log.h"
+#include "platform/photos/ImageDecoding.h"
 #include "platform/ui/Presenter.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -49,10 +51,13 @@ void HomeViewHostViewController::dropEvent(QDropEvent* event)
     if (mime->hasImage())
         image = qvariant_cast<QImage>(mime->imageData());
     else if (mime->hasUrls() && mime->urls().first().isLocalFile()) {
-        // Photos are turned upright as they come in.
-        QImageReader reader(mime->urls().first().toLocalFile());
-        reader.setAutoTransform(true);
-        image = reader.read();
+        // Photos are turned upright as they come in; a file that is not a
+        // whole picture is refused.
+        const platform::DecodedImage decoded = platform::readImageFile(
+            mime->urls().first().toLocalFile(), platform::ImageDecodeLimits::forPhoto(OEImage::maximumPhotoSide));
+        if (!decoded.ok())
+            platform::platformLog(QStringLiteral("Cannot use the dropped image: ") + decoded.error);
+        image = decoded.image;
     }
     if (image.isNull())
         return;

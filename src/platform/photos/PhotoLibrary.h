@@ -53,7 +53,10 @@ public:
     void performChangesCreatingAsset(const QImage& image,
                                      std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
 
-    // The index as it is on disk; empty when there is none or it cannot be read.
+    // The index as it is on disk; empty when there is none or it cannot be
+    // read. An unreadable index is never written over: the next added asset
+    // first moves it aside to "index.unreadable-<UTC time>.json" (or, when
+    // that fails, is refused).
     QList<PhotoAsset> assets() const;
 
 private:

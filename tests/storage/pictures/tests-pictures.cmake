@@ -1,0 +1,3 @@
+vl_add_test(storage_pictures_tests
+  LIBS vl_core
+  SOURCES PackagePicturesTest.cpp)
