@@ -27,7 +27,7 @@ constexpr int photoAllocationLimitMB = 512;
 
 // A null image, with the reason in `error`, for bytes that are not a whole
 // decodable image or exceed the bounds of `kind`.
-QImage decodeImage(const QByteArray& bytes, StoredPicture kind, QString* error = nullptr);
+QImage decodeImage(const QByteArray& bytes, StoredPicture kind = StoredPicture::photo, QString* error = nullptr);
 
 // The encoded bytes a picture was read from, kept with the picture decoded
 // from them: a record passed on unchanged (a copy, an import) writes these
