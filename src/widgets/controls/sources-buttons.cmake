@@ -1,0 +1,3 @@
+vl_sources(UI
+  ToolIconButton.cpp
+  CategoryButton.cpp)
