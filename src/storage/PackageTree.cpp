@@ -120,9 +120,12 @@ std::optional<QByteArray> PackageTree::contents(QString* error) const
         fail(error, file.errorString());
         return std::nullopt;
     }
-    QByteArray bytes = file.read(maxFileBytes_ + 1);
-    if (bytes.size() > maxFileBytes_) {
-        fail(error, QStringLiteral("package file too large: %1").arg(sourcePath_));
+    // Read what the listing measured, and one byte more to notice a file that
+    // grew since: a buffer the size of the whole limit is never reserved.
+    const qint64 expected = info.size();
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() != expected) {
+        fail(error, QStringLiteral("package file changed while reading: %1").arg(sourcePath_));
         return std::nullopt;
     }
     return bytes;

@@ -20,9 +20,6 @@ namespace {
 // "DISABLED_AwaitingFix" (run them with --gtest_also_run_disabled_tests) until
 // the fix is in; then the entry goes.
 const QSet<QString> kAwaitingFix = {
-    // Each package file is read with a buffer of the whole 1 GB limit (slow
-    // under AddressSanitizer: the fuzzer counts it as a stall).
-    QStringLiteral("project_package/package-file-read-reserves-the-limit.pkg"),
 };
 
 struct Input {
