@@ -7,6 +7,7 @@
 #include "editor/MainViewController.h"
 #include "model/ElementStore.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/LinkOpener.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/StringsTable.h"
 #include "platform/Services.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -356,13 +356,7 @@ void AppDelegate::onDuplicate()
 
 void AppDelegate::openSettingURL(const char* setting)
 {
-    const QUrl url(platform::Services::current().settings().value(QString::fromLatin1(setting)));
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return;
-    if (urlOpener)
-        urlOpener(url);
-    else
-        QDesktopServices::openUrl(url);
+    platform::ui::openLink(QUrl(platform::Services::current().settings().value(QString::fromLatin1(setting))));
 }
 
 void AppDelegate::onMoreApps() { openSettingURL(moreAppsSetting); }

@@ -52,8 +52,6 @@ public:
     // The identifier of a menu group: the application's identifier prefix
     // (setting "app_identifier_prefix") followed by the suffix.
     QString menuIdentifier(const QString& suffix) const;
-    // Opens web addresses (http and https only); tests replace it.
-    std::function<void(const QUrl&)> urlOpener;
 
     // Handlers: forward to the editor, or open a web page.
     void onAppSettings();

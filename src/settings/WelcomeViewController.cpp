@@ -1,6 +1,7 @@
 #include "settings/WelcomeViewController.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/Presenter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,11 +117,20 @@ void WelcomeViewController::finish()
 {
     if (player1)
         player1->stop();
-    // As the window's root there is nothing to dismiss; a presented screen closes.
+    // A presented screen (the settings' "Welcome Video") is dismissed through
+    // the presenter and `onDone` follows the dismissal; the screen is gone by
+    // then, so the callback is held by value. As the window's root there is
+    // nothing to dismiss and `onDone` replaces the root at once.
+    auto done = onDone;
+    if (platform::ui::Presenter::isPresented(this)) {
+        platform::ui::Presenter::dismiss(this, true, [done] {
+            if (done)
+                done();
+        });
+        return;
+    }
     if (isWindow())
         close();
-    if (onDone) {
-        auto done = onDone;
+    if (done)
         done();
-    }
 }

@@ -13,6 +13,7 @@
 #include "model/SessionManager.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/FilePicker.h"
+#include "platform/ui/LinkOpener.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ScriptedFilePicker.h"
@@ -31,7 +32,6 @@ protected:
         platform::ui::FilePicker::setOverride(picker);
         recorder = std::make_unique<platform::ui::PresentationRecorder>(true);
         app = std::make_unique<AppDelegate>();
-        app->urlOpener = [this](const QUrl& url) { openedURLs.append(url); };
         editor = std::make_unique<MainViewController>();
         editor->resize(1200, 800);
         editor->show();
@@ -73,5 +73,6 @@ protected:
     std::unique_ptr<platform::ui::PresentationRecorder> recorder;
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<MainViewController> editor;
-    QList<QUrl> openedURLs;
+    // Links are recorded, not opened.
+    platform::ui::LinkRecorder links;
 };

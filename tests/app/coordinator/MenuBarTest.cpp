@@ -217,8 +217,9 @@ TEST_F(MenuBarTest, CommandsReachTheirHandlers)
     app->perform(MenuAction::checkUpdate);
     app->perform(MenuAction::onInstagram);
     app->perform(MenuAction::onHelp);  // not a web address: nothing opens
-    EXPECT_EQ(openedURLs, (QList<QUrl>{QUrl("https://example.org/apps"), QUrl("https://example.org/latest"),
-                                       QUrl("https://example.org/social")}));
+    EXPECT_EQ(links.opened, (QList<QUrl>{QUrl("https://example.org/apps"), QUrl("https://example.org/latest"),
+                                         QUrl("https://example.org/social")}));
+    EXPECT_EQ(links.refused, QList<QUrl>{QUrl("javascript:alert(1)")});
 }
 
 TEST_F(MenuBarTest, UnavailableCommandsAndPasteOutsideEditModeDoNothing)

@@ -1,0 +1,2 @@
+vl_sources(PLATFORM LinkOpener.cpp)
+vl_sources(UI ReviewRequest.cpp)
