@@ -6,6 +6,7 @@ set(VL_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(vl_add_fuzz_harness target)
   file(GLOB _harness CONFIGURE_DEPENDS ${VL_FUZZ_DIR}/FuzzTargets.cpp ${VL_FUZZ_DIR}/targets/*.cpp)
   target_sources(${target} PRIVATE ${_harness})
-  target_include_directories(${target} PRIVATE ${VL_FUZZ_DIR})
+  # The photo fixtures are shared with the tests.
+  target_include_directories(${target} PRIVATE ${VL_FUZZ_DIR} ${VL_FUZZ_DIR}/../tests)
   target_link_libraries(${target} PRIVATE vl_core)
 endfunction()

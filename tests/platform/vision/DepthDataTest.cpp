@@ -3,6 +3,7 @@
 #include "platform/vision/PDLDepthData.h"
 #include "platform/vision/PixelBuffer.h"
 #include "support/TestEnvironment.h"
+#include "fixtures/JpegFixture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -123,107 +124,7 @@ TEST(DepthHelpers, AlmostEqualAndOrientationAngles)
                 2 * std::atan(4.0 * std::tan(wide / 2)), 1e-4);
 }
 
-// ---- JPEG multi-picture files made for the tests ----
-
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "JPEG", 95);
-    return out;
-}
-
-QByteArray segment(uchar marker, const QByteArray& payload)
-{
-    QByteArray s;
-    s.append(char(0xFF)).append(char(marker));
-    const int len = int(payload.size()) + 2;
-    s.append(char(len >> 8)).append(char(len & 0xFF));
-    return s + payload;
-}
-
-// Inserts APP segments right after the start-of-image marker.
-QByteArray withSegments(const QByteArray& jpegData, const QByteArray& segments)
-{
-    return jpegData.left(2) + segments + jpegData.mid(2);
-}
-
-QByteArray xmpSegment(const QByteArray& body)
-{
-    return segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
-                             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-                             "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">" + body +
-                             "</rdf:RDF></x:xmpmeta>");
-}
-
-QByteArray auxPicture(const QImage& grey, const char* type, const char* extra = "")
-{
-    return withSegments(jpeg(grey), xmpSegment(QByteArray("<rdf:Description xmlns:aux=\"urn:x-test:aux\" "
-                                                          "aux:AuxiliaryImageType=\"") + type + "\" " +
-                                               extra + "/>"));
-}
-
-// A main picture plus auxiliary pictures joined by a little-endian MPF index.
-QByteArray multiPicture(const QImage& main, const QByteArray& mainXmp, const QList<QByteArray>& aux)
-{
-    const int entries = 1 + int(aux.size());
-    // MPF body: "II*\0", IFD offset 8, IFD of 2 entries, then the entry table.
-    const int ifdSize = 2 + 2 * 12 + 4;
-    const int tableOffset = 8 + ifdSize;
-    const int bodySize = tableOffset + 16 * entries;
-    const QByteArray mainJpeg = withSegments(jpeg(main), mainXmp);
-    const int segmentSize = 2 + 2 + 4 + bodySize;
-    const int mainSize = int(mainJpeg.size()) + segmentSize;
-    QByteArray body("II*\0", 4);
-    auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); body.append(b, 4); };
-    auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); body.append(b, 2); };
-    put32(8);
-    put16(2);
-    put16(0xB000); put16(7); put32(4); body.append("0100", 4);                  // version
-    put16(0xB002); put16(7); put32(quint32(16 * entries)); put32(quint32(tableOffset)); // entries
-    put32(0);
-    // Offsets count from the TIFF header inside the APP2 segment, which is
-    // placed right after the start-of-image marker and the XMP segment.
-    const qint64 headerPos = 2 + mainXmp.size() + 8;
-    qint64 pos = mainSize;
-    put32(0x20030000); put32(quint32(mainSize)); put32(0); put32(0);
-    for (const QByteArray& a : aux) {
-        put32(0); put32(quint32(a.size())); put32(quint32(pos - headerPos)); put32(0);
-        pos += a.size();
-    }
-    const QByteArray app2 = segment(0xE2, QByteArray("MPF\0", 4) + body);
-    QByteArray file = jpeg(main);
-    file = file.left(2) + mainXmp + app2 + file.mid(2);
-    for (const QByteArray& a : aux)
-        file += a;
-    return file;
-}
-
-QImage gradient(int w, int h)
-{
-    QImage g(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            g.scanLine(y)[x] = uchar(x * 255 / (w - 1));
-    return g;
-}
-
-QImage photo()
-{
-    QImage p(64, 48, QImage::Format_RGB32);
-    p.fill(QColor(120, 160, 200));
-    return p;
-}
-
-const QByteArray focusXmp = xmpSegment(
-    "<rdf:Description xmlns:mwg-rs=\"http://www.metadataworkinggroup.com/schemas/regions/\" "
-    "xmlns:stArea=\"http://ns.adobe.com/xmp/sType/Area#\"><mwg-rs:Regions><mwg-rs:RegionList><rdf:Bag>"
-    "<rdf:li><rdf:Description mwg-rs:Type=\"Face\"><mwg-rs:Area stArea:x=\"0.1\" stArea:y=\"0.1\" "
-    "stArea:w=\"0.05\" stArea:h=\"0.05\"/></rdf:Description></rdf:li>"
-    "<rdf:li><rdf:Description mwg-rs:Type=\"Focus\"><mwg-rs:Area stArea:x=\"0.75\" stArea:y=\"0.25\" "
-    "stArea:w=\"0.2\" stArea:h=\"0.3\"/></rdf:Description></rdf:li>"
-    "</rdf:Bag></mwg-rs:RegionList></mwg-rs:Regions></rdf:Description>");
+using namespace photo_fixtures::jpeg;
 
 TEST(DepthFiles, DisparityIsPreferredAndConvertedAndTheFocusRegionRead)
 {
