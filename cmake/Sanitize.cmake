@@ -26,6 +26,11 @@ macro(vl_enable_sanitizers)
   if(VISTALOOM_SANITIZE OR VISTALOOM_FUZZ)
     add_compile_options(${VL_SANITIZER_FLAGS})
     add_link_options(${VL_SANITIZER_FLAGS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # gcc's flow analysis reports false "may be used uninitialized" warnings
+      # inside Qt's containers once the sanitizers instrument them.
+      add_compile_options(-Wno-maybe-uninitialized)
+    endif()
     if(VISTALOOM_FUZZ)
       # Coverage for the fuzzer; the fuzz targets themselves link -fsanitize=fuzzer.
       add_compile_options(-fsanitize=fuzzer-no-link)
