@@ -1,5 +1,6 @@
 #include "render/kernels/KernelRegistry.h"
 
+#include "render/kernels/ElementKernels.h"
 #include "render/kernels/LensKernels.h"
 #include "render/kernels/PreparedKernel.h"
 
@@ -19,6 +20,7 @@ const KernelRegistry& KernelRegistry::shared()
         registerCoreKernels(r);
         registerLensKernels(r);
         registerEffectKernels(r);
+        registerElementKernels(r);
         return r;
     }();
     return registry;

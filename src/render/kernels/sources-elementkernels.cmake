@@ -1,0 +1,4 @@
+vl_sources(CORE
+  DiscBlurKernel.cpp
+  ElementKernels.cpp
+  ZoomBlurKernel.cpp)

@@ -1,0 +1,221 @@
+// The element family's blurs: every kernel keeps the picture's size, gives
+// no NaN, and renders the same whole, banded and threaded as the
+// single-threaded reference; a disc blur of a point is a flat disc; a zoom
+// blur streaks a point away from its centre and leaves the centre sharp.
+#include "render/RenderTestSupport.h"
+
+#include "render/RenderContext.h"
+#include "render/RenderPlan.h"
+#include "render/kernels/BuiltinFilter.h"
+#include "render/kernels/ColourSpace.h"
+#include "render/kernels/DiscBlurKernel.h"
+#include "render/kernels/ElementKernels.h"
+#include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelRegistry.h"
+#include "render/kernels/ZoomBlurKernel.h"
+
+#include "support/TestEnvironment.h"
+
+#include <cmath>
+#include <map>
+
+using namespace render_test;
+
+namespace {
+
+class ElementKernelTest : public testing_support::ServicesTest {};
+
+KernelImage applied(const char* name, KernelArguments parameters, const KernelRegistry& library)
+{
+    BuiltinFilter filter(QString::fromLatin1(name), std::move(parameters), library);
+    return filter.outputImage();
+}
+
+using Build = std::function<KernelImage(const KernelImage&, const KernelRegistry&)>;
+
+const std::map<QString, Build>& samples()
+{
+    static const std::map<QString, Build> table = {
+        {"CIDiscBlur",
+         [](const KernelImage& in, const KernelRegistry& r) {
+             return applied("CIDiscBlur", {{"inputImage", in}, {"inputRadius", 3.5f}}, r);
+         }},
+        {"CIZoomBlur",
+         [](const KernelImage& in, const KernelRegistry& r) {
+             return applied("CIZoomBlur", {{"inputImage", in}, {"inputCenter", KernelVector(9.f, 0.f)}, {"inputAmount", 6.f}},
+                            r);
+         }},
+    };
+    return table;
+}
+
+QImage runFused(const KernelImage& recipe, int bandRows, int threads)
+{
+    RenderContext context;
+    context.setBandRows(bandRows);
+    context.setMaximumThreads(threads);
+    return context.render(*preparePlan(recipe));
+}
+
+TEST_F(ElementKernelTest, EveryKernelKeepsTheSizeAndMatchesTheReferenceWholeBandedAndThreaded)
+{
+    KernelRegistry registry;
+    registerElementKernels(registry);
+    QImage photo = pattern(23, 17).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            photo.setPixel(x, y, qPremultiply(qRgba(200, 100, 50, 60 * (x + y) / 2)));
+    const KernelImage source = KernelImage::fromImage(photo);
+    ASSERT_EQ(registry.names().size(), int(samples().size()));
+    for (const QString& name : registry.names()) {
+        SCOPED_TRACE(name.toStdString());
+        const auto sample = samples().find(name);
+        ASSERT_NE(sample, samples().end()) << "every kernel needs a sample here";
+        const KernelImage recipe = sample->second(source, registry);
+        const auto plan = preparePlan(recipe);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->stages.size(), 1u);
+        EXPECT_FALSE(plan->stages[0].prepared->isIdentity());
+
+        FloatImage in(photo.width(), photo.height()), out(photo.width(), photo.height());
+        for (int y = 0; y < in.height(); ++y) {
+            colour::decodeRow(photo.constScanLine(y), in.row(y), in.width(), false);
+            in.row(y)[4] *= 3.f; // above 1
+        }
+        std::vector<float> scratch;
+        plan->stages[0].prepared->processBand(in, out.row(0), out.stride(), 0, in.height(), scratch);
+        for (int y = 0; y < out.height(); ++y)
+            for (int i = 0; i < out.width() * 4; ++i)
+                ASSERT_TRUE(std::isfinite(out.row(y)[i])) << "row " << y << " value " << i;
+
+        const QImage reference = renderReference(*plan);
+        ASSERT_EQ(reference.size(), photo.size());
+        const QImage whole = runFused(recipe, 0, 1);
+        EXPECT_EQ(maxDifference(whole, reference), 0);
+        EXPECT_EQ(maxDifference(runFused(recipe, 3, 4), whole), 0) << "banded and threaded equals whole";
+    }
+}
+
+// A transparent w x h float picture with one opaque white pixel.
+FloatImage point(int width, int height, int px, int py)
+{
+    FloatImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        std::fill(image.row(y), image.row(y) + image.stride(), 0.f);
+    std::fill(image.row(py) + 4 * px, image.row(py) + 4 * px + 4, 1.f);
+    return image;
+}
+
+FloatImage run(const PreparedKernel& kernel, const FloatImage& in, int bandRows)
+{
+    FloatImage out(in.width(), in.height());
+    std::vector<float> scratch;
+    for (int y0 = 0; y0 < in.height(); y0 += bandRows) {
+        const int y1 = std::min(in.height(), y0 + bandRows);
+        kernel.processBand(in, out.row(y0), out.stride(), y0, y1, scratch);
+    }
+    return out;
+}
+
+TEST_F(ElementKernelTest, ADiscBlurOfAPointIsAFlatDisc)
+{
+    struct Case {
+        const char* name;
+        float radius;
+        int bandRows;
+    };
+    for (const Case c : {Case{"radius 5", 5.f, 41}, Case{"radius 7.5 in bands of 3", 7.5f, 3},
+                         Case{"radius 1", 1.f, 1}}) {
+        SCOPED_TRACE(c.name);
+        const DiscBlurKernel kernel(c.radius);
+        const FloatImage out = run(kernel, point(41, 41, 20, 20), c.bandRows);
+        int inside = 0;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x) {
+                const int dx = x - 20, dy = y - 20;
+                const bool in = dx * dx + dy * dy <= c.radius * c.radius;
+                inside += in;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_NEAR(out.row(y)[4 * x + k], in ? 1.f / float(kernel.area()) : 0.f, 1e-6f)
+                        << x << "," << y;
+            }
+        EXPECT_EQ(inside, kernel.area());
+    }
+    EXPECT_TRUE(DiscBlurKernel(0.9f).isIdentity());
+    EXPECT_TRUE(DiscBlurKernel(std::nanf("")).isIdentity());
+    EXPECT_EQ(DiscBlurKernel(1e9f).border(), discBlur::maximumRadius);
+}
+
+TEST_F(ElementKernelTest, ADiscBlurNearTheEdgeFadesIntoTransparency)
+{
+    // An opaque grey picture: the corners keep a quarter of the disc, the
+    // middle all of it.
+    FloatImage grey(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            std::fill(grey.row(y) + 4 * x, grey.row(y) + 4 * x + 4, 0.5f);
+    const DiscBlurKernel kernel(6.f);
+    const FloatImage out = run(kernel, grey, 7);
+    EXPECT_NEAR(out.row(15)[4 * 15 + 3], 0.5f, 1e-6f);
+    EXPECT_NEAR(out.row(0)[3], 0.5f * (kernel.area() + 2 * 13 + 1) / 4.f / float(kernel.area()), 1e-6f);
+}
+
+TEST_F(ElementKernelTest, AZoomBlurStreaksAPointAwayFromTheCentreAndKeepsTheCentreSharp)
+{
+    // 60 x 40 picture, centre on the bottom edge's middle (30, 40 top-down).
+    const int w = 60, h = 40;
+    const float cx = 30.f, cy = 40.f;
+    const int px = 10, py = 10;
+    const ZoomBlurKernel kernel(cx, cy, 20.f, w, h);
+    const FloatImage out = run(kernel, point(w, h, px, py), 8);
+    // Every lit pixel lies on the ray from the centre through the point, at
+    // or beyond the point.
+    const float ux = float(px) + 0.5f - cx, uy = float(py) + 0.5f - cy;
+    const float len = std::hypot(ux, uy);
+    int lit = 0;
+    float farthest = 0.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (out.row(y)[4 * x + 3] <= 0.f)
+                continue;
+            ++lit;
+            const float vx = float(x) + 0.5f - cx, vy = float(y) + 0.5f - cy;
+            const float along = (vx * ux + vy * uy) / len, across = std::abs(vx * uy - vy * ux) / len;
+            EXPECT_LT(across, 2.5f) << x << "," << y;
+            EXPECT_GT(along, len - 1.5f) << x << "," << y;
+            farthest = std::max(farthest, along);
+        }
+    EXPECT_GT(lit, 3) << "the point is streaked";
+    EXPECT_GT(farthest, len + 3.f);
+
+    // A point on the centre stays where it is, at full strength.
+    const FloatImage centre = run(kernel, point(w, h, 30, 39), 8);
+    EXPECT_GT(centre.row(39)[4 * 30 + 3], 0.2f);
+    EXPECT_EQ(centre.row(20)[4 * 30 + 3], 0.f);
+    EXPECT_TRUE(ZoomBlurKernel(cx, cy, 0.2f, w, h).isIdentity());
+}
+
+TEST_F(ElementKernelTest, TheZoomCentreCountsUpwardsFromTheBottomEdge)
+{
+    KernelRegistry registry;
+    registerElementKernels(registry);
+    // A bright top row of a dark picture. Rows below read towards the
+    // centre: up to the top row when the centre is on the top edge
+    // (published y 20), away from it when it is on the bottom edge (y 0).
+    QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(0, 0, 0));
+    for (int x = 0; x < 20; ++x)
+        picture.setPixel(x, 0, qRgb(255, 255, 255));
+    auto zoom = [&](float centreY) {
+        return runFused(applied("CIZoomBlur",
+                                {{"inputImage", KernelImage::fromImage(picture)},
+                                 {"inputCenter", KernelVector(10.f, centreY)},
+                                 {"inputAmount", 40.f}},
+                                registry),
+                        0, 1);
+    };
+    EXPECT_GT(qRed(zoom(20.f).pixel(10, 3)), 0);
+    EXPECT_EQ(qRed(zoom(0.f).pixel(10, 3)), 0);
+}
+
+} // namespace
