@@ -31,19 +31,19 @@ const char* mainViewStateName(MainViewState state)
     return "";
 }
 
-CanvasImageView::CanvasImageView(QWidget* parent) : QWidget(parent)
+EditorPhotoView::EditorPhotoView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
 }
 
-void CanvasImageView::setImage(const QImage& image)
+void EditorPhotoView::setImage(const QImage& image)
 {
     image_ = image;
     update();
 }
 
-QRect CanvasImageView::aspectFitRect(const QSize& image, const QRect& bounds)
+QRect EditorPhotoView::aspectFitRect(const QSize& image, const QRect& bounds)
 {
     if (image.isEmpty() || bounds.isEmpty())
         return {};
@@ -52,12 +52,12 @@ QRect CanvasImageView::aspectFitRect(const QSize& image, const QRect& bounds)
                  bounds.y() + (bounds.height() - fitted.height()) / 2, fitted.width(), fitted.height());
 }
 
-QRect CanvasImageView::imageRect() const
+QRect EditorPhotoView::imageRect() const
 {
     return aspectFitRect(image_.size(), rect().adjusted(24, 24, -24, -24));
 }
 
-void CanvasImageView::paintEvent(QPaintEvent*)
+void EditorPhotoView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x0E, 0x0E, 0x10));
@@ -73,7 +73,7 @@ void CanvasImageView::paintEvent(QPaintEvent*)
     painter.drawImage(imageRect(), image_);
 }
 
-void CanvasImageView::setTransform(const QTransform& value)
+void EditorPhotoView::setTransform(const QTransform& value)
 {
     transform = value;
     update();
@@ -120,7 +120,7 @@ void MainViewController::viewDidLoad()
     auto* container = new QWidget(this);
     auto* containerLayout = new QVBoxLayout(container);
     containerLayout->setContentsMargins(0, 0, 0, 0);
-    auto* canvas = new CanvasImageView(container);
+    auto* canvas = new EditorPhotoView(container);
     containerLayout->addWidget(canvas);
     layout->addWidget(container);
     imageContainerView = container;

@@ -27,10 +27,10 @@ class LensBlurViewHostViewController;
 class QToolButton;
 
 // Shows one image scaled to fit, centred, on the editor's dark background.
-class CanvasImageView : public QWidget {
+class EditorPhotoView : public QWidget {
     Q_OBJECT
 public:
-    explicit CanvasImageView(QWidget* parent = nullptr);
+    explicit EditorPhotoView(QWidget* parent = nullptr);
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }
     // The zoom of the canvas, applied about the view's centre.
@@ -59,7 +59,7 @@ public:
     bool sidebarMode = true;
     QPointer<QToolButton> displayModeButton;
     bool isMaximized = false;
-    QPointer<CanvasImageView> imageView;
+    QPointer<EditorPhotoView> imageView;
     QPointer<QWidget> imageContainerView;
     QVariantMap imageMetaData;
     MainViewState viewState = MainViewState::sceneMode;

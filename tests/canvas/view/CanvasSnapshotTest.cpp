@@ -1,0 +1,155 @@
+// Snapshots: drawn through the scene in the view's own coordinates, only the
+// view's subtree, opaque and inset forms, and at full resolution from the
+// full-size sources of a canvas that the screen shows reduced.
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
+#include "canvas/view/CanvasView.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// One-pixel stripes of two colours: averaged away by any reduction.
+QImage stripes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(250, 20, 20) : qRgb(20, 20, 250));
+    }
+    return image;
+}
+
+TEST(CanvasSnapshot, AFullResolutionSnapshotOfAReducedCanvasKeepsTheSourceDetail)
+{
+    const QImage source = stripes(400, 200);
+    CanvasHost host;
+    host.resize(100, 50);
+    host.show();
+    auto* photo = new CanvasImageView(source);
+    EXPECT_EQ(photo->bounds(), QRectF(0, 0, 400, 200));
+    photo->setFrame(QRectF(0, 0, 100, 50));  // the canvas shows it at a quarter
+    host.rootView()->addSubview(photo);
+
+    const QImage screen = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage full = photo->snapshotImage(4.0, photo->bounds()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(full.size(), source.size());
+    EXPECT_EQ(full.devicePixelRatio(), 4.0);
+    // The screen shows the stripes blended; the snapshot has every stripe.
+    const QRgb mid = screen.pixel(50, 25);
+    EXPECT_NEAR(qRed(mid), 135, 20);
+    EXPECT_NEAR(qBlue(mid), 135, 20);
+    int exact = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb a = full.pixel(x, y);
+            const QRgb b = source.pixel(x, y);
+            exact += std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
+        }
+    }
+    EXPECT_EQ(exact, source.width() * source.height());
+}
+
+TEST(CanvasSnapshot, ASnapshotDrawsTheViewsSubtreeInItsOwnCoordinates)
+{
+    CanvasHost host;
+    host.resize(200, 200);
+    host.show();
+    auto* canvas = new CanvasView(QRectF(0, 0, 200, 200));
+    canvas->setBackgroundColor(Qt::darkGray);
+    host.rootView()->addSubview(canvas);
+    auto* element = new CanvasView(QRectF(50, 50, 80, 40));
+    element->setBackgroundColor(Qt::red);
+    element->setTransform(QTransform().rotate(90));
+    canvas->addSubview(element);
+    auto* mark = new CanvasView(QRectF(0, 0, 10, 10));  // top-left corner of the element
+    mark->setBackgroundColor(Qt::green);
+    element->addSubview(mark);
+    auto* above = new CanvasView(QRectF(0, 0, 200, 200));  // a sibling in front of the element
+    above->setBackgroundColor(QColor(0, 0, 255, 128));
+    canvas->addSubview(above);
+
+    const QImage image = element->snapshotImage(1.0, element->bounds()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    // Upright, without the canvas behind it or the sibling in front.
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(70, 30), qRgb(255, 0, 0));
+    // A part of the bounds only.
+    const QImage part = element->snapshotImage(2.0, QRectF(0, 0, 20, 10)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(part.size(), QSize(40, 20));
+    EXPECT_EQ(part.pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(part.pixel(35, 5), qRgb(255, 0, 0));
+
+    // The live tree is as it was.
+    EXPECT_EQ(element->transform(), QTransform().rotate(90));
+    const QImage screen = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb covered = screen.pixel(90, 70);  // the rotated element under the blue veil
+    EXPECT_GT(qBlue(covered), 100);
+    EXPECT_GT(qRed(covered), 100);
+}
+
+TEST(CanvasSnapshot, TransparentOpaqueAndInsetForms)
+{
+    CanvasView view(QRectF(0, 0, 40, 20));
+    auto* inner = new CanvasView(QRectF(10, 5, 20, 10));
+    inner->setBackgroundColor(Qt::white);
+    view.addSubview(inner);
+
+    // The view is in no scene: it draws through one of its own meanwhile.
+    const QImage clear = view.snapshotImage(1.0, view.bounds());
+    EXPECT_EQ(view.scene(), nullptr);
+    EXPECT_TRUE(clear.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(clear.pixel(2, 2)), 0);
+    EXPECT_EQ(clear.pixel(20, 10), qRgb(255, 255, 255));
+
+    const QImage opaque = view.snapshotImageInset(2.0, false, view.bounds());
+    EXPECT_FALSE(opaque.hasAlphaChannel());
+    EXPECT_EQ(opaque.size(), QSize(80, 40));
+    EXPECT_EQ(opaque.pixel(2, 2), qRgb(0, 0, 0));
+
+    const QImage inset = view.snapshotImageInset(1.0, true, view.bounds());
+    EXPECT_EQ(inset.size(), QSize(32, 12));
+    EXPECT_EQ(inset.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(inset.pixel(6, 1), qRgb(255, 255, 255));  // (10, 5) of the view
+
+    const QImage rendered = view.renderedImage(1.0, QRectF(10, 5, 20, 10));
+    EXPECT_EQ(rendered.size(), QSize(20, 10));
+    EXPECT_EQ(rendered.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(CanvasSnapshot, ImageContentModesAndTheLayerBorder)
+{
+    QImage wide(40, 20, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::red);
+    CanvasImageView view(wide);
+    view.setFrame(QRectF(0, 0, 40, 40));
+    EXPECT_EQ(view.imageRect(), QRectF(0, 0, 40, 40));
+    QImage image = view.snapshotImage(1.0, view.bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(20, 2), qRgb(255, 0, 0));
+
+    view.setContentMode(CanvasImageView::ContentMode::scaleAspectFit);
+    EXPECT_EQ(view.imageRect(), QRectF(0, 10, 40, 20));
+    image = view.snapshotImage(1.0, view.bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(image.pixel(20, 2)), 0);
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+
+    // The border lies inside the bounds, over the content and subviews.
+    auto* child = new CanvasView(view.bounds());
+    child->setBackgroundColor(Qt::green);
+    view.addSubview(child);
+    view.setBorderColor(Qt::cyan);
+    view.setBorderWidth(1);
+    image = view.snapshotImage(1.0, view.bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(0, 20), qRgb(0, 255, 255));
+    EXPECT_EQ(image.pixel(39, 39), qRgb(0, 255, 255));
+    EXPECT_EQ(image.pixel(1, 20), qRgb(0, 255, 0));
+    view.setBorderWidth(0);
+    image = view.snapshotImage(1.0, view.bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(0, 20), qRgb(0, 255, 0));
+}
+
+} // namespace
