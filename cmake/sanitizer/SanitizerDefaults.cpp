@@ -8,8 +8,12 @@ extern "C" {
 
 const char* __asan_default_options()
 {
+    // Full unwinding on allocation: system libraries built without frame
+    // pointers (FFmpeg, the Qt plugins) would otherwise cut every leak's
+    // stack at their first frame, hiding who allocated it and making the
+    // suppressions below, which name a library, miss.
     return "detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:"
-           "strict_init_order=1";
+           "strict_init_order=1:fast_unwind_on_malloc=0";
 }
 
 const char* __ubsan_default_options()
@@ -23,7 +27,10 @@ const char* __lsan_default_suppressions()
 {
     // libheif's x265 encoder (tests make HEIF photos with it) keeps a few
     // buffers of its own for the life of the process.
-    return "leak:libx265.so\n";
+    // Qt Multimedia's FFmpeg audio decoder opens each codec with an options
+    // dictionary it never frees (52 bytes per decoder started).
+    return "leak:libx265.so\n"
+           "leak:libffmpegmediaplugin.so\n";
 }
 
 } // extern "C"
