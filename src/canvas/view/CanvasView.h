@@ -39,6 +39,10 @@ class CanvasBorderItem;
 
 class CanvasView : public QGraphicsObject {
     Q_OBJECT
+    // For property animations (alpha animates through QGraphicsObject's "opacity").
+    Q_PROPERTY(QPointF center READ center WRITE setCenter)
+    Q_PROPERTY(QRectF bounds READ bounds WRITE setBounds)
+    Q_PROPERTY(QRectF frame READ frame WRITE setFrame)
 public:
     explicit CanvasView(QGraphicsItem* parent = nullptr);
     // A view of the given frame in its (future) superview.

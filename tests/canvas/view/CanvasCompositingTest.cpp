@@ -81,6 +81,13 @@ QColor expectedColor(int number, const QColor& backdrop, const QColor& source, d
                   channel(backdrop.blueF(), source.blueF()));
 }
 
+// The pixel under a point of the image (its device pixel ratio applied).
+QRgb at(const QImage& image, double x, double y)
+{
+    const double ratio = image.devicePixelRatio();
+    return image.pixel(int(x * ratio), int(y * ratio));
+}
+
 void expectColorNear(QRgb actual, const QColor& expected, int tolerance)
 {
     EXPECT_NEAR(qRed(actual), expected.red(), tolerance);
@@ -122,18 +129,47 @@ TEST(CanvasCompositing, EachBlendNumberMatchesTheFormulaOnScreenAndInSnapshots)
             const QImage grab = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
             const QImage snap = canvas->snapshotImage(1.0, canvas->bounds()).convertToFormat(QImage::Format_ARGB32);
             const QImage full = canvas->snapshotImage(3.0, canvas->bounds()).convertToFormat(QImage::Format_ARGB32);
-            ASSERT_EQ(grab.size(), QSize(40, 20));
+            ASSERT_EQ(grab.deviceIndependentSize(), QSizeF(40, 20));
             ASSERT_EQ(snap.size(), QSize(40, 20));
             ASSERT_EQ(full.size(), QSize(120, 60));
-            expectColorNear(grab.pixel(20, 10), expected, 2);
-            expectColorNear(grab.pixel(3, 10), backdrop, 0);
+            expectColorNear(at(grab, 20, 10), expected, 2);
+            expectColorNear(at(grab, 3, 10), backdrop, 0);
             // The snapshot blends exactly as the screen does.
-            EXPECT_EQ(snap.pixel(20, 10), grab.pixel(20, 10));
-            EXPECT_EQ(snap.pixel(3, 10), grab.pixel(3, 10));
-            EXPECT_EQ(full.pixel(60, 30), grab.pixel(20, 10));
+            EXPECT_EQ(snap.pixel(20, 10), at(grab, 20, 10));
+            EXPECT_EQ(snap.pixel(3, 10), at(grab, 3, 10));
+            EXPECT_EQ(full.pixel(60, 30), at(grab, 20, 10));
             EXPECT_EQ(layer->compositingFilter(), compositing::filterNameForBlendMode(number));
         }
     }
+}
+
+TEST(CanvasCompositing, ABlendedLayerRedrawsWhenItsSubviewsChange)
+{
+    CanvasHost host;
+    host.resize(20, 20);
+    host.show();
+    auto* canvas = new CanvasView(QRectF(0, 0, 20, 20));
+    canvas->setBackgroundColor(QColor(100, 100, 100));
+    host.rootView()->addSubview(canvas);
+    auto* layer = new CanvasView(canvas->bounds());
+    layer->setCompositingFilter("screenBlendMode");
+    canvas->addSubview(layer);
+    auto* content = new CanvasView(layer->bounds());
+    content->setBackgroundColor(QColor(100, 0, 0));
+    layer->addSubview(content);
+
+    auto centre = [&] { return host.viewport()->grab().toImage().pixel(10, 10); };
+    // screen(100, 100) = 100 + 100 - 100 · 100 / 255 ≈ 161
+    EXPECT_NEAR(qRed(centre()), 161, 1);
+    EXPECT_NEAR(qGreen(centre()), 100, 1);
+    content->setBackgroundColor(QColor(0, 100, 0));
+    EXPECT_NEAR(qRed(centre()), 100, 1);
+    EXPECT_NEAR(qGreen(centre()), 161, 1);
+    layer->setCompositingFilter("multiplyBlendMode");
+    EXPECT_NEAR(qRed(centre()), 0, 1);
+    EXPECT_NEAR(qGreen(centre()), 39, 1);
+    layer->setCompositingFilter("normalBlendMode");
+    EXPECT_EQ(centre(), qRgb(0, 100, 0));
 }
 
 TEST(CanvasCompositing, OnlyFiltersWithACompositionModeGetAnEffect)

@@ -40,7 +40,8 @@ TEST(CanvasSnapshot, AFullResolutionSnapshotOfAReducedCanvasKeepsTheSourceDetail
     ASSERT_EQ(full.size(), source.size());
     EXPECT_EQ(full.devicePixelRatio(), 4.0);
     // The screen shows the stripes blended; the snapshot has every stripe.
-    const QRgb mid = screen.pixel(50, 25);
+    const double ratio = screen.devicePixelRatio();
+    const QRgb mid = screen.pixel(int(50 * ratio), int(25 * ratio));
     EXPECT_NEAR(qRed(mid), 135, 20);
     EXPECT_NEAR(qBlue(mid), 135, 20);
     int exact = 0;
@@ -87,7 +88,8 @@ TEST(CanvasSnapshot, ASnapshotDrawsTheViewsSubtreeInItsOwnCoordinates)
     // The live tree is as it was.
     EXPECT_EQ(element->transform(), QTransform().rotate(90));
     const QImage screen = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb covered = screen.pixel(90, 70);  // the rotated element under the blue veil
+    const double ratio = screen.devicePixelRatio();
+    const QRgb covered = screen.pixel(int(90 * ratio), int(70 * ratio));  // the rotated element under the blue veil
     EXPECT_GT(qBlue(covered), 100);
     EXPECT_GT(qRed(covered), 100);
 }
