@@ -1,0 +1,111 @@
+// Makes a view zoomable and pannable: pinch (trackpad) or Ctrl+wheel zooms
+// about the pointer, a drag pans while zoomed, a double click zooms in about
+// the clicked point or back out. When a gesture ends the content springs back
+// so that it always covers its own frame, and a zoom below the minimum snaps
+// back to the unzoomed state. Unzoomed, a drag is left to the enclosing view
+// (a pager or scroll area).
+//
+// The wrapper holds the content as its child at its own size and draws it
+// through the shown transform; only scale and translation enter transforms.
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QTransform>
+#include <QWidget>
+
+class QNativeGestureEvent;
+
+namespace feedback_anim {
+class DispatchTween;
+}
+
+class ZoomableModifier;
+ZoomableModifier* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale);
+
+class ZoomableModifier : public QWidget {
+public:
+    // Takes `content` as its child.
+    ZoomableModifier(QWidget* content, double minZoomScale, double doubleTapZoomScale, QWidget* parent = nullptr);
+    ~ZoomableModifier() override;
+
+    const double minZoomScale;
+    const double doubleTapZoomScale;
+
+    // The transform at the end of the last gesture.
+    QTransform lastTransform() const { return lastTransform_; }
+    // The transform the view is heading for now (what the gestures set).
+    QTransform transform() const { return transform_; }
+    // What is drawn at this moment, on its way to `transform` while an animation runs.
+    QTransform shownTransform() const { return shown_; }
+    // The content's size, taken once when the view first comes on screen (zero until then).
+    QSizeF contentSize() const { return contentSize_; }
+    QWidget* content() const { return content_; }
+    bool isAnimating() const;
+
+    static double scaleX(const QTransform& t);
+    static double scaleY(const QTransform& t);
+    // Identity when either scale is below `minZoomScale`; otherwise the offset
+    // is held so that the scaled content covers [0, contentSize].
+    static QTransform limitTransform(const QTransform& t, double minZoomScale, const QSizeF& contentSize);
+    QTransform limitTransform(const QTransform& t) const { return limitTransform(t, minZoomScale, contentSize_); }
+
+    // The gesture steps, in the view's coordinates; the input handlers call them.
+    // `translation` is the pointer's movement since the drag began.
+    void dragChanged(const QPointF& translation);
+    void dragEnded();
+    // `magnification` since the pinch began, about `unitAnchor` (fractions of the content size).
+    void magnifyChanged(double magnification, const QPointF& unitAnchor);
+    void magnifyEnded();
+    void doubleTapEnded(const QPointF& location);
+
+    // A drag starts once the pointer has moved this far.
+    static constexpr double dragMinimumDistance = 10;
+    // One wheel notch (120 units) zooms by this factor.
+    static constexpr double wheelStepFactor = 1.25;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    enum class Motion { followSpring, settleSpring, linear };
+    void animateTo(const QTransform& target, Motion motion);
+    void setShown(const QTransform& t);
+    void takeContentSize();
+    bool handleGesture(QNativeGestureEvent* gesture);
+    void adopt(QWidget* content);
+    friend ZoomableModifier* zoomable(QWidget*, double, double);
+
+    class ZoomEffect;
+    QPointer<QWidget> content_;
+    ZoomEffect* effect_ = nullptr;
+    feedback_anim::DispatchTween* tween_;
+    QTransform lastTransform_;
+    QTransform transform_;
+    QTransform shown_;
+    QSizeF contentSize_;
+    bool sizeTaken_ = false;
+
+    // Pointer state of a press that may become a pan.
+    bool pressTracked_ = false;
+    bool dragging_ = false;
+    QPointF pressPosition_;
+    // Pinch state.
+    bool pinching_ = false;
+    double magnification_ = 1;
+    QPointF pinchAnchor_;
+    bool anchorTaken_ = false;
+};
+
+// Wraps `view` in a zoom-and-pan modifier (which takes it as its child) and
+// returns the wrapper for the caller to place.
+ZoomableModifier* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale);

@@ -1,0 +1,5 @@
+vl_sources(UI
+  WaitingCloud.cpp
+  WordSphere.cpp
+  DotGalaxy.cpp
+  ZoomableModifier.cpp)
