@@ -9,7 +9,8 @@
 
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
-#include "editor/CanvasElementView.h"
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasView.h"
 #include "media/DocumentPickerViewController.h"
 #include "media/DocumentSaveViewController.h"
 #include "model/ElementStore.h"
@@ -93,15 +94,22 @@ void setMenuState(MenuState state) { KestruneManager::shared().setMenuState(stat
 
 // Canvas -------------------------------------------------------------------------------
 
-QList<CanvasElementView*> MainViewController::elementViews() const
+QList<ElementView*> MainViewController::elementViews() const
 {
-    if (!imageView)
-        return {};
-    return imageView->findChildren<CanvasElementView*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<ElementView*> elements;
+    if (!canvasView)
+        return elements;
+    for (CanvasView* view : canvasView->subviews()) {
+        if (view->tag() != ElementView::elementTag)
+            continue;
+        if (auto* element = qobject_cast<ElementView*>(view))
+            elements.append(element);
+    }
+    return elements;
 }
 
-CanvasElementView* MainViewController::addElement(qint64 elementID, const std::optional<ElementState>& state, double,
-                                                  double)
+ElementView* MainViewController::addElement(qint64 elementID, const std::optional<ElementState>& state, double,
+                                            double)
 {
     return elementFactory ? elementFactory(elementID, state) : nullptr;
 }
@@ -139,10 +147,8 @@ QImage MainViewController::canvasSnapshot() const { return snapshot(1.0); }
 
 void MainViewController::hideSelectedHandles()
 {
-    if (_selectedElement) {
-        _selectedElement->showEditingHandlers = false;
-        _selectedElement->updateEditingHandlers();
-    }
+    if (_selectedElement)
+        _selectedElement->setShowEditingHandlers(false);
 }
 
 std::optional<QImage> MainViewController::flattenedImage()
@@ -178,7 +184,7 @@ void MainViewController::singleImageSelectedNew(const QImage& image, const QVari
     if (image.isNull())
         return;
     loadViewIfNeeded();
-    for (CanvasElementView* element : elementViews())
+    for (ElementView* element : elementViews())
         element->deleteLater();
     imageMetaData = metadata;
     installBasePhoto(image);
@@ -570,17 +576,17 @@ void MainViewController::pasteAsNewProject(const QImage& image)
 
 void MainViewController::onDuplicate()
 {
-    CanvasElementView* selected = _selectedElement;
+    ElementView* selected = _selectedElement;
     if (!selected)
         return;
-    CanvasElementView* copy = addElement(selected->elementID, std::nullopt, 0, 0);
+    ElementView* copy = addElement(selected->elementID, std::nullopt, 0, 0);
     if (!copy)
         return;
-    if (copy->ep.skyLayer)
+    if (copy->ep->skyLayer)
         return;
     if (selected->elementState)
         copy->restoreElementStateAnimated(*selected->elementState);
-    copy->captureElementState();
+    copy->captureElementState(false);
     clearUndoHistory();
 }
 
@@ -603,9 +609,9 @@ void MainViewController::showSaveMenu(const QImage& image, const QVariantMap&)
                                              });
                                          }));
     bool videoSky = false;
-    for (CanvasElementView* element : elementViews()) {
-        if (element->ep.skyLayer) {
-            videoSky = element->ep.videoLayer;
+    for (ElementView* element : elementViews()) {
+        if (element->ep->skyLayer) {
+            videoSky = element->ep->videoLayer;
             break;
         }
     }

@@ -20,7 +20,8 @@
 #include <optional>
 
 class AdjustmentsViewHostViewController;
-class CanvasElementView;
+class CanvasView;
+class ElementView;
 class PDLProgressHUD;
 class ElementsViewController;
 class LensBlurViewHostViewController;
@@ -113,12 +114,14 @@ public:
     void showFailureToast(const QString& text);
     void reportSaveFailure();
 
-    // The canvas (Part of the canvas subsystem that the commands use).
-    QList<CanvasElementView*> elementViews() const;
-    QPointer<CanvasElementView> _selectedElement;
+    // The canvas view whose subviews are the element views (tag 999), in
+    // layer order; none until the canvas host is installed.
+    QPointer<CanvasView> canvasView;
+    QList<ElementView*> elementViews() const;
+    QPointer<ElementView> _selectedElement;
     // Makes the element view of a type; the canvas installs it.
-    std::function<CanvasElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
-    CanvasElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
+    std::function<ElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
+    ElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
     QImage canvasThumbnailSnapshot() const;
     QImage canvasSnapshot() const;
     // The image the exports use: the shown image, or the flattened canvas.

@@ -1,1 +1,1 @@
-vl_sources(UI CanvasElementView.cpp EditorCommands.cpp)
+vl_sources(UI EditorCommands.cpp)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/ElementState.h"
+#include "model/ElementStateStore.h"
 #include "model/UndoRedoStep.h"
 
 #include <QList>
@@ -16,7 +17,7 @@
 
 class SessionManager;
 
-class ElementStore {
+class ElementStore : public ElementStateStore {
 public:
     using Step = UndoRedoStep<ElementState>;
 
@@ -28,10 +29,11 @@ public:
 
     // Replaces or inserts `newState` by its id; records a step unless
     // `silent`; writes the set to the session unless `changeType` is imageData.
-    void update(const ElementState& newState, bool silent, StateChangeType changeType);
+    void update(const ElementState& newState, bool silent, StateChangeType changeType) override;
     // Removes the member equal to `removed`; records an elementDelete step
     // unless `silent`; writes the set to the session.
-    void deleteState(const ElementState& removed, bool silent);
+    void deleteState(const ElementState& removed, bool silent) override;
+    const ElementStateSet& states() const override { return state; }
     // Replays the top undo step and pushes its reverse onto the redo stack.
     void undo();
     // Replays the top redo step and pushes its reverse onto the undo stack.
