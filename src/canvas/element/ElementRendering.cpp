@@ -10,6 +10,7 @@
 #include "render/kernels/ElementReflectionFilter.h"
 #include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/MotionBlurKernel.h"
 #include "render/kernels/ShadowFilter.h"
 #include "render/kernels/TemperatureAndTintKernel.h"
 #include "render/kernels/UnsharpMaskKernel.h"
@@ -23,9 +24,6 @@ KernelImage builtin(const char* name, KernelArguments parameters, const KernelRe
     BuiltinFilter filter(QString::fromLatin1(name), std::move(parameters), library);
     return filter.outputImage();
 }
-
-// The effect library's line blur: its stroke is `inputRadius` pixels long.
-constexpr const char* motionBlurFunction = "MotionBlur";
 
 } // namespace
 
@@ -66,7 +64,7 @@ KernelImage pictureRecipe(const KernelImage& source, const OEElementProperties& 
     if (positive(ep.blur)) {
         const float radius = 40.f * finiteOr(ep.blur, 0.f);
         if (ep.skyLayer)
-            current = builtin(motionBlurFunction,
+            current = builtin(motionBlur::functionName,
                               {{QStringLiteral("inputImage"), current},
                                {QStringLiteral("inputRadius"), radius},
                                {QStringLiteral("inputAngle"), 0.f}},

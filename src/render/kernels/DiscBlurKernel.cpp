@@ -7,6 +7,43 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Adds (or, for the first row, writes) into `dst` the span [x - w, x + w]
+// of the row whose running sums are `sum`, cut to the row, for every pixel
+// x in [x0, x1). The middle loop is the hot one: plain adds over
+// contiguous floats, built for wider vector units too where the processor
+// has them.
+__attribute__((target_clones("avx2", "default"))) void addSpans(float* __restrict dst,
+                                                               const float* __restrict sum, int width, int w,
+                                                               bool first, int x0, int x1)
+{
+    const int inner0 = std::clamp(w, x0, x1), inner1 = std::clamp(width - w, inner0, x1);
+    auto edge = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            const int a = std::max(0, x - w), b = std::min(width, x + w + 1);
+            for (int k = 0; k < 4; ++k)
+                dst[4 * x + k] = (first ? 0.f : dst[4 * x + k]) + (sum[4 * b + k] - sum[4 * a + k]);
+        }
+    };
+    edge(x0, inner0);
+    const qsizetype ahead = 4 * qsizetype(w + 1), behind = 4 * qsizetype(w);
+    const qsizetype i0 = qsizetype(inner0) * 4, i1 = qsizetype(inner1) * 4;
+    if (first)
+        for (qsizetype i = i0; i < i1; ++i)
+            dst[i] = sum[i + ahead] - sum[i - behind];
+    else
+        for (qsizetype i = i0; i < i1; ++i)
+            dst[i] += sum[i + ahead] - sum[i - behind];
+    edge(inner1, x1);
+}
+
+// Pixels per column block: a block of the output row stays in the first
+// level cache while every span row adds to it.
+constexpr int blockPixels = 512;
+
+} // namespace
+
 DiscBlurKernel::DiscBlurKernel(float radius) : spans_{0}
 {
     if (!(radius >= 1.f))
@@ -26,14 +63,14 @@ void DiscBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
                                  std::vector<float>& scratch) const
 {
     const int width = in.width(), height = in.height(), h = half_;
-    const int first = std::max(0, y0 - h), last = std::min(height, y1 + h);
+    const int top = std::max(0, y0 - h), last = std::min(height, y1 + h);
     // Running sums of every row the band reads: sums[x] is the sum of the
     // row's pixels before x, so a span [a, b) costs one subtraction.
     const qsizetype sumFloats = qsizetype(width + 1) * 4;
-    scratch.resize(size_t(sumFloats) * size_t(std::max(0, last - first)));
-    for (int y = first; y < last; ++y) {
+    scratch.resize(size_t(sumFloats) * size_t(std::max(0, last - top)));
+    for (int y = top; y < last; ++y) {
         const float* __restrict src = in.row(y);
-        float* __restrict sum = scratch.data() + qsizetype(y - first) * sumFloats;
+        float* __restrict sum = scratch.data() + qsizetype(y - top) * sumFloats;
         float acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k)
             sum[k] = 0.f;
@@ -46,27 +83,12 @@ void DiscBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
     const float scale = 1.f / float(area_);
     for (int y = y0; y < y1; ++y) {
         float* __restrict dst = out + qsizetype(y - y0) * outStride;
-        std::fill(dst, dst + qsizetype(width) * 4, 0.f);
-        for (int dy = -h; dy <= h; ++dy) {
-            const int yy = y + dy;
-            if (yy < first || yy >= last)
-                continue; // outside the picture: transparent
-            const float* __restrict sum = scratch.data() + qsizetype(yy - first) * sumFloats;
-            const int w = spans_[size_t(dy + h)];
-            // Spans that lie wholly inside the row need no clamping.
-            const int inner0 = std::min(width, w), inner1 = std::max(inner0, width - w);
-            for (int x = 0; x < inner0; ++x) {
-                const int a = std::max(0, x - w), b = std::min(width, x + w + 1);
-                for (int k = 0; k < 4; ++k)
-                    dst[4 * x + k] += sum[4 * b + k] - sum[4 * a + k];
-            }
-            const qsizetype ahead = 4 * qsizetype(w + 1), behind = 4 * qsizetype(w);
-            for (qsizetype i = qsizetype(inner0) * 4; i < qsizetype(inner1) * 4; ++i)
-                dst[i] += sum[i + ahead] - sum[i - behind];
-            for (int x = inner1; x < width; ++x) {
-                const int a = std::max(0, x - w), b = std::min(width, x + w + 1);
-                for (int k = 0; k < 4; ++k)
-                    dst[4 * x + k] += sum[4 * b + k] - sum[4 * a + k];
+        const int dy0 = std::max(-h, -y), dy1 = std::min(h, height - 1 - y); // rows inside the picture
+        for (int x0 = 0; x0 < width; x0 += blockPixels) {
+            const int x1 = std::min(width, x0 + blockPixels);
+            for (int dy = dy0; dy <= dy1; ++dy) {
+                const float* __restrict sum = scratch.data() + qsizetype(y + dy - top) * sumFloats;
+                addSpans(dst, sum, width, spans_[size_t(dy + h)], dy == dy0, x0, x1);
             }
         }
         for (qsizetype i = 0; i < qsizetype(width) * 4; ++i)

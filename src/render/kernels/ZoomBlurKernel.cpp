@@ -1,41 +1,12 @@
 #include "render/kernels/ZoomBlurKernel.h"
 
+#include "render/kernels/ElementKernels.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Bilinear read at pixel-centre coordinates; transparent outside the picture.
-void sampleClear(const FloatImage& in, float x, float y, float out[4])
-{
-    const float fx = x - 0.5f, fy = y - 0.5f;
-    const float x0f = std::floor(fx), y0f = std::floor(fy);
-    const int x0 = int(x0f), y0 = int(y0f);
-    const float ax = fx - x0f, ay = fy - y0f;
-    const float wx[2] = {1.f - ax, ax}, wy[2] = {1.f - ay, ay};
-    for (int k = 0; k < 4; ++k)
-        out[k] = 0.f;
-    for (int j = 0; j < 2; ++j) {
-        const int yy = y0 + j;
-        if (yy < 0 || yy >= in.height() || wy[j] == 0.f)
-            continue;
-        const float* row = in.row(yy);
-        for (int i = 0; i < 2; ++i) {
-            const int xx = x0 + i;
-            if (xx < 0 || xx >= in.width())
-                continue;
-            const float w = wx[i] * wy[j];
-            for (int k = 0; k < 4; ++k)
-                out[k] += w * row[4 * xx + k];
-        }
-    }
-}
-
-} // namespace
 
 ZoomBlurKernel::ZoomBlurKernel(float centerX, float centerY, float amount, int width, int height)
     : cx_(centerX), cy_(centerY)
@@ -66,7 +37,7 @@ void ZoomBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
             const float ux = dist > 0.f ? dx / dist : 0.f, uy = dist > 0.f ? dy / dist : 0.f;
             for (int i = 0; i < samples; ++i) {
                 const float t = samples == 1 ? 0.f : length * float(i) / float(samples - 1);
-                sampleClear(in, px + ux * t, py + uy * t, c);
+                sampleTransparentOutside(in, px + ux * t, py + uy * t, c);
                 for (int k = 0; k < 4; ++k)
                     acc[k] += c[k];
             }

@@ -1,4 +1,5 @@
 vl_sources(CORE
   DiscBlurKernel.cpp
   ElementKernels.cpp
+  MotionBlurKernel.cpp
   ZoomBlurKernel.cpp)

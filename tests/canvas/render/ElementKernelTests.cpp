@@ -12,6 +12,7 @@
 #include "render/kernels/ElementKernels.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/MotionBlurKernel.h"
 #include "render/kernels/ZoomBlurKernel.h"
 
 #include "support/TestEnvironment.h"
@@ -39,6 +40,10 @@ const std::map<QString, Build>& samples()
         {"CIDiscBlur",
          [](const KernelImage& in, const KernelRegistry& r) {
              return applied("CIDiscBlur", {{"inputImage", in}, {"inputRadius", 3.5f}}, r);
+         }},
+        {"CIMotionBlur",
+         [](const KernelImage& in, const KernelRegistry& r) {
+             return applied("CIMotionBlur", {{"inputImage", in}, {"inputRadius", 4.f}, {"inputAngle", 0.6f}}, r);
          }},
         {"CIZoomBlur",
          [](const KernelImage& in, const KernelRegistry& r) {
@@ -158,6 +163,57 @@ TEST_F(ElementKernelTest, ADiscBlurNearTheEdgeFadesIntoTransparency)
     const FloatImage out = run(kernel, grey, 7);
     EXPECT_NEAR(out.row(15)[4 * 15 + 3], 0.5f, 1e-6f);
     EXPECT_NEAR(out.row(0)[3], 0.5f * (kernel.area() + 2 * 13 + 1) / 4.f / float(kernel.area()), 1e-6f);
+}
+
+TEST_F(ElementKernelTest, AMotionBlurOfAPointIsAStrokeAtItsAngle)
+{
+    struct Case {
+        const char* name;
+        float angle;
+        int dx, dy; // one step along the stroke, top-down
+    };
+    const float pi = 3.14159265f;
+    for (const Case c : {Case{"level", 0.f, 1, 0}, Case{"half turn", pi, 1, 0}, Case{"upright", pi / 2, 0, 1},
+                         Case{"diagonal", pi / 4, 1, -1}}) {
+        SCOPED_TRACE(c.name);
+        const MotionBlurKernel kernel(5.f, c.angle);
+        const FloatImage out = run(kernel, point(31, 31, 15, 15), 4);
+        for (int y = 0; y < 31; ++y)
+            for (int x = 0; x < 31; ++x) {
+                const int ox = x - 15, oy = y - 15;
+                const bool onStroke = c.dx != 0 && c.dy != 0 ? (ox == -oy && std::abs(ox) <= 3)
+                                                             : (ox * c.dy == oy * c.dx && std::abs(ox + oy) <= 5);
+                if (c.dx != 0 && c.dy != 0) {
+                    // Diagonal samples fall between pixels: light only near the diagonal.
+                    if (out.row(y)[4 * x + 3] > 0.f) {
+                        EXPECT_LE(std::abs(ox + oy), 1) << x << "," << y;
+                    }
+                    if (onStroke) {
+                        EXPECT_GT(out.row(y)[4 * x + 3], 0.f) << x << "," << y;
+                    }
+                } else {
+                    EXPECT_NEAR(out.row(y)[4 * x + 3], onStroke ? 1.f / 11.f : 0.f, 1e-6f) << x << "," << y;
+                }
+            }
+    }
+    EXPECT_TRUE(MotionBlurKernel(0.5f, 0.f).isIdentity());
+    EXPECT_TRUE(MotionBlurKernel(std::nanf(""), 0.f).isIdentity());
+}
+
+TEST_F(ElementKernelTest, TheLevelStrokesRunningSumsMatchItsSamples)
+{
+    FloatImage in(37, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 37 * 4; ++x)
+            in.row(y)[x] = float((x * 7 + y * 13) % 23) / 11.f;
+    const MotionBlurKernel kernel(6.f, 0.f);
+    ASSERT_TRUE(kernel.isLevel());
+    const FloatImage summed = run(kernel, in, 9);
+    FloatImage sampled(37, 9);
+    kernel.processSampledBand(in, sampled.row(0), sampled.stride(), 0, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 37 * 4; ++x)
+            ASSERT_NEAR(summed.row(y)[x], sampled.row(y)[x], 1e-5f) << x << "," << y;
 }
 
 TEST_F(ElementKernelTest, AZoomBlurStreaksAPointAwayFromTheCentreAndKeepsTheCentreSharp)
