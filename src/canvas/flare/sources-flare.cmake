@@ -1,0 +1,3 @@
+vl_sources(UI
+  FlareImageView.cpp
+  FlarePresetBuilder.cpp)
