@@ -1,12 +1,68 @@
 // Opacity and centre transform of a view, drawn as a graphics effect.
 #include "widgets/feedback/helpers/LayerEffect.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace feedback_detail {
+
+namespace {
+
+// Blurs the alpha of `image` (premultiplied ARGB) with a Gaussian of `sigma`
+// pixels, separably, and paints every pixel in `colour` scaled by `opacity`.
+QImage shadowImage(const QImage& source, double sigma, const QColor& colour, double opacity)
+{
+    QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
+    const int w = alpha.width(), h = alpha.height();
+    if (sigma > 0.05 && w > 0 && h > 0) {
+        const int reach = std::max(1, int(std::ceil(sigma * 3)));
+        std::vector<float> kernel(2 * reach + 1);
+        float sum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            sum += kernel[i + reach] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+        for (float& k : kernel)
+            k /= sum;
+        std::vector<float> plane(size_t(w) * h), pass(size_t(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const uchar* row = alpha.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                plane[size_t(y) * w + x] = row[x];
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float acc = 0;
+                for (int i = std::max(-reach, -x); i <= std::min(reach, w - 1 - x); ++i)
+                    acc += kernel[i + reach] * plane[size_t(y) * w + x + i];
+                pass[size_t(y) * w + x] = acc;
+            }
+        for (int y = 0; y < h; ++y) {
+            uchar* row = alpha.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                float acc = 0;
+                for (int i = std::max(-reach, -y); i <= std::min(reach, h - 1 - y); ++i)
+                    acc += kernel[i + reach] * pass[size_t(y + i) * w + x];
+                row[x] = uchar(std::clamp(acc + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(source.devicePixelRatio());
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    QColor paint = colour;
+    paint.setAlphaF(float(std::clamp(colour.alphaF() * opacity, 0.0, 1.0)));
+    painter.fillRect(tinted.rect(), paint);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    alpha.setDevicePixelRatio(1.0);
+    painter.drawImage(0, 0, alpha);
+    return tinted;
+}
+
+} // namespace
 
 LayerEffect::LayerEffect(QObject* parent)
     : QGraphicsEffect(parent)
@@ -40,6 +96,15 @@ void LayerEffect::setRotation(double radians)
     update();
 }
 
+void LayerEffect::setShadow(const Shadow& shadow)
+{
+    if (shadow_ == shadow)
+        return;
+    shadow_ = shadow;
+    updateBoundingRect();
+    update();
+}
+
 LayerEffect* LayerEffect::of(QWidget* widget)
 {
     if (auto* existing = qobject_cast<LayerEffect*>(widget->graphicsEffect()))
@@ -49,8 +114,13 @@ LayerEffect* LayerEffect::of(QWidget* widget)
     return effect;
 }
 
-QRectF LayerEffect::boundingRectFor(const QRectF& rect) const
+QRectF LayerEffect::boundingRectFor(const QRectF& source) const
 {
+    QRectF rect = source;
+    if (hasShadow()) {
+        const double reach = std::ceil(shadow_.radius * 1.5) + 1;
+        rect |= source.translated(shadow_.offset).adjusted(-reach, -reach, reach, reach);
+    }
     if (isIdentity())
         return rect;
     // Room for the largest of the scales and any turn.
@@ -64,15 +134,21 @@ void LayerEffect::draw(QPainter* painter)
 {
     if (opacity_ <= 0.0)
         return;
-    if (opacity_ >= 1.0 && isIdentity()) {
+    const bool shadow = hasShadow();
+    if (opacity_ >= 1.0 && isIdentity() && !shadow) {
         drawSource(painter);
         return;
     }
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset,
+                                        shadow ? QGraphicsEffect::PadToEffectiveBoundingRect : QGraphicsEffect::NoPad);
     if (pixmap.isNull())
         return;
     const QRectF source(offset, pixmap.deviceIndependentSize());
+    QImage cast;
+    if (shadow)
+        cast = shadowImage(pixmap.toImage(), shadow_.radius * 0.5 * pixmap.devicePixelRatio(), shadow_.color,
+                           shadow_.opacity);
     painter->save();
     painter->setOpacity(painter->opacity() * opacity_);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -81,6 +157,8 @@ void LayerEffect::draw(QPainter* painter)
     painter->rotate(rotation_ * 180.0 / M_PI);
     painter->scale(scaleX_, scaleY_);
     painter->translate(-centre);
+    if (shadow)
+        painter->drawImage(source.topLeft() + shadow_.offset, cast);
     painter->drawPixmap(source.topLeft(), pixmap);
     painter->restore();
 }

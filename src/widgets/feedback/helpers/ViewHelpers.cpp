@@ -125,6 +125,48 @@ void Layer::setCornerRadius(double radius)
     update();
 }
 
+void Layer::setShadowRadius(double radius)
+{
+    shadowRadius_ = radius;
+    applyShadow();
+}
+
+void Layer::setShadowOpacity(double opacity)
+{
+    shadowOpacity_ = opacity;
+    applyShadow();
+}
+
+void Layer::setShadowOffset(const QPointF& offset)
+{
+    shadowOffset_ = offset;
+    applyShadow();
+}
+
+void Layer::setShadowColor(const std::optional<QColor>& colour)
+{
+    shadowColor_ = colour;
+    applyShadow();
+}
+
+void Layer::applyShadow()
+{
+    // The effect draws the view's pixels, so the shadow lives there; a view
+    // that never cast one gets no effect.
+    QWidget* view = parentWidget();
+    auto* effect = qobject_cast<feedback_detail::LayerEffect*>(view->graphicsEffect());
+    if (!effect && (shadowOpacity_ <= 0 || !shadowColor_))
+        return;
+    if (!effect)
+        effect = feedback_detail::LayerEffect::of(view);
+    feedback_detail::LayerEffect::Shadow shadow;
+    shadow.color = shadowColor_.value_or(QColor(Qt::transparent));
+    shadow.opacity = std::clamp(shadowOpacity_, 0.0, 1.0);
+    shadow.offset = shadowOffset_;
+    shadow.radius = std::max(0.0, shadowRadius_);
+    effect->setShadow(shadow);
+}
+
 void Layer::setPresentedBorderWidth(double width)
 {
     presentedWidth_ = width;

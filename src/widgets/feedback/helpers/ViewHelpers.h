@@ -46,8 +46,17 @@ public:
     void setBorderColor(const std::optional<QColor>& colour);
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
+    // The shadow the view casts (drawn by its layer effect once the opacity
+    // is above 0): blur radius, opacity (0 until set), offset (0, -3 until
+    // set) and colour (opaque black until set; none casts nothing).
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double radius) { shadowRadius_ = radius; }
+    void setShadowRadius(double radius);
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity);
+    QPointF shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(const QPointF& offset);
+    std::optional<QColor> shadowColor() const { return shadowColor_; }
+    void setShadowColor(const std::optional<QColor>& colour);
 
     // Adds `animation` (which the layer then owns) under `key`, replacing an
     // earlier one under that key, and starts it.
@@ -72,7 +81,12 @@ private:
     std::optional<QColor> borderColor_;
     QColor presentedColour_ = Qt::black;
     double cornerRadius_ = 0;
+    void applyShadow();
+
     double shadowRadius_ = 3;
+    double shadowOpacity_ = 0;
+    QPointF shadowOffset_{0, -3};
+    std::optional<QColor> shadowColor_ = QColor(Qt::black);
     QHash<QString, QAbstractAnimation*> animations_;
 };
 

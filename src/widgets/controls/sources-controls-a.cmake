@@ -1,0 +1,9 @@
+vl_sources(UI
+  CheckmarkView.cpp
+  ViewStyling.cpp
+  RadialGradientLayer.cpp
+  BorderShimmerView.cpp
+  KineticScrollView.cpp
+  PrecisionLevelSlider.cpp
+  HorizontalSliderView.cpp
+  SelectionFeedbackGenerator.cpp)
