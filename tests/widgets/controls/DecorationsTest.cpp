@@ -207,6 +207,15 @@ TEST_F(DecorationsTest, ShadowDrawsOutsideTheViewAtItsOffset)
     EXPECT_GT(above.red(), below.red()) << "moved down by the offset";
     EXPECT_EQ(after.pixelColor(130, 80), QColor(Qt::black)); // the view itself unchanged
     EXPECT_EQ(after.pixelColor(130, 150), QColor(Qt::white));
+
+    // A wide blur spreads further and fainter, and still ends.
+    ViewStyling::setShadowRadius(view, 20);
+    const QImage wide = window.grab().toImage();
+    const QColor spread = wide.pixelColor(130, 120);
+    EXPECT_GT(spread.blue(), spread.red() + 10) << describe(spread);
+    EXPECT_GT(spread.red(), below.red()); // fainter than the narrow one
+    EXPECT_EQ(wide.pixelColor(130, 190), QColor(Qt::white));
+    EXPECT_EQ(wide.pixelColor(130, 80), QColor(Qt::black));
 }
 
 // --- RadialGradientLayer ------------------------------------------------------

@@ -17,6 +17,15 @@ namespace {
 QImage shadowImage(const QImage& source, double sigma, const QColor& colour, double opacity)
 {
     QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
+    alpha.setDevicePixelRatio(1.0);
+    // A wide blur is computed on a smaller copy and scaled back: a shadow has
+    // no detail finer than its blur, and the cost stays a few taps per pixel.
+    const int shrink = std::max(1, int(sigma / 2));
+    if (shrink > 1) {
+        alpha = alpha.scaled(std::max(1, alpha.width() / shrink), std::max(1, alpha.height() / shrink),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        sigma /= shrink;
+    }
     const int w = alpha.width(), h = alpha.height();
     if (sigma > 0.05 && w > 0 && h > 0) {
         const int reach = std::max(1, int(std::ceil(sigma * 3)));
@@ -49,7 +58,9 @@ QImage shadowImage(const QImage& source, double sigma, const QColor& colour, dou
             }
         }
     }
-    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (shrink > 1)
+        alpha = alpha.scaled(source.width(), source.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage tinted(source.width(), source.height(), QImage::Format_ARGB32_Premultiplied);
     tinted.setDevicePixelRatio(source.devicePixelRatio());
     tinted.fill(Qt::transparent);
     QPainter painter(&tinted);
@@ -57,8 +68,7 @@ QImage shadowImage(const QImage& source, double sigma, const QColor& colour, dou
     paint.setAlphaF(float(std::clamp(colour.alphaF() * opacity, 0.0, 1.0)));
     painter.fillRect(tinted.rect(), paint);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    alpha.setDevicePixelRatio(1.0);
-    painter.drawImage(0, 0, alpha);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(tinted.deviceIndependentSize())), alpha);
     return tinted;
 }
 
