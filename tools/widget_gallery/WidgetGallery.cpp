@@ -1,9 +1,14 @@
 #include "WidgetGallery.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "widgets/controls/BorderShimmerView.h"
 #include "widgets/controls/CategoryButton.h"
+#include "widgets/controls/CheckmarkView.h"
 #include "widgets/controls/DotGalaxy.h"
+#include "widgets/controls/HorizontalSliderView.h"
 #include "widgets/controls/LeftAlignedCollectionViewFlowLayout.h"
+#include "widgets/controls/PrecisionLevelSlider.h"
+#include "widgets/controls/RadialGradientLayer.h"
 #include "widgets/controls/TagCloudCollectionView.h"
 #include "widgets/controls/ToolIconButton.h"
 #include "widgets/controls/WordSphere.h"
@@ -126,35 +131,74 @@ WidgetGallery::WidgetGallery(QWidget* parent) : QWidget(parent), sources_(new So
         add(QStringLiteral("TagCloudCollectionView"), cloud);
     }
 
-    // Row 2: spinner and gradient.
+    // Row 2: spinner, check mark, the two gradients and the shimmer.
     {
-        QWidget* t = tile(QStringLiteral("Spinner"), QRect(20, 190, 180, 160));
-        auto* spinner = new Spinner(t);
-        spinner->setGeometry(50, 45, 80, 80);
+        QWidget* t = tile(QStringLiteral("Spinner"), QRect(20, 190, 130, 160));
+        auto* spinner = new Spinner(QRect(25, 45, 80, 80), t);
         add(QStringLiteral("Spinner"), spinner);
     }
     {
-        QWidget* t = tile(QStringLiteral("GradientView"), QRect(220, 190, 180, 160));
+        QWidget* t = tile(QStringLiteral("CheckmarkView"), QRect(160, 190, 150, 160));
+        // A selected photo tile with its badge in the corner.
+        auto* photo = new QWidget(t);
+        photo->setGeometry(25, 40, 100, 100);
+        QPalette palette = photo->palette();
+        palette.setColor(QPalette::Window, QColor(90, 120, 150));
+        photo->setPalette(palette);
+        photo->setAutoFillBackground(true);
+        auto* badge = new CheckmarkView(QRect(70, 6, 24, 24), photo);
+        add(QStringLiteral("CheckmarkView"), badge);
+    }
+    {
+        QWidget* t = tile(QStringLiteral("GradientView"), QRect(320, 190, 140, 160));
         auto* gradient = new GradientView(t);
-        gradient->setGeometry(10, 40, 160, 110);
+        gradient->setGeometry(10, 40, 120, 110);
         gradient->colors = {{QColor(94, 92, 230), 0.0}, {QColor(191, 90, 242), 0.6}, {QColor(255, 55, 95), 1.0}};
         gradient->updateGradient();
         add(QStringLiteral("GradientView"), gradient);
     }
-
-    // Row 3: the waiting animations at the size a sheet shows them.
     {
-        QWidget* t = tile(QStringLiteral("WordSphere"), QRect(20, 370, 590, 470));
+        QWidget* t = tile(QStringLiteral("RadialGradientLayer"), QRect(470, 190, 170, 160));
+        auto* gradient = new RadialGradientLayer(t);
+        gradient->setGeometry(25, 40, 120, 110);
+        add(QStringLiteral("RadialGradientLayer"), gradient);
+    }
+    {
+        QWidget* t = tile(QStringLiteral("BorderShimmerView"), QRect(650, 190, 150, 160));
+        auto* shimmer = new BorderShimmerView(t);
+        shimmer->setGeometry(25, 45, 100, 100);
+        add(QStringLiteral("BorderShimmerView"), shimmer);
+    }
+
+    // Row 3: the sliders.
+    {
+        QWidget* t = tile(QStringLiteral("PrecisionLevelSlider"), QRect(20, 370, 590, 110));
+        auto* slider = new PrecisionLevelSlider(t);
+        slider->setGeometry(10, 45, 570, slider->sizeHint().height());
+        slider->setValue(1.5f);
+        add(QStringLiteral("PrecisionLevelSlider"), slider);
+    }
+    {
+        QWidget* t = tile(QStringLiteral("HorizontalSliderView"), QRect(630, 370, 590, 110));
+        auto* slider = new HorizontalSliderView(t);
+        slider->setGeometry(20, 50, 550, 40);
+        slider->slider->setValue(60);
+        add(QStringLiteral("HorizontalSliderView"), slider);
+    }
+
+    // Row 4: the waiting animations at the size a sheet shows them.
+    {
+        QWidget* t = tile(QStringLiteral("WordSphere"), QRect(20, 500, 590, 450));
         auto* sphere = new WordSphere(QStringLiteral("a lighthouse on a cliff at dusk"), t);
-        sphere->setGeometry(0, 36, 590, 434);
+        sphere->setGeometry(0, 36, 590, 414);
         sphere->setClock(galleryClock());
         sphere->setRandomSource(seeded(2001));
         add(QStringLiteral("WordSphere"), sphere);
     }
     {
-        QWidget* t = tile(QStringLiteral("DotGalaxy"), QRect(630, 370, 590, 470));
+        QWidget* t = tile(QStringLiteral("DotGalaxy"), QRect(630, 500, 590, 450));
         auto* galaxy = new DotGalaxy(t);
-        galaxy->setGeometry(0, 36, 590, 434);
+        galaxy->setGeometry(0, 36, 590, 414);
         galaxy->setClock(galleryClock());
         galaxy->setRandomSource(seeded(2002));
         add(QStringLiteral("DotGalaxy"), galaxy);
@@ -178,9 +222,9 @@ QWidget* WidgetGallery::tile(const QString& caption, const QRect& frame)
     t->setPalette(palette);
     t->setAutoFillBackground(true);
     auto* label = new QLabel(caption, t);
-    label->setGeometry(12, 8, frame.width() - 24, 20);
+    label->setGeometry(12, 8, frame.width() - 14, 20);
     QFont font = label->font();
-    font.setPixelSize(13);
+    font.setPixelSize(12);
     font.setBold(true);
     label->setFont(font);
     return t;

@@ -24,7 +24,7 @@ public:
     QRect pieceRect(const Piece& piece) const;
 
     static constexpr int windowWidth = 1240;
-    static constexpr int windowHeight = 860;
+    static constexpr int windowHeight = 970;
 
 private:
     QWidget* tile(const QString& caption, const QRect& frame);
