@@ -394,6 +394,8 @@ void ElementView::centerElement(const QPointF& point)
     if (!gesturesAllowed())
         return;
     setCenter(point);
+    if (ep->groupID == 2)
+        layoutFlarePieces();
 }
 
 void ElementView::removeElement() { closeElement(); }

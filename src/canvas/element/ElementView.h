@@ -18,6 +18,7 @@
 #pragma once
 
 #include "canvas/element/ElementGeometry.h"
+#include "canvas/flare/FlarePresetBuilder.h"
 #include "canvas/view/CanvasView.h"
 #include "model/ElementState.h"
 
@@ -42,7 +43,7 @@ struct OEElementProperties;
 // What the content is.
 enum class ElementSource { image = 0, video = 1, imageImport = 2 };
 
-class ElementView : public CanvasView {
+class ElementView : public CanvasView, public FlarePresetTarget {
     Q_OBJECT
 public:
     // The tag that marks element views among the canvas's subviews.
@@ -191,6 +192,24 @@ public:
     void restoreElementStateAnimated(const ElementState& state);
     // The store states go to: `customElementStore`, or the shared one.
     ElementStateStore& elementStore() const;
+
+    // ---- lens flares (what the preset builder calls) ----
+    // The base picture at the light source, with the close, rotate and
+    // centre handles.
+    void addFlareBaseImage(const QString& imageName, double width, double height) override;
+    // An `element` piece of that size on the middle of the base picture.
+    void addFlareCenterPiece(const QString& imageName, double width, double height) override;
+    // An `edge` glare at `depth` along the line through the canvas centre.
+    void addFlarePiece(const QString& imageName, double depth, double opacity, double sizeFactor) override;
+    // A `brightness` piece, whose alpha follows `ep->brightness`.
+    void addFlarePieceAlt(const QString& imageName, double depth, double sizeFactor) override;
+    void appendFlarePiece(FlareImageView* piece) override;
+    // Lays every piece out for the element's place on the canvas; `scale`
+    // also scales them (the rotate handle and the pinch pass elementScale).
+    void layoutFlarePieces(std::optional<double> scale = std::nullopt);
+    // A lens flare's render pass: the alpha of every piece from its own
+    // opacity, the element's opacity and (brightness pieces) its brightness.
+    void applyFlareOpacity();
 
 private:
     void commonInit(qint64 elementID);

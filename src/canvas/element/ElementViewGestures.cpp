@@ -79,9 +79,13 @@ void ElementView::handleRotateGesture(ElementGesturePhase phase, const QPointF& 
             followVideoFrame();
         if (delegate)
             delegate->elementDidChangeRotating(this);
+        if (ep->groupID == 2)
+            layoutFlarePieces(elementScale);
         break;
     }
     case ElementGesturePhase::ended:
+        if (ep->groupID == 2)
+            layoutFlarePieces(elementScale);
         layoutReflection();
         layoutShadow();
         captureElementState(false);

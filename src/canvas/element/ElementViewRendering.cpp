@@ -21,9 +21,10 @@ void ElementView::applyFilters()
 {
     if (originalImage.isNull())
         return;
-    // A lens flare's picture is not rendered.
-    if (ep->groupID == 2)
+    if (ep->groupID == 2) {
+        applyFlareOpacity();
         return;
+    }
     if (!contentView)
         return;
     const QImage picture = ElementRendering::renderPicture(originalImage, *ep, *colorFilter_);

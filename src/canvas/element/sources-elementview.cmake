@@ -2,6 +2,7 @@ vl_sources(UI
   ElementGeometry.cpp
   ElementHandleView.cpp
   ElementView.cpp
+  ElementViewFlares.cpp
   ElementViewGestures.cpp
   ElementViewRendering.cpp
   ElementViewStates.cpp)
