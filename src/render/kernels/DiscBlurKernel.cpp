@@ -63,14 +63,17 @@ void DiscBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
                                  std::vector<float>& scratch) const
 {
     const int width = in.width(), height = in.height(), h = half_;
-    const int top = std::max(0, y0 - h), last = std::min(height, y1 + h);
-    // Running sums of every row the band reads: sums[x] is the sum of the
-    // row's pixels before x, so a span [a, b) costs one subtraction.
+    // Running sums of the rows an output row reads: sums[x] is the sum of
+    // the row's pixels before x, so a span [a, b) costs one subtraction.
+    // They live in a ring of 2h + 1 rows that moves down with the output
+    // row, each input row summed once per band.
+    const int ring = 2 * h + 1;
     const qsizetype sumFloats = qsizetype(width + 1) * 4;
-    scratch.resize(size_t(sumFloats) * size_t(std::max(0, last - top)));
-    for (int y = top; y < last; ++y) {
+    scratch.resize(size_t(sumFloats) * size_t(ring));
+    auto sumsOf = [&](int y) { return scratch.data() + qsizetype(y % ring) * sumFloats; };
+    auto addRow = [&](int y) {
         const float* __restrict src = in.row(y);
-        float* __restrict sum = scratch.data() + qsizetype(y - top) * sumFloats;
+        float* __restrict sum = sumsOf(y);
         float acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k)
             sum[k] = 0.f;
@@ -79,17 +82,18 @@ void DiscBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
                 acc[k] += src[4 * x + k];
                 sum[4 * (x + 1) + k] = acc[k];
             }
-    }
+    };
+    int summed = std::max(0, y0 - h); // rows [max(0, y0 - h), summed) are in the ring
     const float scale = 1.f / float(area_);
     for (int y = y0; y < y1; ++y) {
-        float* __restrict dst = out + qsizetype(y - y0) * outStride;
         const int dy0 = std::max(-h, -y), dy1 = std::min(h, height - 1 - y); // rows inside the picture
+        for (; summed <= y + dy1; ++summed)
+            addRow(summed);
+        float* __restrict dst = out + qsizetype(y - y0) * outStride;
         for (int x0 = 0; x0 < width; x0 += blockPixels) {
             const int x1 = std::min(width, x0 + blockPixels);
-            for (int dy = dy0; dy <= dy1; ++dy) {
-                const float* __restrict sum = scratch.data() + qsizetype(y + dy - top) * sumFloats;
-                addSpans(dst, sum, width, spans_[size_t(dy + h)], dy == dy0, x0, x1);
-            }
+            for (int dy = dy0; dy <= dy1; ++dy)
+                addSpans(dst, sumsOf(y + dy), width, spans_[size_t(dy + h)], dy == dy0, x0, x1);
         }
         for (qsizetype i = 0; i < qsizetype(width) * 4; ++i)
             dst[i] = std::max(0.f, dst[i] * scale);
