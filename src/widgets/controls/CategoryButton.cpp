@@ -27,6 +27,9 @@ void setTextColour(QLabel* label, const QColor& colour)
 CategoryCaption::CategoryCaption(QWidget* parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's background role and
+    // draw in its button-text colour, not the colour the looks set.
+    setForegroundRole(QPalette::WindowText);
 }
 
 void CategoryCaption::setKern(double kern)

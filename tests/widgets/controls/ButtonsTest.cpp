@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -317,6 +318,31 @@ TEST_F(ButtonsTest, SetTitleShowsUpperCaseKernedInactiveAndVisible)
     EXPECT_EQ(captionColour(button.titleLabel2), QColor(Qt::white));
     button.applyInactiveLook();
     EXPECT_FALSE(button.isActive);
+}
+
+// The caption is drawn in the look's colour, whatever the palette's button
+// text says: light letters on the dark category bar.
+TEST_F(ButtonsTest, CaptionIsDrawnInTheLooksColour)
+{
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::ButtonText, Qt::black);
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
+    CategoryButton button(QRect(0, 0, 120, 30), &window);
+    button.setTitle("Adjust");
+    window.show();
+    auto brightest = [&] {
+        const QImage grab = window.grab(QRect(0, 0, 120, 30)).toImage();
+        int best = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                best = std::max(best, qGray(grab.pixel(x, y)));
+        return best;
+    };
+    EXPECT_GE(brightest(), 170) << "inactive: white at 0.8";
+    button.applyActiveLook();
+    EXPECT_GE(brightest(), 230) << "active: white";
 }
 
 TEST_F(ButtonsTest, CaptionShrinksATooWideTextToItsWidth)
