@@ -140,8 +140,8 @@ void ElementView::applyMaskBytes(const QByteArray& bytes)
         limits.maximumSide = std::max(picture.width(), picture.height());
     const platform::DecodedImage decoded = platform::decodeImageData(bytes, limits);
     if (!decoded.ok()) {
-        platform::debugLog(QStringLiteral("restoreElementState - mask kept, stored mask does not decode: ") +
-                           decoded.error);
+        platform::platformLog(QStringLiteral("restoreElementState - mask kept, stored mask does not decode: ") +
+                              decoded.error);
         return;
     }
     QImage mask = decoded.image;
