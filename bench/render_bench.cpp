@@ -9,10 +9,11 @@
 // nothing new), and the program prints the ratios to the floor and the
 // peak memory of one every-stage render in float copies of the photo.
 //
-//   vl_render_bench [--threads=N] [--photos=DIR] [benchmark flags]
+//   vl_render_bench [--threads=N] [--photos=DIR] [--no-peak] [benchmark flags]
 //
 // --threads limits the worker threads (the global thread pool's maximum);
-// --photos reads the sample photographs from DIR instead of opencv-doc's.
+// --photos reads the sample photographs from DIR instead of opencv-doc's;
+// --no-peak leaves out the peak-memory renders (for profiling one benchmark).
 #include "BenchPhotos.h"
 
 #include "render/RenderChain.h"
@@ -197,7 +198,9 @@ void registerBenchmarks()
     for (const bench::Photo& photo : photos()) {
         const QImage& p = photo.image;
         const std::string n = "/" + photo.name;
-        auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
+        auto ms = [](benchmark::internal::Benchmark* b) {
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+        };
         ms(benchmark::RegisterBenchmark(("Floor" + n).c_str(), floorPass, p));
         ms(benchmark::RegisterBenchmark(("DefaultChain" + n).c_str(), chain, p, false, false));
         ms(benchmark::RegisterBenchmark(("EveryStage" + n).c_str(), chain, p, true, false));
@@ -218,12 +221,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
             const auto f = r.counters.find("faults/render");
             if (f != r.counters.end())
                 faults[r.run_name.function_name] = f->second.value;
         }
     }
-    std::map<std::string, double> times, faults;
+    std::map<std::string, double> times, cpu, faults;
 };
 
 } // namespace
@@ -231,11 +235,14 @@ public:
 int main(int argc, char** argv)
 {
     int threads = 0;
+    bool measurePeak = true;
     QString photoFolder;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--threads=", 10) == 0)
             threads = std::atoi(argv[i] + 10);
+        else if (std::strcmp(argv[i], "--no-peak") == 0)
+            measurePeak = false;
         else if (std::strncmp(argv[i], "--photos=", 9) == 0)
             photoFolder = QString::fromLocal8Bit(argv[i] + 9);
         else
@@ -259,7 +266,7 @@ int main(int argc, char** argv)
     // its buffers are allocated inside the measurement; the photo is
     // already decoded (8-bit) before it starts.
     std::map<std::string, long long> peaks;
-    for (const bench::Photo& photo : photos()) {
+    for (const bench::Photo& photo : measurePeak ? photos() : std::vector<bench::Photo>{}) {
         const RenderSnapshot s = snapshot(photo.image, true, false);
         peaks[photo.name] = bench::peakGrowth([&] {
             RenderContext own;
@@ -281,20 +288,28 @@ int main(int argc, char** argv)
     const double floatCopy = double(photoWidth) * photoHeight * 16;
     std::printf("\nworkers %d of %u hardware threads; photos %d x %d\n", bandWorkerCount(0),
                 std::thread::hardware_concurrency(), photoWidth, photoHeight);
+    // Ratios in wall-clock time (what the targets name) and in the CPU time of
+    // every thread of the process: on a machine busy with other work the
+    // second is the steadier figure.
+    auto c = [&](const std::string& name) {
+        const auto it = reporter.cpu.find(name);
+        return it == reporter.cpu.end() ? 0.0 : it->second;
+    };
     for (const bench::Photo& photo : photos()) {
         const std::string n = "/" + photo.name;
-        const double floor = t("Floor" + n);
-        std::printf("%s: floor %.1f ms\n", photo.name.c_str(), floor);
-        std::printf("  default chain      %7.1f ms = %5.2f x floor (target <= 2), reference %.2f x slower, "
-                    "%.0f page faults/render\n",
-                    t("DefaultChain" + n), ratio(t("DefaultChain" + n), floor),
+        const double floor = t("Floor" + n), floorCpu = c("Floor" + n);
+        std::printf("%s: floor %.1f ms (%.1f ms CPU)\n", photo.name.c_str(), floor, floorCpu);
+        std::printf("  default chain      %7.1f ms = %5.2f x floor (target <= 2; CPU %5.2f x), reference %.2f x "
+                    "slower, %.0f page faults/render\n",
+                    t("DefaultChain" + n), ratio(t("DefaultChain" + n), floor), ratio(c("DefaultChain" + n), floorCpu),
                     ratio(t("DefaultChainReference" + n), t("DefaultChain" + n)), reporter.faults["DefaultChain" + n]);
-        std::printf("  every stage final  %7.1f ms = %5.2f x floor (target <= 6), %.0f page faults/render\n",
-                    t("EveryStage" + n), ratio(t("EveryStage" + n), floor), reporter.faults["EveryStage" + n]);
-        std::printf("  every stage draft  %7.1f ms = %5.2f x floor, %.0f page faults/render\n",
+        std::printf("  every stage final  %7.1f ms = %5.2f x floor (target <= 6; CPU %5.2f x), %.0f page faults/render\n",
+                    t("EveryStage" + n), ratio(t("EveryStage" + n), floor), ratio(c("EveryStage" + n), floorCpu),
+                    reporter.faults["EveryStage" + n]);
+        std::printf("  every stage draft  %7.1f ms = %5.2f x floor (CPU %5.2f x), %.0f page faults/render\n",
                     t("EveryStageDraft" + n), ratio(t("EveryStageDraft" + n), floor),
-                    reporter.faults["EveryStageDraft" + n]);
-        const long long peak = peaks[photo.name];
+                    ratio(c("EveryStageDraft" + n), floorCpu), reporter.faults["EveryStageDraft" + n]);
+        const auto peak = peaks.count(photo.name) ? peaks[photo.name] : -1;
         if (peak >= 0)
             std::printf("  peak of one every-stage render: %.0f MB = %.2f float copies of the photo beyond the "
                         "decoded photo (target <= 2.5)\n",

@@ -160,13 +160,22 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                     s.band.resize(size_t(rowFloats) * size_t(y1 - y0));
                 pass.head->processBand(*input, s.band.data(), rowFloats, y0, y1, s.neighbourhood);
             }
+            const size_t n = pass.rows.size();
+            // A first stage that reads the 8-bit photo itself saves the decode.
+            const bool fromSource = !pass.head && !input && n > 0 && pass.rows[0]->readsSourceRows();
             for (int y = y0; y < y1; ++y) {
                 const float* in;
                 float* targetY = target ? targetRow(band, y0, y1, y) : nullptr;
+                size_t k = 0;
                 if (pass.head) {
                     in = s.band.data() + qsizetype(y - y0) * rowFloats;
                 } else if (input) {
                     in = input->row(y);
+                } else if (fromSource) {
+                    float* out = (n == 1 && target) ? targetY : s.rows[1].data();
+                    pass.rows[0]->processSourceRow(source.constScanLine(y), out, width, y, opaque);
+                    in = out;
+                    k = 1;
                 } else {
                     float* decoded = (pass.rows.empty() && target) ? targetY : s.rows[0].data();
                     colour::decodeRow(source.constScanLine(y), decoded, width, opaque);
@@ -174,8 +183,7 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                         continue;
                     in = decoded;
                 }
-                const size_t n = pass.rows.size();
-                for (size_t k = 0; k < n; ++k) {
+                for (; k < n; ++k) {
                     float* out = (k + 1 == n && target) ? targetY : s.rows[1 + (k & 1)].data();
                     pass.rows[k]->processRow(in, out, width, y);
                     in = out;

@@ -88,26 +88,8 @@ const Curve& decodeCurve()
 void decodeRow(const uchar* bgra, float* out, int width, bool opaque)
 {
     const float* lin = decodeTable().data();
-    for (int x = 0; x < width; ++x) {
-        const uchar* p = bgra + 4 * x;
-        float* o = out + 4 * x;
-        const int a = opaque ? 255 : p[3];
-        if (a == 255) {
-            o[0] = lin[p[2]];
-            o[1] = lin[p[1]];
-            o[2] = lin[p[0]];
-            o[3] = 1.f;
-        } else if (a == 0) {
-            o[0] = o[1] = o[2] = o[3] = 0.f;
-        } else {
-            // Premultiplied 8-bit values are premultiplied in encoded space:
-            // undo that, linearise, premultiply in linear light.
-            const float af = float(a) / 255.f;
-            for (int c = 0; c < 3; ++c)
-                o[c] = srgbToLinear(std::min(1.f, float(p[2 - c]) / float(a))) * af;
-            o[3] = af;
-        }
-    }
+    for (int x = 0; x < width; ++x)
+        decodePixel(bgra + 4 * x, out + 4 * x, opaque, lin);
 }
 
 void encodeRow(const float* in, uchar* bgra, int width)

@@ -93,6 +93,28 @@ const Curve& decodeCurve();
 // Rec. 709 luma weights of linear light.
 constexpr float lumaR = 0.2126f, lumaG = 0.7152f, lumaB = 0.0722f;
 
+// One pixel of 8-bit ARGB32 (premultiplied, or opaque when `opaque`) into
+// the working format.
+inline void decodePixel(const uchar* p, float* o, bool opaque, const float* lin)
+{
+    const int a = opaque ? 255 : p[3];
+    if (a == 255) {
+        o[0] = lin[p[2]];
+        o[1] = lin[p[1]];
+        o[2] = lin[p[0]];
+        o[3] = 1.f;
+    } else if (a == 0) {
+        o[0] = o[1] = o[2] = o[3] = 0.f;
+    } else {
+        // Premultiplied 8-bit values are premultiplied in encoded space:
+        // undo that, linearise, premultiply in linear light.
+        const float af = float(a) / 255.f;
+        for (int c = 0; c < 3; ++c)
+            o[c] = srgbToLinear(std::min(1.f, float(p[2 - c]) / float(a))) * af;
+        o[3] = af;
+    }
+}
+
 // One row of 8-bit ARGB32 (premultiplied or opaque) into the working format.
 void decodeRow(const uchar* bgra, float* out, int width, bool opaque);
 // One row of the working format into 8-bit ARGB32 premultiplied.

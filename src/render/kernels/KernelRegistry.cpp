@@ -1,5 +1,6 @@
 #include "render/kernels/KernelRegistry.h"
 
+#include "render/kernels/ColourSpace.h"
 #include "render/kernels/ElementKernels.h"
 #include "render/kernels/LensKernels.h"
 #include "render/kernels/PreparedKernel.h"
@@ -9,6 +10,13 @@
 void PreparedKernel::processRow(const float* in, float* out, int width, int) const
 {
     std::copy(in, in + qsizetype(width) * 4, out);
+}
+
+void PreparedKernel::processSourceRow(const uchar* bgra, float* out, int width, int y, bool opaque) const
+{
+    std::vector<float> decoded(size_t(width) * 4);
+    colour::decodeRow(bgra, decoded.data(), width, opaque);
+    processRow(decoded.data(), out, width, y);
 }
 
 void PreparedKernel::processBand(const FloatImage&, float*, qsizetype, int, int, std::vector<float>&) const {}

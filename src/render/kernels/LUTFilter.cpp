@@ -78,57 +78,159 @@ std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& imag
     return table;
 }
 
-void lutRow(const float* __restrict in, float* __restrict out, int width, int, const LutPrepared& p)
+namespace {
+
+// Tetrahedral interpolation in the cell whose lowest corner is `cell`, at
+// fractions (fr, fg, fb): the cell is split into six tetrahedra along its
+// grey diagonal; four corners instead of eight, and exact for tables that
+// are linear in the input. The path from the lowest to the highest corner
+// steps along the axis of the largest fraction, then of the middle one.
+// The axes are picked without branches: on a photograph the order of the
+// fractions is random, and a branch on it mispredicted about every other
+// pixel.
+inline void tetrahedral(const quint32* cell, quint32 sg, quint32 sb, float fr, float fg, float fb, const float* lin,
+                        float graded[3])
+{
+    const quint32 all = 1 + sg + sb;
+    // The largest fraction's axis (ties: red, then green) and the smallest's
+    // (ties: blue, then green) differ unless all three are equal, and then
+    // the middle corners weigh 0.
+    // Flags as 0/1 integers and offsets as their weighted sums: written
+    // with && and ?: the compiler emits branches.
+    const quint32 rMax = quint32(fr >= fg) & quint32(fr >= fb);
+    const quint32 gMax = (rMax ^ 1u) & quint32(fg >= fb);
+    const quint32 bMax = (rMax | gMax) ^ 1u;
+    const quint32 bMin = quint32(fb <= fg) & quint32(fb <= fr);
+    const quint32 gMin = (bMin ^ 1u) & quint32(fg <= fr);
+    const quint32 rMin = (bMin | gMin) ^ 1u;
+    const quint32 o1 = rMax + gMax * sg + bMax * sb;
+    const quint32 o2 = all - (rMin + gMin * sg + bMin * sb);
+    const float w1 = std::max(fr, std::max(fg, fb)), w3 = std::min(fr, std::min(fg, fb));
+    const float w2 = std::max(std::min(fr, fg), std::min(std::max(fr, fg), fb));
+    const quint32 q0 = cell[0], q1 = cell[o1], q2 = cell[o2], q3 = cell[all];
+    const float k0 = 1.f - w1, k1 = w1 - w2, k2 = w2 - w3;
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 8 * k;
+        graded[k] = lin[(q0 >> shift) & 0xff] * k0 + lin[(q1 >> shift) & 0xff] * k1
+                    + lin[(q2 >> shift) & 0xff] * k2 + lin[(q3 >> shift) & 0xff] * w3;
+    }
+}
+
+// Where a straight colour component lies on the table's axis, in cells: at
+// code x codeScale when it is exactly an 8-bit code's linear value (as the
+// per-code arrays have it), otherwise at its sRGB encoding.
+inline float axisPosition(float c, const float* lin, const colour::Curve& enc, float top, float codeScale)
+{
+    const float s = enc(c);
+    const float u = s * 255.f + 0.5f;
+    const int code = u >= 0.f ? (u < 255.f ? int(u) : 255) : 0;
+    if (lin[code] == c)
+        return float(code) * codeScale;
+    return std::clamp(s, 0.f, 1.f) * top;
+}
+
+inline float codeScaleOf(int levels) { return float(levels - 1) / 255.f; }
+
+// One premultiplied pixel through the table.
+inline void lutPixel(const float* px, float* o, const LutPrepared& p, const float* lin, const colour::Curve& enc)
+{
+    const float a = px[3];
+    if (!(a > 0.f)) {
+        o[0] = o[1] = o[2] = o[3] = 0.f;
+        return;
+    }
+    const int n = p.levels;
+    const float top = float(n - 1), codeScale = codeScaleOf(n);
+    const quint32 sg = quint32(n), sb = quint32(n) * quint32(n);
+    const float inv = a == 1.f ? 1.f : 1.f / a;
+    float c[3], f[3];
+    quint32 i0[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = px[k] * inv;
+        const float pos = axisPosition(c[k], lin, enc, top, codeScale);
+        const int i = std::min(int(pos), n - 2);
+        i0[k] = quint32(i);
+        f[k] = pos - float(i);
+    }
+    float graded[3];
+    tetrahedral(p.table->data() + i0[2] * sb + i0[1] * sg + i0[0], sg, sb, f[0], f[1], f[2], lin, graded);
+    for (int k = 0; k < 3; ++k) {
+        const float target = p.multiply ? c[k] * graded[k] : graded[k];
+        o[k] = (c[k] + (target - c[k]) * p.intensity) * a;
+    }
+    o[3] = a;
+}
+
+template <bool Multiply>
+void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque, const LutPrepared& p)
 {
     const quint32* t = p.table->data();
     const float* lin = colour::decodeTable().data();
-    const int n = p.levels;
-    const float top = float(n - 1);
-    const size_t sg = size_t(n), sb = size_t(n) * n;
     const colour::Curve& enc = colour::encodeCurve();
+    const quint32 sg = quint32(p.levels), sb = sg * sg;
+    const quint32 *offR = p.offset[0].data(), *offG = p.offset[1].data(), *offB = p.offset[2].data();
+    const float* fraction = p.fraction.data();
+    const float intensity = p.intensity;
     for (int x = 0; x < width; ++x) {
-        const float* px = in + 4 * x;
+        const uchar* px = bgra + 4 * x;
         float* o = out + 4 * x;
-        const float a = px[3];
-        if (!(a > 0.f)) {
-            o[0] = o[1] = o[2] = o[3] = 0.f;
+        if (!opaque && px[3] != 255) {
+            float decoded[4];
+            colour::decodePixel(px, decoded, false, lin);
+            lutPixel(decoded, o, p, lin, enc);
             continue;
         }
-        const float inv = a == 1.f ? 1.f : 1.f / a;
-        float c[3], pos[3], f[3];
-        int i0[3];
+        const int r = px[2], g = px[1], b = px[0];
+        float graded[3];
+        tetrahedral(t + offR[r] + offG[g] + offB[b], sg, sb, fraction[r], fraction[g], fraction[b], lin, graded);
+        const float c[3] = {lin[r], lin[g], lin[b]};
         for (int k = 0; k < 3; ++k) {
-            c[k] = px[k] * inv;
-            pos[k] = std::clamp(enc(c[k]), 0.f, 1.f) * top;
-            i0[k] = std::min(int(pos[k]), n - 2);
-            f[k] = pos[k] - float(i0[k]);
+            const float target = Multiply ? c[k] * graded[k] : graded[k];
+            o[k] = (c[k] + (target - c[k]) * intensity) * 1.f;
         }
-        // Tetrahedral interpolation: the cell is split into six tetrahedra
-        // along its grey diagonal; four corners instead of eight, and exact
-        // for tables that are linear in the input.
-        const quint32* base = t + size_t(i0[2]) * sb + size_t(i0[1]) * sg + size_t(i0[0]);
-        const float fr = f[0], fg = f[1], fb = f[2];
-        size_t o1, o2;
-        float w1, w2, w3;
-        if (fr >= fg) {
-            if (fg >= fb) { o1 = 1; o2 = 1 + sg; w1 = fr; w2 = fg; w3 = fb; }
-            else if (fr >= fb) { o1 = 1; o2 = 1 + sb; w1 = fr; w2 = fb; w3 = fg; }
-            else { o1 = sb; o2 = 1 + sb; w1 = fb; w2 = fr; w3 = fg; }
-        } else {
-            if (fr >= fb) { o1 = sg; o2 = 1 + sg; w1 = fg; w2 = fr; w3 = fb; }
-            else if (fg >= fb) { o1 = sg; o2 = sg + sb; w1 = fg; w2 = fb; w3 = fr; }
-            else { o1 = sb; o2 = sg + sb; w1 = fb; w2 = fg; w3 = fr; }
-        }
-        const quint32 q0 = base[0], q1 = base[o1], q2 = base[o2], q3 = base[1 + sg + sb];
-        for (int k = 0; k < 3; ++k) {
-            const int shift = 8 * k;
-            const float graded = lin[(q0 >> shift) & 0xff] * (1.f - w1) + lin[(q1 >> shift) & 0xff] * (w1 - w2)
-                                 + lin[(q2 >> shift) & 0xff] * (w2 - w3) + lin[(q3 >> shift) & 0xff] * w3;
-            const float target = p.multiply ? c[k] * graded : graded;
-            o[k] = (c[k] + (target - c[k]) * p.intensity) * a;
-        }
-        o[3] = a;
+        o[3] = 1.f;
     }
+}
+
+class LutKernel final : public PreparedRowKernel<LutPrepared, lutRow> {
+public:
+    using PreparedRowKernel::PreparedRowKernel;
+    bool readsSourceRows() const override { return true; }
+    void processSourceRow(const uchar* bgra, float* out, int width, int, bool opaque) const override
+    {
+        lutSourceRow(bgra, out, width, opaque, prepared());
+    }
+};
+
+} // namespace
+
+void LutPrepared::prepareCodes()
+{
+    const float codeScale = codeScaleOf(levels);
+    for (int code = 0; code < 256; ++code) {
+        const float pos = float(code) * codeScale;
+        const int i = std::min(int(pos), levels - 2);
+        offset[0][size_t(code)] = quint32(i);
+        offset[1][size_t(code)] = quint32(i) * quint32(levels);
+        offset[2][size_t(code)] = quint32(i) * quint32(levels) * quint32(levels);
+        fraction[size_t(code)] = pos - float(i);
+    }
+}
+
+void lutRow(const float* __restrict in, float* __restrict out, int width, int, const LutPrepared& p)
+{
+    const float* lin = colour::decodeTable().data();
+    const colour::Curve& enc = colour::encodeCurve();
+    for (int x = 0; x < width; ++x)
+        lutPixel(in + 4 * x, out + 4 * x, p, lin, enc);
+}
+
+void lutSourceRow(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque, const LutPrepared& p)
+{
+    if (p.multiply)
+        lutSourceRowOf<true>(bgra, out, width, opaque, p);
+    else
+        lutSourceRowOf<false>(bgra, out, width, opaque, p);
 }
 
 KernelEntry LUTFilter::kernelEntry()
@@ -145,8 +247,9 @@ KernelEntry LUTFilter::kernelEntry()
             return nullptr;
         p.intensity = args[2].number();
         p.multiply = args[3].number() != 0.f;
+        p.prepareCodes();
         const bool identity = p.intensity == 0.f;
-        return std::make_unique<PreparedRowKernel<LutPrepared, lutRow>>(std::move(p), identity);
+        return std::make_unique<LutKernel>(std::move(p), identity);
     };
     return e;
 }

@@ -11,6 +11,9 @@
 
 #include "render/kernels/KernelFilter.h"
 
+#include <QtGlobal>
+
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -41,11 +44,24 @@ public:
 // their values are decoded to linear light through the 256-entry decode
 // table before they are interpolated, which gives exactly the linear values
 // a float table would hold.
+//
+// An input that is exactly an 8-bit code's linear value (every pixel of an
+// opaque photo, the table being the chain's first stage) sits at
+// code x (N - 1) / 255 on the table's axis. The cell offsets and fractions
+// of the 256 codes are computed once here, so a row read straight from the
+// 8-bit photo needs no encoding at all, and a decoded row lands on the very
+// same cells and fractions.
 struct LutPrepared {
     std::shared_ptr<const std::vector<quint32>> table;
     int levels = 0;
     float intensity = 0.f;
     bool multiply = false;
+    // Per code: the cell offset along red, green and blue, and the fraction.
+    std::array<quint32, 256> offset[3] = {};
+    std::array<float, 256> fraction = {};
+
+    // Fills the per-code arrays from `levels`.
+    void prepareCodes();
 };
 
 // The table of a colour-grid image, or null when its size is not a grid of
@@ -54,3 +70,7 @@ struct LutPrepared {
 std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& image, int* levels);
 
 void lutRow(const float* __restrict in, float* __restrict out, int width, int y, const LutPrepared& p);
+// The same from a row of 8-bit ARGB32 (opaque, or premultiplied when not
+// `opaque`): exactly colour::decodeRow followed by lutRow.
+void lutSourceRow(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque,
+                  const LutPrepared& p);

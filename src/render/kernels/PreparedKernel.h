@@ -24,6 +24,12 @@ public:
     // Per-pixel kernels: `in` and `out` are distinct rows of `width` RGBA
     // pixels at row `y` of the picture.
     virtual void processRow(const float* in, float* out, int width, int y) const;
+    // Per-pixel kernels that can read a row of the 8-bit photo (ARGB32,
+    // opaque or premultiplied) themselves say so here; processSourceRow then
+    // gives exactly what colour::decodeRow followed by processRow gives, and
+    // the executor leaves out the decode when such a kernel comes first.
+    virtual bool readsSourceRows() const { return false; }
+    virtual void processSourceRow(const uchar* bgra, float* out, int width, int y, bool opaque) const;
     // Neighbourhood kernels: rows [y0, y1) of the result into `out`, one
     // row every `outStride` floats; `scratch` belongs to the calling worker
     // and is grown by the kernel as needed (reused between bands).

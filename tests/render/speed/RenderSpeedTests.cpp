@@ -1,9 +1,11 @@
 // What the render's speed work must not change: the 8-bit encoder rounds
-// as the exact curve does, the lens blur's fast path stays within a stated
+// as the exact curve does, a look-up table that reads the 8-bit photo
+// itself gives exactly what decoding and then the table give, the lens blur's fast path stays within a stated
 // tolerance of its direct reference (and exactly sharp at the focus), a
 // pass that writes over its own input gives the same picture for every band
 // layout, and a context reuses its result buffer only once the caller has
 // let go of it.
+#include "../RenderTestSupport.h"
 #include "../lens/LensTestSupport.h"
 
 #include "render/RenderChain.h"
@@ -11,7 +13,9 @@
 #include "render/RenderPlan.h"
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/LUTFilter.h"
 #include "render/kernels/LensFilter.h"
+#include "render/kernels/PreparedKernel.h"
 
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"
@@ -110,6 +114,70 @@ TEST(ColourEncode, RoundsEveryValueAsTheExactCurve)
              {0.f, 0}, {-0.f, 0}, {-1.f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1e-30f, 0},
              {1.f, 255}, {7.f, 255}, {std::numeric_limits<float>::infinity(), 255}, {0.5f, 188}, {0.18f, 118}})
         EXPECT_EQ(colour::encode8(value), code) << value;
+}
+
+// The table stage reads rows of the 8-bit photo directly (no decode pass,
+// cells and fractions per code from arrays); every float it writes must
+// equal decodeRow followed by the float row function, for every code of
+// every channel, translucent and clear pixels, and tables of any size.
+TEST(LookUpTableSourceRows, EqualDecodingThenTheTableBitForBit)
+{
+    // Row: each code in each channel (in three rotations), then a
+    // scatter of colours, some of them translucent or clear.
+    const int width = 256 * 3 + 64;
+    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 256 * 3; ++x) {
+        const int c = x % 256, turn = x / 256;
+        const int v[3] = {c, (c * 7 + 3) % 256, 255 - c};
+        row.setPixel(x, 0, qRgb(v[turn % 3], v[(turn + 1) % 3], v[(turn + 2) % 3]));
+    }
+    for (int i = 0; i < 64; ++i) {
+        const int a = i % 4 == 0 ? 255 : (i % 4 == 1 ? 0 : 40 + 3 * i);
+        row.setPixel(256 * 3 + i, 0, qPremultiply(qRgba((i * 53) % 256, (i * 101) % 256, (i * 197) % 256, a)));
+    }
+    const QImage opaqueRow = row.convertToFormat(QImage::Format_RGB32);
+    struct Case {
+        const char* name;
+        int levels;
+        float intensity;
+        bool multiply;
+        bool opaque;
+    } cases[] = {
+        {"64 levels, full", 64, 1.f, false, false}, {"64 levels, opaque photo", 64, 1.f, false, true},
+        {"16 levels, partial", 16, 0.6f, false, false}, {"36 levels, multiply", 36, 0.8f, true, false},
+        {"2 levels, opaque", 2, 1.f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage table = render_test::lookUpTable(c.levels, [](float rgb[3]) {
+            const float r = rgb[0];
+            rgb[0] = std::sqrt(rgb[1]);
+            rgb[1] = 0.2f + 0.6f * r * rgb[2];
+            rgb[2] = 1.f - rgb[2];
+        });
+        LUTFilter lut(KernelRegistry::shared());
+        const QImage& source = c.opaque ? opaqueRow : row;
+        lut.inputImage = KernelImage::fromImage(source);
+        lut.LUTImage = KernelImage::fromImage(table);
+        lut.filterIntensity = c.intensity;
+        lut.multiplyMode = c.multiply;
+        const KernelImage recipe = lut.outputImage();
+        const auto entry = KernelRegistry::shared().find(QString::fromLatin1(LUTFilter::functionName));
+        ASSERT_TRUE(entry);
+        const auto prepared = entry->prepare(recipe.arguments(), recipe.extent());
+        ASSERT_TRUE(prepared);
+        ASSERT_TRUE(prepared->readsSourceRows());
+        std::vector<float> decoded(size_t(width) * 4), viaDecode(decoded.size()), direct(decoded.size());
+        colour::decodeRow(source.constScanLine(0), decoded.data(), width, c.opaque);
+        prepared->processRow(decoded.data(), viaDecode.data(), width, 0);
+        prepared->processSourceRow(source.constScanLine(0), direct.data(), width, 0, c.opaque);
+        int unequal = 0;
+        for (size_t i = 0; i < direct.size(); ++i)
+            if (std::memcmp(&direct[i], &viaDecode[i], sizeof(float)) != 0 && ++unequal <= 3)
+                ADD_FAILURE() << "pixel " << i / 4 << " channel " << i % 4 << ": " << direct[i] << " vs "
+                              << viaDecode[i];
+        EXPECT_EQ(unequal, 0);
+    }
 }
 
 class LensFastPathTest : public ::testing::Test {

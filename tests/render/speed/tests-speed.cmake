@@ -1,2 +1,2 @@
 vl_add_test(render_speed_tests LIBS vl_core
-  SOURCES ../lens/LensTestSupport.cpp RenderSpeedTests.cpp)
+  SOURCES ../RenderTestSupport.cpp ../lens/LensTestSupport.cpp RenderSpeedTests.cpp)
