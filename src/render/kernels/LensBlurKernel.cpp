@@ -405,14 +405,20 @@ private:
         }
     }
 
-    // The aperture gather of level l where the composite may read it: the
-    // radius of the pixel or a neighbour lies within a factor 2 of [R/2, 2R).
+    // The aperture gather of level l where the composite may read it. The
+    // composite reads level l for radii of R/2 to 2R of its pixels (level
+    // 1 from R/sqrt 2: below that the full-size gather alone is used); a
+    // pixel is gathered when its radius or a neighbour's lies within a
+    // factor 1.5 of that range, since the picture's radius between pixels
+    // lies between theirs. Elsewhere the level keeps its colour, which is
+    // never read.
     void gatherLevel(int l, int first, int rows)
     {
         Level& level = levels_[size_t(l)];
         const Plane colour = level.colourPlane();
         const RadiusRows radii = level.radiusRows();
         const float R = p_.baseRadius;
+        const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.5f, highest = 2.f * R * 1.5f;
         const int last = std::min(level.height, first + rows);
         for (int y = first; y < last; ++y) {
             for (int x = 0; x < level.width; ++x) {
@@ -426,7 +432,7 @@ private:
                 float* out = level.result.get() + (qsizetype(y) * level.width + x) * 4;
                 const float r = std::min(radii.at(float(x), float(y)), 4.f * R);
                 const float* own = level.colour.get() + (qsizetype(y) * level.width + x) * 4;
-                if (r < 0.5f || hi < 0.25f * R || lo >= 4.f * R) {
+                if (r < 0.5f || hi < lowest || lo >= highest) {
                     std::copy(own, own + 4, out);
                     continue;
                 }
@@ -443,7 +449,16 @@ private:
     std::condition_variable finished_;
 };
 
-LensBlurKernel::LensBlurKernel(LensParameters parameters) : p_(std::move(parameters)) {}
+LensBlurKernel::LensBlurKernel(LensParameters parameters) : p_(std::move(parameters))
+{
+    // Fringes move a colour by at most rgbSplit / 2 of the largest radius;
+    // sampled from blurred rows up to 2R away (wider ones are gathered
+    // where they land, as the reference does).
+    const bool distorts = p_.distortionType != 0 && p_.distortion != 0.f;
+    const float reach = 0.5f * std::abs(p_.rgbSplit) * p_.maximumRadius;
+    if (p_.rgbSplit != 0.f && !distorts && reach < 2.f * p_.baseRadius)
+        fringeRows_ = int(std::ceil(reach)) + 1;
+}
 
 LensBlurKernel::~LensBlurKernel() = default;
 
@@ -456,6 +471,10 @@ bool LensBlurKernel::isIdentity() const
 // rgbSplit / 2 of the radius more.
 int LensBlurKernel::border() const
 {
+    // With fringes sampled from blurred rows: those rows, and the reach of
+    // their gathers (2R and the bilinear footprint).
+    if (fringeRows_ > 0)
+        return int(std::ceil(2.f * p_.baseRadius)) + 2 + fringeRows_;
     return int(std::ceil(2.f * p_.baseRadius * (1.f + 0.5f * std::abs(p_.rgbSplit)))) + 1;
 }
 
@@ -504,7 +523,12 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // (the reference gathers every radius at full size: all rows).
     const int border = Reference ? height : this->border();
     const int first = std::max(0, y0 - border), last = std::min(height, y1 + border);
-    scratch.resize(size_t(width) * size_t(last - first));
+    // Colour fringes from one gather per pixel: the blurred rows of the
+    // fringes' reach, kept in a ring after the radius rows.
+    const int fringeRows = Reference || !blurs ? 0 : fringeRows_;
+    const size_t radiusFloats = size_t(width) * size_t(last - first);
+    const int ringRows = 2 * fringeRows + 1;
+    scratch.resize(radiusFloats + (fringeRows > 0 ? size_t(ringRows) * size_t(width) * 4 : 0));
     const float invW = 1.f / float(width), invH = 1.f / float(height);
     for (int y = first; y < last; ++y) {
         float* r = scratch.data() + qsizetype(y - first) * width;
@@ -555,6 +579,70 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         }
     };
 
+    auto showMask = [&](float r, float* c) {
+        const float t = 0.45f * r / std::max(p_.maximumRadius, 1e-6f);
+        c[0] += (c[3] - c[0]) * t;
+        c[1] *= 1.f - t;
+        c[2] *= 1.f - t;
+    };
+
+    if (fringeRows > 0) {
+        // The fringes move red out and blue in along the radius by at most
+        // fringeRows - 1 pixels: the blurred picture of rows y - fringeRows
+        // to y + fringeRows is enough to finish row y, so each pixel is
+        // gathered once and its red and blue are sampled from the blurred
+        // neighbourhood, not gathered twice more.
+        float* ring = scratch.data() + radiusFloats;
+        const qsizetype rowFloats = qsizetype(width) * 4;
+        auto ringRow = [&](int y) { return ring + qsizetype(y % ringRows) * rowFloats; };
+        int next = std::max(0, y0 - fringeRows); // the next blurred row to make
+        for (int y = y0; y < y1; ++y) {
+            for (const int upTo = std::min(height - 1, y + fringeRows); next <= upTo; ++next) {
+                float* b = ringRow(next);
+                const float* src = in.row(next);
+                const float* rrow = scratch.data() + qsizetype(next - first) * width;
+                for (int x = 0; x < width; ++x) {
+                    if (rrow[x] < 0.5f)
+                        std::copy(src + 4 * x, src + 4 * x + 4, b + 4 * x);
+                    else
+                        blurred(float(x), float(next), rrow[x], b + 4 * x);
+                }
+            }
+            const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
+            // One channel of the blurred neighbourhood, bilinear, clamped to it.
+            auto sampleChannel = [&](float x, float yy, int k) {
+                x = clampf(x, 0.f, float(width - 1));
+                yy = clampf(yy, float(top), float(bottom));
+                const int xa = int(x), ya = int(yy);
+                const int xb = std::min(xa + 1, width - 1), yb = std::min(ya + 1, bottom);
+                const float fx = x - float(xa), fy = yy - float(ya);
+                const float* ra = ringRow(ya);
+                const float* rb = ringRow(yb);
+                const float upper = ra[4 * xa + k] + (ra[4 * xb + k] - ra[4 * xa + k]) * fx;
+                const float lower = rb[4 * xa + k] + (rb[4 * xb + k] - rb[4 * xa + k]) * fx;
+                return upper + (lower - upper) * fy;
+            };
+            float* o = out + qsizetype(y - y0) * outStride;
+            const float* b = ringRow(y);
+            const float* rrow = scratch.data() + qsizetype(y - first) * width;
+            const float dy = float(y) - cy;
+            for (int x = 0; x < width; ++x) {
+                float c[4] = {b[4 * x], b[4 * x + 1], b[4 * x + 2], b[4 * x + 3]};
+                const float r = rrow[x];
+                if (r >= 0.5f) {
+                    const float k = p_.rgbSplit * 0.5f * r / halfDiagonal;
+                    const float dx = float(x) - cx;
+                    c[0] = sampleChannel(float(x) + dx * k, float(y) + dy * k, 0);
+                    c[2] = sampleChannel(float(x) - dx * k, float(y) - dy * k, 2);
+                    if (p_.maskVisible)
+                        showMask(r, c);
+                }
+                std::copy(c, c + 4, o + 4 * x);
+            }
+        }
+        return;
+    }
+
     for (int y = y0; y < y1; ++y) {
         float* o = out + qsizetype(y - y0) * outStride;
         const float* src = in.row(y);
@@ -597,12 +685,8 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             } else {
                 blurred(qx, qy, r, c);
             }
-            if (p_.maskVisible) {
-                const float t = 0.45f * r / std::max(p_.maximumRadius, 1e-6f);
-                c[0] += (c[3] - c[0]) * t;
-                c[1] *= 1.f - t;
-                c[2] *= 1.f - t;
-            }
+            if (p_.maskVisible)
+                showMask(r, c);
             std::copy(c, c + 4, o + 4 * x);
         }
     }
@@ -613,7 +697,7 @@ KernelEntry lensBlur::kernelEntry()
     KernelEntry e;
     e.name = QString::fromLatin1(LensFilter::functionName);
     e.kind = KernelKind::neighbourhood;
-    e.maximumBorder = 17;
+    e.maximumBorder = 20;
     e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (a.size() != LensFilter::argumentCount || extent.isEmpty())
             return nullptr;

@@ -25,7 +25,9 @@
 // and small radii use fewer (about one tap per two pixels of aperture area).
 // The reduced copies are built once per render by whichever band threads
 // arrive first, all of them sharing the work; their buffers are kept for
-// the next render of the same size.
+// the next render of the same size. Colour fringes (RGB split) take red
+// and blue from the blurred neighbourhood instead of gathering twice more
+// where they land, when they move a colour less than 2R.
 //
 // The reference form (processReferenceBand, used by renderReference)
 // gathers every radius at full size with the full tap budget: the direct
@@ -130,6 +132,9 @@ private:
     const Levels& levelsFor(const FloatImage& in) const;
 
     LensParameters p_;
+    // Rows of blurred picture above and below a row that its colour fringes
+    // read (0: fringes gathered where they land).
+    int fringeRows_ = 0;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<Levels> levels_;
 };
