@@ -18,9 +18,11 @@
 
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 using namespace render_test;
 
@@ -320,6 +322,58 @@ TEST_F(KernelTest, UnsharpMaskKeepsFlatAreasAndOvershootsEdges)
     EXPECT_EQ(qRed(out.pixel(11, 3)), 180);
     EXPECT_LT(qRed(out.pixel(5, 3)), 100);
     EXPECT_GT(qRed(out.pixel(6, 3)), 180);
+}
+
+// At intensity −1 the unsharp mask gives its blur itself (v − (v − blur)):
+// a Gaussian with clamped edges, computed here independently in linear
+// light, for pictures narrower and wider than the kernel, banded and not.
+TEST_F(KernelTest, UnsharpMaskBlurIsTheClampedGaussian)
+{
+    const double radius = 1.5;
+    const int h = int(std::ceil(3.0 * radius - 0.5));
+    std::vector<double> weights;
+    double total = 0;
+    for (int i = -h; i <= h; ++i) {
+        weights.push_back(std::exp(-0.5 * double(i * i) / (radius * radius)));
+        total += weights.back();
+    }
+    for (double& w : weights)
+        w /= total;
+
+    for (const QSize size : {QSize(5, 4), QSize(9, 9), QSize(37, 11)}) {
+        QImage photo(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                photo.setPixel(x, y, qRgb((x * 53 + y * 31) % 256, (x * x * 7 + y * 13) % 256, (x * y * 29) % 256));
+        auto linear = [&](int x, int y, int channel) {
+            const QRgb p = photo.pixel(std::clamp(x, 0, size.width() - 1), std::clamp(y, 0, size.height() - 1));
+            const int level = channel == 0 ? qRed(p) : channel == 1 ? qGreen(p) : qBlue(p);
+            return double(colour::srgbToLinear(level / 255.f));
+        };
+        for (const int bandRows : {0, 2}) {
+            const QImage out = runFused(builtin("CIUnsharpMask",
+                                                {{"inputImage", KernelImage::fromImage(photo)},
+                                                 {"inputRadius", radius},
+                                                 {"inputIntensity", -1.f}},
+                                                KernelRegistry::shared()),
+                                        bandRows, 2);
+            ASSERT_EQ(out.size(), size);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        double blurred = 0;
+                        for (int j = -h; j <= h; ++j)
+                            for (int i = -h; i <= h; ++i)
+                                blurred += weights[size_t(j + h)] * weights[size_t(i + h)] * linear(x + i, y + j, c);
+                        const int expected = int(std::lround(255.0 * colour::linearToSrgb(float(blurred))));
+                        const QRgb p = out.pixel(x, y);
+                        const int got = c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p);
+                        worst = std::max(worst, std::abs(got - expected));
+                    }
+            EXPECT_LE(worst, 1) << size.width() << "x" << size.height() << " bands of " << bandRows;
+        }
+    }
 }
 
 TEST_F(KernelTest, FilmGrainIsDeterministicUnbiasedAndFollowsTime)

@@ -6,6 +6,51 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The horizontal blur of one row: tap by tap over the contiguous floats of
+// the row's middle (plain multiply-adds the compiler spreads over vector
+// registers), the clamped edges pixel by pixel. Taps are added in the same
+// order for every pixel.
+__attribute__((target_clones("avx2", "default"))) void blurRow(const float* __restrict src, float* __restrict dst,
+                                                               int width, const float* w, int h)
+{
+    const int inner0 = std::min(h, width), inner1 = std::max(inner0, width - h);
+    const qsizetype i0 = qsizetype(inner0) * 4, i1 = qsizetype(inner1) * 4;
+    for (qsizetype j = i0; j < i1; ++j)
+        dst[j] = 0.f;
+    for (int i = 0; i <= 2 * h; ++i) {
+        const float wi = w[i];
+        const float* s = src + 4 * qsizetype(i - h);
+        for (qsizetype j = i0; j < i1; ++j)
+            dst[j] += wi * s[j];
+    }
+    auto edge = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int i = -h; i <= h; ++i) {
+                const float* p = src + 4 * std::clamp(x + i, 0, width - 1);
+                for (int k = 0; k < 4; ++k)
+                    acc[k] += w[i + h] * p[k];
+            }
+            for (int k = 0; k < 4; ++k)
+                dst[4 * x + k] = acc[k];
+        }
+    };
+    edge(0, inner0);
+    edge(inner1, width);
+}
+
+// dst += wi × src over n contiguous floats.
+__attribute__((target_clones("avx2", "default"))) void addScaled(float* __restrict dst, const float* __restrict src,
+                                                                 float wi, qsizetype n)
+{
+    for (qsizetype j = 0; j < n; ++j)
+        dst[j] += wi * src[j];
+}
+
+} // namespace
+
 UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{1.f}, intensity_(intensity)
 {
     if (!(radius > 0.0) || !std::isfinite(radius))
@@ -36,27 +81,8 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
     const float* w = weights_.data();
 
     // Horizontal blur of every row the band's vertical blur reads.
-    for (int y = first; y < last; ++y) {
-        const float* src = in.row(y);
-        float* dst = scratch.data() + qsizetype(y - first) * rowFloats;
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            if (x >= h && x + h < width) {
-                const float* s = src + 4 * (x - h);
-                for (int i = 0; i <= 2 * h; ++i)
-                    for (int k = 0; k < 4; ++k)
-                        acc[k] += w[i] * s[4 * i + k];
-            } else {
-                for (int i = -h; i <= h; ++i) {
-                    const float* s = src + 4 * std::clamp(x + i, 0, width - 1);
-                    for (int k = 0; k < 4; ++k)
-                        acc[k] += w[i + h] * s[k];
-                }
-            }
-            for (int k = 0; k < 4; ++k)
-                dst[4 * x + k] = acc[k];
-        }
-    }
+    for (int y = first; y < last; ++y)
+        blurRow(in.row(y), scratch.data() + qsizetype(y - first) * rowFloats, width, w, h);
     // Vertical blur and the unsharp combination, one output row at a time.
     for (int y = y0; y < y1; ++y) {
         const float* src = in.row(y);
@@ -65,9 +91,7 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
         for (int i = -h; i <= h; ++i) {
             const int yy = std::clamp(y + i, first, last - 1);
             const float* s = scratch.data() + qsizetype(yy - first) * rowFloats;
-            const float wi = w[i + h];
-            for (qsizetype j = 0; j < rowFloats; ++j)
-                dst[j] += wi * s[j];
+            addScaled(dst, s, w[i + h], rowFloats);
         }
         for (int x = 0; x < width; ++x) {
             for (int k = 0; k < 3; ++k) {
