@@ -38,6 +38,59 @@ __attribute__((target_clones("avx2", "default"))) void addSpans(float* __restric
     edge(inner1, x1);
 }
 
+// The same for the two rows d above and d below the output row, whose spans
+// have the same width: one pass over `dst` for both.
+__attribute__((target_clones("avx2", "default"))) void addSpanPair(float* __restrict dst,
+                                                                  const float* __restrict above,
+                                                                  const float* __restrict below, int width, int w,
+                                                                  int x0, int x1)
+{
+    const int inner0 = std::clamp(w, x0, x1), inner1 = std::clamp(width - w, inner0, x1);
+    auto edge = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            const int a = std::max(0, x - w), b = std::min(width, x + w + 1);
+            for (int k = 0; k < 4; ++k)
+                dst[4 * x + k] += (above[4 * b + k] - above[4 * a + k]) + (below[4 * b + k] - below[4 * a + k]);
+        }
+    };
+    edge(x0, inner0);
+    const qsizetype ahead = 4 * qsizetype(w + 1), behind = 4 * qsizetype(w);
+    const qsizetype i0 = qsizetype(inner0) * 4, i1 = qsizetype(inner1) * 4;
+    for (qsizetype i = i0; i < i1; ++i)
+        dst[i] += (above[i + ahead] - above[i - behind]) + (below[i + ahead] - below[i - behind]);
+    edge(inner1, x1);
+}
+
+// Two such pairs at once (distances d and d + 1, span widths w1 ≥ w2).
+__attribute__((target_clones("avx2", "default"))) void addSpanPairs(float* __restrict dst,
+                                                                   const float* __restrict above1,
+                                                                   const float* __restrict below1, int w1,
+                                                                   const float* __restrict above2,
+                                                                   const float* __restrict below2, int w2, int width,
+                                                                   int x0, int x1)
+{
+    const int wide = std::max(w1, w2);
+    const int inner0 = std::clamp(wide, x0, x1), inner1 = std::clamp(width - wide, inner0, x1);
+    auto edge = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            const int a1 = std::max(0, x - w1), b1 = std::min(width, x + w1 + 1);
+            const int a2 = std::max(0, x - w2), b2 = std::min(width, x + w2 + 1);
+            for (int k = 0; k < 4; ++k)
+                dst[4 * x + k] += ((above1[4 * b1 + k] - above1[4 * a1 + k]) + (below1[4 * b1 + k] - below1[4 * a1 + k]))
+                                  + ((above2[4 * b2 + k] - above2[4 * a2 + k])
+                                     + (below2[4 * b2 + k] - below2[4 * a2 + k]));
+        }
+    };
+    edge(x0, inner0);
+    const qsizetype ahead1 = 4 * qsizetype(w1 + 1), behind1 = 4 * qsizetype(w1);
+    const qsizetype ahead2 = 4 * qsizetype(w2 + 1), behind2 = 4 * qsizetype(w2);
+    const qsizetype i0 = qsizetype(inner0) * 4, i1 = qsizetype(inner1) * 4;
+    for (qsizetype i = i0; i < i1; ++i)
+        dst[i] += ((above1[i + ahead1] - above1[i - behind1]) + (below1[i + ahead1] - below1[i - behind1]))
+                  + ((above2[i + ahead2] - above2[i - behind2]) + (below2[i + ahead2] - below2[i - behind2]));
+    edge(inner1, x1);
+}
+
 // Pixels per column block: a block of the output row stays in the first
 // level cache while every span row adds to it.
 constexpr int blockPixels = 512;
@@ -92,8 +145,24 @@ void DiscBlurKernel::processBand(const FloatImage& in, float* out, qsizetype out
         float* __restrict dst = out + qsizetype(y - y0) * outStride;
         for (int x0 = 0; x0 < width; x0 += blockPixels) {
             const int x1 = std::min(width, x0 + blockPixels);
-            for (int dy = dy0; dy <= dy1; ++dy)
-                addSpans(dst, sumsOf(y + dy), width, spans_[size_t(dy + h)], dy == dy0, x0, x1);
+            // The output row's own row first, then the rows at the same
+            // distance above and below in pairs (equal span widths).
+            addSpans(dst, sumsOf(y), width, spans_[size_t(h)], true, x0, x1);
+            int d = 1;
+            // Two pairs per pass while both lie inside the picture.
+            for (; d + 1 <= h && -(d + 1) >= dy0 && d + 1 <= dy1; d += 2)
+                addSpanPairs(dst, sumsOf(y - d), sumsOf(y + d), spans_[size_t(h + d)], sumsOf(y - d - 1),
+                             sumsOf(y + d + 1), spans_[size_t(h + d + 1)], width, x0, x1);
+            for (; d <= h; ++d) {
+                const bool up = -d >= dy0, down = d <= dy1;
+                const int w = spans_[size_t(h + d)];
+                if (up && down)
+                    addSpanPair(dst, sumsOf(y - d), sumsOf(y + d), width, w, x0, x1);
+                else if (up)
+                    addSpans(dst, sumsOf(y - d), width, w, false, x0, x1);
+                else if (down)
+                    addSpans(dst, sumsOf(y + d), width, w, false, x0, x1);
+            }
         }
         for (qsizetype i = 0; i < qsizetype(width) * 4; ++i)
             dst[i] = std::max(0.f, dst[i] * scale);
