@@ -49,6 +49,19 @@ __attribute__((target_clones("avx2", "default"))) void addScaled(float* __restri
         dst[j] += wi * src[j];
 }
 
+// dst = max(0, v + intensity × (v − blur)) for colour, the alpha of the
+// source: every channel in one straight pass, the alphas put back after.
+__attribute__((target_clones("avx2", "default"))) void sharpenRow(float* __restrict dst,
+                                                                  const float* __restrict src, float intensity,
+                                                                  int width)
+{
+    const qsizetype n = qsizetype(width) * 4;
+    for (qsizetype j = 0; j < n; ++j)
+        dst[j] = std::max(0.f, src[j] + intensity * (src[j] - dst[j]));
+    for (int x = 0; x < width; ++x)
+        dst[4 * x + 3] = src[4 * x + 3];
+}
+
 } // namespace
 
 UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{1.f}, intensity_(intensity)
@@ -93,13 +106,7 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
             const float* s = scratch.data() + qsizetype(yy - first) * rowFloats;
             addScaled(dst, s, w[i + h], rowFloats);
         }
-        for (int x = 0; x < width; ++x) {
-            for (int k = 0; k < 3; ++k) {
-                const float v = src[4 * x + k];
-                dst[4 * x + k] = std::max(0.f, v + intensity_ * (v - dst[4 * x + k]));
-            }
-            dst[4 * x + 3] = src[4 * x + 3];
-        }
+        sharpenRow(dst, src, intensity_, width);
     }
 }
 
