@@ -262,6 +262,14 @@ void ElementView::updateEditingHandlers()
         setOutlineBorderColor(originalBorderColor);
         return;
     }
+    hideHandles();
+    if (contentView)
+        contentView->setBorderWidth(0);
+}
+
+// Every handle hidden; all but the centre one also stop taking the mouse.
+void ElementView::hideHandles()
+{
     for (ElementHandler handler : {ElementHandler::close, ElementHandler::rotate, ElementHandler::flip,
                                    ElementHandler::center, ElementHandler::shadow}) {
         if (ElementHandleView* handle = handleView(handler)) {
@@ -270,8 +278,6 @@ void ElementView::updateEditingHandlers()
                 handle->setUserInteractionEnabled(false);
         }
     }
-    if (contentView)
-        contentView->setBorderWidth(0);
 }
 
 void ElementView::updateEditingCorners()
@@ -283,14 +289,7 @@ void ElementView::updateEditingCorners()
         showEditingHandlers_ = shown;
         return;
     }
-    for (ElementHandler handler : {ElementHandler::close, ElementHandler::rotate, ElementHandler::flip,
-                                   ElementHandler::center, ElementHandler::shadow}) {
-        if (ElementHandleView* handle = handleView(handler)) {
-            handle->setHidden(true);
-            if (handler != ElementHandler::center)
-                handle->setUserInteractionEnabled(false);
-        }
-    }
+    hideHandles();
     if (contentView)
         contentView->setBorderWidth(1);
     QColor faint = originalBorderColor;

@@ -212,6 +212,7 @@ public:
     void applyFlareOpacity();
 
 private:
+    void hideHandles();
     void commonInit(qint64 elementID);
     ElementHandleView* makeHandle(ElementHandler handler);
     void placeHandle(ElementHandleView* handle, ElementPosition position);
