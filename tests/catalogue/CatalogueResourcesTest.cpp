@@ -55,8 +55,11 @@ TEST_F(ShippedCatalogueTest, TablesLoadWithContent)
     for (const auto& p : m.presetTypes)
         sections.insert(p->categoryID);
     EXPECT_GE(sections.size(), 4);
-    for (const char* group : {"SKIES", "ELEMENTS", "OVERLAYS", "REFLECTION", "TEXT"})
-        EXPECT_GE(m.getCategoryCountByGroupType(group), 2) << group;
+    // One category per tab of the element library.
+    const QList<std::pair<const char*, qint64>> categories = {
+        {"SKIES", 2}, {"ELEMENTS", 3}, {"OVERLAYS", 1}, {"REFLECTION", 1}, {"TEXT", 2}};
+    for (const auto& [group, count] : categories)
+        EXPECT_EQ(m.getCategoryCountByGroupType(group), count) << group;
     EXPECT_GE(m.controlTypes.size(), 46);
     EXPECT_TRUE(m.getControlHelpText("vignette"));
 

@@ -120,15 +120,19 @@ Grade gradeFor(const QString& lut, bool* known)
     return g;
 }
 
-QString skyMood(const QString& category, const QString& name)
+// The light of a sky picture, read from its name (the library's categories
+// group skies by use, not by light).
+QString skyMood(const QString& name)
 {
     const QString n = name.toLower();
-    if (category == "Sunset")
-        return n.contains("dusk") ? "dusk" : "sunset";
-    if (category == "Dramatic")
+    if (n.contains("dusk") || n.contains("blue hour"))
+        return "dusk";
+    if (n.contains("sunset") || n.contains("fire"))
+        return "sunset";
+    if (n.contains("storm") || n.contains("moody") || n.contains("thunder"))
         return "dramatic";
-    if (category == "Night")
-        return n.contains("blue hour") ? "dusk" : "night";
+    if (n.contains("night") || n.contains("milky way"))
+        return "night";
     return "day";
 }
 
@@ -244,7 +248,7 @@ int main(int argc, char** argv)
         const quint32 seed = seedOf(name);
         std::function<QImage()> make;
         if (group == "SKIES") {
-            const QString mood = skyMood(row.value("category"), name);
+            const QString mood = skyMood(name);
             w.add(image, [=] { return sky(1280, 854, seed, mood); });
             w.add(row.value("iconPath"), [=] { return sky(160, 120, seed, mood); });
             continue;
