@@ -10,6 +10,8 @@
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
 #include "canvas/view/CanvasView.h"
 #include "media/DocumentPickerViewController.h"
 #include "media/DocumentSaveViewController.h"
@@ -118,22 +120,14 @@ QImage MainViewController::snapshot(double factor) const
 {
     if (!imageView || imageView->image().isNull())
         return {};
-    const QRect shown = imageView->imageRect();
+    const QRectF shown = imageView->imageRect();
     if (shown.isEmpty())
         return {};
     const QSize pixels = imageView->image().size();
     const double scale = pixels.width() >= pixels.height() ? double(pixels.width()) / shown.width()
                                                            : double(pixels.height()) / shown.height();
-    const double total = scale * factor;
-    const QSize size(qMax(1, qRound(shown.width() * total)), qMax(1, qRound(shown.height() * total)));
-    QImage result(size, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(total, total);
-    painter.translate(-shown.topLeft());
-    imageView->render(&painter, shown.topLeft(), QRegion(shown), QWidget::DrawChildren);
-    painter.end();
+    QImage result = imageView->snapshotImage(scale * factor, shown);
+    result.setDevicePixelRatio(1.0);
     return result;
 }
 
@@ -800,25 +794,26 @@ void MainViewController::showPhotoPermissionAlert()
 void MainViewController::onIncreaseSize()
 {
     if (imageView)
-        imageView->setTransform(imageView->transform * QTransform::fromScale(1.1, 1.1));
+        imageView->setTransform(imageView->transform() * QTransform::fromScale(1.1, 1.1));
 }
 
 void MainViewController::onDecreaseSize()
 {
     if (imageView)
-        imageView->setTransform(imageView->transform * QTransform::fromScale(0.9, 0.9));
+        imageView->setTransform(imageView->transform() * QTransform::fromScale(0.9, 0.9));
 }
 
 void MainViewController::onZoomToFit()
 {
-    if (!imageView || !imageContainerView || imageView->height() <= 0 || imageView->width() <= 0)
+    if (!imageView || !imageContainerView)
         return;
-    const QSize container = imageContainerView->size();
-    const double s = 0.8 * std::min(double(container.height()) / imageView->height(),
-                                    double(container.width()) / imageView->width());
+    const QSizeF canvas = imageView->bounds().size();
+    if (canvas.height() <= 0 || canvas.width() <= 0)
+        return;
+    const QSizeF container = imageContainerView->size();
+    const double s = 0.8 * std::min(container.height() / canvas.height(), container.width() / canvas.width());
     imageView->setTransform(QTransform::fromScale(s, s));
-    const QPoint centre(container.width() / 2, container.height() / 2);
-    imageView->move(centre - QPoint(imageView->width() / 2, imageView->height() / 2));
+    imageView->setCenter(QPointF(container.width() / 2, container.height() / 2));
 }
 
 void MainViewController::onAppSettings()

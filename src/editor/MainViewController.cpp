@@ -2,17 +2,23 @@
 
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImage.h"
 #include "model/RenderCoreInterface.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "platform/vision/PDLDepthData.h"
 #include "render/KestruneCore.h"
+#include "render/RenderContext.h"
+#include "render/kernels/ReflectionFilter.h"
 
-#include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QDateTime>
+#include <QResizeEvent>
 
 const char* mainViewStateName(MainViewState state)
 {
@@ -31,59 +37,15 @@ const char* mainViewStateName(MainViewState state)
     return "";
 }
 
-EditorPhotoView::EditorPhotoView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(200, 150);
-}
-
-void EditorPhotoView::setImage(const QImage& image)
-{
-    image_ = image;
-    update();
-}
-
-QRect EditorPhotoView::aspectFitRect(const QSize& image, const QRect& bounds)
-{
-    if (image.isEmpty() || bounds.isEmpty())
-        return {};
-    const QSize fitted = image.scaled(bounds.size(), Qt::KeepAspectRatio);
-    return QRect(bounds.x() + (bounds.width() - fitted.width()) / 2,
-                 bounds.y() + (bounds.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-}
-
-QRect EditorPhotoView::imageRect() const
-{
-    return aspectFitRect(image_.size(), rect().adjusted(24, 24, -24, -24));
-}
-
-void EditorPhotoView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x0E, 0x0E, 0x10));
-    if (image_.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!transform.isIdentity()) {
-        const QPointF centre = QRectF(rect()).center();
-        painter.translate(centre);
-        painter.setTransform(transform, true);
-        painter.translate(-centre);
-    }
-    painter.drawImage(imageRect(), image_);
-}
-
-void EditorPhotoView::setTransform(const QTransform& value)
-{
-    transform = value;
-    update();
-}
-
 MainViewController::MainViewController(QWidget* parent)
     : QWidget(parent),
+      sidebarMode(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad),
+      sidebar_elements(std::make_unique<ElementsViewController>()),
       sidebar_adjustments(std::make_unique<AdjustmentsViewHostViewController>()),
       sidebar_lensblur(std::make_unique<LensBlurViewHostViewController>()),
-      sidebar_elements(std::make_unique<ElementsViewController>())
+      start(QDateTime::currentMSecsSinceEpoch() / 1000.0),
+      pdlDepthData(std::make_unique<PDLDepthData>()),
+      pdlPhoto(std::make_unique<PDLPhoto>())
 {
 }
 
@@ -92,12 +54,21 @@ MainViewController::~MainViewController()
     AppDelegate* app = AppDelegate::shared();
     if (app && app->mvc == this)
         app->mvc = nullptr;
+    if (pdlPhoto->delegate == this)
+        pdlPhoto->delegate = nullptr;
 }
 
 void MainViewController::showEvent(QShowEvent* event)
 {
     loadViewIfNeeded();
     QWidget::showEvent(event);
+}
+
+void MainViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (imageContainerView)
+        imageContainerView->setGeometry(rect());
 }
 
 void MainViewController::loadViewIfNeeded()
@@ -110,21 +81,25 @@ void MainViewController::loadViewIfNeeded()
 
 void MainViewController::viewDidLoad()
 {
+    buildScreenLayout();
+    if (imageContainerView)
+        imageContainerView->setGeometry(rect());
+
+    const QString windowSizeKey = QStringLiteral("WINDOW_SIZE_KEY");
+    platform::UserDefaults& defaults = platform::UserDefaults::shared();
+    isMaximized = defaults.isPresent(windowSizeKey) && defaults.boolValue(windowSizeKey);
+
     if (AppDelegate* app = AppDelegate::shared())
         app->mvc = this;
+    for (CanvasImageView* layer : {imageView2.data(), imageView3.data()}) {
+        if (!layer || !imageView)
+            continue;
+        layer->setAlpha(0);
+        imageView->addSubview(layer);
+        layer->setFrame(QRectF(QPointF(0, 0), imageView->bounds().size()));
+    }
     KestruneManager::shared().mainViewController = this;
-    isMaximized = platform::UserDefaults::shared().boolValue("WINDOW_SIZE_KEY");
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* container = new QWidget(this);
-    auto* containerLayout = new QVBoxLayout(container);
-    containerLayout->setContentsMargins(0, 0, 0, 0);
-    auto* canvas = new EditorPhotoView(container);
-    containerLayout->addWidget(canvas);
-    layout->addWidget(container);
-    imageContainerView = container;
-    imageView = canvas;
+    pdlPhoto->delegate = this;
 
     const QImage photo = platform::Resources::shared().image("defaultImage.jpg");
     if (photo.isNull())
@@ -134,10 +109,18 @@ void MainViewController::viewDidLoad()
 
 void MainViewController::installBasePhoto(const QImage& photo)
 {
-    if (imageView)
-        imageView->setImage(photo);
+    if (!imageView)
+        return;
+    imageView->setImage(photo);
     if (photo.isNull())
         return;
+    // A canvas whose shorter side is 400 points, in the photo's proportions.
+    const QSizeF size = photo.size().scaled(400, 400, Qt::KeepAspectRatioByExpanding);
+    imageView->setBounds(QRectF(QPointF(0, 0), size));
+    for (CanvasImageView* layer : {imageView2.data(), imageView3.data()})
+        if (layer && layer->superview() == imageView)
+            layer->setFrame(QRectF(QPointF(0, 0), size));
+    onZoomToFit();
     if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
         core->setImage(std::make_shared<OEImage>(photo));
 }
@@ -146,3 +129,37 @@ void MainViewController::setViewState(MainViewState state)
 {
     viewState = state;
 }
+
+ElementView* MainViewController::selectedElement() const
+{
+    return _selectedElement.data();
+}
+
+// Element library -----------------------------------------------------------------------
+
+void MainViewController::selectCatalogueElement(qint64 elementID)
+{
+    addElement(elementID, std::nullopt);
+}
+
+void MainViewController::addImportedElement(const QImage& image, bool isText)
+{
+    platform::debugLog(QStringLiteral("addImportedElement %1x%2 text %3")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(isText));
+}
+
+void MainViewController::addImportedSky(const QImage& image)
+{
+    platform::debugLog(QStringLiteral("addImportedSky %1x%2").arg(image.width()).arg(image.height()));
+}
+
+// Photo holder -----------------------------------------------------------------------------
+
+void MainViewController::importFile()
+{
+    presentImagePicker();
+}
+
+void MainViewController::showProjects() {}

@@ -1,78 +1,307 @@
-// The editor. This first form loads its sidebars, registers itself with the
-// application and shows the base photo (the default image until a project is
-// opened) on its canvas.
+// The editor screen. It owns the canvas (the base photo view `imageView` with
+// the element views, the second layer `imageView2` and the water layer
+// `imageView3` inside it, all in the canvas host `imageContainerView`), the
+// scene toolbar, the element and preset panels with their tool strips and
+// category bars, the tool, mask and sky video sliders, the three sidebar
+// screens of the split view and the tool managers. Its outlets are weak
+// pointers into the layout that buildScreenLayout() makes in code; the
+// layout pass moves them on every resize.
+//
+// The editor's operations are spread over several files, one for each area:
+// start-up and selection (MainViewController.cpp), the layout it builds
+// (EditorScreenLayout.cpp), layout passes (EditorLayout.cpp), view states
+// (EditorViewStates.cpp), rendering and new base photos (EditorRendering.cpp),
+// category tabs (EditorCategoryTabs.cpp) and commands (EditorCommands.cpp).
 #pragma once
 
 #include "app/QuennelViewDelegate.h"
 #include "app/SplitViewController.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewState.h"
+#include "editor/panels/ElementsViewDelegate.h"
 #include "model/ElementState.h"
+#include "render/support/PDLPhoto.h"
 
 #include <QImage>
+#include <QList>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 #include <QVariantMap>
 #include <QWidget>
-
-#include <QTransform>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AdjustmentsViewHostViewController;
-class CanvasView;
+class CategoryButton;
+class CollectionView;
+class DrawerView;
 class ElementView;
-class PDLProgressHUD;
 class ElementsViewController;
 class LensBlurViewHostViewController;
+class OEElementType;
+class OEPreset;
+class PDLDepthData;
+class PDLDrawView;
+class PDLProgressHUD;
+class PDLSlider;
+class QLabel;
+class QScrollArea;
 class QToolButton;
+class ReflectionFilter;
+class RenderContext;
+class ToolIconButton;
+struct IndexPath;
 
-// Shows one image scaled to fit, centred, on the editor's dark background.
-class EditorPhotoView : public QWidget {
-    Q_OBJECT
-public:
-    explicit EditorPhotoView(QWidget* parent = nullptr);
-    void setImage(const QImage& image);
-    const QImage& image() const { return image_; }
-    // The zoom of the canvas, applied about the view's centre.
-    QTransform transform;
-    void setTransform(const QTransform& value);
-    // Where the image lies inside the view (aspect fit).
-    QRect imageRect() const;
-    static QRect aspectFitRect(const QSize& image, const QRect& bounds);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage image_;
+// Settings of the animation export and of the sky video frames.
+struct VideoProperties {
+    int repetitions = 1;
+    int direction = 0;
+    bool boomerang = false;
+    int frameRate = 12;
+    int frameCount = 50;
+    int crossFadeLength = 12;
+    int outputFormat = 0;
 };
 
-class MainViewController : public QWidget, public SplitViewControllerDelegate, public QuennelViewDelegate {
+class MainViewController : public QWidget,
+                           public SplitViewControllerDelegate,
+                           public QuennelViewDelegate,
+                           public ElementsViewDelegate,
+                           public PDLPhotoDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
     ~MainViewController() override;
 
-    std::unique_ptr<AdjustmentsViewHostViewController> sidebar_adjustments;
-    std::unique_ptr<LensBlurViewHostViewController> sidebar_lensblur;
-    std::unique_ptr<ElementsViewController> sidebar_elements;
+    // Fields -------------------------------------------------------------------------
+    MainViewState viewState = MainViewState::adjustMode;
+    GroupType groupType = GroupType::skies;
+    MainViewState oldViewState = MainViewState::adjustMode;
+    bool isMaximized = false;
+    // True exactly on the tablet idiom (the desktop counts as one).
     bool sidebarMode = true;
     QPointer<QToolButton> displayModeButton;
-    bool isMaximized = false;
-    QPointer<EditorPhotoView> imageView;
-    QPointer<QWidget> imageContainerView;
+    const std::unique_ptr<ElementsViewController> sidebar_elements;
+    const std::unique_ptr<AdjustmentsViewHostViewController> sidebar_adjustments;
+    const std::unique_ptr<LensBlurViewHostViewController> sidebar_lensblur;
+    // The editor's own context for the water pass; made at the first load.
+    std::shared_ptr<RenderContext> context;
+
+    // The canvas: the host widget, the backdrop behind the photo, the photo
+    // view (element views are its subviews, tag 999), the second layer and
+    // the water layer inside it.
+    QPointer<CanvasImageView> backgroundImage;
+    QPointer<CanvasImageView> imageView;
+    QPointer<CanvasImageView> imageView2;
+    QPointer<CanvasImageView> imageView3;
+
+    // Scene toolbar.
+    QPointer<ToolIconButton> sceneProIcon;
+    QPointer<ToolIconButton> sceneSkiesIcon;
+    QPointer<ToolIconButton> sceneElementsIcon;
+    QPointer<ToolIconButton> sceneOverlaysIcon;
+    QPointer<ToolIconButton> sceneWaterIcon;
+    QPointer<ToolIconButton> sceneAdjustIcon;
+    QPointer<ToolIconButton> sceneImportIcon;
+    QPointer<ToolIconButton> sceneCropIcon;
+    QPointer<ToolIconButton> sceneFiltersIcon;
+    QPointer<ToolIconButton> sceneLensBlurIcon;
+    QPointer<QScrollArea> sceneToolbarScrollView;
+    QPointer<QWidget> sceneToolbarView;
+    QPointer<QToolButton> showSceneIconsButton;
+    QPointer<QLabel> sceneLabel;
+
+    // Sky video.
+    QPointer<PDLSlider> skyVideoSlider;
+    bool isVideoBusy = false;
+    std::optional<QImage> videoFrame;
+    VideoProperties videoProperties;
+    // Absolute time (seconds since the epoch) when the editor was made.
+    double start = 0;
+
+    QPointer<QToolButton> homeButton;
+    QPointer<QToolButton> showElementsIcon;
+    QPointer<QToolButton> showElementsIcon2;
+    QPointer<QWidget> templateContainer;
+    QPointer<QWidget> toolbarView;
+    bool importLayerSky = true;
+    bool importLayerInProgress = false;
+    QPointer<PDLProgressHUD> hud2;
+    // Both stay empty: masks are painted on the element views' own views.
+    QPointer<CanvasImageView> maskView;
+    PDLDrawView* drawView = nullptr;
+    std::unique_ptr<ReflectionFilter> reflectionFilter;
+    QPointer<QToolButton> maskEditButton;
+    QPointer<CanvasHost> imageContainerView;
+    QPointer<QToolButton> saveIcon;
+    QPointer<QLabel> titleImage;
+    int sliderCount = 0;
+    QPointer<PDLSlider> slider;
+    QPointer<QLabel> sliderLabel;
+    bool faceDetected = false;
+    QPointer<QLabel> appTitle;
+    QPointer<QToolButton> zoomInButton;
+    QPointer<QToolButton> zoomOneButton;
+    QPointer<QToolButton> zoomOutButton;
+    QPointer<DrawerView> drawerView;
+    QPointer<QToolButton> layersSceneButton;
+    QPointer<QToolButton> skySceneButton;
+    QPointer<QToolButton> filtersSceneButton;
+    QPointer<QWidget> bottomPanel;
+    QPointer<QToolButton> slidersIcon;
+    QPointer<QToolButton> layersIcon;
+
+    // Presets and adjustment tools.
+    QPointer<QWidget> filterToolsView;
+    QPointer<QWidget> filtersView;
+    QPointer<CollectionView> filterCollectionView;
+    QList<QImage> filterThumbnails;
+    QList<std::shared_ptr<OEPreset>> allFilters;
+    QPointer<CollectionView> filterToolCollectionView;
+    std::optional<ElementState> imageState;
+    QPointer<QWidget> filterCategoryView;
+    QPointer<CategoryButton> filterCategoryButton1;
+    QPointer<CategoryButton> filterCategoryButton2;
+    QPointer<CategoryButton> filterCategoryButton3;
+    QPointer<CategoryButton> filterCategoryButton4;
+    QPointer<CategoryButton> filterCategoryButton5;
+
+    // Element library and element tools.
+    QPointer<QWidget> elementToolsView;
+    QPointer<CollectionView> elementToolCollectionView;
+    QPointer<QWidget> elementsView;
+    QPointer<CollectionView> elementCollectionView;
+    QList<QImage> elementIcons;
+    QList<std::shared_ptr<OEElementType>> elementTypeArray;
+    QPointer<CategoryButton> categoryButton1;
+    QPointer<CategoryButton> categoryButton2;
+    QPointer<CategoryButton> categoryButton3;
+    QPointer<CategoryButton> categoryButton4;
+    QPointer<CategoryButton> categoryButton5;
+    QPointer<CategoryButton> categoryButton6;
+    QPointer<QWidget> elementCategoryView;
+    QPointer<QScrollArea> elementCategoryScrollView;
+    QPointer<QWidget> elementCategoryScrollView0;
+
+    // Mask tools.
+    QPointer<QWidget> maskIconView;
+    QPointer<ToolIconButton> eraseMaskIcon;
+    QPointer<ToolIconButton> restoreMaskIcon;
+    QPointer<ToolIconButton> opacityMaskIcon;
+    QPointer<ToolIconButton> softnessMaskIcon;
+    QPointer<ToolIconButton> brushSizeMaskIcon;
+    QPointer<ToolIconButton> resetMaskIcon;
+    QPointer<ToolIconButton> closeMaskSelection;
+    QPointer<PDLSlider> maskSlider;
+    QPointer<QLabel> maskSliderLabel;
+    MaskSliderMode maskSliderMode = MaskSliderMode::maskSliderSize;
+
+    QPointer<QToolButton> undoIcon;
+    QPointer<QToolButton> redoIcon;
+    std::optional<QPointF> lastPoint;
+    std::optional<QPointF> pinchLastPoint;
+    bool isDragging = false;
+    const std::unique_ptr<PDLDepthData> pdlDepthData;
+    const std::unique_ptr<PDLPhoto> pdlPhoto;
     QVariantMap imageMetaData;
-    MainViewState viewState = MainViewState::sceneMode;
-    GroupType groupType = GroupType::skies;
+    bool isSeekInProgress = false;
+    // Seek target of the sky video, in milliseconds.
+    qint64 chaseTime = 0;
+    // Storage of `selectedElement`; written directly only where the
+    // selection must go without touching any handles.
+    QPointer<ElementView> _selectedElement;
+    const QString imageIdentifier = QStringLiteral("public.image");
 
+    // Start-up, appearance and selection (MainViewController.cpp) --------------------------
     bool isViewLoaded() const { return viewLoaded_; }
-    // Loads the view when it has not been loaded yet (as showing it does).
+    // Runs the first load when it has not run yet (as showing the editor does).
     void loadViewIfNeeded();
-    void setViewState(MainViewState state);
+    ElementView* selectedElement() const;
+    void setSelectedElement(ElementView* element);
+    void refreshElementTools(bool show);
+    void toggleElementTools();
+    void onToolsIcon() { toggleElementTools(); }
+    // `x` is the tap's horizontal position in the editor's coordinates.
+    void skySliderTapped(double x);
+    void onHelp();
+    void loadAllFilters();
 
-    // Project, edit, export and view commands (EditorCommands.cpp). The
-    // menu actions take no sender.
+    // Builds every outlet in code, placed by frame (EditorScreenLayout.cpp).
+    void buildScreenLayout();
+
+    // Layout passes (EditorLayout.cpp) ---------------------------------------------------
+    void viewDidLayoutSubviews();
+    void layoutToolbars();
+    void layoutLandscape();
+    void layoutPortrait();
+
+    // View states (EditorViewStates.cpp) ---------------------------------------------
+    void setViewState(MainViewState state);
+    void setSidebarViewState(MainViewState state);
+    void hideAllPanels();
+    void deactivateSceneIcons();
+    void hideSceneToolbar(bool animated);
+    void showSceneToolbar(bool animated, bool markIcon);
+    void setSceneTitle(const QString& title);
+    void selectSkyElement();
+    void refreshSkyTools();
+    void updateElementEditability();
+    // Element collection hooks the view states use.
+    void deselectElements();
+    void hideAllEditingHandlers();
+    void loadElementTypes(GroupType group);
+    void loadElementIcons();
+    ElementView* skyElementView();
+    void showElementTools(bool show);
+    void resetElementToolCells();
+    void selectElementTool();
+
+    // Rendering and new base photos (EditorRendering.cpp) ------------------------------------
+    void renderImage();
+    void restoreImageView();
+    QImage renderComposite();
+    void setBaseImage(const QImage& image, bool resetCanvas, bool saveAfter, bool asNewProject);
+    void fitImageView();
+    // Where an aspect-fit image lies in `view`'s bounds (the bounds otherwise).
+    static QRectF contentClippingRect(const CanvasImageView& view);
+    // A small picture of the canvas, and one at the base photo's resolution.
+    QImage thumbnailSize();
+    QImage contentPixelSize();
+    void setNewImageMetaData(const QVariantMap& metadata);
+    void singleImageSelected(const QImage& image, const QVariantMap& metadata, bool doSegmentation);
+
+    // Category tabs (EditorCategoryTabs.cpp) ---------------------------------------------
+    void setElementCategoryTabs(GroupType group);
+    void clearCategoryButtons();
+    void setupElementCategoryTabs();
+    void resetCategoryButtons();
+    void selectElementCategory(CategoryButton* button, int section);
+    void selectFirstElementCategory();
+    void highlightCategoryButton(int index);
+    void onCategory1();
+    void onCategory2();
+    void onCategory3();
+    void onCategory4();
+    void onCategory5();
+    void onCategory6();
+    void setupFilterCategoryTabs();
+    void resetFilterCategoryButtons();
+    void selectFilterCategory(CategoryButton* button, int section);
+    void onFilterCategory1();
+    void onFilterCategory2();
+    void onFilterCategory3();
+    void onFilterCategory4();
+    void onFilterCategory5();
+    std::shared_ptr<OEElementType> filterElementTypes(const IndexPath& indexPath, int group);
+    std::shared_ptr<OEPreset> loadFilterPresets(const IndexPath& indexPath);
+
+    // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
+    // The menu actions take no sender.
     enum class SaveResult { nothingToSave, saved, failed };
     SaveResult saveProject();
     SaveResult saveNewProject();
@@ -115,10 +344,9 @@ public:
     void reportSaveFailure();
 
     // The canvas view whose subviews are the element views (tag 999), in
-    // layer order; none until the canvas host is installed.
+    // layer order: `imageView` once the layout is built.
     QPointer<CanvasView> canvasView;
     QList<ElementView*> elementViews() const;
-    QPointer<ElementView> _selectedElement;
     // Makes the element view of a type; the canvas installs it.
     std::function<ElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
     ElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
@@ -126,22 +354,31 @@ public:
     QImage canvasSnapshot() const;
     // The image the exports use: the shown image, or the flattened canvas.
     std::optional<QImage> flattenedImage();
-    QPointer<PDLProgressHUD> hud2;
 
     // QuennelViewDelegate
     void singleImageSelectedNew(const QImage& image, const QVariantMap& metadata, bool doSegmentation) override;
     void openDocumentAtURL(const QString& fileURL) override;
+
+    // ElementsViewDelegate
+    void selectCatalogueElement(qint64 elementID) override;
+    void addImportedElement(const QImage& image, bool isText) override;
+    void addImportedSky(const QImage& image) override;
+
+    // PDLPhotoDelegate
+    void importFile() override;
+    void showProjects() override;
 
     // The image-picker types: images and project packages.
     static QStringList imagePickerTypes();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void viewDidLoad();
-    // Shows `photo` on the canvas and, when the program's render core is in
-    // place, makes it the base photo the project commands save.
+    // Stand-in until the new base photo lands: shows `photo` on the canvas
+    // and makes it the render core's base photo.
     void installBasePhoto(const QImage& photo);
     void onOpenTabBar();
     QImage snapshot(double factor) const;

@@ -1,4 +1,4 @@
-// The editor's view states and element groups.
+// The editor's view states, element groups and what the mask slider sets.
 #pragma once
 
 enum class MainViewState {
@@ -20,6 +20,13 @@ enum class GroupType {
     overlays = 2,
     reflections = 3,
     text = 4,
+};
+
+// What the mask slider changes while a mask is painted.
+enum class MaskSliderMode {
+    maskSliderSize = 0,
+    maskSliderOpacity = 1,
+    maskSliderSoftness = 2,
 };
 
 const char* mainViewStateName(MainViewState state);

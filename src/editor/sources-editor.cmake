@@ -1,1 +1,2 @@
 vl_sources(UI MainViewController.cpp)
+vl_sources(UI EditorScreenLayout.cpp)

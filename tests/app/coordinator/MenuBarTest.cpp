@@ -192,20 +192,21 @@ TEST_F(MenuBarTest, CommandsReachTheirHandlers)
     platform::ui::Presenter::dismiss(recorder->presentations.last().screen, false);
     clock().runAll();
 
+    editor->imageView->setTransform(QTransform());
     app->perform(MenuAction::increaseSize);
     app->perform(MenuAction::increaseSize);
     app->perform(MenuAction::increaseSize);
-    EXPECT_NEAR(editor->imageView->transform.m11(), 1.331, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform().m11(), 1.331, 1e-9);
     app->perform(MenuAction::decreaseSize);
-    EXPECT_NEAR(editor->imageView->transform.m11(), 1.331 * 0.9, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform().m11(), 1.331 * 0.9, 1e-9);
     // Fit: a 500 x 500 picture in a 1000 x 600 container takes 0.8 of the
     // tighter ratio (600 / 500), a scale of 0.96, centred in the container.
     editor->imageContainerView->resize(1000, 600);
-    editor->imageView->resize(500, 500);
+    editor->imageView->setBounds(QRectF(0, 0, 500, 500));
     app->perform(MenuAction::sizeToFit);
-    EXPECT_NEAR(editor->imageView->transform.m11(), 0.96, 1e-9);
-    EXPECT_NEAR(editor->imageView->transform.m22(), 0.96, 1e-9);
-    EXPECT_EQ(editor->imageView->pos(), QPoint(250, 50));
+    EXPECT_NEAR(editor->imageView->transform().m11(), 0.96, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform().m22(), 0.96, 1e-9);
+    EXPECT_EQ(editor->imageView->center(), QPointF(500, 300));
 
     pushUndoStep();
     app->perform(MenuAction::onUndo2);
