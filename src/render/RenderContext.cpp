@@ -121,7 +121,8 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             target = &buffers.images[input == &buffers.images[0] ? 1 : 0];
             target->resize(width, height);
         } else {
-            // Allocated only now, so it never coexists with a pass's extra buffers.
+            // Taken only now (or by an in-place pass for its held-back rows),
+            // so it never adds to a pass's extra buffers.
             outputBits = buffers.takeOutput(width, height);
             if (!outputBits)
                 return {};
@@ -136,15 +137,40 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
         if (fixedBandRows > 0)
             bandRows = fixedBandRows;
         bandRows = std::min(bandRows, height);
-        const int bands = (height + bandRows - 1) / bandRows;
+        int bands = (height + bandRows - 1) / bandRows;
         const int edgeRows = inPlace ? std::min(bandRows, 2 * border) : 0;
-        if (inPlace && buffers.edges.size() < size_t(bands) * size_t(edgeRows) * size_t(rowFloats))
-            buffers.edges.resize(size_t(bands) * size_t(edgeRows) * size_t(rowFloats));
+        // The held-back rows live in the 8-bit result buffer while it is
+        // idle (only the last pass writes it), so they cost no memory of
+        // their own: it holds a quarter of the float rows, which bands of at
+        // least eight borders' height fit. Otherwise they get a buffer.
+        float* edges = nullptr;
+        if (inPlace && edgeRows > 0) {
+            const size_t edgeFloats = size_t(edgeRows) * size_t(rowFloats);
+            const size_t outputFloats = size_t(width) * size_t(height); // 4 bytes a pixel
+            const int fitting = int(outputFloats / edgeFloats);
+            if (fixedBandRows <= 0 && fitting > 0 && bands > fitting) {
+                const int taller = (height + fitting - 1) / fitting;
+                if (taller <= 2 * bandRows) {
+                    bandRows = taller;
+                    bands = (height + bandRows - 1) / bandRows;
+                }
+            }
+            if (bands <= fitting) {
+                outputBits = buffers.takeOutput(width, height);
+                if (!outputBits)
+                    return {};
+                edges = reinterpret_cast<float*>(outputBits);
+            } else {
+                if (buffers.edges.size() < size_t(bands) * edgeFloats)
+                    buffers.edges.resize(size_t(bands) * edgeFloats);
+                edges = buffers.edges.data();
+            }
+        }
         // Where row y of band `band` is written: the target, or its held-back slot.
         auto targetRow = [&](int band, int y0, int y1, int y) -> float* {
             if (inPlace && (y - y0 < border || y1 - y <= border)) {
                 const int slot = y - y0 < border ? y - y0 : edgeRows - (y1 - y);
-                return buffers.edges.data() + (size_t(band) * size_t(edgeRows) + size_t(slot)) * size_t(rowFloats);
+                return edges + (size_t(band) * size_t(edgeRows) + size_t(slot)) * size_t(rowFloats);
             }
             return target->row(y);
         };

@@ -88,24 +88,25 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
                                     std::vector<float>& scratch) const
 {
     const int width = in.width(), height = in.height(), h = half_;
-    const int first = std::max(0, y0 - h), last = std::min(height, y1 + h);
     const qsizetype rowFloats = qsizetype(width) * 4;
-    scratch.resize(size_t(rowFloats) * size_t(last - first));
+    // The horizontal blurs of the 2h + 1 rows the current output row reads,
+    // in a ring (row y in slot y mod 2h + 1): the scratch stays a few rows
+    // whatever the band's height.
+    const int ringRows = 2 * h + 1;
+    scratch.resize(size_t(rowFloats) * size_t(ringRows));
+    auto slot = [&](int y) { return scratch.data() + qsizetype(y % ringRows) * rowFloats; };
     const float* w = weights_.data();
 
-    // Horizontal blur of every row the band's vertical blur reads.
-    for (int y = first; y < last; ++y)
-        blurRow(in.row(y), scratch.data() + qsizetype(y - first) * rowFloats, width, w, h);
-    // Vertical blur and the unsharp combination, one output row at a time.
+    int next = std::max(0, y0 - h); // the next row to blur horizontally
     for (int y = y0; y < y1; ++y) {
+        for (const int upTo = std::min(height - 1, y + h); next <= upTo; ++next)
+            blurRow(in.row(next), slot(next), width, w, h);
+        // Vertical blur (edges clamped) and the unsharp combination.
         const float* src = in.row(y);
         float* dst = out + qsizetype(y - y0) * outStride;
         std::fill(dst, dst + rowFloats, 0.f);
-        for (int i = -h; i <= h; ++i) {
-            const int yy = std::clamp(y + i, first, last - 1);
-            const float* s = scratch.data() + qsizetype(yy - first) * rowFloats;
-            addScaled(dst, s, w[i + h], rowFloats);
-        }
+        for (int i = -h; i <= h; ++i)
+            addScaled(dst, slot(std::clamp(y + i, 0, height - 1)), w[i + h], rowFloats);
         sharpenRow(dst, src, intensity_, width);
     }
 }

@@ -16,6 +16,7 @@
 #include "render/kernels/LUTFilter.h"
 #include "render/kernels/LensFilter.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/UnsharpMaskKernel.h"
 
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"
@@ -239,32 +240,54 @@ TEST_F(LensFastPathTest, StaysWithinToleranceOfTheDirectReference)
 }
 
 // The lens pass writes its result over its own input (it reads only a
-// border of rows beyond each band once the reduced copies exist): any
-// band layout and thread count gives the same picture as one band.
+// border of rows beyond each band once the reduced copies exist), holding
+// each band's edge rows back, in the idle 8-bit result buffer when they
+// fit there (the tall picture's layouts) and in a buffer of their own
+// otherwise: any band layout and thread count gives the same picture as
+// one band, and a result the caller still holds is never written over.
 TEST(InPlacePass, EveryBandLayoutGivesTheSamePicture)
 {
-    RenderSnapshot s;
-    s.photo = texturedPhoto(200, 150);
-    s.lutImage = platform::Services::current().resources().image("original.png");
-    s.guideImage = mask(20, 20, [](int, int) { return 128; });
-    s.blurMaskImage = mask(40, 40, [](int x, int y) { return (x + y) * 4; });
-    s.hasMaskImage = true;
-    s.ip.blur = 1.5f;
-    s.ip.rgbSplit = 0.3f;
-    s.ip.clarity = 0.5f; // a neighbourhood stage after the lens pass: the lens pass is not the last
-    s.ip.exposure = 0.3f;
-    const auto plan = preparePlan(renderChain(s, KernelRegistry::shared(), lensBlurStage));
-    ASSERT_TRUE(plan);
-    ASSERT_TRUE(plan->stageNames().contains(QString::fromLatin1(LensFilter::functionName)));
-    RenderContext whole;
-    whole.setMaximumThreads(1);
-    whole.setBandRows(150);
-    const QImage expected = whole.render(*plan).copy();
-    for (const auto& [rows, threads] : std::vector<std::pair<int, int>>{{3, 4}, {9, 2}, {20, 3}, {37, 5}, {0, 8}}) {
-        RenderContext banded;
-        banded.setMaximumThreads(threads);
-        banded.setBandRows(rows);
-        EXPECT_EQ(maxDifferenceOf(banded.render(*plan), expected), 0) << rows << " rows, " << threads << " threads";
+    struct Case {
+        int width, height;
+        std::vector<std::pair<int, int>> layouts; // band rows (0: the executor's choice), threads
+    };
+    const std::vector<Case> cases = {
+        {400, 150, {{3, 4}, {9, 2}, {20, 3}, {37, 5}, {0, 8}}},
+        {400, 900, {{120, 4}, {150, 3}, {40, 8}, {0, 8}, {0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        RenderSnapshot s;
+        s.photo = texturedPhoto(c.width, c.height);
+        s.lutImage = platform::Services::current().resources().image("original.png");
+        s.guideImage = mask(20, 20, [](int, int) { return 128; });
+        s.blurMaskImage = mask(40, 40, [](int x, int y) { return (x + y) * 4; });
+        s.hasMaskImage = true;
+        s.ip.blur = 1.5f;
+        s.ip.rgbSplit = 0.3f;
+        // A neighbourhood stage after the lens pass, so that it is not the
+        // last (the unsharp radius is 0.0005 of the width: 400 pixels give
+        // one tap each side).
+        s.ip.clarity = 0.5f;
+        s.ip.exposure = 0.3f;
+        const auto plan = preparePlan(renderChain(s, KernelRegistry::shared(), lensBlurStage));
+        ASSERT_TRUE(plan);
+        ASSERT_TRUE(plan->stageNames().contains(QString::fromLatin1(LensFilter::functionName)));
+        ASSERT_EQ(plan->stageNames().last(), QString::fromLatin1(unsharpMask::functionName));
+        ASSERT_FALSE(plan->stages.back().prepared->isIdentity());
+        RenderContext whole;
+        whole.setMaximumThreads(1);
+        whole.setBandRows(c.height);
+        const QImage expected = whole.render(*plan).copy();
+        for (const auto& [rows, threads] : c.layouts) {
+            RenderContext banded;
+            banded.setMaximumThreads(threads);
+            banded.setBandRows(rows);
+            const QImage first = banded.render(*plan);
+            const QImage second = banded.render(*plan); // while the first is held
+            EXPECT_EQ(maxDifferenceOf(first, expected), 0) << rows << " rows, " << threads << " threads";
+            EXPECT_EQ(maxDifferenceOf(second, expected), 0) << rows << " rows, " << threads << " threads, again";
+        }
     }
 }
 
