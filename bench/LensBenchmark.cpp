@@ -5,7 +5,9 @@
 // next to the single-threaded reference (the full-size gather the tests
 // hold the fast path to). Every iteration prepares a new plan, as every
 // render does; every benchmark renders once before it counts and reports
-// its minor page faults per render.
+// its minor page faults per render. The fast path's time is also given in
+// the CPU time of every thread of the process, the steadier figure on a
+// machine busy with other work.
 //
 //   vl_lens_bench [--threads=N] [--blur=B] [--photos=DIR] [benchmark flags]
 #include "BenchPhotos.h"
@@ -136,7 +138,8 @@ void registerBenchmarks()
             const std::string n = std::string(draft ? "Draft/" : "/") + photo.name;
             benchmark::RegisterBenchmark(("Lens" + n).c_str(), lens, photo.image, draft)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
             benchmark::RegisterBenchmark(("LensReference" + n).c_str(), lensReference, photo.image, draft)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
@@ -148,11 +151,13 @@ void registerBenchmarks()
 // Keeps each run's time per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, cpu;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -199,8 +204,12 @@ int main(int argc, char** argv)
         for (const char* variant : {"/", "Draft/"}) {
             const double p = t("Lens" + std::string(variant) + photo.name);
             const double r = t("LensReference" + std::string(variant) + photo.name);
-            std::printf("%-10s lens %s: %8.1f ms, single-threaded reference %9.1f ms (%.2f x faster)\n",
-                        photo.name.c_str(), variant[0] == 'D' ? "draft" : "final", p, r, p > 0 ? r / p : 0.0);
+            const double cpu = reporter.cpu.count("Lens" + std::string(variant) + photo.name)
+                                   ? reporter.cpu["Lens" + std::string(variant) + photo.name]
+                                   : 0.0;
+            std::printf("%-10s lens %s: %8.1f ms (%.1f ms CPU of every thread), single-threaded reference %9.1f ms "
+                        "(%.2f x faster)\n",
+                        photo.name.c_str(), variant[0] == 'D' ? "draft" : "final", p, cpu, r, p > 0 ? r / p : 0.0);
         }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "render/kernels/LensFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -142,6 +143,92 @@ void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy,
         gatherTaps<true>(plane, radii, cx, cy, r, *taps, p.highlights, out);
     else
         gatherTaps<false>(plane, radii, cx, cy, r, *taps, p.highlights, out);
+}
+
+// A pixel of a reduced copy as its gathers read it: its colour (4) and its
+// blur radius in the copy's pixels, side by side, so a tap reads one
+// contiguous run of floats for both.
+constexpr int kRecordFloats = 5;
+
+// The aperture gather of a reduced copy around (cx, cy) with radius r:
+// bilinear samples of colour and radius, each tap counted as far as its
+// own blur reaches the centre and weighted up when bright. Branch-free
+// inner loop over five contiguous floats; the caller has checked that
+// every tap and its bilinear footprint lie inside the copy.
+__attribute__((target_clones("avx2", "default"))) void gatherRecordsInside(const float* __restrict records,
+                                                                          int width, float cx, float cy, float r,
+                                                                          const LensTap* taps, int count,
+                                                                          float highlights, float out[4])
+{
+    float acc[4] = {0, 0, 0, 0}, sum[4] = {0, 0, 0, 0};
+    const qsizetype stride = qsizetype(width) * kRecordFloats;
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = cx + t.dx * r, y = cy + t.dy * r;
+        const int x0 = int(x), y0 = int(y);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const float* a = records + qsizetype(y0) * stride + qsizetype(x0) * kRecordFloats;
+        const float* b = a + stride;
+        float s[kRecordFloats];
+        for (int k = 0; k < kRecordFloats; ++k) {
+            const float top = a[k] + (a[k + kRecordFloats] - a[k]) * fx;
+            const float bottom = b[k] + (b[k + kRecordFloats] - b[k]) * fx;
+            s[k] = top + (bottom - top) * fy;
+        }
+        const float cover = clampf(s[4] - t.rho * r + 1.f, 0.f, 1.f);
+        const float weight = cover * highlightWeight(s, highlights);
+        for (int k = 0; k < 4; ++k) {
+            const float w = weight * t.w[k];
+            acc[k] += w * s[k];
+            sum[k] += w;
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+// The same near the copy's edges: every tap clamped into it.
+void gatherRecordsClamped(const float* records, int width, int height, float cx, float cy, float r,
+                          const LensTap* taps, int count, float highlights, float out[4])
+{
+    float acc[4] = {0, 0, 0, 0}, sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = clampf(cx + t.dx * r, 0.f, float(width - 1)), y = clampf(cy + t.dy * r, 0.f, float(height - 1));
+        const int x0 = int(x), y0 = int(y);
+        const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+        const float fx = x - float(x0), fy = y - float(y0);
+        const float* a = records + (qsizetype(y0) * width + x0) * kRecordFloats;
+        const float* b = records + (qsizetype(y0) * width + x1) * kRecordFloats;
+        const float* c = records + (qsizetype(y1) * width + x0) * kRecordFloats;
+        const float* d = records + (qsizetype(y1) * width + x1) * kRecordFloats;
+        float s[kRecordFloats];
+        for (int k = 0; k < kRecordFloats; ++k) {
+            const float top = a[k] + (b[k] - a[k]) * fx;
+            const float bottom = c[k] + (d[k] - c[k]) * fx;
+            s[k] = top + (bottom - top) * fy;
+        }
+        const float cover = clampf(s[4] - t.rho * r + 1.f, 0.f, 1.f);
+        const float weight = cover * highlightWeight(s, highlights);
+        for (int k = 0; k < 4; ++k) {
+            const float w = weight * t.w[k];
+            acc[k] += w * s[k];
+            sum[k] += w;
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+// The taps of the aperture for radius r: about one per two pixels of its
+// area (see fastGather).
+const std::vector<LensTap>& tapsFor(const LensParameters& p, float r)
+{
+    const float area = 0.5f * kPi * r * r;
+    for (const std::vector<LensTap>& set : p.smallerTaps)
+        if (float(set.size()) >= area)
+            return set;
+    return p.taps;
 }
 
 } // namespace
@@ -289,23 +376,38 @@ private:
     size_t count_ = 0;
 };
 
-// The reduced copies of one render's input and their gathered results,
-// built cooperatively: every band thread that arrives takes tiles of the
-// current phase until none are left, then waits for the tiles others hold.
-// Nobody waits for work that no running thread holds, so this never stalls
-// whatever the number of threads (the single-threaded reference does it all).
+// The blur strength of one render on a coarse grid, the reduced copies of
+// its input and their gathered results, built cooperatively: every band
+// thread that arrives takes tiles of the current phase until none are
+// left, then waits for the tiles others hold. Nobody waits for work that no
+// running thread holds, so this never stalls whatever the number of
+// threads (the single-threaded reference does not use it).
 class LensBlurKernel::Levels {
 public:
+    // The strength is worked out every gridStep pixels and interpolated
+    // between: the guides are smooth at that scale (a 512-pixel mask over a
+    // 4032-pixel photo changes in 8-pixel steps), and the mask placement,
+    // face and eye terms leave the per-pixel work. A pixel whose four grid
+    // points are all 0 stays exactly sharp.
+    static constexpr int gridStep = 4;
+
     struct Level {
         int width = 0, height = 0;
-        PooledFloats colour, radius, result;
-        Plane colourPlane() const { return {colour.get(), qsizetype(width) * 4, width, height}; }
+        PooledFloats records, result;
         Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
-        RadiusRows radiusRows() const { return {radius.get(), width, 0, height}; }
+        float radiusAt(int x, int y) const
+        {
+            x = std::clamp(x, 0, width - 1);
+            y = std::clamp(y, 0, height - 1);
+            return records.get()[(qsizetype(y) * width + x) * kRecordFloats + 4];
+        }
     };
 
     Levels(const FloatImage& in, const LensParameters& p) : in_(&in), p_(p)
     {
+        gridWidth_ = (in.width() - 1) / gridStep + 2;
+        gridHeight_ = (in.height() - 1) / gridStep + 2;
+        grid_ = PooledFloats(size_t(gridWidth_) * size_t(gridHeight_));
         levels_.resize(size_t(p.levels) + 1);
         int w = in.width(), h = in.height();
         for (int l = 1; l <= p.levels; ++l) {
@@ -315,11 +417,11 @@ public:
             level.width = w;
             level.height = h;
             const size_t n = size_t(w) * size_t(h);
-            level.colour = PooledFloats(n * 4);
-            level.radius = PooledFloats(n);
+            level.records = PooledFloats(n * kRecordFloats);
             level.result = PooledFloats(n * 4);
         }
         constexpr int tileRows = 16;
+        addPhase((gridHeight_ + tileRows - 1) / tileRows, [this](int t) { fillGrid(t * tileRows, tileRows); });
         for (int l = 1; l <= p.levels; ++l) {
             const int tiles = (levels_[size_t(l)].height + tileRows - 1) / tileRows;
             addPhase(tiles, [this, l](int t) { reduce(l, t * tileRows, tileRows); });
@@ -335,6 +437,38 @@ public:
 
     bool isFor(const FloatImage& in) const { return in_ == &in; }
     const Level& level(int l) const { return levels_[size_t(l)]; }
+
+    // Blur radii in pixels of full-size row y.
+    void radiusRow(int y, float* out) const
+    {
+        const int j = y / gridStep;
+        const float fy = float(y - j * gridStep) * (1.f / gridStep);
+        const float* g0 = grid_.get() + qsizetype(j) * gridWidth_;
+        const float* g1 = g0 + gridWidth_;
+        const float scale = p_.maximumRadius;
+        const int width = in_->width();
+        for (int x = 0; x < width; ++x) {
+            const int i = x / gridStep;
+            const float fx = float(x - i * gridStep) * (1.f / gridStep);
+            const float top = g0[i] + (g0[i + 1] - g0[i]) * fx;
+            const float bottom = g1[i] + (g1[i + 1] - g1[i]) * fx;
+            out[x] = (top + (bottom - top) * fy) * scale;
+        }
+    }
+
+    // Blur radius in pixels at full-size pixel coordinates (x, y).
+    float radiusAt(float x, float y) const
+    {
+        x = clampf(x * (1.f / gridStep), 0.f, float(gridWidth_ - 1));
+        y = clampf(y * (1.f / gridStep), 0.f, float(gridHeight_ - 1));
+        const int i = std::min(int(x), gridWidth_ - 2), j = std::min(int(y), gridHeight_ - 2);
+        const float fx = x - float(i), fy = y - float(j);
+        const float* g0 = grid_.get() + qsizetype(j) * gridWidth_ + i;
+        const float* g1 = g0 + gridWidth_;
+        const float top = g0[0] + (g0[1] - g0[0]) * fx;
+        const float bottom = g1[0] + (g1[1] - g1[0]) * fx;
+        return (top + (bottom - top) * fy) * p_.maximumRadius;
+    }
 
     void takePart()
     {
@@ -366,41 +500,49 @@ private:
         phases_.push_back(std::move(phase));
     }
 
+    void fillGrid(int first, int rows)
+    {
+        const float invW = 1.f / float(p_.width), invH = 1.f / float(p_.height);
+        const int last = std::min(gridHeight_, first + rows);
+        for (int j = first; j < last; ++j) {
+            float* g = grid_.get() + qsizetype(j) * gridWidth_;
+            const float v = (float(j * gridStep) + 0.5f) * invH;
+            for (int i = 0; i < gridWidth_; ++i)
+                g[i] = p_.strengthAt((float(i * gridStep) + 0.5f) * invW, v);
+        }
+    }
+
     // Level l from level l - 1 (the input for l = 1): 2 x 2 averages
     // weighted towards highlights, so small lights survive the reduction.
     void reduce(int l, int first, int rows)
     {
         Level& dst = levels_[size_t(l)];
-        Plane src;
-        if (l == 1)
-            src = {in_->row(0), in_->stride(), in_->width(), in_->height()};
-        else
-            src = levels_[size_t(l - 1)].colourPlane();
+        const bool fromInput = l == 1;
+        const Level& src = levels_[size_t(l - 1)];
+        const int srcWidth = fromInput ? in_->width() : src.width;
+        const int srcHeight = fromInput ? in_->height() : src.height;
         const float scale = float(1 << l);
-        const float toLevel = p_.maximumRadius / scale;
         const int last = std::min(dst.height, first + rows);
         for (int y = first; y < last; ++y) {
-            const int sy0 = std::min(2 * y, src.height - 1), sy1 = std::min(2 * y + 1, src.height - 1);
-            float* out = dst.colour.get() + qsizetype(y) * dst.width * 4;
-            float* radius = dst.radius.get() + qsizetype(y) * dst.width;
-            const float v = (float(y) + 0.5f) * scale / float(p_.height);
+            const int sy[2] = {std::min(2 * y, srcHeight - 1), std::min(2 * y + 1, srcHeight - 1)};
+            float* out = dst.records.get() + qsizetype(y) * dst.width * kRecordFloats;
+            const float fy = (float(y) + 0.5f) * scale - 0.5f;
             for (int x = 0; x < dst.width; ++x) {
-                const int sx0 = std::min(2 * x, src.width - 1), sx1 = std::min(2 * x + 1, src.width - 1);
-                const float* c[4] = {src.data + qsizetype(sy0) * src.stride + 4 * sx0,
-                                     src.data + qsizetype(sy0) * src.stride + 4 * sx1,
-                                     src.data + qsizetype(sy1) * src.stride + 4 * sx0,
-                                     src.data + qsizetype(sy1) * src.stride + 4 * sx1};
+                const int sx[2] = {std::min(2 * x, srcWidth - 1), std::min(2 * x + 1, srcWidth - 1)};
                 float acc[4] = {0, 0, 0, 0}, sum = 0.f;
-                for (const float* px : c) {
-                    const float w = highlightWeight(px, p_.highlights);
-                    sum += w;
-                    for (int k = 0; k < 4; ++k)
-                        acc[k] += w * px[k];
-                }
+                for (int yy : sy)
+                    for (int xx : sx) {
+                        const float* px = fromInput ? in_->row(yy) + 4 * xx
+                                                    : src.records.get() + (qsizetype(yy) * srcWidth + xx) * kRecordFloats;
+                        const float w = highlightWeight(px, p_.highlights);
+                        sum += w;
+                        for (int k = 0; k < 4; ++k)
+                            acc[k] += w * px[k];
+                    }
+                float* rec = out + qsizetype(x) * kRecordFloats;
                 for (int k = 0; k < 4; ++k)
-                    out[4 * x + k] = acc[k] / sum;
-                const float u = (float(x) + 0.5f) * scale / float(p_.width);
-                radius[x] = p_.strengthAt(u, v) * toLevel;
+                    rec[k] = acc[k] / sum;
+                rec[4] = radiusAt((float(x) + 0.5f) * scale - 0.5f, fy) / scale;
             }
         }
     }
@@ -409,40 +551,49 @@ private:
     // composite reads level l for radii of R/2 to 2R of its pixels (level
     // 1 from R/sqrt 2: below that the full-size gather alone is used); a
     // pixel is gathered when its radius or a neighbour's lies within a
-    // factor 1.5 of that range, since the picture's radius between pixels
+    // factor 1.25 of that range, since the picture's radius between pixels
     // lies between theirs. Elsewhere the level keeps its colour, which is
     // never read.
     void gatherLevel(int l, int first, int rows)
     {
         Level& level = levels_[size_t(l)];
-        const Plane colour = level.colourPlane();
-        const RadiusRows radii = level.radiusRows();
         const float R = p_.baseRadius;
-        const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.5f, highest = 2.f * R * 1.5f;
-        const int last = std::min(level.height, first + rows);
+        const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.25f, highest = 2.f * R * 1.25f;
+        const int width = level.width, height = level.height;
+        const int last = std::min(height, first + rows);
         for (int y = first; y < last; ++y) {
-            for (int x = 0; x < level.width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 float lo = 1e30f, hi = 0.f;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const float r = radii.at(float(x + dx), float(y + dy));
+                        const float r = level.radiusAt(x + dx, y + dy);
                         lo = std::min(lo, r);
                         hi = std::max(hi, r);
                     }
-                float* out = level.result.get() + (qsizetype(y) * level.width + x) * 4;
-                const float r = std::min(radii.at(float(x), float(y)), 4.f * R);
-                const float* own = level.colour.get() + (qsizetype(y) * level.width + x) * 4;
+                float* out = level.result.get() + (qsizetype(y) * width + x) * 4;
+                const float* own = level.records.get() + (qsizetype(y) * width + x) * kRecordFloats;
+                const float r = std::min(own[4], 4.f * R);
                 if (r < 0.5f || hi < lowest || lo >= highest) {
                     std::copy(own, own + 4, out);
                     continue;
                 }
-                fastGather(colour, radii, float(x), float(y), r, p_, out);
+                const std::vector<LensTap>& taps = tapsFor(p_, r);
+                const float cx = float(x), cy = float(y), reach = r + 1.f;
+                if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(width - 1)
+                    && cy + reach < float(height - 1))
+                    gatherRecordsInside(level.records.get(), width, cx, cy, r, taps.data(), int(taps.size()),
+                                        p_.highlights, out);
+                else
+                    gatherRecordsClamped(level.records.get(), width, height, cx, cy, r, taps.data(),
+                                         int(taps.size()), p_.highlights, out);
             }
         }
     }
 
     const FloatImage* in_;
     const LensParameters& p_;
+    PooledFloats grid_;
+    int gridWidth_ = 0, gridHeight_ = 0;
     std::vector<Level> levels_;
     std::vector<std::unique_ptr<Phase>> phases_;
     std::mutex mutex_;
@@ -528,10 +679,26 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     const int fringeRows = Reference || !blurs ? 0 : fringeRows_;
     const size_t radiusFloats = size_t(width) * size_t(last - first);
     const int ringRows = 2 * fringeRows + 1;
-    scratch.resize(radiusFloats + (fringeRows > 0 ? size_t(ringRows) * size_t(width) * 4 : 0));
+    const size_t ringFloats = fringeRows > 0 ? size_t(ringRows) * size_t(width) * 4 : 0;
+    // Each reduced copy's result at one full-size row, blended between its
+    // two nearest rows once per row, so that a pixel's composite is only
+    // the blend along the row.
+    size_t levelRowFloats = 0;
+    std::array<size_t, 12> levelRowOffset{};
+    std::array<int, 12> levelRowOf;
+    levelRowOf.fill(-1);
+    for (int l = 1; levels && l <= p_.levels; ++l) {
+        levelRowOffset[size_t(l)] = levelRowFloats;
+        levelRowFloats += size_t(levels->level(l).width) * 4;
+    }
+    scratch.resize(radiusFloats + ringFloats + levelRowFloats);
     const float invW = 1.f / float(width), invH = 1.f / float(height);
     for (int y = first; y < last; ++y) {
         float* r = scratch.data() + qsizetype(y - first) * width;
+        if (levels) {
+            levels->radiusRow(y, r);
+            continue;
+        }
         const float v = (float(y) + 0.5f) * invH;
         for (int x = 0; x < width; ++x)
             r[x] = p_.strengthAt((float(x) + 0.5f) * invW, v) * p_.maximumRadius;
@@ -558,7 +725,68 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         for (int k = 0; k < 4; ++k)
             c[k] = a[k] + (b[k] - a[k]) * f;
     };
-    // The blurred picture at (x, y) for radius r (at least 0.5 pixels).
+    float* const levelRows = scratch.data() + radiusFloats + ringFloats;
+    auto levelRow = [&](int l, int y) -> const float* {
+        float* row = levelRows + levelRowOffset[size_t(l)];
+        if (levelRowOf[size_t(l)] == y)
+            return row;
+        levelRowOf[size_t(l)] = y;
+        const auto& level = levels->level(l);
+        const float ys = clampf((float(y) + 0.5f) / float(1 << l) - 0.5f, 0.f, float(level.height - 1));
+        const int ya = int(ys), yb = std::min(ya + 1, level.height - 1);
+        const float fy = ys - float(ya);
+        const float* a = level.result.get() + qsizetype(ya) * level.width * 4;
+        const float* b = level.result.get() + qsizetype(yb) * level.width * 4;
+        for (qsizetype i = 0; i < qsizetype(level.width) * 4; ++i)
+            row[i] = a[i] + (b[i] - a[i]) * fy;
+        return row;
+    };
+    // Level l's result at full-size pixel (x, y), bilinear.
+    auto levelAt = [&](int l, int x, int y, float* c) {
+        const float* row = levelRow(l, y);
+        const int w = levels->level(l).width;
+        const float xs = clampf((float(x) + 0.5f) / float(1 << l) - 0.5f, 0.f, float(w - 1));
+        const int xa = int(xs), xb = std::min(xa + 1, w - 1);
+        const float fx = xs - float(xa);
+        for (int k = 0; k < 4; ++k)
+            c[k] = row[4 * xa + k] + (row[4 * xb + k] - row[4 * xa + k]) * fx;
+    };
+    auto sampleLevelsAt = [&](int x, int y, float lambda, float* c) {
+        int l = std::clamp(int(std::floor(lambda)), 1, p_.levels - 1);
+        float f = clampf(lambda - float(l), 0.f, 1.f);
+        if (p_.levels == 1) {
+            l = 1;
+            f = 0.f;
+        }
+        levelAt(l, x, y, c);
+        if (f > 0.f) {
+            float b[4];
+            levelAt(l + 1, x, y, b);
+            for (int k = 0; k < 4; ++k)
+                c[k] += (b[k] - c[k]) * f;
+        }
+    };
+    // The blurred picture at pixel (x, y) for radius r (at least 0.5 pixels).
+    auto blurredAt = [&](int x, int y, float r, float* c) {
+        if constexpr (Reference) {
+            gather(input, radii, float(x), float(y), r, p_, c);
+            return;
+        }
+        const float lambda = std::log2(r / R);
+        if (lambda < 1.f) {
+            fastGather(input, radii, float(x), float(y), r, p_, c);
+            if (lambda > 0.5f) {
+                float l1[4];
+                sampleLevelsAt(x, y, 1.f, l1);
+                const float t = smoothstep(0.5f, 1.f, lambda);
+                for (int k = 0; k < 4; ++k)
+                    c[k] += (l1[k] - c[k]) * t;
+            }
+        } else {
+            sampleLevelsAt(x, y, lambda, c);
+        }
+    };
+    // The same anywhere (distorted or shifted positions).
     auto blurred = [&](float x, float y, float r, float* c) {
         if constexpr (Reference) {
             gather(input, radii, x, y, r, p_, c);
@@ -605,7 +833,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                     if (rrow[x] < 0.5f)
                         std::copy(src + 4 * x, src + 4 * x + 4, b + 4 * x);
                     else
-                        blurred(float(x), float(next), rrow[x], b + 4 * x);
+                        blurredAt(x, next, rrow[x], b + 4 * x);
                 }
             }
             const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
@@ -682,6 +910,8 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 blurred(qx - dx * k, qy - dy * k, r, blue);
                 c[0] = red[0];
                 c[2] = blue[2];
+            } else if (!distorts) {
+                blurredAt(x, y, r, c);
             } else {
                 blurred(qx, qy, r, c);
             }
@@ -765,6 +995,10 @@ KernelEntry lensBlur::kernelEntry()
 
         p.maximumRadius = maximumRadius(blur, p.width, p.height);
         p.baseRadius = p.draft ? 2.f : 4.f;
+        // A slit narrower than a quarter of its length would be thinner than
+        // a pixel on the reduced copies: gather it at larger radii instead.
+        const float thin = std::min(std::min(1.f, clampf(aspect, 0.02f, 50.f)), std::min(1.f, 1.f / clampf(aspect, 0.02f, 50.f)));
+        p.baseRadius *= std::max(1.f, 0.25f / thin);
         p.levels = 1;
         if (p.maximumRadius > 2.f * p.baseRadius)
             p.levels = std::min(10, int(std::ceil(std::log2(p.maximumRadius / p.baseRadius))) + 1);

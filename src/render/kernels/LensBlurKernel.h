@@ -23,9 +23,14 @@
 // copies; only radii below 2R are gathered at full size. The tap count is
 // set by the render quality (16, 32, 56, 96 taps; at most 24 in draft),
 // and small radii use fewer (about one tap per two pixels of aperture area).
-// The reduced copies are built once per render by whichever band threads
-// arrive first, all of them sharing the work; their buffers are kept for
-// the next render of the same size. Colour fringes (RGB split) take red
+// A slit thinner than a quarter of its length raises R, so that it is never
+// gathered thinner than a pixel of a reduced copy. The strength is worked
+// out on a grid of every fourth pixel and interpolated between; each
+// reduced copy keeps a pixel's colour and radius side by side for its
+// gathers, and is blended to a full-size row once per row before its
+// pixels are composited. The grid and the reduced copies are built once
+// per render by whichever band threads arrive first, all of them sharing
+// the work; their buffers are kept for the next render of the same size. Colour fringes (RGB split) take red
 // and blue from the blurred neighbourhood instead of gathering twice more
 // where they land, when they move a colour less than 2R.
 //
