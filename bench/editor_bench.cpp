@@ -1,0 +1,343 @@
+// Speed of the editor's base-photo renders and of its canvas on 12-megapixel
+// photographs (opencv-doc's samples scaled up, and a generated picture).
+//
+// Renders go through the RenderScheduler over a render core holding the
+// photograph, every stage on (lens blur included), timed from the request
+// to the picture's arrival on the main queue: the final (full resolution)
+// next to the draft a slider drag asks for (a reduced photograph whose long
+// side is twice the canvas's on-screen pixels, lens blur in draft mode).
+// Each draft renders a changed state, as a drag does.
+//
+// The canvas is the editor's: a CanvasHost the size of the editor's column
+// in a 1600 x 1000 window, the base picture in a CanvasImageView of 533 x 400
+// points zoomed to fit, ten element views over it (one screen-blended). A
+// repaint of the whole viewport is timed next to drawing the canvas at the
+// photograph's own resolution (what a copy or export draws), and next to a
+// smooth draw of the full picture into the canvas's on-screen rectangle (the
+// cost per paint of a canvas that keeps no display copy).
+//
+// Every benchmark runs once before it counts; the ratios printed at the end
+// come from this one run.
+//
+//   vl_editor_bench [--threads=N] [--photos=DIR] [benchmark flags]
+#include "BenchPhotos.h"
+
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
+#include "catalogue/KestruneData.h"
+#include "catalogue/OELoadManager.h"
+#include "model/OEElementProperties.h"
+#include "model/OEImage.h"
+#include "model/OEImageProperties.h"
+#include "render/KestruneCore.h"
+#include "render/ParallelBands.h"
+#include "render/RenderContext.h"
+#include "render/RenderScheduler.h"
+#include "render/kernels/KernelRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using bench::photoHeight;
+using bench::photoWidth;
+
+// The editor's canvas column in a 1600 x 1000 window (sidebar 450 points).
+const QSize hostSize(1150, 930);
+// The canvas of a 4:3 photograph after the editor fits it (shorter side 400).
+const QSizeF canvasPoints(533, 400);
+
+QImage generatedPhoto()
+{
+    QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < photoHeight; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+        const double v = double(y) / photoHeight;
+        for (int x = 0; x < photoWidth; ++x) {
+            const double u = double(x) / photoWidth;
+            const double texture = 0.04 * std::sin(x * 0.37) * std::cos(y * 0.23);
+            const bool ground = v > 0.55 + 0.05 * std::sin(u * 9);
+            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+            if (ground)
+                line[x] = qRgb(q(0.25 + 0.2 * u + texture), q(0.35 + 0.15 * v + texture), q(0.15 + texture));
+            else
+                line[x] = qRgb(q(0.35 + 0.4 * v), q(0.55 + 0.25 * v), q(0.9 - 0.2 * v));
+        }
+    }
+    return p;
+}
+
+std::vector<bench::Photo>& photos()
+{
+    static std::vector<bench::Photo> list;
+    return list;
+}
+
+// Every stage of the chain on, lens blur included.
+void everyStage(OEImageProperties& ip)
+{
+    ip.exposure = 0.2f, ip.contrast = 1.1f, ip.gamma = 0.9f, ip.saturation = 1.2f, ip.hueShift = 0.02f;
+    ip.vignette = 0.3f, ip.scanLines = 0.1f, ip.rgbSplit = 0.05f, ip.negative = 0.1f;
+    ip.edgeGlare = 0.2f, ip.backgroundIntensity = 0.8f, ip.topGradient = 0.5f;
+    ip.filmGrain = 0.2f, ip.temperature = 0.3f, ip.tint = 0.1f, ip.vibrance = 0.4f;
+    ip.tonecurve_inputPoint1 = 0.3f, ip.facebalance_inputWarmth = 0.7f;
+    ip.highlights = 0.7f, ip.shadows = 0.3f, ip.clarity = 0.5f;
+    ip.blur = 0.5f, ip.apertureSides = 6, ip.rimBoost = 0.2f, ip.blurHighlights = 0.5f, ip.blurTypeID = 0;
+}
+
+// Spins the event loop until `done` holds (pictures arrive on the main queue).
+template <typename Done>
+void waitFor(Done&& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// A render core over `photo` with every stage on, and its scheduler.
+struct ScheduledCore {
+    explicit ScheduledCore(const QImage& photo) : core(KernelRegistry::shared())
+    {
+        core.context = std::make_shared<RenderContext>();
+        core.setImage(std::make_shared<OEImage>(photo));
+        everyStage(*core.image()->ip);
+        scheduler = std::make_unique<RenderScheduler>(core);
+        scheduler->setDelivery([this](const ScheduledRender& r) { delivered = r.generation; });
+    }
+    // One request, timed to the arrival of its picture.
+    double render(bool draft, int proxySide)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const quint64 generation = draft ? scheduler->requestDraft(proxySide) : scheduler->requestFinal();
+        waitFor([&] { return delivered >= generation && scheduler->isIdle(); });
+        return double(timer.nsecsElapsed()) * 1e-9;
+    }
+    KestruneCore core;
+    std::unique_ptr<RenderScheduler> scheduler;
+    quint64 delivered = 0;
+};
+
+// The on-screen size of the fitted canvas in device pixels.
+QSize canvasOnScreen()
+{
+    const double zoom = 0.8 * std::min(hostSize.width() / canvasPoints.width(),
+                                       hostSize.height() / canvasPoints.height());
+    return (canvasPoints * zoom).toSize();
+}
+
+void scheduledRender(benchmark::State& state, size_t photoIndex, bool draft)
+{
+    ScheduledCore scheduled(photos()[photoIndex].image);
+    const int proxySide = RenderScheduler::proxyLongSide(canvasOnScreen());
+    scheduled.render(draft, proxySide); // warm-up: buffers, tables, the reduced photograph
+    float exposure = 0.2f;
+    for (auto _ : state) {
+        exposure = exposure > 0.5f ? 0.2f : exposure + 0.01f; // a slider moving
+        scheduled.core.image()->ip->exposure = exposure;
+        state.SetIterationTime(scheduled.render(draft, proxySide));
+    }
+    state.counters["long side"] = draft ? proxySide : std::max(photoWidth, photoHeight);
+}
+
+// ---- the canvas ----
+
+// An element picture: a crop of the photograph inside an ellipse.
+QImage elementPicture(const QImage& photo, int index)
+{
+    const QSize size(640, 480);
+    const QPoint origin((index * 331) % (photo.width() - size.width()), (index * 197) % (photo.height() - size.height()));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.setClipPath(path);
+    painter.drawImage(QPoint(0, 0), photo, QRect(origin, size));
+    return picture;
+}
+
+struct Canvas {
+    explicit Canvas(const QImage& photo)
+    {
+        host.resize(hostSize);
+        host.setBackgroundBrush(Qt::black);
+        host.show();
+        imageView = new CanvasImageView();
+        imageView->setBounds(QRectF(QPointF(0, 0), canvasPoints));
+        imageView->setImage(photo);
+        host.rootView()->addSubview(imageView);
+        // Zoom to fit: 0.8 of the column, centred.
+        const double zoom = 0.8 * std::min(hostSize.width() / canvasPoints.width(),
+                                           hostSize.height() / canvasPoints.height());
+        imageView->setCenter(QPointF(hostSize.width() / 2.0, hostSize.height() / 2.0));
+        imageView->setTransform(QTransform::fromScale(zoom, zoom));
+        for (int i = 0; i < 10; ++i) {
+            auto* content = new CanvasImageView(elementPicture(photo, i));
+            content->setFrame(QRectF(0, 0, 120, 90));
+            auto* element = new ElementView(content, 1 + i);
+            imageView->addSubview(element);
+            element->setCenter(QPointF(60 + (i % 5) * 100, 90 + (i / 5) * 200));
+            element->applyFilters();
+            element->setShowEditingHandlers(i == 9);
+            if (i == 4)
+                element->applyBlendMode(1); // screen
+        }
+        frame = QImage(host.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QCoreApplication::processEvents();
+    }
+    // One repaint of the whole viewport, as the window system asks for it.
+    void repaint()
+    {
+        QPainter painter(&frame);
+        host.viewport()->render(&painter);
+    }
+    // The canvas at the photograph's own resolution.
+    QImage fullResolution()
+    {
+        const double factor = double(imageView->image().width()) / imageView->bounds().width();
+        return imageView->snapshotImageInset(factor, false, imageView->bounds());
+    }
+    // The full picture drawn smoothly into the canvas's on-screen rectangle.
+    void drawFullPicture()
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(canvasOnScreen())), imageView->image());
+    }
+
+    CanvasHost host;
+    CanvasImageView* imageView = nullptr;
+    QImage frame;
+};
+
+template <typename Work>
+void timed(benchmark::State& state, Work&& work)
+{
+    work(); // warm-up: the display copies are made here
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
+void canvasRepaint(benchmark::State& state, size_t photoIndex)
+{
+    Canvas canvas(photos()[photoIndex].image);
+    timed(state, [&] { canvas.repaint(); });
+}
+
+void canvasFullResolution(benchmark::State& state, size_t photoIndex)
+{
+    Canvas canvas(photos()[photoIndex].image);
+    timed(state, [&] { benchmark::DoNotOptimize(canvas.fullResolution().constBits()); });
+}
+
+void canvasFullPictureDraw(benchmark::State& state, size_t photoIndex)
+{
+    Canvas canvas(photos()[photoIndex].image);
+    timed(state, [&] { canvas.drawFullPicture(); });
+}
+
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred)
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    double ratio(const std::string& slow, const std::string& fast)
+    {
+        return times.count(slow) && times.count(fast) && times[fast] > 0 ? times[slow] / times[fast] : 0.0;
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int threads = 0;
+    QString photoFolder;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            threads = std::atoi(argv[i] + 10);
+        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
+        else
+            rest.push_back(argv[i]);
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the render core's main thread is this one
+    if (threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    QTemporaryDir home;
+    qputenv("VISTALOOM_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
+        qputenv("VISTALOOM_RESOURCES", VISTALOOM_BENCH_RESOURCE_DIR);
+    OELoadManager::shared().loadData();
+    KestruneData::shared().loadBlurTypes();
+
+    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos().push_back({"generated", generatedPhoto()});
+
+    for (size_t i = 0; i < photos().size(); ++i) {
+        const std::string n = "/" + photos()[i].name;
+        auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseManualTime(); };
+        ms(benchmark::RegisterBenchmark(("RenderFinal" + n).c_str(), scheduledRender, i, false));
+        ms(benchmark::RegisterBenchmark(("RenderDraft" + n).c_str(), scheduledRender, i, true));
+        ms(benchmark::RegisterBenchmark(("CanvasRepaint" + n).c_str(), canvasRepaint, i));
+        ms(benchmark::RegisterBenchmark(("CanvasFullResolution" + n).c_str(), canvasFullResolution, i));
+        ms(benchmark::RegisterBenchmark(("CanvasFullPictureDraw" + n).c_str(), canvasFullPictureDraw, i));
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const QSize screen = canvasOnScreen();
+    std::printf("\nworkers %d of %u hardware threads; photos %d x %d; canvas %d x %d pixels on screen, "
+                "draft long side %d\n",
+                bandWorkerCount(0), std::thread::hardware_concurrency(), photoWidth, photoHeight, screen.width(),
+                screen.height(), RenderScheduler::proxyLongSide(screen));
+    for (const bench::Photo& photo : photos()) {
+        const std::string n = "/" + photo.name;
+        std::printf("%s:\n", photo.name.c_str());
+        const double draft = reporter.ratio("RenderDraft" + n, "RenderFinal" + n);
+        if (draft > 0)
+            std::printf("  draft / final render          %6.3f  (%.1f ms / %.1f ms; target <= 0.25)\n", draft,
+                        reporter.times["RenderDraft" + n], reporter.times["RenderFinal" + n]);
+        const double full = reporter.ratio("CanvasFullResolution" + n, "CanvasRepaint" + n);
+        if (full > 0)
+            std::printf("  full-resolution canvas / repaint %6.1f x (%.2f ms / %.2f ms; target >= 10)\n", full,
+                        reporter.times["CanvasFullResolution" + n], reporter.times["CanvasRepaint" + n]);
+        const double direct = reporter.ratio("CanvasFullPictureDraw" + n, "CanvasRepaint" + n);
+        if (direct > 0)
+            std::printf("  full picture drawn / repaint  %6.1f x (%.2f ms / %.2f ms)\n", direct,
+                        reporter.times["CanvasFullPictureDraw" + n], reporter.times["CanvasRepaint" + n]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
