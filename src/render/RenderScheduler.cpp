@@ -51,6 +51,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     SnapshotSource snapshots;
     std::shared_ptr<const Renderer> renderer;
     Delivery delivery;
+    std::function<void(quint64)> finalEnded;
     std::shared_ptr<ProxyCache> proxies = std::make_shared<ProxyCache>();
     bool alive = true;
 
@@ -59,6 +60,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     std::optional<Request> running;
 
     quint64 delivered = 0;
+    quint64 discardedUpTo = 0; // results of these generations are not delivered
     std::optional<RenderQuality> deliveredQuality;
     QImage lastFinal;
     quint64 finishedFinal = 0; // newest final render that ended, with or without a picture
@@ -104,7 +106,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
         const std::shared_ptr<State> keep = shared_from_this(); // callbacks may drop the scheduler
         running.reset();
         const RenderQuality quality = job.draft ? RenderQuality::draft : RenderQuality::final;
-        if (picture && job.generation > delivered) {
+        if (picture && job.generation > delivered && job.generation > discardedUpTo) {
             delivered = job.generation;
             deliveredQuality = quality;
             if (!job.draft)
@@ -113,6 +115,20 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
                 delivery(ScheduledRender{*picture, quality, job.generation});
         }
         if (!job.draft) {
+            if (finalEnded)
+                finalEnded(job.generation);
+            if (job.generation <= discardedUpTo) {
+                // Its picture shows a replaced photograph: whoever waits for
+                // it waits for a render of the current state instead.
+                if (std::any_of(waiters.begin(), waiters.end(),
+                                [&](const Waiter& w) { return w.generation <= job.generation; })) {
+                    const quint64 again = request(false, 0);
+                    for (Waiter& waiter : waiters)
+                        waiter.generation = std::max(waiter.generation, again);
+                }
+                start();
+                return;
+            }
             finishedFinal = std::max(finishedFinal, job.generation);
             finishedPicture = picture;
             std::vector<Waiter> answered;
@@ -129,7 +145,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     void settle(std::function<void(std::optional<QImage>)> done)
     {
         const bool shown = !running && !pending && deliveredQuality == RenderQuality::final
-                           && delivered == lastGeneration;
+                           && delivered == lastGeneration && delivered > discardedUpTo;
         if (shown) {
             done(lastFinal);
             return;
@@ -164,10 +180,15 @@ RenderScheduler::~RenderScheduler()
 {
     state_->alive = false;
     state_->delivery = nullptr;
+    state_->finalEnded = nullptr;
     state_->waiters.clear();
 }
 
 void RenderScheduler::setDelivery(Delivery delivery) { state_->delivery = std::move(delivery); }
+
+void RenderScheduler::setFinalEnded(std::function<void(quint64)> ended) { state_->finalEnded = std::move(ended); }
+
+void RenderScheduler::discardResults() { state_->discardedUpTo = state_->lastGeneration; }
 
 quint64 RenderScheduler::requestFinal() { return state_->request(false, 0); }
 

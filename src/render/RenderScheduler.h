@@ -45,6 +45,10 @@ public:
     // Called on the main thread with each picture that is newer than the
     // last one delivered.
     void setDelivery(Delivery delivery);
+    // Called on the main thread when a final render has ended, with or
+    // without a picture, after its delivery and before the outputs waiting
+    // for it are answered.
+    void setFinalEnded(std::function<void(quint64 generation)> ended);
 
     // A full-resolution final render of the current state. Returns the
     // request's generation.
@@ -59,6 +63,11 @@ public:
     // no picture when that render fails. Outputs (save, copy, export) go
     // through here so they never take a draft.
     void settle(std::function<void(std::optional<QImage>)> done);
+
+    // The pictures of every render requested so far are no longer delivered
+    // (the photograph they show was replaced); outputs waiting for them get
+    // the picture of a new final render instead.
+    void discardResults();
 
     // No render running or waiting to start.
     bool isIdle() const;

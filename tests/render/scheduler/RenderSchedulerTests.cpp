@@ -226,6 +226,50 @@ TEST_F(SchedulerTest, ADeliveryMayAskForTheNextRender)
     EXPECT_EQ(level(delivered[2].image), 12);
 }
 
+TEST_F(SchedulerTest, EveryFinalThatEndsIsReportedAfterItsDelivery)
+{
+    std::vector<std::pair<quint64, size_t>> ended; // generation, pictures delivered by then
+    scheduler.setFinalEnded([&](quint64 generation) { ended.emplace_back(generation, delivered.size()); });
+    const quint64 first = scheduler.requestFinal();
+    clock().runAll();
+    scheduler.requestDraft(1024);
+    clock().runAll();
+    failRenders = true;
+    const quint64 failed = scheduler.requestFinal();
+    clock().runAll();
+    ASSERT_EQ(ended.size(), 2u) << "drafts are not reported";
+    EXPECT_EQ(ended[0], std::make_pair(first, size_t(1))) << "reported after the picture was delivered";
+    EXPECT_EQ(ended[1], std::make_pair(failed, size_t(2))) << "a final without a picture is reported too";
+}
+
+TEST_F(SchedulerTest, DiscardedRendersDeliverNothingAndOutputsWaitForTheNewPhotograph)
+{
+    scheduler.requestFinal();
+    clock().runAll();
+    scheduler.requestFinal(); // in flight when the photograph is replaced
+    state = 120;              // the new photograph
+    scheduler.discardResults();
+    std::optional<QImage> answer;
+    scheduler.settle([&](std::optional<QImage> picture) { answer = std::move(picture); });
+    clock().runAll();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(level(*answer), 120) << "the output waits for a render of the new photograph";
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(level(delivered[1].image), 120) << "the replaced photograph's render never reaches the canvas";
+
+    // Nothing in flight: the shown picture is of the old photograph, so a
+    // settle renders again.
+    state = 30;
+    scheduler.discardResults();
+    const int before = renders;
+    answer.reset();
+    scheduler.settle([&](std::optional<QImage> picture) { answer = std::move(picture); });
+    clock().runAll();
+    EXPECT_EQ(renders, before + 1);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(level(*answer), 30);
+}
+
 // The scheduler over the real render core: the picture it delivers is the
 // core's own render of the live state, and a change made while a render runs
 // is in the next one.
