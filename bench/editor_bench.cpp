@@ -12,9 +12,7 @@
 // in a 1600 x 1000 window, the base picture in a CanvasImageView of 533 x 400
 // points zoomed to fit, ten element views over it (one screen-blended). A
 // repaint of the whole viewport is timed next to drawing the canvas at the
-// photograph's own resolution (what a copy or export draws), and next to a
-// smooth draw of the full picture into the canvas's on-screen rectangle (the
-// cost per paint of a canvas that keeps no display copy).
+// photograph's own resolution (what a copy or export draws).
 //
 // Every benchmark runs once before it counts; the ratios printed at the end
 // come from this one run.
@@ -214,13 +212,6 @@ struct Canvas {
         const double factor = double(imageView->image().width()) / imageView->bounds().width();
         return imageView->snapshotImageInset(factor, false, imageView->bounds());
     }
-    // The full picture drawn smoothly into the canvas's on-screen rectangle.
-    void drawFullPicture()
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(canvasOnScreen())), imageView->image());
-    }
 
     CanvasHost host;
     CanvasImageView* imageView = nullptr;
@@ -249,12 +240,6 @@ void canvasFullResolution(benchmark::State& state, size_t photoIndex)
 {
     Canvas canvas(photos()[photoIndex].image);
     timed(state, [&] { benchmark::DoNotOptimize(canvas.fullResolution().constBits()); });
-}
-
-void canvasFullPictureDraw(benchmark::State& state, size_t photoIndex)
-{
-    Canvas canvas(photos()[photoIndex].image);
-    timed(state, [&] { canvas.drawFullPicture(); });
 }
 
 class TimeReporter : public benchmark::ConsoleReporter {
@@ -310,7 +295,6 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark(("RenderDraft" + n).c_str(), scheduledRender, i, true));
         ms(benchmark::RegisterBenchmark(("CanvasRepaint" + n).c_str(), canvasRepaint, i));
         ms(benchmark::RegisterBenchmark(("CanvasFullResolution" + n).c_str(), canvasFullResolution, i));
-        ms(benchmark::RegisterBenchmark(("CanvasFullPictureDraw" + n).c_str(), canvasFullPictureDraw, i));
     }
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
@@ -333,10 +317,6 @@ int main(int argc, char** argv)
         if (full > 0)
             std::printf("  full-resolution canvas / repaint %6.1f x (%.2f ms / %.2f ms; target >= 10)\n", full,
                         reporter.times["CanvasFullResolution" + n], reporter.times["CanvasRepaint" + n]);
-        const double direct = reporter.ratio("CanvasFullPictureDraw" + n, "CanvasRepaint" + n);
-        if (direct > 0)
-            std::printf("  full picture drawn / repaint  %6.1f x (%.2f ms / %.2f ms)\n", direct,
-                        reporter.times["CanvasFullPictureDraw" + n], reporter.times["CanvasRepaint" + n]);
     }
     benchmark::Shutdown();
     return 0;
