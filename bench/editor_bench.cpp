@@ -12,7 +12,8 @@
 // in a 1600 x 1000 window, the base picture in a CanvasImageView of 533 x 400
 // points zoomed to fit, ten element views over it (one screen-blended). A
 // repaint of the whole viewport is timed next to drawing the canvas at the
-// photograph's own resolution (what a copy or export draws).
+// photograph's own resolution (what a copy or export draws), and so is the
+// first repaint after a new picture, which makes its display copy.
 //
 // Every benchmark runs once before it counts; the ratios printed at the end
 // come from this one run.
@@ -236,6 +237,17 @@ void canvasRepaint(benchmark::State& state, size_t photoIndex)
     timed(state, [&] { canvas.repaint(); });
 }
 
+// A repaint right after a new picture arrived (its display copy is made).
+void canvasNewPicture(benchmark::State& state, size_t photoIndex)
+{
+    Canvas canvas(photos()[photoIndex].image);
+    const QImage picture = photos()[photoIndex].image;
+    timed(state, [&] {
+        canvas.imageView->setImage(picture);
+        canvas.repaint();
+    });
+}
+
 void canvasFullResolution(benchmark::State& state, size_t photoIndex)
 {
     Canvas canvas(photos()[photoIndex].image);
@@ -294,6 +306,7 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark(("RenderFinal" + n).c_str(), scheduledRender, i, false));
         ms(benchmark::RegisterBenchmark(("RenderDraft" + n).c_str(), scheduledRender, i, true));
         ms(benchmark::RegisterBenchmark(("CanvasRepaint" + n).c_str(), canvasRepaint, i));
+        ms(benchmark::RegisterBenchmark(("CanvasNewPicture" + n).c_str(), canvasNewPicture, i));
         ms(benchmark::RegisterBenchmark(("CanvasFullResolution" + n).c_str(), canvasFullResolution, i));
     }
     int restCount = int(rest.size());
@@ -317,6 +330,8 @@ int main(int argc, char** argv)
         if (full > 0)
             std::printf("  full-resolution canvas / repaint %6.1f x (%.2f ms / %.2f ms; target >= 10)\n", full,
                         reporter.times["CanvasFullResolution" + n], reporter.times["CanvasRepaint" + n]);
+        if (reporter.times.count("CanvasNewPicture" + n))
+            std::printf("  repaint with a new picture       %6.2f ms\n", reporter.times["CanvasNewPicture" + n]);
     }
     benchmark::Shutdown();
     return 0;
