@@ -214,19 +214,33 @@ void SessionManager::saveImage()
 {
     if (image.isNull() || documentsFolder_.isEmpty())
         return;
-    const QByteArray png = pngBytes(image);
-    if (!png.isEmpty()) {
+    const std::function<bool()> write = imageWriteTask();
+    imageWriteLanded(write());
+}
+
+std::function<bool()> SessionManager::imageWriteTask() const
+{
+    if (image.isNull() || documentsFolder_.isEmpty())
+        return [] { return false; };
+    return [picture = image, path = QDir(documentsFolder_).filePath(kImageCacheName)] {
+        const QByteArray png = pngBytes(picture);
+        if (png.isEmpty())
+            return false;
         QString error;
-        if (platform::writeFileAtomically(QDir(documentsFolder_).filePath(kImageCacheName), png, &error)) {
-            imageStored = true;
-            sessionAvailable = true;
-            platform::debugLog(QStringLiteral("file saved"));
-        } else {
+        if (!platform::writeFileAtomically(path, png, &error)) {
             platform::debugLog(QStringLiteral("error saving file: ") + error);
-            imageStored = false;
-            sessionAvailable = false;
+            return false;
         }
-    }
+        return true;
+    };
+}
+
+void SessionManager::imageWriteLanded(bool written)
+{
+    if (written)
+        platform::debugLog(QStringLiteral("file saved"));
+    imageStored = written;
+    sessionAvailable = written;
     defaults_.setBool(kSessionAvailableKey, sessionAvailable);
 }
 

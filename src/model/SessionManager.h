@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,12 @@ public:
     void loadSession();
     // Writes `image` to "SessionImageCache.png" and stores the availability flag.
     void saveImage();
+    // The same in two halves, for a write off the main thread: a task that
+    // encodes the current `image` and writes it (any thread; true when the
+    // file landed; nothing to do without an image or folder), and the step
+    // that records the outcome in the flags and user defaults (main thread).
+    std::function<bool()> imageWriteTask() const;
+    void imageWriteLanded(bool written);
     // Writes `maskImage` to "SessionMaskCache.png".
     void saveMask();
     // Writes the settings keys, the project file name and the element set.
