@@ -81,7 +81,7 @@ constexpr qint64 kWaterBlendMultiply = 9;
 ElementView* editorSelectedElement()
 {
     MainViewController* editor = KestruneManager::shared().mainViewController;
-    return editor ? editor->_selectedElement.data() : nullptr;
+    return editor ? editor->selectedElement() : nullptr;
 }
 
 } // namespace
