@@ -499,4 +499,50 @@ TEST_F(ToolValuesTest, ScaleResizesTheEditorsSelectedElementBySquare)
     EXPECT_FLOAT_EQ(manager.ep->scaleXY, 2.75f);
 }
 
+// A tool chosen as the strips choose one: the item's range on the editor's
+// own tool slider, the slider showing the stored value, and the slider's
+// value written back.
+TEST_F(ToolValuesTest, TheEditorsSliderEditsTheActiveTool)
+{
+    MainViewController editor;
+    editor.buildScreenLayout();
+    PDLSlider* slider = editor.slider;
+    ASSERT_TRUE(slider);
+    const auto choose = [slider](auto& manager, FilterToolItem item, auto read) {
+        manager.activeTool = item.type;
+        setSliderRange(slider, item.slider);
+        slider->setValue(read());
+    };
+
+    ElementToolManager water;
+    water.loadWaterTools();
+    ip().reflectionHorizon = 0.3f;
+    choose(water, water.toolIndex(T::reflectionHorizon), [&] { return water.activeToolValue(); });
+    EXPECT_FLOAT_EQ(slider->minimumValue(), 0.0f);
+    EXPECT_FLOAT_EQ(slider->maximumValue(), 1.0f);
+    EXPECT_NEAR(slider->value(), 0.3f, 1e-3);
+    slider->setValue(0.7f);
+    water.setActiveToolValue(slider->value(), TouchPhase::moved);
+    EXPECT_NEAR(ip().reflectionHorizon, 0.7f, 1e-3);
+
+    // The water gamma starts neutral: the slider sits in the middle of 0…2.
+    choose(water, water.toolIndex(T::reflectionGamma), [&] { return water.activeToolValue(); });
+    EXPECT_FLOAT_EQ(slider->maximumValue(), 2.0f);
+    EXPECT_NEAR(slider->value(), 1.0f, 1e-3);
+
+    FilterToolManager adjustments;
+    adjustments.loadTools();
+    choose(adjustments, adjustments.allTools[2], [&] { return adjustments.activeToolValue(); });
+    ASSERT_EQ(adjustments.activeTool, T::gamma);
+    struct Row {
+        float slider;
+        float gamma;
+    };
+    for (const Row& row : {Row{1.0f, 1.0f}, Row{0.0f, 2.0f}, Row{2.0f, 0.0f}, Row{5.0f, 0.0f}}) {
+        slider->setValue(row.slider); // the slider keeps its range
+        adjustments.setActiveToolValue(slider->value());
+        EXPECT_NEAR(ip().gamma, row.gamma, 1e-3) << row.slider;
+    }
+}
+
 } // namespace
