@@ -8,6 +8,10 @@
 
 #include <QMutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <list>
 
@@ -31,12 +35,12 @@ namespace {
 struct CachedTable {
     qint64 key;
     int levels;
-    std::shared_ptr<const std::vector<quint32>> table;
+    std::shared_ptr<const std::vector<quint64>> table;
 };
 
 } // namespace
 
-std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& image, int* levels)
+std::shared_ptr<const std::vector<quint64>> lutTableFromImage(const QImage& image, int* levels)
 {
     if (image.isNull())
         return nullptr;
@@ -58,15 +62,20 @@ std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& imag
         return nullptr;
     const int tilesPerRow = image.width() / n;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    auto table = std::make_shared<std::vector<quint32>>(size_t(cells));
-    quint32* t = table->data();
+    // Each 8-bit value's linear light in 16-bit fixed point.
+    std::array<quint64, 256> fixed{};
+    for (int i = 0; i < 256; ++i)
+        fixed[size_t(i)] = quint64(std::lround(double(colour::decodeTable()[size_t(i)]) * 65535.0));
+    auto table = std::make_shared<std::vector<quint64>>(size_t(cells));
+    quint64* t = table->data();
     for (int b = 0; b < n; ++b) {
         const int tx = (b % tilesPerRow) * n, ty = (b / tilesPerRow) * n;
         for (int g = 0; g < n; ++g) {
             const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(ty + g)) + tx;
             for (int r = 0; r < n; ++r) {
-                t[size_t(b) * n * n + size_t(g) * n + size_t(r)] =
-                    quint32(qRed(line[r])) | quint32(qGreen(line[r])) << 8 | quint32(qBlue(line[r])) << 16;
+                t[size_t(b) * n * n + size_t(g) * n + size_t(r)] = fixed[size_t(qRed(line[r]))]
+                                                                   | fixed[size_t(qGreen(line[r]))] << 16
+                                                                   | fixed[size_t(qBlue(line[r]))] << 32;
             }
         }
     }
@@ -80,6 +89,44 @@ std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& imag
 
 namespace {
 
+// Four floats: red, green, blue and a fourth lane. SSE2 is part of every
+// x86-64 processor; elsewhere a plain array stands in. Both paths of the
+// stage (from the 8-bit photo and from float rows) go through these, so
+// they give the very same floats.
+#if defined(__SSE2__)
+using Quad = __m128;
+inline Quad quad(float r, float g, float b, float a) { return _mm_setr_ps(r, g, b, a); }
+inline Quad splat(float v) { return _mm_set1_ps(v); }
+// (+, - and * on __m128 are the compiler's own lane-wise operators.)
+inline void store(float* o, Quad v) { _mm_storeu_ps(o, v); }
+// A cell's three 16-bit values as floats (the fourth lane 0).
+inline Quad cellValues(const quint64* cell)
+{
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
+}
+#else
+struct Quad {
+    float v[4];
+};
+inline Quad quad(float r, float g, float b, float a) { return {{r, g, b, a}}; }
+inline Quad splat(float v) { return {{v, v, v, v}}; }
+template <typename Op>
+inline Quad lanes(Quad a, Quad b, Op op)
+{
+    return {{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}};
+}
+inline Quad operator+(Quad a, Quad b) { return lanes(a, b, [](float x, float y) { return x + y; }); }
+inline Quad operator-(Quad a, Quad b) { return lanes(a, b, [](float x, float y) { return x - y; }); }
+inline Quad operator*(Quad a, Quad b) { return lanes(a, b, [](float x, float y) { return x * y; }); }
+inline void store(float* o, Quad v) { std::copy(v.v, v.v + 4, o); }
+inline Quad cellValues(const quint64* cell)
+{
+    const quint64 c = *cell;
+    return {{float(c & 0xffff), float((c >> 16) & 0xffff), float((c >> 32) & 0xffff), 0.f}};
+}
+#endif
+
 // Tetrahedral interpolation in the cell whose lowest corner is `cell`, at
 // fractions (fr, fg, fb): the cell is split into six tetrahedra along its
 // grey diagonal; four corners instead of eight, and exact for tables that
@@ -87,9 +134,8 @@ namespace {
 // steps along the axis of the largest fraction, then of the middle one.
 // The axes are picked without branches: on a photograph the order of the
 // fractions is random, and a branch on it mispredicted about every other
-// pixel.
-inline void tetrahedral(const quint32* cell, quint32 sg, quint32 sb, float fr, float fg, float fb, const float* lin,
-                        float graded[3])
+// pixel. The result is linear light (the fourth lane 0).
+inline Quad tetrahedral(const quint64* cell, quint32 sg, quint32 sb, float fr, float fg, float fb)
 {
     const quint32 all = 1 + sg + sb;
     // The largest fraction's axis (ties: red, then green) and the smallest's
@@ -107,13 +153,10 @@ inline void tetrahedral(const quint32* cell, quint32 sg, quint32 sb, float fr, f
     const quint32 o2 = all - (rMin + gMin * sg + bMin * sb);
     const float w1 = std::max(fr, std::max(fg, fb)), w3 = std::min(fr, std::min(fg, fb));
     const float w2 = std::max(std::min(fr, fg), std::min(std::max(fr, fg), fb));
-    const quint32 q0 = cell[0], q1 = cell[o1], q2 = cell[o2], q3 = cell[all];
-    const float k0 = 1.f - w1, k1 = w1 - w2, k2 = w2 - w3;
-    for (int k = 0; k < 3; ++k) {
-        const int shift = 8 * k;
-        graded[k] = lin[(q0 >> shift) & 0xff] * k0 + lin[(q1 >> shift) & 0xff] * k1
-                    + lin[(q2 >> shift) & 0xff] * k2 + lin[(q3 >> shift) & 0xff] * w3;
-    }
+    constexpr float unit = 1.f / 65535.f;
+    const float k0 = (1.f - w1) * unit, k1 = (w1 - w2) * unit, k2 = (w2 - w3) * unit, k3 = w3 * unit;
+    return cellValues(cell) * splat(k0) + cellValues(cell + o1) * splat(k1) + cellValues(cell + o2) * splat(k2)
+           + cellValues(cell + all) * splat(k3);
 }
 
 // Where a straight colour component lies on the table's axis, in cells: at
@@ -152,25 +195,23 @@ inline void lutPixel(const float* px, float* o, const LutPrepared& p, const floa
         i0[k] = quint32(i);
         f[k] = pos - float(i);
     }
-    float graded[3];
-    tetrahedral(p.table->data() + i0[2] * sb + i0[1] * sg + i0[0], sg, sb, f[0], f[1], f[2], lin, graded);
-    for (int k = 0; k < 3; ++k) {
-        const float target = p.multiply ? c[k] * graded[k] : graded[k];
-        o[k] = (c[k] + (target - c[k]) * p.intensity) * a;
-    }
+    const Quad graded = tetrahedral(p.table->data() + i0[2] * sb + i0[1] * sg + i0[0], sg, sb, f[0], f[1], f[2]);
+    const Quad straight = quad(c[0], c[1], c[2], 0.f);
+    const Quad target = p.multiply ? straight * graded : graded;
+    store(o, (straight + (target - straight) * splat(p.intensity)) * splat(a));
     o[3] = a;
 }
 
 template <bool Multiply>
 void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque, const LutPrepared& p)
 {
-    const quint32* t = p.table->data();
+    const quint64* t = p.table->data();
     const float* lin = colour::decodeTable().data();
     const colour::Curve& enc = colour::encodeCurve();
     const quint32 sg = quint32(p.levels), sb = sg * sg;
     const quint32 *offR = p.offset[0].data(), *offG = p.offset[1].data(), *offB = p.offset[2].data();
     const float* fraction = p.fraction.data();
-    const float intensity = p.intensity;
+    const Quad intensity = splat(p.intensity);
     for (int x = 0; x < width; ++x) {
         const uchar* px = bgra + 4 * x;
         float* o = out + 4 * x;
@@ -181,13 +222,11 @@ void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int wid
             continue;
         }
         const int r = px[2], g = px[1], b = px[0];
-        float graded[3];
-        tetrahedral(t + offR[r] + offG[g] + offB[b], sg, sb, fraction[r], fraction[g], fraction[b], lin, graded);
-        const float c[3] = {lin[r], lin[g], lin[b]};
-        for (int k = 0; k < 3; ++k) {
-            const float target = Multiply ? c[k] * graded[k] : graded[k];
-            o[k] = (c[k] + (target - c[k]) * intensity) * 1.f;
-        }
+        const Quad graded =
+            tetrahedral(t + offR[r] + offG[g] + offB[b], sg, sb, fraction[r], fraction[g], fraction[b]);
+        const Quad straight = quad(lin[r], lin[g], lin[b], 0.f);
+        const Quad target = Multiply ? straight * graded : graded;
+        store(o, straight + (target - straight) * intensity);
         o[3] = 1.f;
     }
 }

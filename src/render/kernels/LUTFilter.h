@@ -37,13 +37,15 @@ public:
     static KernelEntry kernelEntry();
 };
 
-// What the row function needs: the table as N^3 cells of the image's 8-bit
-// sRGB values (red, green, blue, unused: one 32-bit word per cell, 1 MB for
-// 64 levels, so the cells a real photograph reaches stay in the cache; as
-// floats the table was 4 MB). Cells are addressed by sRGB-encoded input;
-// their values are decoded to linear light through the 256-entry decode
-// table before they are interpolated, which gives exactly the linear values
-// a float table would hold.
+// What the row function needs: the table as N^3 cells of linear-light
+// values in 16-bit fixed point (red, green, blue, unused: one 64-bit word
+// per cell, 2 MB for 64 levels). The image's 8-bit sRGB values are decoded
+// once here, so a pixel's four corners are four loads and one conversion
+// each, where decoding them per pixel took twelve dependent look-ups; a
+// 16-bit step (1/65535) is a small fraction of the smallest 8-bit step in
+// linear light (about 1/3300), so the result rounds to the same 8-bit
+// code as the exact value but for values within that step of a rounding
+// edge.
 //
 // An input that is exactly an 8-bit code's linear value (every pixel of an
 // opaque photo, the table being the chain's first stage) sits at
@@ -52,7 +54,7 @@ public:
 // 8-bit photo needs no encoding at all, and a decoded row lands on the very
 // same cells and fractions.
 struct LutPrepared {
-    std::shared_ptr<const std::vector<quint32>> table;
+    std::shared_ptr<const std::vector<quint64>> table;
     int levels = 0;
     float intensity = 0.f;
     bool multiply = false;
@@ -67,7 +69,7 @@ struct LutPrepared {
 // The table of a colour-grid image, or null when its size is not a grid of
 // N^3 cells. Results are cached by image, so a batch of thumbnails sharing a
 // table builds it once.
-std::shared_ptr<const std::vector<quint32>> lutTableFromImage(const QImage& image, int* levels);
+std::shared_ptr<const std::vector<quint64>> lutTableFromImage(const QImage& image, int* levels);
 
 void lutRow(const float* __restrict in, float* __restrict out, int width, int y, const LutPrepared& p);
 // The same from a row of 8-bit ARGB32 (opaque, or premultiplied when not
