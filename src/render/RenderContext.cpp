@@ -138,6 +138,15 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             bandRows = fixedBandRows;
         bandRows = std::min(bandRows, height);
         int bands = (height + bandRows - 1) / bandRows;
+        // A neighbourhood pass's bands are tall and few: a last round with
+        // fewer bands than workers would leave threads idle for a whole
+        // band (7 bands on 8 threads took as long as 14), so their number
+        // is rounded up to whole rounds.
+        if (pass.head && !inPlace && fixedBandRows <= 0 && bands % workers != 0) {
+            const int rounded = (bands + workers - 1) / workers * workers;
+            bandRows = (height + rounded - 1) / rounded;
+            bands = (height + bandRows - 1) / bandRows;
+        }
         const int edgeRows = inPlace ? std::min(bandRows, 2 * border) : 0;
         // The held-back rows live in the 8-bit result buffer while it is
         // idle (only the last pass writes it), so they cost no memory of
@@ -181,12 +190,18 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 if (qsizetype(r.size()) < rowFloats)
                     r.resize(size_t(rowFloats));
             const int y0 = band * bandRows, y1 = std::min(height, y0 + bandRows);
+            const size_t n = pass.rows.size();
+            // A neighbourhood stage alone in its pass, writing to a float
+            // picture that is not its input, writes its rows in place there.
+            if (pass.head && n == 0 && target && !inPlace) {
+                pass.head->processBand(*input, target->row(y0), target->stride(), y0, y1, s.neighbourhood);
+                return;
+            }
             if (pass.head) {
                 if (s.band.size() < size_t(rowFloats) * size_t(y1 - y0))
                     s.band.resize(size_t(rowFloats) * size_t(y1 - y0));
                 pass.head->processBand(*input, s.band.data(), rowFloats, y0, y1, s.neighbourhood);
             }
-            const size_t n = pass.rows.size();
             // A first stage that reads the 8-bit photo itself saves the decode.
             const bool fromSource = !pass.head && !input && n > 0 && pass.rows[0]->readsSourceRows();
             for (int y = y0; y < y1; ++y) {

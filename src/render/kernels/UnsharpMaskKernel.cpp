@@ -49,6 +49,14 @@ __attribute__((target_clones("avx2", "default"))) void addScaled(float* __restri
         dst[j] += wi * src[j];
 }
 
+// dst = wi × src over n contiguous floats (the first tap: no zeroing pass).
+__attribute__((target_clones("avx2", "default"))) void setScaled(float* __restrict dst, const float* __restrict src,
+                                                                 float wi, qsizetype n)
+{
+    for (qsizetype j = 0; j < n; ++j)
+        dst[j] = wi * src[j];
+}
+
 // dst = max(0, v + intensity × (v − blur)) for colour, the alpha of the
 // source: every channel in one straight pass, the alphas put back after.
 __attribute__((target_clones("avx2", "default"))) void sharpenRow(float* __restrict dst,
@@ -104,8 +112,8 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
         // Vertical blur (edges clamped) and the unsharp combination.
         const float* src = in.row(y);
         float* dst = out + qsizetype(y - y0) * outStride;
-        std::fill(dst, dst + rowFloats, 0.f);
-        for (int i = -h; i <= h; ++i)
+        setScaled(dst, slot(std::max(0, y - h)), w[0], rowFloats);
+        for (int i = -h + 1; i <= h; ++i)
             addScaled(dst, slot(std::clamp(y + i, 0, height - 1)), w[i + h], rowFloats);
         sharpenRow(dst, src, intensity_, width);
     }

@@ -3,15 +3,18 @@
 // itself gives exactly what decoding and then the table give, the lens blur's fast path stays within a stated
 // tolerance of its direct reference (and exactly sharp at the focus), a
 // pass that writes over its own input gives the same picture for every band
-// layout, and a context reuses its result buffer only once the caller has
-// let go of it.
+// layout, a neighbourhood pass writing straight into the next picture
+// gives the reference's picture, and a context reuses its result buffer
+// only once the caller has let go of it.
 #include "../RenderTestSupport.h"
 #include "../lens/LensTestSupport.h"
 
 #include "render/RenderChain.h"
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
+#include "render/kernels/BuiltinFilter.h"
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/DiscBlurKernel.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LUTFilter.h"
 #include "render/kernels/LensFilter.h"
@@ -287,6 +290,40 @@ TEST(InPlacePass, EveryBandLayoutGivesTheSamePicture)
             const QImage second = banded.render(*plan); // while the first is held
             EXPECT_EQ(maxDifferenceOf(first, expected), 0) << rows << " rows, " << threads << " threads";
             EXPECT_EQ(maxDifferenceOf(second, expected), 0) << rows << " rows, " << threads << " threads, again";
+        }
+    }
+}
+
+// A neighbourhood pass with no per-pixel stage after it and another pass
+// to follow writes its bands straight into the next float picture (a disc
+// blur before an unsharp mask, as an element's blur and clarity run); it
+// must give the reference's picture for every band layout, including the
+// executor's own choice of whole rounds of bands.
+TEST(NeighbourhoodPass, WritingStraightIntoTheNextPictureMatchesTheReference)
+{
+    const KernelRegistry& library = KernelRegistry::shared();
+    for (const QSize size : {QSize(64, 50), QSize(300, 333)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        const KernelImage photo = KernelImage::fromImage(texturedPhoto(size.width(), size.height()));
+        const KernelImage disc = BuiltinFilter(QString::fromLatin1(discBlur::functionName),
+                                               {{QStringLiteral("inputImage"), photo}, {QStringLiteral("inputRadius"), 7.f}},
+                                               library)
+                                     .outputImage();
+        const KernelImage recipe = BuiltinFilter(QString::fromLatin1(unsharpMask::functionName),
+                                                 {{QStringLiteral("inputImage"), disc},
+                                                  {QStringLiteral("inputRadius"), 2.0},
+                                                  {QStringLiteral("inputIntensity"), 1.5f}},
+                                                 library)
+                                       .outputImage();
+        const auto plan = preparePlan(recipe);
+        ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->stages.size(), 2u);
+        const QImage expected = renderReference(*plan);
+        for (const auto& [rows, threads] : std::vector<std::pair<int, int>>{{0, 1}, {0, 3}, {0, 8}, {5, 4}, {17, 2}}) {
+            RenderContext context;
+            context.setMaximumThreads(threads);
+            context.setBandRows(rows);
+            EXPECT_EQ(maxDifferenceOf(context.render(*plan), expected), 0) << rows << " rows, " << threads << " threads";
         }
     }
 }
