@@ -395,12 +395,6 @@ public:
         int width = 0, height = 0;
         PooledFloats records, result;
         Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
-        float radiusAt(int x, int y) const
-        {
-            x = std::clamp(x, 0, width - 1);
-            y = std::clamp(y, 0, height - 1);
-            return records.get()[(qsizetype(y) * width + x) * kRecordFloats + 4];
-        }
     };
 
     Levels(const FloatImage& in, const LensParameters& p) : in_(&in), p_(p)
@@ -521,28 +515,32 @@ private:
         const Level& src = levels_[size_t(l - 1)];
         const int srcWidth = fromInput ? in_->width() : src.width;
         const int srcHeight = fromInput ? in_->height() : src.height;
-        const float scale = float(1 << l);
+        // Source pixels are 4 floats apart on the input, a record apart on a level.
+        const int step = fromInput ? 4 : kRecordFloats;
+        const float scale = float(1 << l), invScale = 1.f / scale;
+        const float highlights = p_.highlights;
         const int last = std::min(dst.height, first + rows);
         for (int y = first; y < last; ++y) {
-            const int sy[2] = {std::min(2 * y, srcHeight - 1), std::min(2 * y + 1, srcHeight - 1)};
+            const int sy0 = std::min(2 * y, srcHeight - 1), sy1 = std::min(2 * y + 1, srcHeight - 1);
+            const float* row0 = fromInput ? in_->row(sy0) : src.records.get() + qsizetype(sy0) * srcWidth * step;
+            const float* row1 = fromInput ? in_->row(sy1) : src.records.get() + qsizetype(sy1) * srcWidth * step;
             float* out = dst.records.get() + qsizetype(y) * dst.width * kRecordFloats;
             const float fy = (float(y) + 0.5f) * scale - 0.5f;
             for (int x = 0; x < dst.width; ++x) {
-                const int sx[2] = {std::min(2 * x, srcWidth - 1), std::min(2 * x + 1, srcWidth - 1)};
+                const int sx0 = std::min(2 * x, srcWidth - 1), sx1 = std::min(2 * x + 1, srcWidth - 1);
+                const float* px[4] = {row0 + sx0 * step, row0 + sx1 * step, row1 + sx0 * step, row1 + sx1 * step};
                 float acc[4] = {0, 0, 0, 0}, sum = 0.f;
-                for (int yy : sy)
-                    for (int xx : sx) {
-                        const float* px = fromInput ? in_->row(yy) + 4 * xx
-                                                    : src.records.get() + (qsizetype(yy) * srcWidth + xx) * kRecordFloats;
-                        const float w = highlightWeight(px, p_.highlights);
-                        sum += w;
-                        for (int k = 0; k < 4; ++k)
-                            acc[k] += w * px[k];
-                    }
+                for (const float* c : px) {
+                    const float w = highlightWeight(c, highlights);
+                    sum += w;
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += w * c[k];
+                }
                 float* rec = out + qsizetype(x) * kRecordFloats;
+                const float inv = 1.f / sum;
                 for (int k = 0; k < 4; ++k)
-                    rec[k] = acc[k] / sum;
-                rec[4] = radiusAt((float(x) + 0.5f) * scale - 0.5f, fy) / scale;
+                    rec[k] = acc[k] * inv;
+                rec[4] = radiusAt((float(x) + 0.5f) * scale - 0.5f, fy) * invScale;
             }
         }
     }
@@ -551,24 +549,29 @@ private:
     // composite reads level l for radii of R/2 to 2R of its pixels (level
     // 1 from R/sqrt 2: below that the full-size gather alone is used); a
     // pixel is gathered when its radius or a neighbour's lies within a
-    // factor 1.25 of that range, since the picture's radius between pixels
+    // factor 1.1 of that range, since the picture's radius between pixels
     // lies between theirs. Elsewhere the level keeps its colour, which is
     // never read.
     void gatherLevel(int l, int first, int rows)
     {
         Level& level = levels_[size_t(l)];
         const float R = p_.baseRadius;
-        const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.25f, highest = 2.f * R * 1.25f;
+        const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.1f, highest = 2.f * R * 1.1f;
         const int width = level.width, height = level.height;
         const int last = std::min(height, first + rows);
         for (int y = first; y < last; ++y) {
+            // The radius lanes of the rows above, at and below y.
+            const float* radius[3];
+            for (int dy = -1; dy <= 1; ++dy)
+                radius[dy + 1] = level.records.get() + qsizetype(std::clamp(y + dy, 0, height - 1)) * width * kRecordFloats + 4;
             for (int x = 0; x < width; ++x) {
+                const int xs[3] = {std::max(x - 1, 0) * kRecordFloats, x * kRecordFloats,
+                                   std::min(x + 1, width - 1) * kRecordFloats};
                 float lo = 1e30f, hi = 0.f;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const float r = level.radiusAt(x + dx, y + dy);
-                        lo = std::min(lo, r);
-                        hi = std::max(hi, r);
+                for (const float* row : radius)
+                    for (const int xi : xs) {
+                        lo = std::min(lo, row[xi]);
+                        hi = std::max(hi, row[xi]);
                     }
                 float* out = level.result.get() + (qsizetype(y) * width + x) * 4;
                 const float* own = level.records.get() + (qsizetype(y) * width + x) * kRecordFloats;
@@ -726,6 +729,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             c[k] = a[k] + (b[k] - a[k]) * f;
     };
     float* const levelRows = scratch.data() + radiusFloats + ringFloats;
+    std::array<float, 12> inverseScale{};
+    for (int l = 0; l < 12; ++l)
+        inverseScale[size_t(l)] = 1.f / float(1 << l);
     auto levelRow = [&](int l, int y) -> const float* {
         float* row = levelRows + levelRowOffset[size_t(l)];
         if (levelRowOf[size_t(l)] == y)
@@ -745,7 +751,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     auto levelAt = [&](int l, int x, int y, float* c) {
         const float* row = levelRow(l, y);
         const int w = levels->level(l).width;
-        const float xs = clampf((float(x) + 0.5f) / float(1 << l) - 0.5f, 0.f, float(w - 1));
+        const float xs = clampf((float(x) + 0.5f) * inverseScale[size_t(l)] - 0.5f, 0.f, float(w - 1));
         const int xa = int(xs), xb = std::min(xa + 1, w - 1);
         const float fx = xs - float(xa);
         for (int k = 0; k < 4; ++k)
