@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <list>
@@ -231,6 +234,122 @@ void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int wid
     }
 }
 
+#if defined(__x86_64__)
+// Opaque pixels eight at a time with AVX2 (where the processor has it):
+// the same arithmetic as tetrahedral() and lutSourceRowOf() lane by lane,
+// in the same order and without fused multiply-adds, so it gives the very
+// same floats; cells are fetched by gathers. Returns the pixels done (a
+// multiple of 8); a group with a translucent pixel is left to the scalar
+// loop.
+// Where eight codes lie on the table's axis: the cell index, and the
+// fraction in `f` (as LutPrepared::prepareCodes computes them).
+__attribute__((target("avx2"))) inline __m256i axisAvx2(__m256i code, __m256 codeScale, __m256i top, __m256& f)
+{
+    const __m256 pos = _mm256_mul_ps(_mm256_cvtepi32_ps(code), codeScale);
+    const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(pos), top);
+    f = _mm256_sub_ps(pos, _mm256_cvtepi32_ps(i));
+    return i;
+}
+
+__attribute__((target("avx2"))) inline __m256i greaterOrEqualAvx2(__m256 a, __m256 b)
+{
+    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ));
+}
+
+// Red, green and blue of the cells at eight indices, as floats.
+__attribute__((target("avx2"))) inline void cornerAvx2(const long long* table, __m256i index, __m256 c[3])
+{
+    const __m256i low16 = _mm256_set1_epi32(0xffff);
+    const __m256i a = _mm256_i32gather_epi64(table, _mm256_castsi256_si128(index), 8);
+    const __m256i b = _mm256_i32gather_epi64(table, _mm256_extracti128_si256(index, 1), 8);
+    // The low and high halves of the eight 64-bit cells, in pixel order.
+    const __m256i lo = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88)), 0xD8);
+    const __m256i hi = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD)), 0xD8);
+    c[0] = _mm256_cvtepi32_ps(_mm256_and_si256(lo, low16));
+    c[1] = _mm256_cvtepi32_ps(_mm256_srli_epi32(lo, 16));
+    c[2] = _mm256_cvtepi32_ps(_mm256_and_si256(hi, low16));
+}
+
+template <bool Multiply>
+__attribute__((target("avx2"))) int lutSourceRowAvx2(const uchar* __restrict bgra, float* __restrict out, int width,
+                                                     bool opaque, const LutPrepared& p)
+{
+    const long long* table = reinterpret_cast<const long long*>(p.table->data());
+    const float* lin = colour::decodeTable().data();
+    const int n = p.levels;
+    const __m256 codeScale = _mm256_set1_ps(float(n - 1) / 255.f), unit = _mm256_set1_ps(1.f / 65535.f);
+    const __m256 oneF = _mm256_set1_ps(1.f), intensity = _mm256_set1_ps(p.intensity);
+    const __m256i top = _mm256_set1_epi32(n - 2), byte = _mm256_set1_epi32(0xff);
+    const __m256i sg = _mm256_set1_epi32(n), sb = _mm256_set1_epi32(n * n), one = _mm256_set1_epi32(1);
+    const __m256i all = _mm256_set1_epi32(1 + n + n * n), ones = _mm256_set1_epi32(-1);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgra + 4 * x));
+        if (!opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(v, 24), byte)) != -1)
+            break;
+        const __m256i rc = _mm256_and_si256(_mm256_srli_epi32(v, 16), byte);
+        const __m256i gc = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
+        const __m256i bc = _mm256_and_si256(v, byte);
+        __m256 fr, fg, fb;
+        const __m256i ir = axisAvx2(rc, codeScale, top, fr), ig = axisAvx2(gc, codeScale, top, fg),
+                      ib = axisAvx2(bc, codeScale, top, fb);
+        const __m256i base =
+            _mm256_add_epi32(_mm256_add_epi32(ir, _mm256_mullo_epi32(ig, sg)), _mm256_mullo_epi32(ib, sb));
+        const __m256i rMax = _mm256_and_si256(greaterOrEqualAvx2(fr, fg), greaterOrEqualAvx2(fr, fb));
+        const __m256i gMax = _mm256_andnot_si256(rMax, greaterOrEqualAvx2(fg, fb));
+        const __m256i bMax = _mm256_xor_si256(_mm256_or_si256(rMax, gMax), ones);
+        const __m256i bMin = _mm256_and_si256(greaterOrEqualAvx2(fg, fb), greaterOrEqualAvx2(fr, fb));
+        const __m256i gMin = _mm256_andnot_si256(bMin, greaterOrEqualAvx2(fr, fg));
+        const __m256i rMin = _mm256_xor_si256(_mm256_or_si256(bMin, gMin), ones);
+        const __m256i o1 = _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(rMax, one), _mm256_and_si256(gMax, sg)),
+                                            _mm256_and_si256(bMax, sb));
+        const __m256i o2 = _mm256_sub_epi32(
+            all, _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(rMin, one), _mm256_and_si256(gMin, sg)),
+                                  _mm256_and_si256(bMin, sb)));
+        const __m256 w1 = _mm256_max_ps(fr, _mm256_max_ps(fg, fb)), w3 = _mm256_min_ps(fr, _mm256_min_ps(fg, fb));
+        const __m256 w2 = _mm256_max_ps(_mm256_min_ps(fr, fg), _mm256_min_ps(_mm256_max_ps(fr, fg), fb));
+        const __m256 k[4] = {_mm256_mul_ps(_mm256_sub_ps(oneF, w1), unit), _mm256_mul_ps(_mm256_sub_ps(w1, w2), unit),
+                             _mm256_mul_ps(_mm256_sub_ps(w2, w3), unit), _mm256_mul_ps(w3, unit)};
+        const __m256i index[4] = {base, _mm256_add_epi32(base, o1), _mm256_add_epi32(base, o2),
+                                  _mm256_add_epi32(base, all)};
+        __m256 graded[3];
+        for (int j = 0; j < 4; ++j) {
+            __m256 c[3];
+            cornerAvx2(table, index[j], c);
+            for (int ch = 0; ch < 3; ++ch)
+                graded[ch] = j == 0 ? _mm256_mul_ps(c[ch], k[0]) : _mm256_add_ps(graded[ch], _mm256_mul_ps(c[ch], k[j]));
+        }
+        const __m256i codes[3] = {rc, gc, bc};
+        __m256 o[4];
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m256 straight = _mm256_i32gather_ps(lin, codes[ch], 4);
+            const __m256 target = Multiply ? _mm256_mul_ps(straight, graded[ch]) : graded[ch];
+            o[ch] = _mm256_add_ps(straight, _mm256_mul_ps(_mm256_sub_ps(target, straight), intensity));
+        }
+        o[3] = oneF;
+        // Planes to interleaved RGBA.
+        const __m256 t0 = _mm256_unpacklo_ps(o[0], o[1]), t1 = _mm256_unpackhi_ps(o[0], o[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(o[2], o[3]), t3 = _mm256_unpackhi_ps(o[2], o[3]);
+        const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+        const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+        float* d = out + 4 * x;
+        _mm256_storeu_ps(d, _mm256_permute2f128_ps(u0, u1, 0x20));
+        _mm256_storeu_ps(d + 8, _mm256_permute2f128_ps(u2, u3, 0x20));
+        _mm256_storeu_ps(d + 16, _mm256_permute2f128_ps(u0, u1, 0x31));
+        _mm256_storeu_ps(d + 24, _mm256_permute2f128_ps(u2, u3, 0x31));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 class LutKernel final : public PreparedRowKernel<LutPrepared, lutRow> {
 public:
     using PreparedRowKernel::PreparedRowKernel;
@@ -266,10 +385,30 @@ void lutRow(const float* __restrict in, float* __restrict out, int width, int, c
 
 void lutSourceRow(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque, const LutPrepared& p)
 {
+    int x = 0;
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        // Eight at a time up to a group with a translucent pixel, that
+        // group by the scalar loop, and on.
+        while (x < width) {
+            x += p.multiply ? lutSourceRowAvx2<true>(bgra + 4 * x, out + 4 * x, width - x, opaque, p)
+                            : lutSourceRowAvx2<false>(bgra + 4 * x, out + 4 * x, width - x, opaque, p);
+            const int group = std::min(8, width - x);
+            if (group <= 0)
+                break;
+            if (p.multiply)
+                lutSourceRowOf<true>(bgra + 4 * x, out + 4 * x, group, opaque, p);
+            else
+                lutSourceRowOf<false>(bgra + 4 * x, out + 4 * x, group, opaque, p);
+            x += group;
+        }
+        return;
+    }
+#endif
     if (p.multiply)
-        lutSourceRowOf<true>(bgra, out, width, opaque, p);
+        lutSourceRowOf<true>(bgra + 4 * x, out + 4 * x, width - x, opaque, p);
     else
-        lutSourceRowOf<false>(bgra, out, width, opaque, p);
+        lutSourceRowOf<false>(bgra + 4 * x, out + 4 * x, width - x, opaque, p);
 }
 
 KernelEntry LUTFilter::kernelEntry()

@@ -171,16 +171,20 @@ TEST(LookUpTableSourceRows, EqualDecodingThenTheTableBitForBit)
         const auto prepared = entry->prepare(recipe.arguments(), recipe.extent());
         ASSERT_TRUE(prepared);
         ASSERT_TRUE(prepared->readsSourceRows());
-        std::vector<float> decoded(size_t(width) * 4), viaDecode(decoded.size()), direct(decoded.size());
-        colour::decodeRow(source.constScanLine(0), decoded.data(), width, c.opaque);
-        prepared->processRow(decoded.data(), viaDecode.data(), width, 0);
-        prepared->processSourceRow(source.constScanLine(0), direct.data(), width, 0, c.opaque);
-        int unequal = 0;
-        for (size_t i = 0; i < direct.size(); ++i)
-            if (std::memcmp(&direct[i], &viaDecode[i], sizeof(float)) != 0 && ++unequal <= 3)
-                ADD_FAILURE() << "pixel " << i / 4 << " channel " << i % 4 << ": " << direct[i] << " vs "
-                              << viaDecode[i];
-        EXPECT_EQ(unequal, 0);
+        // The whole row, and a row that ends inside a group of eight (rows
+        // are read eight pixels at a time where the processor allows).
+        for (const int w : {width, width - 5}) {
+            std::vector<float> decoded(size_t(w) * 4), viaDecode(decoded.size()), direct(decoded.size());
+            colour::decodeRow(source.constScanLine(0), decoded.data(), w, c.opaque);
+            prepared->processRow(decoded.data(), viaDecode.data(), w, 0);
+            prepared->processSourceRow(source.constScanLine(0), direct.data(), w, 0, c.opaque);
+            int unequal = 0;
+            for (size_t i = 0; i < direct.size(); ++i)
+                if (std::memcmp(&direct[i], &viaDecode[i], sizeof(float)) != 0 && ++unequal <= 3)
+                    ADD_FAILURE() << "width " << w << ", pixel " << i / 4 << " channel " << i % 4 << ": " << direct[i]
+                                  << " vs " << viaDecode[i];
+            EXPECT_EQ(unequal, 0) << "width " << w;
+        }
     }
 }
 
