@@ -2,12 +2,25 @@
 
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
+#include "ai/image/KestruneUser.h"
+#include "catalogue/KestruneData.h"
+#include "catalogue/OEElementType.h"
+#include "catalogue/OELoadManager.h"
+#include "catalogue/OEPreset.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImage.h"
 #include "model/RenderCoreInterface.h"
+#include "model/SessionManager.h"
+#include "editor/tools/ElementToolManager.h"
+#include "editor/tools/FilterToolManager.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/files/Folders.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/LinkOpener.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -15,10 +28,22 @@
 #include "platform/vision/PDLDepthData.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
+#include "render/kernels/KernelRegistry.h"
 #include "render/kernels/ReflectionFilter.h"
+#include "settings/CloudManager.h"
+#include "storage/DocumentManager.h"
+#include "widgets/controls/CategoryButton.h"
+#include "widgets/controls/CollectionView.h"
+#include "widgets/feedback/helpers/PDLSlider.h"
+#include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include <QDateTime>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QDebug>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QUrl>
 
 const char* mainViewStateName(MainViewState state)
 {
@@ -37,13 +62,29 @@ const char* mainViewStateName(MainViewState state)
     return "";
 }
 
+namespace {
+
+using platform::ui::DeviceIdiom;
+
+bool isPhone() { return platform::ui::currentIdiom() == DeviceIdiom::phone; }
+
+bool isElementLibraryState(MainViewState state)
+{
+    return state == MainViewState::elementsMode || state == MainViewState::overlaysMode ||
+           state == MainViewState::textMode;
+}
+
+} // namespace
+
 MainViewController::MainViewController(QWidget* parent)
     : QWidget(parent),
-      sidebarMode(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad),
+      sidebarMode(platform::ui::currentIdiom() == DeviceIdiom::pad),
       sidebar_elements(std::make_unique<ElementsViewController>()),
       sidebar_adjustments(std::make_unique<AdjustmentsViewHostViewController>()),
       sidebar_lensblur(std::make_unique<LensBlurViewHostViewController>()),
       start(QDateTime::currentMSecsSinceEpoch() / 1000.0),
+      filterToolManager(std::make_unique<FilterToolManager>()),
+      elementToolManager(std::make_unique<ElementToolManager>()),
       pdlDepthData(std::make_unique<PDLDepthData>()),
       pdlPhoto(std::make_unique<PDLPhoto>())
 {
@@ -56,12 +97,29 @@ MainViewController::~MainViewController()
         app->mvc = nullptr;
     if (pdlPhoto->delegate == this)
         pdlPhoto->delegate = nullptr;
+    for (SidebarPanel* sidebar : {static_cast<SidebarPanel*>(sidebar_elements.get()),
+                                  static_cast<SidebarPanel*>(sidebar_adjustments.get()),
+                                  static_cast<SidebarPanel*>(sidebar_lensblur.get())})
+        if (sidebar->delegate == this)
+            sidebar->delegate = nullptr;
+}
+
+void MainViewController::setVisible(bool visible)
+{
+    if (visible)
+        loadViewIfNeeded();
+    QWidget::setVisible(visible);
 }
 
 void MainViewController::showEvent(QShowEvent* event)
 {
-    loadViewIfNeeded();
+    // A window coming back from the task bar is no new appearance.
+    const bool appearance = !event->spontaneous();
+    if (appearance)
+        viewWillAppear();
     QWidget::showEvent(event);
+    if (appearance)
+        viewDidAppear();
 }
 
 void MainViewController::resizeEvent(QResizeEvent* event)
@@ -69,6 +127,10 @@ void MainViewController::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
+    if (!viewLoaded_)
+        return;
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        viewWillTransition(event->size());
 }
 
 void MainViewController::loadViewIfNeeded()
@@ -85,12 +147,34 @@ void MainViewController::viewDidLoad()
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
 
+    // The window flag: false unless the key holds a value.
     const QString windowSizeKey = QStringLiteral("WINDOW_SIZE_KEY");
     platform::UserDefaults& defaults = platform::UserDefaults::shared();
-    isMaximized = defaults.isPresent(windowSizeKey) && defaults.boolValue(windowSizeKey);
+    isMaximized = false;
+    if (defaults.isPresent(windowSizeKey))
+        isMaximized = defaults.boolValue(windowSizeKey);
+
+    sidebar_elements->delegate = this;
+    sidebar_adjustments->delegate = this;
+    sidebar_lensblur->delegate = this;
+
+    KestruneData& aiTables = KestruneData::shared();
+    aiTables.loadBlurTypes();
+    aiTables.loadStyleTypes();
+    aiTables.loadPromptDetails();
+    aiTables.loadAdjustmentTypes();
+    aiTables.loadInspirationImages();
+    aiTables.loadRemixStyleTypes();
+    aiTables.loadVideoPresetTypes();
+
+    // Leaves the main thread by itself; nobody waits for it.
+    CloudManager::shared().fetchNews();
+
+    reflectionFilter = std::make_unique<ReflectionFilter>(KernelRegistry::shared());
 
     if (AppDelegate* app = AppDelegate::shared())
         app->mvc = this;
+
     for (CanvasImageView* layer : {imageView2.data(), imageView3.data()}) {
         if (!layer || !imageView)
             continue;
@@ -98,13 +182,86 @@ void MainViewController::viewDidLoad()
         imageView->addSubview(layer);
         layer->setFrame(QRectF(QPointF(0, 0), imageView->bounds().size()));
     }
+
+    if (platform::ui::currentIdiom() == DeviceIdiom::pad) {
+        ViewHelpers::addBlurBackground(toolbarView.data(), ViewHelpers::BlurStyle::dark);
+        ViewHelpers::addBlurBackground(sceneToolbarScrollView.data(), ViewHelpers::BlurStyle::dark);
+        if (sceneToolbarView) {
+            sceneToolbarView->setAutoFillBackground(false);
+            sceneToolbarView->setStyleSheet(QStringLiteral("background: transparent;"));
+        }
+    }
+
+    OELoadManager::shared().loadData();
+    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
+        core->context = std::make_shared<RenderContext>();
     KestruneManager::shared().mainViewController = this;
     pdlPhoto->delegate = this;
+    loadAllFilters();
 
-    const QImage photo = platform::Resources::shared().image("defaultImage.jpg");
-    if (photo.isNull())
-        platform::debugLog("defaultImage.jpg missing from the resources");
-    installBasePhoto(photo);
+    filterToolManager->loadTools();
+    OEElementType skyType;
+    skyType.skyLayer = true;
+    elementToolManager->loadTools(skyType);
+
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::mainAfter(0.1, [] { DocumentManager::sharedDocumentManager().initDocumentManager(); });
+
+    const QString documents = platform::Services::current().folders().documents();
+    if (!documents.isEmpty())
+        qInfo().noquote() << "document folder: " + QUrl::fromLocalFile(documents).toString();
+
+    context = std::make_shared<RenderContext>();
+
+    SessionManager& session = SessionManager::shared();
+    session.initSession();
+    session.loadSession();
+    KestruneUser::shared().load();
+
+    if (session.imageStored) {
+        // The elements and image properties of the session come back with
+        // the session restore; the photo is installed here.
+        installBasePhoto(session.image);
+        platform::Dispatch::mainAfter(0.2, [self] {
+            if (!self)
+                return;
+            self->onScenePro();
+        });
+    } else {
+        const QImage photo = platform::Resources::shared().image(QStringLiteral("defaultImage.jpg"));
+        if (!photo.isNull())
+            installBasePhoto(photo);
+        platform::Dispatch::mainAfter(0.33, [self] {
+            if (self)
+                self->onScenePro();
+        });
+    }
+}
+
+void MainViewController::viewWillAppear()
+{
+    const QList<QPair<CollectionView*, QWidget*>> strips = {{elementToolCollectionView, elementToolsView},
+                                                             {elementCollectionView, elementsView},
+                                                             {filterToolCollectionView, filterToolsView}};
+    for (const auto& [collection, holder] : strips)
+        if (collection && holder)
+            collection->setGeometry(QRect(QPoint(0, 0), holder->size()));
+
+    if (categoryButton1)
+        categoryButton1->applyActiveLook();
+    if (filterCategoryButton1)
+        filterCategoryButton1->applyActiveLook();
+}
+
+void MainViewController::viewDidAppear()
+{
+    setViewState(isPhone() ? MainViewState::sceneMode : MainViewState::adjustMode);
+}
+
+void MainViewController::viewWillTransition(const QSize&)
+{
+    if (isPhone())
+        setViewState(MainViewState::sceneMode);
 }
 
 void MainViewController::installBasePhoto(const QImage& photo)
@@ -130,9 +287,111 @@ void MainViewController::setViewState(MainViewState state)
     viewState = state;
 }
 
+// Selection and element tools ---------------------------------------------------------------
+
 ElementView* MainViewController::selectedElement() const
 {
     return _selectedElement.data();
+}
+
+void MainViewController::setSelectedElement(ElementView* element)
+{
+    ElementView* current = _selectedElement.data();
+    if (current) {
+        if (!element || element != current) {
+            current->setShowEditingHandlers(false);
+            current->updateEditingHandlers();
+            _selectedElement = element;
+        }
+    } else {
+        _selectedElement = element;
+    }
+    if (_selectedElement && viewState != MainViewState::maskMode) {
+        _selectedElement->setShowEditingHandlers(true);
+        _selectedElement->updateEditingHandlers();
+    }
+}
+
+void MainViewController::refreshElementTools(bool show)
+{
+    if (elementToolsView)
+        elementToolsView->setHidden(!show);
+    if (!isPhone()) {
+        if (slider)
+            slider->setHidden(!show);
+        return;
+    }
+    if (!show) {
+        if (slider)
+            slider->hide();
+        return;
+    }
+    if (ElementView* element = selectedElement()) {
+        if (!isElementLibraryState(viewState))
+            return;
+        const std::shared_ptr<OEElementType> type = OELoadManager::shared().getElementByType(element->elementID);
+        if (!type)
+            return;
+        elementToolManager->loadTools(*type);
+        if (elementToolCollectionView)
+            elementToolCollectionView->reloadData();
+        if (slider)
+            slider->setValue(elementToolManager->activeToolValue());
+        return;
+    }
+    if (slider)
+        slider->hide();
+}
+
+void MainViewController::toggleElementTools()
+{
+    if (isElementLibraryState(viewState) && !selectedElement())
+        return;
+    if (!elementToolsView)
+        return;
+    const bool hidden = elementToolsView->isHidden();
+    if (slidersIcon)
+        ViewHelpers::setAlpha(slidersIcon.data(), hidden ? 1.0 : 0.4);
+    refreshElementTools(hidden);
+}
+
+std::optional<MainViewController::SkyVideoStep> MainViewController::skySliderStep(double x, const QRectF& frame,
+                                                                                  double value, double maximum)
+{
+    if (frame.width() <= 0)
+        return std::nullopt;
+    const double tapped = maximum * (x - frame.left()) / frame.width();
+    if (tapped > value + 0.03)
+        return SkyVideoStep::forward;
+    if (tapped < value - 0.03)
+        return SkyVideoStep::backward;
+    return std::nullopt;
+}
+
+void MainViewController::skySliderTapped(double x)
+{
+    if (!skyVideoSlider)
+        return;
+    const std::optional<SkyVideoStep> step =
+        skySliderStep(x, QRectF(skyVideoSlider->geometry()), skyVideoSlider->value(), skyVideoSlider->maximumValue());
+    if (!step)
+        return;
+    stepSkyVideo(*step);
+    qInfo().noquote() << (*step == SkyVideoStep::forward ? "sky video FORWARD" : "sky video BACKWARD");
+}
+
+void MainViewController::stepSkyVideo(SkyVideoStep) {}
+
+void MainViewController::onHelp()
+{
+    const QString address = platform::Services::current().settings().value(QString::fromLatin1(AppDelegate::helpSetting));
+    platform::ui::openLink(QUrl(address));
+}
+
+void MainViewController::loadAllFilters()
+{
+    for (const std::shared_ptr<OEPreset>& preset : OELoadManager::shared().presetTypes)
+        allFilters.append(preset);
 }
 
 // Element library -----------------------------------------------------------------------

@@ -40,8 +40,10 @@ class AdjustmentsViewHostViewController;
 class CategoryButton;
 class CollectionView;
 class DrawerView;
+class ElementToolManager;
 class ElementView;
 class ElementsViewController;
+class FilterToolManager;
 class LensBlurViewHostViewController;
 class OEElementType;
 class OEPreset;
@@ -157,6 +159,7 @@ public:
     QPointer<QToolButton> layersIcon;
 
     // Presets and adjustment tools.
+    const std::unique_ptr<FilterToolManager> filterToolManager;
     QPointer<QWidget> filterToolsView;
     QPointer<QWidget> filtersView;
     QPointer<CollectionView> filterCollectionView;
@@ -172,6 +175,7 @@ public:
     QPointer<CategoryButton> filterCategoryButton5;
 
     // Element library and element tools.
+    const std::unique_ptr<ElementToolManager> elementToolManager;
     QPointer<QWidget> elementToolsView;
     QPointer<CollectionView> elementToolCollectionView;
     QPointer<QWidget> elementsView;
@@ -221,13 +225,25 @@ public:
     bool isViewLoaded() const { return viewLoaded_; }
     // Runs the first load when it has not run yet (as showing the editor does).
     void loadViewIfNeeded();
+    // The steps before and after each appearance; showing the editor runs them.
+    void viewWillAppear();
+    void viewDidAppear();
+    // A change of the editor's size.
+    void viewWillTransition(const QSize& size);
     ElementView* selectedElement() const;
+    // Moves the editing handles from the selected view to `element`.
     void setSelectedElement(ElementView* element);
     void refreshElementTools(bool show);
     void toggleElementTools();
     void onToolsIcon() { toggleElementTools(); }
-    // `x` is the tap's horizontal position in the editor's coordinates.
+    // A tap on the sky video slider at `x`, in the editor's coordinates.
     void skySliderTapped(double x);
+    enum class SkyVideoStep { forward, backward };
+    // The frame step a tap at `x` asks of a slider with `frame`, `value`
+    // and `maximum`: none within 0.03 of the value.
+    static std::optional<SkyVideoStep> skySliderStep(double x, const QRectF& frame, double value, double maximum);
+    // Steps the sky video by one frame (the sky video fills it in).
+    void stepSkyVideo(SkyVideoStep step);
     void onHelp();
     void loadAllFilters();
 
@@ -370,6 +386,9 @@ public:
 
     // The image-picker types: images and project packages.
     static QStringList imagePickerTypes();
+
+    // Showing the editor the first time runs its first load before anything shows.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

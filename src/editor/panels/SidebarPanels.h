@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/MainViewState.h"
+#include "editor/panels/ElementsViewDelegate.h"
 
 #include <QWidget>
 
@@ -13,6 +14,9 @@ class SidebarPanel : public QWidget {
     Q_OBJECT
 public:
     SidebarPanel(const QString& title, QWidget* parent = nullptr);
+
+    // Where the panel reports a chosen element or picture; not owned.
+    ElementsViewDelegate* delegate = nullptr;
 
 protected:
     QLabel* titleLabel_ = nullptr;

@@ -20,6 +20,8 @@
 #include "storage/DocumentManager.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 class CoordinatorFixture : public testing_support::ServicesTest {
@@ -36,6 +38,16 @@ protected:
         editor->resize(1200, 800);
         editor->show();
         clock().runAll();
+        // The editor brings up the tab bar at launch; each test starts from
+        // the editor alone.
+        for (const auto& record : recorder->presentations)
+            if (record.screen)
+                platform::ui::Presenter::dismiss(record.screen, false);
+        clock().runAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        recorder->presentations.clear();
+        recorder->dismissals.clear();
+        ModelManager::resetShared();
     }
 
     void TearDown() override

@@ -1,0 +1,129 @@
+// The editor as the program shows it after start-up: the default photo on
+// the canvas in the adjustment state. The grab is saved as a PNG under the
+// build tree for a reviewer, and its pixels are checked: the photo fills the
+// fitted canvas in the middle of the window, the backdrop lies around it.
+#include "ai/image/KestruneUser.h"
+#include "ai/video/ModelManager.h"
+#include "app/AppDelegate.h"
+#include "app/KestruneManager.h"
+#include "catalogue/KestruneData.h"
+#include "catalogue/OELoadManager.h"
+#include "common/VersionTracker.h"
+#include "editor/MainViewController.h"
+#include "model/ElementStore.h"
+#include "model/SessionManager.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Presenter.h"
+#include "settings/CloudManager.h"
+#include "storage/DocumentManager.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void resetSingletons()
+{
+    KestruneManager::resetShared();
+    DocumentManager::resetShared();
+    ElementStore::resetShared();
+    SessionManager::resetShared();
+    OELoadManager::resetShared();
+    KestruneData::resetShared();
+    CloudManager::resetShared();
+    platform::PhotoLibrary::resetShared();
+    ModelManager::resetShared();
+    VersionTracker::resetShared();
+    KestruneUser::resetShared();
+}
+
+// Mean colour of `area` of `image`.
+QColor meanColour(const QImage& image, const QRect& area)
+{
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            ++n;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+class ScreenGrab : public testing_support::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        resetSingletons();
+        // The tab bar the editor presents at launch is recorded, not shown.
+        recorder = std::make_unique<platform::ui::PresentationRecorder>(false);
+        app = std::make_unique<AppDelegate>();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        app.reset();
+        recorder.reset();
+        clock().runAll();
+        resetSingletons();
+    }
+
+    std::unique_ptr<platform::ui::PresentationRecorder> recorder;
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<MainViewController> editor;
+};
+
+TEST_F(ScreenGrab, theEditorStartsInTheAdjustmentStateWithTheDefaultPhoto)
+{
+    editor = std::make_unique<MainViewController>();
+    editor->resize(1200, 800);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    clock().advance(1.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->viewState, MainViewState::adjustMode);
+
+    const QImage photo = platform::Resources::shared().image(QStringLiteral("defaultImage.jpg"));
+    ASSERT_FALSE(photo.isNull());
+    ASSERT_FALSE(editor->imageView->image().isNull());
+
+    const QImage shot = editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString platform = QGuiApplication::platformName();
+    const QString folder = QStringLiteral(VISTALOOM_GRAB_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shot.save(folder + QStringLiteral("/editor_adjust_mode_%1.png").arg(platform)));
+
+    // The canvas on screen: the photo view's frame mapped into the window.
+    const QRectF canvas = editor->imageView->mapRectToScene(editor->imageView->imageRect());
+    const QRect onScreen = editor->imageContainerView->mapFromScene(canvas).boundingRect();
+    ASSERT_GT(onScreen.width(), 300);
+    ASSERT_GT(onScreen.height(), 200);
+    // The photo is shown at its aspect ratio, centred in the window.
+    EXPECT_NEAR(double(onScreen.width()) / onScreen.height(), double(photo.width()) / photo.height(), 0.02);
+    EXPECT_NEAR(onScreen.center().x(), editor->width() / 2, 2);
+    EXPECT_NEAR(onScreen.center().y(), editor->height() / 2, 2);
+
+    // Inside, the photo's own colours (checked on a patch that no panel
+    // covers: the upper middle of the canvas); outside, the dark backdrop.
+    const QRect patch(onScreen.center().x() - 20, onScreen.top() + onScreen.height() / 4, 40, 20);
+    const QSize scaled = onScreen.size();
+    const QImage expected = photo.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+    const QColor shown = meanColour(shot, patch);
+    const QColor wanted = meanColour(expected, patch.translated(-onScreen.topLeft()));
+    EXPECT_NEAR(shown.red(), wanted.red(), 12);
+    EXPECT_NEAR(shown.green(), wanted.green(), 12);
+    EXPECT_NEAR(shown.blue(), wanted.blue(), 12);
+    const QColor backdrop = meanColour(shot, QRect(onScreen.left() - 30, onScreen.center().y() - 10, 10, 20));
+    EXPECT_LT(backdrop.value(), 40);
+}
+
+} // namespace
