@@ -247,8 +247,10 @@ void MainViewController::viewWillAppear()
         if (collection && holder)
             collection->setGeometry(QRect(QPoint(0, 0), holder->size()));
 
+    setupElementCategoryTabs();
     if (categoryButton1)
         categoryButton1->applyActiveLook();
+    setupFilterCategoryTabs();
     if (filterCategoryButton1)
         filterCategoryButton1->applyActiveLook();
 }

@@ -31,6 +31,7 @@
 #include "storage/PDLData.h"
 #include "storage/PDLMetadata.h"
 #include "support/TestEnvironment.h"
+#include "widgets/controls/CategoryButton.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
@@ -179,6 +180,30 @@ TEST_F(ScreenTest, aStoredSessionComesBackAndTheTabBarFollowsAfterAFifthOfASecon
     EXPECT_EQ(tabBarPresentations(), 0);
     clock().advance(0.011);
     EXPECT_EQ(tabBarPresentations(), 1);
+}
+
+TEST_F(ScreenTest, eachAppearanceActivatesTheFirstCategoriesAndReturnsToTheStartState)
+{
+    MainViewController& screen = launch();
+    clock().runAll();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(screen.viewState, MainViewState::adjustMode);
+        EXPECT_TRUE(screen.categoryButton1->isActive);
+        EXPECT_FALSE(screen.categoryButton1->titleLabel2->text().isEmpty());
+        EXPECT_TRUE(screen.filterCategoryButton1->isActive);
+        EXPECT_FALSE(screen.filterCategoryButton1->titleLabel2->text().isEmpty());
+        EXPECT_FALSE(screen.filterCategoryButton2->isActive);
+
+        // Another category, another state, then the editor shows again.
+        screen.onCategory2();
+        screen.onFilterCategory3();
+        EXPECT_FALSE(screen.categoryButton1->isActive);
+        EXPECT_FALSE(screen.filterCategoryButton1->isActive);
+        screen.viewState = MainViewState::skyMode;
+        screen.hide();
+        screen.show();
+    }
 }
 
 TEST_F(ScreenTest, theWindowFlagIsReadAtTheFirstLoad)
