@@ -284,11 +284,6 @@ void MainViewController::installBasePhoto(const QImage& photo)
         core->setImage(std::make_shared<OEImage>(photo));
 }
 
-void MainViewController::setViewState(MainViewState state)
-{
-    viewState = state;
-}
-
 // Selection and element tools ---------------------------------------------------------------
 
 ElementView* MainViewController::selectedElement() const

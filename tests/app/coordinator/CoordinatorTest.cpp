@@ -139,9 +139,11 @@ TEST_F(CoordinatorTest, SidebarFollowsTheEditorState)
     EXPECT_EQ(editor->viewState, MainViewState::textMode);
     clock().runAll();
     EXPECT_EQ(editor->viewState, MainViewState::sceneMode);
+    // The scene state asked for the adjustments sidebar.
+    EXPECT_EQ(split.viewController(SplitViewController::Column::primary), editor->sidebar_adjustments.get());
 
     // Other idioms leave the split view alone.
     platform::ui::ScopedIdiomOverride phone(platform::ui::DeviceIdiom::phone);
-    manager.updateSplitView(MainViewState::adjustMode, GroupType::skies);
-    EXPECT_EQ(split.viewController(SplitViewController::Column::primary), elements);
+    manager.updateSplitView(MainViewState::skyMode, GroupType::skies);
+    EXPECT_EQ(split.viewController(SplitViewController::Column::primary), editor->sidebar_adjustments.get());
 }

@@ -71,8 +71,17 @@ void PDLSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // An upright slider is the lying one turned by a quarter to the left:
+    // its minimum at the bottom, its value growing upwards.
+    const bool upright = orientation() == Qt::Vertical;
+    const double length = upright ? height() : width();
+    const double thickness = upright ? width() : height();
+    if (upright) {
+        painter.translate(0, height());
+        painter.rotate(-90);
+    }
     constexpr double thumb = 28;
-    const QRectF track = trackRectForBounds(QRectF(thumb / 2, 0, width() - thumb, height()));
+    const QRectF track = trackRectForBounds(QRectF(thumb / 2, 0, length - thumb, thickness));
     const double fraction = double(QSlider::value()) / kSteps;
     const double x = track.x() + fraction * track.width();
     const double radius = track.height() / 2;
@@ -84,5 +93,5 @@ void PDLSlider::paintEvent(QPaintEvent*)
     painter.fillPath(done, QColor(128, 128, 128)); // minimum track: white level 0.5
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(x, height() / 2.0), thumb / 2, thumb / 2);
+    painter.drawEllipse(QPointF(x, thickness / 2.0), thumb / 2, thumb / 2);
 }

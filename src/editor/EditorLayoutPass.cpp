@@ -1,0 +1,172 @@
+// The editor's layout pass: reads the frames of its outlets, runs the pure
+// rules of EditorLayoutFrames and puts the results back. Every pass picks the
+// portrait arrangement for a window taller than wide, so a tall window keeps
+// its rows across resizes.
+#include "editor/EditorLayoutFrames.h"
+#include "editor/MainViewController.h"
+
+#include "platform/log/Log.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "widgets/controls/CollectionView.h"
+#include "widgets/controls/CollectionViewFlowLayout.h"
+#include "widgets/feedback/helpers/PDLSlider.h"
+
+#include <QPalette>
+#include <QScrollArea>
+#include <QToolButton>
+
+using namespace editor_layout;
+
+namespace {
+
+template <typename W>
+Frame frameOf(const QPointer<W>& view)
+{
+    if (!view)
+        return std::nullopt;
+    return QRectF(view->geometry());
+}
+
+template <typename W>
+void applyFrame(const QPointer<W>& view, const Frame& frame)
+{
+    if (view && frame && view->geometry() != frame->toRect())
+        view->setGeometry(frame->toRect());
+}
+
+void fill(CollectionView* collection, QWidget* parent)
+{
+    if (collection && parent)
+        collection->setGeometry(filling(QRectF(parent->rect())).toRect());
+}
+
+void setScrollDirection(CollectionView* collection, Qt::Orientation direction)
+{
+    if (!collection)
+        return;
+    if (auto* flow = dynamic_cast<CollectionViewFlowLayout*>(collection->collectionViewLayout())) {
+        if (flow->scrollDirection() != direction) {
+            flow->setScrollDirection(direction);
+            collection->invalidateLayout();
+        }
+    }
+}
+
+} // namespace
+
+void MainViewController::viewDidLayoutSubviews()
+{
+    const platform::ui::DeviceIdiom idiom = platform::ui::currentIdiom();
+    layoutToolbars();
+    if (displayModeButton)
+        displayModeButton->hide();
+    if (showElementsIcon2)
+        showElementsIcon2->hide();
+    onZoomToFit();
+    if (arrangementFor(QSizeF(size())) == Arrangement::portrait)
+        layoutPortrait();
+    else
+        layoutLandscape();
+    if (filterCollectionView && filtersView) {
+        fill(filterCollectionView, filtersView);
+        filterCollectionView->invalidateLayout();
+    }
+
+    ScrollerFrames scrollers;
+    scrollers.view = QSizeF(size());
+    scrollers.elementCategoryScrollView0 = frameOf(elementCategoryScrollView0);
+    QWidget* categoryContent = elementCategoryScrollView ? elementCategoryScrollView->widget() : nullptr;
+    if (categoryContent)
+        scrollers.elementCategoryContentSize = QSizeF(categoryContent->size());
+    scrollers.sceneToolbarView = frameOf(sceneToolbarView);
+    QWidget* toolbarContent = sceneToolbarScrollView ? sceneToolbarScrollView->widget() : nullptr;
+    if (toolbarContent)
+        scrollers.sceneToolbarContentSize = QSizeF(toolbarContent->size());
+    const ScrollerFrames out = layoutScrollers(idiom, scrollers);
+    applyFrame(elementCategoryScrollView0, out.elementCategoryScrollView0);
+    if (categoryContent && out.elementCategoryContentSize)
+        categoryContent->resize(out.elementCategoryContentSize->toSize());
+    applyFrame(sceneToolbarView, out.sceneToolbarView);
+    if (toolbarContent && out.sceneToolbarContentSize)
+        toolbarContent->resize(out.sceneToolbarContentSize->toSize());
+}
+
+void MainViewController::layoutToolbars()
+{
+    ToolbarFrames in;
+    in.toolbarView = frameOf(toolbarView);
+    in.maskEditButton = frameOf(maskEditButton);
+    in.undoIcon = frameOf(undoIcon);
+    in.redoIcon = frameOf(redoIcon);
+    in.elementCategoryView = frameOf(elementCategoryView);
+    in.filterCategoryView = frameOf(filterCategoryView);
+    in.filtersView = frameOf(filtersView);
+    in.bottomPanel = frameOf(bottomPanel);
+    in.showElementsIcon = frameOf(showElementsIcon);
+    const ToolbarFrames out = editor_layout::layoutToolbars(platform::ui::currentIdiom(), in);
+    for (const QPointer<QToolButton>& zoom : {zoomInButton, zoomOneButton, zoomOutButton})
+        if (zoom)
+            zoom->setHidden(out.zoomButtonsHidden);
+    if (toolbarView && out.toolbarClearBackground) {
+        toolbarView->setAutoFillBackground(false);
+        QPalette palette = toolbarView->palette();
+        palette.setColor(QPalette::Window, Qt::transparent);
+        toolbarView->setPalette(palette);
+    }
+    applyFrame(toolbarView, out.toolbarView);
+    applyFrame(undoIcon, out.undoIcon);
+    applyFrame(redoIcon, out.redoIcon);
+    applyFrame(elementCategoryView, out.elementCategoryView);
+    applyFrame(filterCategoryView, out.filterCategoryView);
+    applyFrame(filtersView, out.filtersView);
+    applyFrame(showElementsIcon, out.showElementsIcon);
+}
+
+namespace {
+
+StripFrames stripFramesOf(const MainViewController& editor)
+{
+    StripFrames f;
+    f.view = QRectF(editor.geometry());
+    f.elementCategoryView = frameOf(editor.elementCategoryView);
+    f.filterCategoryView = frameOf(editor.filterCategoryView);
+    f.elementToolsView = frameOf(editor.elementToolsView);
+    f.filterToolsView = frameOf(editor.filterToolsView);
+    f.slider = frameOf(editor.slider);
+    f.skyVideoSlider = frameOf(editor.skyVideoSlider);
+    return f;
+}
+
+void applyStrips(MainViewController& editor, const StripFrames& f)
+{
+    const Qt::Orientation scroll = f.stripsScrollVertically ? Qt::Vertical : Qt::Horizontal;
+    setScrollDirection(editor.elementToolCollectionView, scroll);
+    setScrollDirection(editor.filterToolCollectionView, scroll);
+    applyFrame(editor.elementToolsView, f.elementToolsView);
+    applyFrame(editor.filterToolsView, f.filterToolsView);
+    if (editor.slider) {
+        editor.slider->setOrientation(f.sliderUpright ? Qt::Vertical : Qt::Horizontal);
+        applyFrame(editor.slider, f.slider);
+    }
+    fill(editor.elementToolCollectionView, editor.elementToolsView);
+    fill(editor.filterToolCollectionView, editor.filterToolsView);
+    applyFrame(editor.skyVideoSlider, f.skyVideoSlider);
+    if (editor.skyVideoSlider && f.skyVideoTrackHeight) {
+        editor.skyVideoSlider->trackHeight = *f.skyVideoTrackHeight;
+        editor.skyVideoSlider->update();
+    }
+    fill(editor.elementCollectionView, editor.elementsView);
+}
+
+} // namespace
+
+void MainViewController::layoutLandscape()
+{
+    applyStrips(*this, editor_layout::layoutLandscape(stripFramesOf(*this)));
+}
+
+void MainViewController::layoutPortrait()
+{
+    platform::platformLog(QStringLiteral("Portrait"));
+    applyStrips(*this, editor_layout::layoutPortrait(stripFramesOf(*this), viewState));
+}
