@@ -33,10 +33,8 @@ TEST_F(EditorSceneStateGrabTest, CompactSceneStateWithTheSceneToolbar)
 {
     editor->loadViewIfNeeded();
     clock().runAll();
-    // The first load ran while the editor was being shown, so the canvas
-    // host it made is shown here; the toolbar is made visible and its icons
-    // get their captions as the toolbar's set-up on appearance does.
-    editor->imageContainerView->show();
+    // The toolbar is made visible and its icons get their captions as the
+    // toolbar's set-up on appearance does.
     editor->sceneToolbarScrollView->show();
     const std::pair<ToolIconButton*, const char*> icons[] = {
         {editor->sceneProIcon, "Home"},          {editor->sceneSkiesIcon, "Skies"},
