@@ -240,8 +240,8 @@ void applyControls(MainViewController& editor, const ViewStateConfiguration& c)
         setTouches(editor.filterToolCollectionView, *c.filterToolCollectionTouches);
     if (editor.showSceneIconsButton && c.showSceneIconsButtonVisible)
         editor.showSceneIconsButton->setVisible(*c.showSceneIconsButtonVisible);
-    // TODO(issue 21): the canvas pan recogniser takes `panEnabled` and
-    // `panTouches` once the canvas gestures exist.
+    // The canvas pan recogniser takes `panEnabled` and `panTouches` once
+    // the canvas gestures exist; until then nothing pans the canvas.
 }
 
 void placePhoneSlider(MainViewController& editor, MainViewState state)
