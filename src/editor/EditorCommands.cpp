@@ -4,7 +4,8 @@
 // exports (file, photo library, clipboard), zoom and the settings screen.
 // Failures are reported to the user: a save that did not write says so and
 // stops the command, and "Photo Saved" or "Project Saved" appear only after
-// a successful write.
+// a successful write. Every output (save, copy, export, thumbnails) first
+// waits for the final render of the current state, never a draft.
 #include "editor/MainViewController.h"
 
 #include "app/KestruneManager.h"
@@ -13,6 +14,7 @@
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "canvas/view/CanvasView.h"
+#include "editor/EditorCanvasGeometry.h"
 #include "media/DocumentPickerViewController.h"
 #include "media/DocumentSaveViewController.h"
 #include "model/ElementStore.h"
@@ -116,29 +118,6 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
     return elementFactory ? elementFactory(elementID, state) : nullptr;
 }
 
-QImage MainViewController::snapshot(double factor) const
-{
-    if (!imageView || imageView->image().isNull())
-        return {};
-    const QRectF shown = imageView->imageRect();
-    if (shown.isEmpty())
-        return {};
-    const QSize pixels = imageView->image().size();
-    const double scale = pixels.width() >= pixels.height() ? double(pixels.width()) / shown.width()
-                                                           : double(pixels.height()) / shown.height();
-    QImage result = imageView->snapshotImage(scale * factor, shown);
-    result.setDevicePixelRatio(1.0);
-    return result;
-}
-
-QImage MainViewController::canvasThumbnailSnapshot() const
-{
-    const double idiom = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad ? 2.0 : 1.0;
-    return snapshot(idiom * 0.2);
-}
-
-QImage MainViewController::canvasSnapshot() const { return snapshot(1.0); }
-
 void MainViewController::hideSelectedHandles()
 {
     if (_selectedElement)
@@ -148,11 +127,11 @@ void MainViewController::hideSelectedHandles()
 std::optional<QImage> MainViewController::flattenedImage()
 {
     const std::shared_ptr<OEImage> image = baseImage();
-    const bool reflection = image && image->ip && image->ip->reflectionHorizon > 0;
+    const bool reflection = image && image->ip && editor_canvas::waterPassRuns(image->ip->reflectionHorizon);
     if (elementViews().isEmpty() && !reflection && imageView)
         return imageView->image();
     hideSelectedHandles();
-    const QImage flat = canvasSnapshot();
+    const QImage flat = contentPixelSize();
     if (flat.isNull())
         return std::nullopt;
     return flat;
@@ -173,23 +152,6 @@ void MainViewController::recordImageState()
 
 // New base photo and projects -------------------------------------------------------------
 
-void MainViewController::singleImageSelectedNew(const QImage& image, const QVariantMap& metadata, bool)
-{
-    if (image.isNull())
-        return;
-    loadViewIfNeeded();
-    for (ElementView* element : elementViews())
-        element->deleteLater();
-    imageMetaData = metadata;
-    installBasePhoto(image);
-    setMenuState(MenuState::editMode);
-    QPointer<MainViewController> self(this);
-    platform::Dispatch::mainAfter(0.3, [self] {
-        if (self)
-            self->saveNewProject();
-    });
-}
-
 void MainViewController::openDocumentAtURL(const QString& fileURL)
 {
     PDLDocument document(fileURL);
@@ -200,7 +162,7 @@ void MainViewController::openDocumentAtURL(const QString& fileURL)
     if (photo.isNull())
         return;
     DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(fileURL).fileName();
-    installBasePhoto(photo);
+    setBaseImage(photo, true, false, false);
 }
 
 // Saving ----------------------------------------------------------------------------------
@@ -244,7 +206,7 @@ QImage MainViewController::projectThumbnailSnapshot(int cornerRadius)
     QImage thumbnail = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
     hideSelectedHandles();
     if (imageView) {
-        const QImage snap = canvasThumbnailSnapshot();
+        const QImage snap = thumbnailSize();
         if (!snap.isNull())
             thumbnail = KestruneManager::projectThumbnail(snap, cornerRadius);
     }
@@ -311,24 +273,34 @@ void MainViewController::onSave()
     if (!imageView || imageView->image().isNull())
         return;
     recordImageState();
-    if (saveProject() == SaveResult::failed) {
-        reportSaveFailure();
-        return;
-    }
-    const std::optional<QImage> image = flattenedImage();
-    if (!image)
-        return;
-    showSaveMenu(*image, imageMetaData);
+    QPointer<MainViewController> self(this);
+    settleRender([self] {
+        if (!self)
+            return;
+        if (self->saveProject() == SaveResult::failed) {
+            self->reportSaveFailure();
+            return;
+        }
+        const std::optional<QImage> image = self->flattenedImage();
+        if (!image)
+            return;
+        self->showSaveMenu(*image, self->imageMetaData);
+    });
 }
 
 void MainViewController::onOpen()
 {
     recordImageState();
-    if (saveProject() == SaveResult::failed) {
-        reportSaveFailure();
-        return;
-    }
-    onOpenTabBar();
+    QPointer<MainViewController> self(this);
+    settleRender([self] {
+        if (!self)
+            return;
+        if (self->saveProject() == SaveResult::failed) {
+            self->reportSaveFailure();
+            return;
+        }
+        self->onOpenTabBar();
+    });
 }
 
 void MainViewController::onOpenTabBar() { QuennelViewController::presentOver(this); }
@@ -505,13 +477,17 @@ void MainViewController::onEditCopy()
     if (!imageView || imageView->image().isNull())
         return;
     recordImageState();
-    if (saveProject() == SaveResult::failed) {
-        reportSaveFailure();
-        return;
-    }
-    const std::optional<QImage> image = flattenedImage();
-    if (image)
-        copyImageToPasteboard(*image);
+    QPointer<MainViewController> self(this);
+    settleRender([self] {
+        if (!self)
+            return;
+        if (self->saveProject() == SaveResult::failed) {
+            self->reportSaveFailure();
+            return;
+        }
+        if (const std::optional<QImage> image = self->flattenedImage())
+            self->copyImageToPasteboard(*image);
+    });
 }
 
 void MainViewController::copyImageToPasteboard(const QImage& image)
@@ -638,13 +614,17 @@ void MainViewController::onExportImage()
     clearUndoHistory();
     if (!imageView || imageView->image().isNull())
         return;
-    if (saveProject() == SaveResult::failed) {
-        reportSaveFailure();
-        return;
-    }
-    const std::optional<QImage> image = flattenedImage();
-    if (image)
-        saveImageCopy(*image);
+    QPointer<MainViewController> self(this);
+    settleRender([self] {
+        if (!self)
+            return;
+        if (self->saveProject() == SaveResult::failed) {
+            self->reportSaveFailure();
+            return;
+        }
+        if (const std::optional<QImage> image = self->flattenedImage())
+            self->saveImageCopy(*image);
+    });
 }
 
 void MainViewController::saveImageCopy(const QImage& image)

@@ -221,7 +221,7 @@ void MainViewController::viewDidLoad()
     if (session.imageStored) {
         // The elements and image properties of the session come back with
         // the session restore; the photo is installed here.
-        installBasePhoto(session.image);
+        setBaseImage(session.image, false, false, false);
         platform::Dispatch::mainAfter(0.2, [self] {
             if (!self)
                 return;
@@ -230,7 +230,7 @@ void MainViewController::viewDidLoad()
     } else {
         const QImage photo = platform::Resources::shared().image(QStringLiteral("defaultImage.jpg"));
         if (!photo.isNull())
-            installBasePhoto(photo);
+            setBaseImage(photo, false, false, false);
         platform::Dispatch::mainAfter(0.33, [self] {
             if (self)
                 self->onScenePro();
@@ -264,24 +264,6 @@ void MainViewController::viewWillTransition(const QSize&)
 {
     if (isPhone())
         setViewState(MainViewState::sceneMode);
-}
-
-void MainViewController::installBasePhoto(const QImage& photo)
-{
-    if (!imageView)
-        return;
-    imageView->setImage(photo);
-    if (photo.isNull())
-        return;
-    // A canvas whose shorter side is 400 points, in the photo's proportions.
-    const QSizeF size = photo.size().scaled(400, 400, Qt::KeepAspectRatioByExpanding);
-    imageView->setBounds(QRectF(QPointF(0, 0), size));
-    for (CanvasImageView* layer : {imageView2.data(), imageView3.data()})
-        if (layer && layer->superview() == imageView)
-            layer->setFrame(QRectF(QPointF(0, 0), size));
-    onZoomToFit();
-    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
-        core->setImage(std::make_shared<OEImage>(photo));
 }
 
 // Selection and element tools ---------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include "editor/MainViewState.h"
 #include "editor/panels/ElementsViewDelegate.h"
 #include "model/ElementState.h"
+#include "model/OEImage.h"
+#include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 
 #include <QImage>
@@ -74,7 +76,9 @@ class MainViewController : public QWidget,
                            public SplitViewControllerDelegate,
                            public QuennelViewDelegate,
                            public ElementsViewDelegate,
-                           public PDLPhotoDelegate {
+                           public PDLPhotoDelegate,
+                           public PDLDepthDataDelegate,
+                           public OEImageDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -288,8 +292,30 @@ public:
     // A small picture of the canvas, and one at the base photo's resolution.
     QImage thumbnailSize();
     QImage contentPixelSize();
-    void setNewImageMetaData(const QVariantMap& metadata);
-    void singleImageSelected(const QImage& image, const QVariantMap& metadata, bool doSegmentation);
+    // Replaces `imageMetaData` whole; an empty dictionary leaves one entry,
+    // orientation 0.
+    void setNewImageMetaData(const QVariantMap& metadata) override;
+    void singleImageSelected(const QImage& image, const QVariantMap& metadata, bool doSegmentation) override;
+    // The picker answers the editor ignores.
+    void imageSelectionCancelled() override;
+    void setNewImage(const QImage& image, const QImage& depthMap, QPointF focusPoint, float focusDepth,
+                     const QImage& nearFieldMap) override;
+    void setIsFavorite(bool favorite) override;
+    void updatePhotoAsset(const QString& asset) override;
+    void setDepthMetadata(const QVariantMap& metadata) override;
+    void setMatteImage(const QImage& image) override;
+    // A draft of a reduced photograph, for slider and mask drags while they move.
+    void renderDraft();
+    // Runs `then` once the final picture of the current state and its water
+    // layer are on the canvas (at once when they are); outputs call it first.
+    void settleRender(std::function<void()> then);
+    // Renders already asked for show a replaced photograph: none reaches the canvas.
+    void discardRenders();
+    // Removes every element view from the canvas and clears the selection.
+    void removeAllElements();
+    // The renders of the base photograph and the water pass (EditorRendering.cpp).
+    struct RenderPipeline;
+    std::shared_ptr<RenderPipeline> renderPipeline;
 
     // Category tabs (EditorCategoryTabs.cpp) ---------------------------------------------
     void setElementCategoryTabs(GroupType group);
@@ -366,8 +392,6 @@ public:
     // Makes the element view of a type; the canvas installs it.
     std::function<ElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
     ElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
-    QImage canvasThumbnailSnapshot() const;
-    QImage canvasSnapshot() const;
     // The image the exports use: the shown image, or the flattened canvas.
     std::optional<QImage> flattenedImage();
 
@@ -396,11 +420,9 @@ protected:
 
 private:
     void viewDidLoad();
-    // Stand-in until the new base photo lands: shows `photo` on the canvas
-    // and makes it the render core's base photo.
-    void installBasePhoto(const QImage& photo);
+    RenderPipeline* renderPipelineForCore();
+    void runWaterPass();
     void onOpenTabBar();
-    QImage snapshot(double factor) const;
     void hideSelectedHandles();
     // The project thumbnail of the canvas with its handles hidden, corners
     // rounded by `cornerRadius`; the document icon when there is no canvas.

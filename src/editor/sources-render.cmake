@@ -1,2 +1,4 @@
 vl_sources(UI
-  EditorCanvasGeometry.cpp)
+  EditorBasePhoto.cpp
+  EditorCanvasGeometry.cpp
+  EditorRendering.cpp)

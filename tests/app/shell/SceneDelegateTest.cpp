@@ -184,6 +184,7 @@ TEST_F(SceneTest, EditorMakesTheDefaultPhotoTheBasePhotoOfTheRenderCore)
     KestruneCore::installAsRenderCore();
     MainViewController editor;
     editor.loadViewIfNeeded();
+    clock().runPending(); // the canvas takes the photograph on the main queue
     const std::shared_ptr<OEImage> base = KestruneCore::shared().image();
     ASSERT_TRUE(base);
     EXPECT_FALSE(base->originalImage.isNull());

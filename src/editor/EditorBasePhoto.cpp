@@ -1,0 +1,258 @@
+// A new base photograph for the editor: installing it in the render core and
+// on the canvas (whose bounds take the photograph's aspect ratio), what that
+// resets, the delayed steps that follow (canvas shown at 0.2 s, the project
+// saved at 0.3 s, "reset_image_properties" at 0.5 s, the adjustments at
+// 0.77 s), the photo pickers' entry points and answers, the image metadata
+// kept for saving, and the canvas snapshots for thumbnails and copies.
+//
+// A new photograph always starts a new project: its elements, undo history
+// and session picture go with the old one, so saving it never writes the old
+// photograph's layers. The session picture is encoded and written off the
+// main thread, one write after another; the session's flags are set when the
+// write has landed.
+#include "editor/MainViewController.h"
+
+#include "app/KestruneManager.h"
+#include "canvas/element/ElementView.h"
+#include "editor/EditorCanvasGeometry.h"
+#include "model/ElementStore.h"
+#include "model/OEImage.h"
+#include "model/RenderCoreInterface.h"
+#include "model/SessionManager.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/notify/NotificationCenter.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "render/KestruneCore.h"
+#include "widgets/feedback/helpers/PDLSlider.h"
+
+#include <QScreen>
+#include <QGuiApplication>
+
+namespace {
+
+bool tabletIdiom() { return platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad; }
+
+QString rectText(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+double screenScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+// Session pictures are written one after another, so the newest lands last.
+platform::SerialQueue& sessionImageWrites()
+{
+    static platform::SerialQueue queue(QStringLiteral("session image"));
+    return queue;
+}
+
+} // namespace
+
+// Installing -----------------------------------------------------------------------------
+
+void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, bool saveAfter, bool asNewProject)
+{
+    if (image.isNull())
+        return;
+    KestruneManager::shared().setMenuState(MenuState::editMode);
+
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (!self)
+            return;
+        if (self->imageView)
+            self->imageView->setHidden(true);
+        if (self->imageView2)
+            self->imageView2->setHidden(true);
+        if (self->filtersView)
+            self->filtersView->setHidden(true);
+        if (self->elementCategoryView)
+            self->elementCategoryView->setHidden(true);
+        if (self->slider)
+            self->slider->setHidden(true);
+    });
+
+    faceDetected = false;
+    // The record reduces a photograph larger than 8000 points on a side and
+    // starts with default image properties.
+    auto record = std::make_shared<OEImage>(image);
+    record->delegate = this;
+    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
+        core->setImage(record);
+    // Renders of the old photograph still on their way must not reach the canvas.
+    discardRenders();
+    const QImage photo = record->originalImage;
+
+    platform::Dispatch::main([self, photo, resetCanvas] {
+        if (!self)
+            return;
+        if (self->backgroundImage)
+            self->backgroundImage->setBackgroundColor(QColor(0, 0, 0, int(0.1 * 255)));
+        if (self->imageView) {
+            self->imageView->setBounds(QRectF(0, 0, 400, 400));
+            self->imageView->setImage(QImage());
+            self->imageView->setImage(photo);
+        }
+        if (self->imageView2 && self->imageView) {
+            self->imageView2->setImage(QImage());
+            self->imageView2->setImage(photo);
+            const QRectF bounds = self->imageView->bounds();
+            self->imageView2->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
+            self->imageView2->setAlpha(0);
+        }
+        self->fitImageView();
+        if (resetCanvas) {
+            self->removeAllElements();
+            ElementStore::shared().reset();
+        }
+    });
+
+    if (resetCanvas) {
+        SessionManager& session = SessionManager::shared();
+        session.image = photo;
+        const std::function<bool()> write = session.imageWriteTask();
+        sessionImageWrites().async([write] {
+            const bool written = write();
+            platform::Dispatch::main([written] { SessionManager::shared().imageWriteLanded(written); });
+        });
+    }
+
+    platform::Dispatch::mainAfter(0.2, [self] {
+        if (!self)
+            return;
+        // TODO(issue 19): the preset thumbnails are refreshed here once the
+        // editor's collections exist.
+        if (self->imageView)
+            self->imageView->setHidden(false);
+        if (self->imageView2)
+            self->imageView2->setHidden(false);
+    });
+    platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject] {
+        if (!self || (!asNewProject && !saveAfter))
+            return;
+        self->settleRender([self, asNewProject] {
+            if (!self)
+                return;
+            if (asNewProject)
+                self->saveNewProject(); // reports its own failure
+            else if (self->saveProject() == SaveResult::failed)
+                self->reportSaveFailure();
+        });
+    });
+    platform::Dispatch::mainAfter(0.5, [] {
+        platform::NotificationCenter::shared().post(QStringLiteral("reset_image_properties"));
+    });
+    platform::Dispatch::mainAfter(0.77, [self] {
+        if (self)
+            self->setViewState(MainViewState::adjustMode);
+    });
+}
+
+void MainViewController::removeAllElements()
+{
+    _selectedElement = nullptr;
+    for (ElementView* element : elementViews()) {
+        element->removeFromSuperview();
+        element->deleteLater();
+    }
+}
+
+void MainViewController::fitImageView()
+{
+    if (!imageView)
+        return;
+    const QRectF bounds = imageView->bounds();
+    const QSizeF fitted = editor_canvas::fittedBounds(bounds.size(), imageView->image().deviceIndependentSize());
+    imageView->setAutoresizesSubviews(false);
+    if (fitted != bounds.size())
+        imageView->setBounds(QRectF(QPointF(0, 0), fitted));
+    imageView->setAutoresizesSubviews(true);
+    onZoomToFit();
+}
+
+// Picker entry points ----------------------------------------------------------------------
+
+void MainViewController::singleImageSelectedNew(const QImage& image, const QVariantMap&, bool)
+{
+    loadViewIfNeeded();
+    setBaseImage(image, true, true, true);
+}
+
+void MainViewController::singleImageSelected(const QImage& image, const QVariantMap&, bool)
+{
+    // Saved as a new project too: saving the new photograph over the open
+    // project would replace that project's photograph and layers unasked.
+    loadViewIfNeeded();
+    setBaseImage(image, true, true, true);
+}
+
+void MainViewController::setNewImageMetaData(const QVariantMap& metadata)
+{
+    // An empty dictionary counts as none.
+    if (metadata.isEmpty())
+        imageMetaData = QVariantMap{{QStringLiteral("Orientation"), 0}};
+    else
+        imageMetaData = metadata;
+}
+
+void MainViewController::imageSelectionCancelled() {}
+
+void MainViewController::setNewImage(const QImage&, const QImage&, QPointF, float, const QImage&) {}
+
+void MainViewController::setIsFavorite(bool) {}
+
+void MainViewController::updatePhotoAsset(const QString&) {}
+
+void MainViewController::setDepthMetadata(const QVariantMap&) {}
+
+void MainViewController::setMatteImage(const QImage&) {}
+
+// Snapshots of the canvas ------------------------------------------------------------------
+
+QRectF MainViewController::contentClippingRect(const CanvasImageView& view)
+{
+    return editor_canvas::contentClippingRect(view.bounds(), view.image().deviceIndependentSize(),
+                                              view.contentMode() == CanvasImageView::ContentMode::scaleAspectFit);
+}
+
+QImage MainViewController::thumbnailSize()
+{
+    if (!imageView || imageView->image().isNull())
+        return {};
+    const double factor = editor_canvas::thumbnailScale(imageView->image().deviceIndependentSize(),
+                                                        imageView->bounds().size(), tabletIdiom());
+    const QRectF rect = contentClippingRect(*imageView);
+    platform::debugLog(QStringLiteral("screenScale %1 scale %2  contentClippingRect %3")
+                           .arg(screenScale())
+                           .arg(factor)
+                           .arg(rectText(rect)));
+    if (!(factor > 0))
+        return {};
+    QImage thumbnail = imageView->snapshotImageInset(factor, true, rect);
+    thumbnail.setDevicePixelRatio(1); // a picture of pixels for files and icons
+    platform::debugLog(QStringLiteral("thumbnail size %1 x %2").arg(thumbnail.width()).arg(thumbnail.height()));
+    return thumbnail;
+}
+
+QImage MainViewController::contentPixelSize()
+{
+    if (!imageView || imageView->image().isNull())
+        return {};
+    const double factor =
+        editor_canvas::fullResolutionScale(imageView->image().deviceIndependentSize(), imageView->bounds().size());
+    const QRectF rect = contentClippingRect(*imageView);
+    platform::debugLog(QStringLiteral("screenScale %1 scale %2  contentClippingRect %3")
+                           .arg(screenScale())
+                           .arg(factor)
+                           .arg(rectText(rect)));
+    if (!(factor > 0))
+        return {};
+    QImage picture = imageView->snapshotImageInset(factor, false, rect);
+    picture.setDevicePixelRatio(1);
+    return picture;
+}
