@@ -125,7 +125,7 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     platform::Dispatch::mainAfter(0.2, [self] {
         if (!self)
             return;
-        // TODO(issue 19): the preset thumbnails are refreshed here once the
+        // The preset thumbnails are refreshed here once the
         // editor's collections exist.
         if (self->imageView)
             self->imageView->setHidden(false);
