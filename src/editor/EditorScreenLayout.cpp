@@ -172,6 +172,7 @@ void MainViewController::buildScreenLayout()
                               QStringLiteral("layersIcon"));
     slidersIcon = symbolButton(toolbar, QRect(W - 152, 20, 40, 40), QStringLiteral("chart.bar.xaxis"),
                                QStringLiteral("slidersIcon"));
+    connect(slidersIcon, &QToolButton::clicked, this, &MainViewController::onToolsIcon);
     showElementsIcon = symbolButton(toolbar, QRect(W - 104, 0, 40, 40), QStringLiteral("sparkles"),
                                     QStringLiteral("showElementsIcon"));
     showElementsIcon2 = symbolButton(toolbar, QRect(W - 104, 20, 40, 40), QStringLiteral("sparkles"),

@@ -131,6 +131,7 @@ void MainViewController::resizeEvent(QResizeEvent* event)
         return;
     if (event->oldSize().isValid() && event->oldSize() != event->size())
         viewWillTransition(event->size());
+    viewDidLayoutSubviews();
 }
 
 void MainViewController::loadViewIfNeeded()
@@ -225,6 +226,7 @@ void MainViewController::viewDidLoad()
         platform::Dispatch::mainAfter(0.2, [self] {
             if (!self)
                 return;
+            self->deselectElements();
             self->onScenePro();
         });
     } else {
@@ -257,6 +259,14 @@ void MainViewController::viewWillAppear()
 
 void MainViewController::viewDidAppear()
 {
+    selectElementTool();
+    layoutToolbars();
+    if (platform::ui::currentIdiom() == DeviceIdiom::pad) {
+        if (height() > width())
+            layoutPortrait();
+        else
+            layoutLandscape();
+    }
     setViewState(isPhone() ? MainViewState::sceneMode : MainViewState::adjustMode);
 }
 
@@ -314,10 +324,12 @@ void MainViewController::refreshElementTools(bool show)
         elementToolManager->loadTools(*type);
         if (elementToolCollectionView)
             elementToolCollectionView->reloadData();
+        selectElementTool();
         if (slider)
             slider->setValue(elementToolManager->activeToolValue());
         return;
     }
+    refreshSkyTools();
     if (slider)
         slider->hide();
 }

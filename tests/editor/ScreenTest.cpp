@@ -176,10 +176,13 @@ TEST_F(ScreenTest, aStoredSessionComesBackAndTheTabBarFollowsAfterAFifthOfASecon
     restartProgram();
     MainViewController& screen = launch();
     EXPECT_EQ(screen.imageView->image().convertToFormat(QImage::Format_RGB32), photo);
+    screen._selectedElement = new ElementView(1, screen.imageView);
     clock().advance(0.19);
     EXPECT_EQ(tabBarPresentations(), 0);
+    EXPECT_TRUE(screen.selectedElement());
     clock().advance(0.011);
     EXPECT_EQ(tabBarPresentations(), 1);
+    EXPECT_FALSE(screen.selectedElement());
 }
 
 TEST_F(ScreenTest, eachAppearanceActivatesTheFirstCategoriesAndReturnsToTheStartState)
@@ -361,15 +364,18 @@ TEST_F(ScreenSelectionTest, theSlidersIconTogglesTheElementToolsUnlessALibrarySt
     EXPECT_FALSE(editor->elementToolsView->isHidden());
     EXPECT_DOUBLE_EQ(ViewHelpers::alpha(editor->slidersIcon.data()), 1.0);
 
-    editor->viewState = MainViewState::skyMode;
-    editor->onToolsIcon();
-    EXPECT_TRUE(editor->elementToolsView->isHidden());
-    EXPECT_TRUE(editor->slider->isHidden());
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(editor->slidersIcon.data()), 0.4);
-    editor->onToolsIcon();
-    EXPECT_FALSE(editor->elementToolsView->isHidden());
-    EXPECT_FALSE(editor->slider->isHidden());
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(editor->slidersIcon.data()), 1.0);
+    // The sky state, entered as the scene toolbar does, offers the icon.
+    editor->setViewState(MainViewState::skyMode);
+    ASSERT_TRUE(editor->slidersIcon->isEnabled());
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        const bool shownBefore = !editor->elementToolsView->isHidden();
+        editor->slidersIcon->click();
+        EXPECT_EQ(editor->elementToolsView->isHidden(), shownBefore);
+        EXPECT_EQ(editor->slider->isHidden(), shownBefore);
+        EXPECT_DOUBLE_EQ(ViewHelpers::alpha(editor->slidersIcon.data()), shownBefore ? 0.4 : 1.0);
+    }
+    editor->elementToolsView->show();
 
     // With a selection the library states toggle too.
     editor->viewState = MainViewState::textMode;
