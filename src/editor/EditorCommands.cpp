@@ -94,6 +94,31 @@ QByteArray encodeImage(const QImage& image, const char* format, int quality)
 
 void setMenuState(MenuState state) { KestruneManager::shared().setMenuState(state); }
 
+// Once the final render has settled, saves the open project and, when that did
+// not fail, runs `then`; a failed save is reported and ends the command.
+void afterProjectSaved(MainViewController* editor, std::function<void(MainViewController&)> then)
+{
+    QPointer<MainViewController> self(editor);
+    editor->settleRender([self, then = std::move(then)] {
+        if (!self)
+            return;
+        if (self->saveProject() == MainViewController::SaveResult::failed) {
+            self->reportSaveFailure();
+            return;
+        }
+        then(*self);
+    });
+}
+
+// The same, handing `then` the flattened canvas (nothing runs without one).
+void withSavedFlatImage(MainViewController* editor, std::function<void(MainViewController&, const QImage&)> then)
+{
+    afterProjectSaved(editor, [then = std::move(then)](MainViewController& saved) {
+        if (const std::optional<QImage> image = saved.flattenedImage())
+            then(saved, *image);
+    });
+}
+
 } // namespace
 
 // Canvas -------------------------------------------------------------------------------
@@ -273,34 +298,15 @@ void MainViewController::onSave()
     if (!imageView || imageView->image().isNull())
         return;
     recordImageState();
-    QPointer<MainViewController> self(this);
-    settleRender([self] {
-        if (!self)
-            return;
-        if (self->saveProject() == SaveResult::failed) {
-            self->reportSaveFailure();
-            return;
-        }
-        const std::optional<QImage> image = self->flattenedImage();
-        if (!image)
-            return;
-        self->showSaveMenu(*image, self->imageMetaData);
+    withSavedFlatImage(this, [](MainViewController& editor, const QImage& image) {
+        editor.showSaveMenu(image, editor.imageMetaData);
     });
 }
 
 void MainViewController::onOpen()
 {
     recordImageState();
-    QPointer<MainViewController> self(this);
-    settleRender([self] {
-        if (!self)
-            return;
-        if (self->saveProject() == SaveResult::failed) {
-            self->reportSaveFailure();
-            return;
-        }
-        self->onOpenTabBar();
-    });
+    afterProjectSaved(this, [](MainViewController& editor) { editor.onScenePro(); });
 }
 
 void MainViewController::onOpenTabBar() { QuennelViewController::presentOver(this); }
@@ -477,17 +483,7 @@ void MainViewController::onEditCopy()
     if (!imageView || imageView->image().isNull())
         return;
     recordImageState();
-    QPointer<MainViewController> self(this);
-    settleRender([self] {
-        if (!self)
-            return;
-        if (self->saveProject() == SaveResult::failed) {
-            self->reportSaveFailure();
-            return;
-        }
-        if (const std::optional<QImage> image = self->flattenedImage())
-            self->copyImageToPasteboard(*image);
-    });
+    withSavedFlatImage(this, [](MainViewController& editor, const QImage& image) { editor.copyImageToPasteboard(image); });
 }
 
 void MainViewController::copyImageToPasteboard(const QImage& image)
@@ -614,17 +610,7 @@ void MainViewController::onExportImage()
     clearUndoHistory();
     if (!imageView || imageView->image().isNull())
         return;
-    QPointer<MainViewController> self(this);
-    settleRender([self] {
-        if (!self)
-            return;
-        if (self->saveProject() == SaveResult::failed) {
-            self->reportSaveFailure();
-            return;
-        }
-        if (const std::optional<QImage> image = self->flattenedImage())
-            self->saveImageCopy(*image);
-    });
+    withSavedFlatImage(this, [](MainViewController& editor, const QImage& image) { editor.saveImageCopy(image); });
 }
 
 void MainViewController::saveImageCopy(const QImage& image)
