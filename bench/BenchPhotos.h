@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -23,6 +25,28 @@ struct Photo {
     std::string name;
     QImage image; // RGB32, photoWidth x photoHeight
 };
+
+// A photo-like picture of the frame's size: smooth gradients, a horizon,
+// texture and edges.
+inline QImage generatedPhoto()
+{
+    QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
+    for (int y = 0; y < photoHeight; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
+        const double v = double(y) / photoHeight;
+        for (int x = 0; x < photoWidth; ++x) {
+            const double u = double(x) / photoWidth;
+            const double texture = 0.04 * std::sin(x * 0.37) * std::cos(y * 0.23);
+            const bool ground = v > 0.55 + 0.05 * std::sin(u * 9);
+            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+            if (ground)
+                line[x] = qRgb(q(0.25 + 0.2 * u + texture), q(0.35 + 0.15 * v + texture), q(0.15 + texture));
+            else
+                line[x] = qRgb(q(0.35 + 0.4 * v), q(0.55 + 0.25 * v), q(0.9 - 0.2 * v));
+        }
+    }
+    return p;
+}
 
 // A photograph scaled to fill the 12-megapixel frame and cropped to the middle.
 inline QImage fillFrame(const QImage& source)

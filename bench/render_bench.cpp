@@ -47,33 +47,7 @@ namespace {
 using bench::photoWidth;
 using bench::photoHeight;
 
-// A photo-like picture: smooth gradients, a horizon, texture and edges.
-QImage generatedPhoto()
-{
-    QImage p(photoWidth, photoHeight, QImage::Format_RGB32);
-    for (int y = 0; y < photoHeight; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-        const double v = double(y) / photoHeight;
-        for (int x = 0; x < photoWidth; ++x) {
-            const double u = double(x) / photoWidth;
-            const double texture = 0.04 * std::sin(x * 0.37) * std::cos(y * 0.23);
-            const bool ground = v > 0.55 + 0.05 * std::sin(u * 9);
-            double r, g, b;
-            if (ground) {
-                r = 0.25 + 0.2 * u + texture;
-                g = 0.35 + 0.15 * v + texture;
-                b = 0.15 + texture;
-            } else {
-                r = 0.35 + 0.4 * v;
-                g = 0.55 + 0.25 * v;
-                b = 0.9 - 0.2 * v;
-            }
-            auto q = [](double c) { return int(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
-            line[x] = qRgb(q(r), q(g), q(b));
-        }
-    }
-    return p;
-}
+using bench::generatedPhoto;
 
 std::vector<bench::Photo>& photos()
 {
