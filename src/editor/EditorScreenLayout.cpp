@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int kWidth = 1200;
@@ -281,4 +283,54 @@ void MainViewController::buildScreenLayout()
     sceneLabel = label(this, QRect(20, H - 240, 300, 26), QString(), 13, QStringLiteral("sceneLabel"));
 
     host->lower();
+
+    // How each piece follows the editor's size: the toolbar and the bottom
+    // panels stretch, the right-hand buttons keep their right margin, the
+    // middle ones stay centred, everything at the bottom stays at the bottom.
+    using F = AutoresizingFlag;
+    const AutoresizingMask wide = F::flexibleWidth;
+    const AutoresizingMask right = F::flexibleLeftMargin;
+    const AutoresizingMask centred = F::flexibleLeftMargin | F::flexibleRightMargin;
+    const AutoresizingMask bottom = F::flexibleTopMargin;
+    builtSize_ = QSize(W, H);
+    autoresized_.clear();
+    auto follow = [this](QWidget* widget, AutoresizingMask mask, bool keepsY = false) {
+        if (widget)
+            autoresized_.append({widget, widget->geometry(), mask, keepsY});
+    };
+    follow(toolbarView, wide);
+    for (QWidget* button : {static_cast<QWidget*>(maskEditButton), static_cast<QWidget*>(undoIcon),
+                            static_cast<QWidget*>(redoIcon)})
+        follow(button, centred);
+    for (QWidget* button : {zoomOutButton.data(), zoomOneButton.data(), zoomInButton.data(), layersIcon.data(),
+                            slidersIcon.data(), showElementsIcon.data(), showElementsIcon2.data(), saveIcon.data()})
+        follow(button, right);
+    follow(templateContainer, wide | F::flexibleHeight);
+    for (QWidget* bar : {bottomPanel.data(), filterCategoryView.data(), filtersView.data(), elementCategoryView.data(),
+                         elementsView.data(), maskIconView.data()})
+        follow(bar, wide | bottom);
+    follow(elementCategoryScrollView, wide);
+    for (QWidget* tool : maskBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        follow(tool, centred);
+    follow(drawerView, centred | bottom);
+    follow(sliderLabel, centred | bottom);
+    follow(showSceneIconsButton, bottom);
+    follow(sceneLabel, bottom);
+    // The scene toolbar slides in and out by its y: only its width follows.
+    follow(sceneToolbarScrollView, wide, true);
+}
+
+void MainViewController::autoresizeScreen()
+{
+    if (builtSize_.isEmpty())
+        return;
+    for (const AutoresizedWidget& piece : std::as_const(autoresized_)) {
+        if (!piece.widget)
+            continue;
+        QRect frame = autoresizing::resizedFrame(QRectF(piece.frame), QSizeF(builtSize_), QSizeF(size()), piece.mask)
+                          .toRect();
+        if (piece.keepsY)
+            frame.moveTop(piece.widget->y());
+        piece.widget->setGeometry(frame);
+    }
 }

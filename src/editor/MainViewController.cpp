@@ -131,6 +131,7 @@ void MainViewController::resizeEvent(QResizeEvent* event)
         return;
     if (event->oldSize().isValid() && event->oldSize() != event->size())
         viewWillTransition(event->size());
+    autoresizeScreen();
     viewDidLayoutSubviews();
 }
 
@@ -147,6 +148,7 @@ void MainViewController::viewDidLoad()
     buildScreenLayout();
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
+    autoresizeScreen();
 
     // The window flag: false unless the key holds a value.
     const QString windowSizeKey = QStringLiteral("WINDOW_SIZE_KEY");

@@ -16,6 +16,7 @@
 
 #include "app/QuennelViewDelegate.h"
 #include "app/SplitViewController.h"
+#include "canvas/view/Autoresizing.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewState.h"
@@ -253,6 +254,10 @@ public:
 
     // Builds every outlet in code, placed by frame (EditorScreenLayout.cpp).
     void buildScreenLayout();
+    // Moves the pieces of the built layout with the editor's size, each by
+    // its autoresizing rule from the frame it was built with; the layout
+    // pass then sets the frames its own rules own.
+    void autoresizeScreen();
 
     // Layout passes (EditorLayout.cpp) ---------------------------------------------------
     void viewDidLayoutSubviews();
@@ -429,4 +434,12 @@ private:
     QImage projectThumbnailSnapshot(int cornerRadius);
 
     bool viewLoaded_ = false;
+    struct AutoresizedWidget {
+        QPointer<QWidget> widget;
+        QRect frame;
+        AutoresizingMask mask;
+        bool keepsY = false;
+    };
+    QList<AutoresizedWidget> autoresized_;
+    QSize builtSize_;
 };

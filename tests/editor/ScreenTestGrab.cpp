@@ -5,15 +5,21 @@
 #include "ai/image/KestruneUser.h"
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
+#include "app/AppWindow.h"
 #include "app/KestruneManager.h"
+#include "app/LaunchTracking.h"
+#include "app/SceneDelegate.h"
+#include "app/SplitViewController.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/OELoadManager.h"
 #include "common/VersionTracker.h"
 #include "editor/MainViewController.h"
+#include "editor/panels/SidebarPanels.h"
 #include "model/ElementStore.h"
 #include "model/SessionManager.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"
 #include "settings/CloudManager.h"
 #include "storage/DocumentManager.h"
@@ -22,6 +28,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +131,66 @@ TEST_F(ScreenGrab, theEditorStartsInTheAdjustmentStateWithTheDefaultPhoto)
     EXPECT_NEAR(shown.blue(), wanted.blue(), 12);
     const QColor backdrop = meanColour(shot, QRect(onScreen.left() - 30, onScreen.center().y() - 10, 10, 20));
     EXPECT_LT(backdrop.value(), 40);
+}
+
+// A later launch: no welcome screen, the split view at once.
+class LaterLaunch : public LaunchTracking {
+public:
+    void track() override {}
+    bool isFirstLaunchEver() const override { return false; }
+};
+
+TEST_F(ScreenGrab, theProgramWindowShowsTheAdjustmentsSidebarBesideTheEditor)
+{
+    platform::ui::ScopedIdiomOverride idiom(platform::ui::DeviceIdiom::pad);
+    LaterLaunch launches;
+    SceneDelegate scene(launches);
+    scene.sceneWillConnect(SceneSession{});
+    ASSERT_TRUE(scene.window);
+    ASSERT_TRUE(scene.mvc0);
+    scene.window->resize(1440, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(scene.window.get()));
+    clock().advance(1.0);
+    QCoreApplication::processEvents();
+
+    MainViewController& shown = *scene.mvc0;
+    SplitViewController* split = KestruneManager::shared().splitViewController;
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(shown.viewState, MainViewState::adjustMode);
+    AdjustmentsViewHostViewController* sidebar = shown.sidebar_adjustments.get();
+    EXPECT_EQ(split->viewController(SplitViewController::Column::primary), sidebar);
+    ASSERT_TRUE(sidebar->isVisible());
+    ASSERT_FALSE(shown.imageView->image().isNull());
+
+    const QImage shot = scene.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = QStringLiteral(VISTALOOM_GRAB_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shot.save(folder + QStringLiteral("/editor_adjust_sidebar_%1.png").arg(QGuiApplication::platformName())));
+
+    // The sidebar takes the left column at its preferred width; the editor,
+    // with the photo fitted in the middle of its canvas, the rest.
+    const QRect sidebarArea(sidebar->mapTo(scene.window.get(), QPoint(0, 0)), sidebar->size());
+    const QRect editorArea(shown.mapTo(scene.window.get(), QPoint(0, 0)), shown.size());
+    EXPECT_EQ(sidebarArea.width(), 450);
+    // The toolbar spans the narrower editor: its right-hand buttons keep
+    // their margin instead of falling off the edge.
+    ASSERT_TRUE(shown.saveIcon && shown.toolbarView);
+    EXPECT_EQ(shown.toolbarView->width(), shown.width());
+    EXPECT_EQ(shown.saveIcon->geometry().right() + 1, shown.width() - 16);
+    EXPECT_TRUE(shown.saveIcon->isVisible());
+    EXPECT_LT(shown.zoomInButton->geometry().right(), shown.layersIcon->geometry().left());
+    EXPECT_GE(editorArea.left(), sidebarArea.right());
+    EXPECT_GT(editorArea.width(), 900);
+    const QRectF canvas = shown.imageView->mapRectToScene(shown.imageView->imageRect());
+    const QRect onScreen = shown.imageContainerView->mapFromScene(canvas).boundingRect().translated(
+        shown.imageContainerView->mapTo(scene.window.get(), QPoint(0, 0)));
+    ASSERT_GT(onScreen.width(), 300);
+    EXPECT_TRUE(editorArea.contains(onScreen.center()));
+    EXPECT_FALSE(sidebarArea.intersects(onScreen));
+    // The photo's colours on the canvas: the upper middle differs from the
+    // dark backdrop.
+    const QColor photoPatch = meanColour(shot, QRect(onScreen.center().x() - 20, onScreen.top() + onScreen.height() / 4, 40, 20));
+    EXPECT_GT(photoPatch.value(), 60);
 }
 
 } // namespace
