@@ -220,21 +220,30 @@ QRectF MainViewController::contentClippingRect(const CanvasImageView& view)
                                               view.contentMode() == CanvasImageView::ContentMode::scaleAspectFit);
 }
 
-QImage MainViewController::thumbnailSize()
+// The photo's part of the canvas at `factor` times its size in points, cut
+// 4 points in on each side when `inset`; a picture of pixels (device pixel
+// ratio 1) for files and icons.
+static QImage canvasPicture(CanvasImageView& view, double factor, bool inset)
 {
-    if (!imageView || imageView->image().isNull())
-        return {};
-    const double factor = editor_canvas::thumbnailScale(imageView->image().deviceIndependentSize(),
-                                                        imageView->bounds().size(), tabletIdiom());
-    const QRectF rect = contentClippingRect(*imageView);
+    const QRectF rect = MainViewController::contentClippingRect(view);
     platform::debugLog(QStringLiteral("screenScale %1 scale %2  contentClippingRect %3")
                            .arg(screenScale())
                            .arg(factor)
                            .arg(rectText(rect)));
     if (!(factor > 0))
         return {};
-    QImage thumbnail = imageView->snapshotImageInset(factor, true, rect);
-    thumbnail.setDevicePixelRatio(1); // a picture of pixels for files and icons
+    QImage picture = view.snapshotImageInset(factor, inset, rect);
+    picture.setDevicePixelRatio(1);
+    return picture;
+}
+
+QImage MainViewController::thumbnailSize()
+{
+    if (!imageView || imageView->image().isNull())
+        return {};
+    const double factor = editor_canvas::thumbnailScale(imageView->image().deviceIndependentSize(),
+                                                        imageView->bounds().size(), tabletIdiom());
+    const QImage thumbnail = canvasPicture(*imageView, factor, true);
     platform::debugLog(QStringLiteral("thumbnail size %1 x %2").arg(thumbnail.width()).arg(thumbnail.height()));
     return thumbnail;
 }
@@ -245,14 +254,5 @@ QImage MainViewController::contentPixelSize()
         return {};
     const double factor =
         editor_canvas::fullResolutionScale(imageView->image().deviceIndependentSize(), imageView->bounds().size());
-    const QRectF rect = contentClippingRect(*imageView);
-    platform::debugLog(QStringLiteral("screenScale %1 scale %2  contentClippingRect %3")
-                           .arg(screenScale())
-                           .arg(factor)
-                           .arg(rectText(rect)));
-    if (!(factor > 0))
-        return {};
-    QImage picture = imageView->snapshotImageInset(factor, false, rect);
-    picture.setDevicePixelRatio(1);
-    return picture;
+    return canvasPicture(*imageView, factor, false);
 }

@@ -30,6 +30,7 @@
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
 #include "storage/PDLMetadata.h"
+#include "EditorSingletons.h"
 #include "support/TestEnvironment.h"
 #include "widgets/controls/CategoryButton.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
@@ -62,20 +63,7 @@ protected:
         resetSingletons();
     }
 
-    static void resetSingletons()
-    {
-        KestruneManager::resetShared();
-        DocumentManager::resetShared();
-        ElementStore::resetShared();
-        SessionManager::resetShared();
-        OELoadManager::resetShared();
-        KestruneData::resetShared();
-        CloudManager::resetShared();
-        platform::PhotoLibrary::resetShared();
-        ModelManager::resetShared();
-        VersionTracker::resetShared();
-        KestruneUser::resetShared();
-    }
+    static void resetSingletons() { editor_test::resetSingletons(); }
 
     // A new run of the program: the shared stores forget what they held in
     // memory, so only what was written survives.

@@ -23,6 +23,7 @@
 #include "platform/ui/Presenter.h"
 #include "settings/CloudManager.h"
 #include "storage/DocumentManager.h"
+#include "EditorSingletons.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -34,20 +35,7 @@
 
 namespace {
 
-void resetSingletons()
-{
-    KestruneManager::resetShared();
-    DocumentManager::resetShared();
-    ElementStore::resetShared();
-    SessionManager::resetShared();
-    OELoadManager::resetShared();
-    KestruneData::resetShared();
-    CloudManager::resetShared();
-    platform::PhotoLibrary::resetShared();
-    ModelManager::resetShared();
-    VersionTracker::resetShared();
-    KestruneUser::resetShared();
-}
+using editor_test::resetSingletons;
 
 // Mean colour of `area` of `image`.
 QColor meanColour(const QImage& image, const QRect& area)
