@@ -55,3 +55,31 @@ function(vl_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()
+
+# vl_add_grab_test(name LIBS libs... SOURCES files...) — a GoogleTest program
+# that grabs screens: it keeps the platform the caller chose, so CTest runs it
+# offscreen as <name>_offscreen and, when xvfb-run is installed, on an X
+# server as <name>_xvfb. The pictures land in <build>/screenshots.
+function(vl_add_grab_test name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  set(_sources)
+  foreach(_s ${T_SOURCES})
+    list(APPEND _sources ${VL_TEST_DIR}/${_s})
+  endforeach()
+  add_executable(${name}_tests ${_sources} $<TARGET_OBJECTS:vl_test_main_grab>)
+  vl_target_defaults(${name}_tests)
+  target_sources(${name}_tests PRIVATE ${VL_SANITIZER_TEST_SOURCES})
+  target_link_libraries(${name}_tests PRIVATE vl_test_support ${T_LIBS} Qt6::Widgets)
+  target_compile_definitions(${name}_tests PRIVATE
+    VISTALOOM_TEST_RESOURCE_DIR="${VISTALOOM_RESOURCE_DIR}"
+    VISTALOOM_GRAB_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(${name}_tests vl_resources)
+  add_test(NAME ${name}_offscreen COMMAND ${name}_tests)
+  set_tests_properties(${name}_offscreen PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  find_program(VL_XVFB_RUN xvfb-run)
+  if(VL_XVFB_RUN)
+    add_test(NAME ${name}_xvfb
+      COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}_tests>)
+    set_tests_properties(${name}_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+  endif()
+endfunction()

@@ -1,22 +1,4 @@
-# The grab of a test canvas built from the real classes. Its own entry point
-# keeps the platform the caller chose, so it runs offscreen and, when
-# xvfb-run is installed, again on an X server. The pictures land in
-# <build>/screenshots.
-add_executable(canvas_grab_tests
-  ${VL_TEST_DIR}/CanvasGrabTest.cpp
-  ${VL_TEST_DIR}/canvas_grab_main.cpp)
-vl_target_defaults(canvas_grab_tests)
-target_sources(canvas_grab_tests PRIVATE ${VL_SANITIZER_TEST_SOURCES})
-target_link_libraries(canvas_grab_tests PRIVATE vl_test_support vl_ui Qt6::Widgets)
-target_compile_definitions(canvas_grab_tests PRIVATE
-  VISTALOOM_TEST_RESOURCE_DIR="${VISTALOOM_RESOURCE_DIR}"
-  VISTALOOM_GRAB_DIR="${CMAKE_BINARY_DIR}/screenshots")
-add_dependencies(canvas_grab_tests vl_resources)
-add_test(NAME canvas_grab_offscreen COMMAND canvas_grab_tests)
-set_tests_properties(canvas_grab_offscreen PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
-find_program(VL_XVFB_RUN xvfb-run)
-if(VL_XVFB_RUN)
-  add_test(NAME canvas_grab_xvfb
-    COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:canvas_grab_tests>)
-  set_tests_properties(canvas_grab_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
-endif()
+# The grab of a test canvas built from the real classes.
+vl_add_grab_test(canvas_grab
+  LIBS vl_ui
+  SOURCES CanvasGrabTest.cpp)

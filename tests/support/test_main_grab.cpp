@@ -1,4 +1,4 @@
-// Test entry for the canvas grab: a QApplication on the platform the caller
+// Test entry for the grab tests: a QApplication on the platform the caller
 // chose (an X server under Xvfb), Qt's offscreen platform when none is set.
 #include <QApplication>
 
