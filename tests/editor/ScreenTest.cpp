@@ -44,25 +44,8 @@ namespace {
 
 using platform::ui::DeviceIdiom;
 
-class ScreenTest : public testing_support::ServicesTest {
+class ScreenTest : public editor_test::EditorTest {
 protected:
-    void SetUp() override
-    {
-        resetSingletons();
-        recorder = std::make_unique<platform::ui::PresentationRecorder>(false);
-        app = std::make_unique<AppDelegate>();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        app.reset();
-        recorder.reset();
-        clock().runAll();
-        platform::ui::setIdiomOverride(std::nullopt);
-        resetSingletons();
-    }
-
     static void resetSingletons() { editor_test::resetSingletons(); }
 
     // A new run of the program: the shared stores forget what they held in
@@ -85,10 +68,6 @@ protected:
             count += record.className == QLatin1String("QuennelViewController");
         return count;
     }
-
-    std::unique_ptr<platform::ui::PresentationRecorder> recorder;
-    std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<MainViewController> editor;
 };
 
 // An earlier run: a photo was chosen (the session keeps it), a project was

@@ -53,28 +53,7 @@ QColor meanColour(const QImage& image, const QRect& area)
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
 }
 
-class ScreenGrab : public testing_support::ServicesTest {
-protected:
-    void SetUp() override
-    {
-        resetSingletons();
-        // The tab bar the editor presents at launch is recorded, not shown.
-        recorder = std::make_unique<platform::ui::PresentationRecorder>(false);
-        app = std::make_unique<AppDelegate>();
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        app.reset();
-        recorder.reset();
-        clock().runAll();
-        resetSingletons();
-    }
-
-    std::unique_ptr<platform::ui::PresentationRecorder> recorder;
-    std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<MainViewController> editor;
-};
+using ScreenGrab = editor_test::EditorTest;
 
 TEST_F(ScreenGrab, theEditorStartsInTheAdjustmentStateWithTheDefaultPhoto)
 {
