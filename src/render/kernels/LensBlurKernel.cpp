@@ -122,6 +122,17 @@ void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, flo
     gatherTaps<false>(plane, radii, cx, cy, r, p.taps, p.highlights, out);
 }
 
+// The taps of the aperture for radius r: about one per two pixels of its
+// area (taps about 1.4 pixels apart).
+const std::vector<LensTap>& tapsFor(const LensParameters& p, float r)
+{
+    const float area = 0.5f * kPi * r * r;
+    for (const std::vector<LensTap>& set : p.smallerTaps)
+        if (float(set.size()) >= area)
+            return set;
+    return p.taps;
+}
+
 // The fast path's gather: about one tap per two pixels of the aperture's
 // area (taps about 1.4 pixels apart, each a bilinear sample, so a disc of
 // radius 3 needs no 96 taps to look smooth), and no clamping when the
@@ -129,20 +140,14 @@ void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, flo
 void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
                 float out[4])
 {
-    const std::vector<LensTap>* taps = &p.taps;
-    const float area = 0.5f * 3.14159265f * r * r;
-    for (const std::vector<LensTap>& set : p.smallerTaps)
-        if (float(set.size()) >= area) {
-            taps = &set;
-            break;
-        }
+    const std::vector<LensTap>& taps = tapsFor(p, r);
     const float reach = r + 1.f;
     if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(plane.width - 1)
         && cy + reach < float(plane.height - 1) && cy - reach >= float(radii.first)
         && cy + reach < float(radii.last - 1))
-        gatherTaps<true>(plane, radii, cx, cy, r, *taps, p.highlights, out);
+        gatherTaps<true>(plane, radii, cx, cy, r, taps, p.highlights, out);
     else
-        gatherTaps<false>(plane, radii, cx, cy, r, *taps, p.highlights, out);
+        gatherTaps<false>(plane, radii, cx, cy, r, taps, p.highlights, out);
 }
 
 // A pixel of a reduced copy as its gathers read it: its colour (4) and its
@@ -218,17 +223,6 @@ void gatherRecordsClamped(const float* records, int width, int height, float cx,
     }
     for (int k = 0; k < 4; ++k)
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
-}
-
-// The taps of the aperture for radius r: about one per two pixels of its
-// area (see fastGather).
-const std::vector<LensTap>& tapsFor(const LensParameters& p, float r)
-{
-    const float area = 0.5f * kPi * r * r;
-    for (const std::vector<LensTap>& set : p.smallerTaps)
-        if (float(set.size()) >= area)
-            return set;
-    return p.taps;
 }
 
 } // namespace
