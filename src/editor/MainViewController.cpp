@@ -373,8 +373,6 @@ void MainViewController::skySliderTapped(double x)
     qInfo().noquote() << (*step == SkyVideoStep::forward ? "sky video FORWARD" : "sky video BACKWARD");
 }
 
-void MainViewController::stepSkyVideo(SkyVideoStep) {}
-
 void MainViewController::onHelp()
 {
     const QString address = platform::Services::current().settings().value(QString::fromLatin1(AppDelegate::helpSetting));

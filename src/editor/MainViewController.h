@@ -247,8 +247,11 @@ public:
     // The frame step a tap at `x` asks of a slider with `frame`, `value`
     // and `maximum`: none within 0.03 of the value.
     static std::optional<SkyVideoStep> skySliderStep(double x, const QRectF& frame, double value, double maximum);
-    // Steps the sky video by one frame (the sky video fills it in).
+    // Steps the sky video by one frame (EditorSkyVideo.cpp).
     void stepSkyVideo(SkyVideoStep step);
+    // Prepares the player and video view of a newly built or rebuilt sky
+    // element from the video resource `videoName` (EditorSkyVideo.cpp).
+    void setupSkyVideo(ElementView* element, const QString& videoName);
     void onHelp();
     void loadAllFilters();
 
