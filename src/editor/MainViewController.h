@@ -285,9 +285,6 @@ public:
     void loadElementTypes(GroupType group);
     void loadElementIcons();
     ElementView* skyElementView();
-    void showElementTools(bool show);
-    void resetElementToolCells();
-    void selectElementTool();
 
     // Rendering and new base photos (EditorRendering.cpp) ------------------------------------
     void renderImage();
@@ -349,6 +346,11 @@ public:
     void onFilterCategory5();
     std::shared_ptr<OEElementType> filterElementTypes(const IndexPath& indexPath, int group);
     std::shared_ptr<OEPreset> loadFilterPresets(const IndexPath& indexPath);
+
+    // Collections (EditorCollections.cpp) ------------------------------------------------
+    void showElementTools(bool show);
+    void resetElementToolCells();
+    void selectElementTool();
 
     // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
     // The menu actions take no sender.
