@@ -54,7 +54,20 @@ void store(float& field, std::optional<float> value)
         field = *value;
 }
 
+std::shared_ptr<AutoEnhancementProvider>& installedProvider()
+{
+    static std::shared_ptr<AutoEnhancementProvider> provider;
+    return provider;
+}
+
 } // namespace
+
+AutoEnhancementProvider* AutoEnhancementProvider::installed() { return installedProvider().get(); }
+
+void AutoEnhancementProvider::install(std::shared_ptr<AutoEnhancementProvider> provider)
+{
+    installedProvider() = std::move(provider);
+}
 
 void setImagePropertyValue(RenderCoreInterface& core, const QString& toolName, float value)
 {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class QImage;
 class RenderCoreInterface;
 
@@ -33,6 +35,11 @@ public:
     virtual ~AutoEnhancementProvider() = default;
     virtual QList<AutoAdjustmentFilter> autoAdjustmentFilters(const QImage& image, bool adjustRedEye,
                                                               bool adjustLevel) = 0;
+
+    // The provider the program installs at start-up (Enhance asks it); null
+    // until one is installed. Installing an empty pointer removes it.
+    static AutoEnhancementProvider* installed();
+    static void install(std::shared_ptr<AutoEnhancementProvider> provider);
 };
 
 // Copies the suggested face balance, highlights and shadows, vibrance and

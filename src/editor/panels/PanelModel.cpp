@@ -1,0 +1,215 @@
+#include "editor/panels/PanelModel.h"
+
+#include "app/KestruneManager.h"
+#include "editor/MainViewController.h"
+#include "model/ImagePropertyOperations.h"
+#include "model/RenderCoreInterface.h"
+#include "model/SessionManager.h"
+#include "platform/dispatch/Dispatch.h"
+
+#include <cmath>
+
+PanelModel::Effects PanelModel::editorEffects()
+{
+    Effects effects;
+    effects.writeValue = [](const QString& key, float value) {
+        if (RenderCoreInterface* core = RenderCoreInterface::shared())
+            setImagePropertyValue(*core, key, value);
+    };
+    effects.writeToneCurve = [](const QList<double>& points) {
+        if (RenderCoreInterface* core = RenderCoreInterface::shared())
+            setToneCurvePoints(*core, points);
+    };
+    effects.render = [] {
+        if (MainViewController* editor = KestruneManager::shared().mainViewController)
+            editor->renderImage();
+    };
+    effects.saveSession = [] { SessionManager::shared().saveImageProperties(); };
+    return effects;
+}
+
+const QList<double>& PanelModel::identityCurve()
+{
+    static const QList<double> identity = {0, 0.25, 0.5, 0.75, 1};
+    return identity;
+}
+
+PanelModel::PanelModel(QList<EditParameter> parameters, Effects effects)
+    : parameters_(std::move(parameters)), effects_(std::move(effects)), tonePoints_(identityCurve())
+{
+    for (const EditParameter& row : parameters_)
+        values_ << row.defaultValue;
+    written_ = values_;
+}
+
+PanelModel::~PanelModel()
+{
+    // No render here: the editor may be going too. What changed is written
+    // and kept in the session.
+    if (writeChanges() || propertiesChanged_ || saveNowAsked_ || savePending_)
+        effects_.saveSession();
+}
+
+double PanelModel::value(int i) const { return values_.value(i); }
+
+void PanelModel::setValue(int i, double value)
+{
+    if (i < 0 || i >= rowCount() || !std::isfinite(value))
+        return;
+    if (values_[i] == value)
+        return;
+    values_[i] = value;
+    scheduleFlush();
+    notifyChanged();
+}
+
+void PanelModel::stepUp(int i)
+{
+    if (i >= 0 && i < rowCount())
+        setValue(i, parameters_[i].steppedUp(values_[i]));
+}
+
+void PanelModel::stepDown(int i)
+{
+    if (i >= 0 && i < rowCount())
+        setValue(i, parameters_[i].steppedDown(values_[i]));
+}
+
+void PanelModel::resetRow(int i)
+{
+    if (i >= 0 && i < rowCount())
+        setValue(i, parameters_[i].defaultValue);
+}
+
+void PanelModel::loadValue(int i, double value)
+{
+    if (i < 0 || i >= rowCount() || !std::isfinite(value))
+        return;
+    written_[i] = value;
+    if (values_[i] == value)
+        return;
+    values_[i] = value;
+    notifyChanged();
+}
+
+void PanelModel::setTonePoint(int i, double value)
+{
+    if (i < 0 || i >= tonePoints_.size() || !std::isfinite(value) || tonePoints_[i] == value)
+        return;
+    tonePoints_[i] = value;
+    ++toneCurveSignal_;
+    scheduleFlush();
+    notifyChanged();
+}
+
+void PanelModel::setTonePoints(const QList<double>& points)
+{
+    if (points.size() != tonePointCount)
+        return;
+    tonePoints_ = points;
+    ++toneCurveSignal_;
+    scheduleFlush();
+    notifyChanged();
+}
+
+void PanelModel::loadTonePoints(const QList<double>& points)
+{
+    if (points.size() != tonePointCount || points == tonePoints_)
+        return;
+    tonePoints_ = points;
+    notifyChanged();
+}
+
+void PanelModel::propertiesChanged()
+{
+    propertiesChanged_ = true;
+    renderAsked_ = true;
+    scheduleFlush();
+}
+
+void PanelModel::requestRender()
+{
+    renderAsked_ = true;
+    scheduleFlush();
+}
+
+void PanelModel::requestSessionSave()
+{
+    saveNowAsked_ = true;
+    scheduleFlush();
+}
+
+void PanelModel::scheduleFlush()
+{
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    std::weak_ptr<int> alive = alive_;
+    platform::Dispatch::main([this, alive] {
+        if (!alive.expired())
+            flush();
+    });
+}
+
+bool PanelModel::writeChanges()
+{
+    bool wrote = false;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (values_[i] == written_[i])
+            continue;
+        written_[i] = values_[i];
+        if (effects_.writeValue)
+            effects_.writeValue(rawValue(parameters_[i].name), float(values_[i]));
+        wrote = true;
+    }
+    if (toneCurveSignal_ != writtenToneSignal_) {
+        writtenToneSignal_ = toneCurveSignal_;
+        if (effects_.writeToneCurve)
+            effects_.writeToneCurve(tonePoints_);
+        wrote = true;
+    }
+    return wrote;
+}
+
+void PanelModel::flush()
+{
+    if (!flushQueued_)
+        return;
+    flushQueued_ = false;
+    const bool wrote = writeChanges();
+    const bool changedProperties = wrote || propertiesChanged_;
+    const bool render = wrote || renderAsked_;
+    const bool saveNow = saveNowAsked_;
+    renderAsked_ = propertiesChanged_ = saveNowAsked_ = false;
+    if (render && effects_.render)
+        effects_.render();
+    if (saveNow)
+        saveSessionNow();
+    else if (changedProperties)
+        scheduleSessionSave();
+}
+
+void PanelModel::scheduleSessionSave()
+{
+    savePending_ = true;
+    const quint64 generation = ++saveGeneration_;
+    std::weak_ptr<int> alive = alive_;
+    platform::Dispatch::mainAfter(sessionSaveDelay, [this, alive, generation] {
+        if (!alive.expired() && generation == saveGeneration_)
+            saveSessionNow();
+    });
+}
+
+void PanelModel::saveSessionNow()
+{
+    ++saveGeneration_; // a save still waiting has nothing left to keep
+    savePending_ = false;
+    if (effects_.saveSession)
+        effects_.saveSession();
+}
+
+void PanelModel::notifyChanged()
+{
+    if (changed)
+        changed();
+}

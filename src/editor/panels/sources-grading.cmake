@@ -1,0 +1,1 @@
+vl_sources(UI AdjustmentType.cpp EditParameter.cpp TrackGradient.cpp PanelModel.cpp CustomSlider.cpp)
