@@ -6,6 +6,7 @@
 #include "app/SceneDelegate.h"
 #include "common/VersionTracker.h"
 #include "platform/Services.h"
+#include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
 
@@ -53,6 +54,8 @@ int runApplication(int argc, char** argv)
     // The render core answers for the document model and draws through one reused context.
     KestruneCore::installAsRenderCore();
     KestruneCore::shared().context = std::make_shared<RenderContext>();
+    // Enhance in the adjustments panel asks this provider.
+    AutoEnhancementProvider::install(std::make_shared<AutoEnhancer>());
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunchingWithOptions({});

@@ -1,0 +1,2 @@
+vl_add_test(render_autoenhance_tests LIBS vl_core
+  SOURCES AutoEnhancerTests.cpp)
