@@ -225,8 +225,7 @@ int main(int argc, char** argv)
     w.add("oceanSurface5.png", [] { return waterSurface(512, "ocean", 5); });
     w.add("spice_none_demo.jpg", [] { return landscape(512, 512, 11, TimeOfDay::day); });
     w.add("video_none.jpg", [] { return landscape(320, 180, 12, TimeOfDay::dusk); });
-    for (const char* name : {"blurTypeIcon1.png", "styleTypeIcon1.png"})
-        w.add(name, [n = QString::fromLatin1(name)] { return icon(128, n); });
+    w.add("styleTypeIcon1.png", [] { return icon(128, QStringLiteral("styleTypeIcon1.png")); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
         const QString lut = row.value("LUTPath");
@@ -279,7 +278,7 @@ int main(int argc, char** argv)
             w.add(mask, [] { return radialMask(512, 512, 0.18, 0.42, 0.5, 0.45, 0.75); });
         else
             w.add(mask, [] { return radialMask(512, 512, 0.2, 0.75, 0.5, 0.5, 1.0); });
-        w.add(row.value("iconPath"), [n = row.value("iconPath")] { return icon(128, n); });
+        // The type's picture is rendered by tools/blur_previews.
     }
 
     const auto iconColumn = [&](const QString& table, const QString& column) {
