@@ -153,15 +153,6 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     });
 }
 
-void MainViewController::removeAllElements()
-{
-    _selectedElement = nullptr;
-    for (ElementView* element : elementViews()) {
-        element->removeFromSuperview();
-        element->deleteLater();
-    }
-}
-
 void MainViewController::fitImageView()
 {
     if (!imageView)

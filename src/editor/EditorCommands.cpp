@@ -793,8 +793,4 @@ void MainViewController::onAppSettings()
     platform::ui::Presenter::present(settings, this, options);
 }
 
-void MainViewController::onUndo() { ElementStore::shared().undo(); }
-
-void MainViewController::onRedo() { ElementStore::shared().redo(); }
-
 void MainViewController::onLayers() { platform::debugLog(QStringLiteral("onLayers")); }

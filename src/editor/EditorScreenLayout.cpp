@@ -175,10 +175,15 @@ void MainViewController::buildScreenLayout()
     slidersIcon = symbolButton(toolbar, QRect(W - 152, 20, 40, 40), QStringLiteral("chart.bar.xaxis"),
                                QStringLiteral("slidersIcon"));
     connect(slidersIcon, &QToolButton::clicked, this, &MainViewController::onToolsIcon);
+    connect(undoIcon, &QToolButton::clicked, this, &MainViewController::onUndo);
+    connect(redoIcon, &QToolButton::clicked, this, &MainViewController::onRedo);
+    connect(layersIcon, &QToolButton::clicked, this, &MainViewController::onLayers);
     showElementsIcon = symbolButton(toolbar, QRect(W - 104, 0, 40, 40), QStringLiteral("sparkles"),
                                     QStringLiteral("showElementsIcon"));
     showElementsIcon2 = symbolButton(toolbar, QRect(W - 104, 20, 40, 40), QStringLiteral("sparkles"),
                                      QStringLiteral("showElementsIcon2"));
+    connect(showElementsIcon, &QToolButton::clicked, this, &MainViewController::onShowElements);
+    connect(showElementsIcon2, &QToolButton::clicked, this, &MainViewController::onShowElements);
     saveIcon = symbolButton(toolbar, QRect(W - 56, 20, 40, 40), QStringLiteral("square.and.arrow.down"),
                             QStringLiteral("saveIcon"));
 

@@ -16,6 +16,7 @@
 
 #include "app/QuennelViewDelegate.h"
 #include "app/SplitViewController.h"
+#include "canvas/element/ElementDelegate.h"
 #include "canvas/view/Autoresizing.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
@@ -79,7 +80,8 @@ class MainViewController : public QWidget,
                            public ElementsViewDelegate,
                            public PDLPhotoDelegate,
                            public PDLDepthDataDelegate,
-                           public OEImageDelegate {
+                           public OEImageDelegate,
+                           public ElementDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -279,12 +281,61 @@ public:
     void selectSkyElement();
     void refreshSkyTools();
     void updateElementEditability();
-    // Element collection hooks the view states use.
+
+    // Selection, layer order, undo and redo (EditorSelection.cpp, EditorUndoRedo.cpp) ----------
+    // Drops the selection (kept in maskMode) and hides the element tools.
     void deselectElements();
     void hideAllEditingHandlers();
+    // Selects an unlocked, editable element and loads the tools of its type.
+    void selectElement(ElementView* element);
+    // `elementTypeArray` becomes the catalogue's types of `group`.
     void loadElementTypes(GroupType group);
+    // Appends every catalogue type to `elementTypeArray`.
+    void loadAllElementTypes();
+    // `elementIcons` becomes the icons of `elementTypeArray`, in its order.
     void loadElementIcons();
+    void layoutElementsView();
+    // The first sky element on the canvas, or nullptr.
     ElementView* skyElementView();
+    // Removes every element view from the canvas and clears the selection;
+    // the element store keeps its states.
+    void removeAllElements();
+    void flipSelectedElement();
+    // Places the sky's picture on the canvas as a new sky is placed.
+    void resetSkyElement();
+    // The element library: the split view's sidebar on the tablet idiom, a
+    // page sheet elsewhere.
+    void onShowElements();
+    // Exchanges two element views in the layer order and stores the new
+    // order (one undo step per live element).
+    void moveLayer(const QString& fromID, const QString& toID);
+    // ElementDelegate: what the editor does when an element view reports.
+    void elementDidTap(ElementView* element) override;
+    void elementDidBeginMoving(ElementView* element) override;
+    void elementDidChangeMoving(ElementView* element) override;
+    void elementDidEndMoving(ElementView* element) override;
+    void elementDidBeginRotating(ElementView* element) override;
+    void elementDidChangeRotating(ElementView* element) override;
+    void elementDidEndRotating(ElementView* element) override;
+    void elementDidBeginShadow(ElementView* element) override;
+    void elementDidChangeShadow(ElementView* element) override;
+    void elementDidEndShadow(ElementView* element) override;
+    void elementDidClose(ElementView* element) override;
+    // The canvas pan (canvas gestures) pans only while this is set; the
+    // rotate and shadow handles turn it off while they are dragged.
+    bool panGestureEnabled = true;
+    // Undo and redo.
+    void onUndo();
+    void onRedo();
+    // Updates the undo and redo icons on the next turn of the main queue.
+    void refreshUndoRedoIcons();
+    // Each icon takes clicks exactly while its stack is not empty.
+    void updateUndoRedoIcons();
+    // Makes the canvas or the base photo show the store's last state.
+    void applyStoreLastState();
+    // Puts the element views in the order a reopened project has: skies
+    // first, then by the stored index.
+    void orderElementViewsByIndex();
 
     // Rendering and new base photos (EditorRendering.cpp) ------------------------------------
     void renderImage();
@@ -316,8 +367,6 @@ public:
     void settleRender(std::function<void()> then);
     // Renders already asked for show a replaced photograph: none reaches the canvas.
     void discardRenders();
-    // Removes every element view from the canvas and clears the selection.
-    void removeAllElements();
     // The renders of the base photograph and the water pass (EditorRendering.cpp).
     struct RenderPipeline;
     std::shared_ptr<RenderPipeline> renderPipeline;
@@ -381,8 +430,6 @@ public:
     void onDecreaseSize();
     void onZoomToFit();
     void onAppSettings();
-    void onUndo();
-    void onRedo();
     void onLayers();
     void onScenePro() { onOpenTabBar(); }
     void recordImageState();

@@ -30,6 +30,8 @@ public:
 
     GroupType groupType = GroupType::skies;
     MainViewState viewState = MainViewState::sceneMode;
+    // False while the library is presented as a sheet instead of in the sidebar.
+    bool sideBarMode = true;
 
     // Reloads the library for the current group and state.
     void reloadElements();
