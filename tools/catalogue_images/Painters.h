@@ -41,8 +41,6 @@ QImage sky(int width, int height, quint32 seed, const QString& mood);
 
 // A cut-out on a transparent canvas, chosen by keywords of its name.
 QImage element(int size, const QString& name, quint32 seed);
-// A light overlay (flare, leak, glow) on transparency for screen blending.
-QImage overlay(int size, const QString& name, quint32 seed);
 // Water textures: a tangent-space normal map and a surface colour texture.
 QImage normalMap(int size, const QString& name, quint32 seed);
 QImage waterSurface(int size, const QString& name, quint32 seed);

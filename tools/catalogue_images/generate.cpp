@@ -252,10 +252,12 @@ int main(int argc, char** argv)
             w.add(row.value("iconPath"), [=] { return sky(160, 120, seed, mood); });
             continue;
         }
+        // Overlays are lens flares: tools/flare_textures renders their icons
+        // and pictures from the presets themselves.
+        if (group == "OVERLAYS")
+            continue;
         if (group == "ELEMENTS")
             make = [=] { return element(512, name, seed); };
-        else if (group == "OVERLAYS")
-            make = [=] { return overlay(512, name, seed); };
         else if (group == "TEXT")
             make = [=] { return textSample(256, name, seed); };
         else

@@ -1,5 +1,5 @@
 # Generates every image the catalogue tables name (look-up tables, skies,
-# elements, overlays, water textures, masks, icons, demo pictures) plus the
+# elements, water textures, masks, icons, demo pictures) plus the
 # fixed images the program loads by name, into <build>/resources/images.
 # The generator reads the tables, so it reruns whenever a table or its own
 # source changes; a stamp file stands for its many outputs.

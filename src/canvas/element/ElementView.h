@@ -18,7 +18,7 @@
 #pragma once
 
 #include "canvas/element/ElementGeometry.h"
-#include "canvas/flare/FlarePresetBuilder.h"
+#include "canvas/flare/FlarePresetTarget.h"
 #include "canvas/view/CanvasView.h"
 #include "model/ElementState.h"
 
@@ -204,6 +204,11 @@ public:
     // A `brightness` piece, whose alpha follows `ep->brightness`.
     void addFlarePieceAlt(const QString& imageName, double depth, double sizeFactor) override;
     void appendFlarePiece(FlareImageView* piece) override;
+    QPointF flareBaseCenter() const override;
+    // Fills this fresh lens flare from the preset `name`, its random copies
+    // drawn from a generator seeded by `ID`; false (and nothing built) when
+    // no preset has that name.
+    bool buildFlarePreset(const QString& name);
     // Lays every piece out for the element's place on the canvas; `scale`
     // also scales them (the rotate handle and the pinch pass elementScale).
     void layoutFlarePieces(std::optional<double> scale = std::nullopt);

@@ -7,6 +7,8 @@
 #include "canvas/element/ElementHandleView.h"
 #include "canvas/flare/FlareImageView.h"
 #include "canvas/view/CanvasImageView.h"
+#include "editor/flares/FlarePresetBuilder.h"
+#include "editor/flares/FlareRandom.h"
 #include "model/OEElementProperties.h"
 #include "platform/resources/Resources.h"
 
@@ -56,10 +58,20 @@ void ElementView::addFlareBaseImage(const QString& imageName, double width, doub
     initialBounds = bounds();
 }
 
+QPointF ElementView::flareBaseCenter() const
+{
+    return contentView ? contentView->center() : QPointF(bounds().width() / 2, bounds().height() / 2);
+}
+
+bool ElementView::buildFlarePreset(const QString& name)
+{
+    FlareRandom random = FlareRandom::forElement(ID);
+    return flares::buildFlarePreset(*this, name, random);
+}
+
 void ElementView::addFlareCenterPiece(const QString& imageName, double width, double height)
 {
-    const QPointF middle = contentView ? contentView->center() : QPointF(bounds().width() / 2, bounds().height() / 2);
-    appendFlarePiece(flarePieces::centerPiece(imageName, width, height, middle));
+    appendFlarePiece(flarePieces::centerPiece(imageName, width, height, flareBaseCenter()));
 }
 
 void ElementView::addFlarePiece(const QString& imageName, double depth, double opacity, double sizeFactor)

@@ -1,3 +1,2 @@
 vl_sources(UI
-  FlareImageView.cpp
-  FlarePresetBuilder.cpp)
+  FlareImageView.cpp)

@@ -7,7 +7,6 @@
 #include "ElementViewTestSupport.h"
 
 #include "canvas/flare/FlareImageView.h"
-#include "canvas/flare/FlarePresetBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,7 @@ struct FlareCanvas {
         flare->setCenter(QPointF(400, 300));
         flare->parentSize = QSizeF(1600, 1200);
         flare->parentCenter = QPointF(800, 600);
-        buildFlarePreset(*flare, QStringLiteral("ORVINE1"));
+        flare->buildFlarePreset(QStringLiteral("ORVINE1"));
     }
     CanvasView canvas;
     ElementView* flare;

@@ -8,10 +8,12 @@
 #include "canvas/element/ElementHandleView.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
-#include "canvas/flare/FlarePresetBuilder.h"
+#include "canvas/flare/FlarePresetTarget.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OEElementType.h"
+#include "editor/flares/FlarePresetBuilder.h"
+#include "editor/flares/FlareRandom.h"
 #include "catalogue/OELoadManager.h"
 #include "model/ElementStore.h"
 #include "model/OEElementProperties.h"
@@ -127,6 +129,7 @@ public:
     {
         appendFlarePiece(flarePieces::centerPiece(name, width, height, element_->contentView->center()));
     }
+    QPointF flareBaseCenter() const override { return element_->contentView->center(); }
     void addFlarePiece(const QString& name, double depth, double opacity, double factor) override
     {
         appendFlarePiece(
@@ -228,7 +231,8 @@ TEST_F(CanvasGrab, ASkyASelectedElementAFlareAndAMaskedElement)
     flare->parentCenter = QPointF(size.width(), size.height());
     imageView->addSubview(flare);
     FlareElementTarget flareTarget(flare);
-    buildFlarePreset(flareTarget, QStringLiteral("ORVINE1"));
+    FlareRandom random(1);
+    ASSERT_TRUE(flares::buildFlarePreset(flareTarget, QStringLiteral("ORVINE1"), random));
     flare->ep->brightness = 0.5f;
     flareTarget.placeLight(QPointF(620, 110));
     flare->applyFilters();

@@ -1,15 +1,13 @@
-// Builds a lens flare from its preset name: the base image at the light
-// source, then the pieces from back to front. Only the default preset,
-// "ORVINE1", is built here; any other name builds nothing. The builder only
-// creates pieces; the caller lays them out (FlareImageView::layoutPiece).
+// What the lens-flare preset builder (src/editor/flares) needs of the
+// element it fills: the element's four flare adders, a way to stack a piece
+// the builder made itself, and where the base picture's middle is.
 #pragma once
 
+#include <QPointF>
 #include <QString>
 
 class FlareImageView;
 
-// What the builder needs of the lens-flare element it fills: the element's
-// four flare adders and a way to stack a piece the builder made itself.
 class FlarePresetTarget {
 public:
     virtual ~FlarePresetTarget() = default;
@@ -20,8 +18,7 @@ public:
     // Appends `piece` to the element's pieces and adds it as its topmost
     // subview; the element takes ownership.
     virtual void appendFlarePiece(FlareImageView* piece) = 0;
+    // The centre of the base picture (the light source) in the element's
+    // own coordinates; centred pieces are placed there.
+    virtual QPointF flareBaseCenter() const = 0;
 };
-
-// Fills `element`, a fresh lens-flare element with its parent size and
-// centre already set, from the preset `name` (exact, case-sensitive).
-void buildFlarePreset(FlarePresetTarget& element, const QString& name);

@@ -1,0 +1,4 @@
+vl_sources(UI
+  FlarePresetBuilder.cpp
+  FlarePresetTable.cpp
+  FlareRandom.cpp)
