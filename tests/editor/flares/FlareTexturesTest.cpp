@@ -88,7 +88,8 @@ TEST_F(FlareTexturesTest, EveryNamedPictureExistsDecodesAndFadesOutBeforeItsBord
     EXPECT_LE(decodedBytes, 128LL * 1024 * 1024) << decodedBytes;
 }
 
-TEST_F(FlareTexturesTest, EveryOverlayRowNamesAPreset)
+// And the other way round: every preset can be placed from the library.
+TEST_F(FlareTexturesTest, EveryOverlayRowNamesAPresetAndEveryPresetHasARow)
 {
     const auto table = FlarePresetTable::shared();
     ASSERT_TRUE(table);
@@ -96,6 +97,7 @@ TEST_F(FlareTexturesTest, EveryOverlayRowNamesAPreset)
     OELoadManager& catalogue = OELoadManager::shared();
     catalogue.loadElementTypes();
     int overlays = 0;
+    QSet<QString> placeable;
     for (const auto& type : catalogue.elementTypes) {
         if (type->groupID != 2)
             continue;
@@ -103,8 +105,11 @@ TEST_F(FlareTexturesTest, EveryOverlayRowNamesAPreset)
         ASSERT_TRUE(type->name);
         SCOPED_TRACE(qPrintable(*type->name));
         EXPECT_NE(table->find(*type->name), nullptr);
+        placeable.insert(*type->name);
     }
-    EXPECT_GT(overlays, 0);
+    EXPECT_EQ(overlays, table->presets.size());
+    for (const FlarePreset& p : table->presets)
+        EXPECT_TRUE(placeable.contains(p.name)) << qPrintable(p.name) << " has no overlay row";
     OELoadManager::resetShared();
 }
 
