@@ -137,12 +137,6 @@ QList<ElementView*> MainViewController::elementViews() const
     return elements;
 }
 
-ElementView* MainViewController::addElement(qint64 elementID, const std::optional<ElementState>& state, double,
-                                            double)
-{
-    return elementFactory ? elementFactory(elementID, state) : nullptr;
-}
-
 void MainViewController::hideSelectedHandles()
 {
     if (_selectedElement)
@@ -542,18 +536,8 @@ void MainViewController::pasteAsNewProject(const QImage& image)
 
 void MainViewController::onDuplicate()
 {
-    ElementView* selected = _selectedElement;
-    if (!selected)
-        return;
-    ElementView* copy = addElement(selected->elementID, std::nullopt, 0, 0);
-    if (!copy)
-        return;
-    if (copy->ep->skyLayer)
-        return;
-    if (selected->elementState)
-        copy->restoreElementStateAnimated(*selected->elementState);
-    copy->captureElementState(false);
-    clearUndoHistory();
+    if (ElementView* selected = _selectedElement)
+        duplicateElement(selected->ID);
 }
 
 // The save dialog and image exports ----------------------------------------------------------------

@@ -385,26 +385,6 @@ void MainViewController::loadAllFilters()
         allFilters.append(preset);
 }
 
-// Element library -----------------------------------------------------------------------
-
-void MainViewController::selectCatalogueElement(qint64 elementID)
-{
-    addElement(elementID, std::nullopt);
-}
-
-void MainViewController::addImportedElement(const QImage& image, bool isText)
-{
-    platform::debugLog(QStringLiteral("addImportedElement %1x%2 text %3")
-                           .arg(image.width())
-                           .arg(image.height())
-                           .arg(isText));
-}
-
-void MainViewController::addImportedSky(const QImage& image)
-{
-    platform::debugLog(QStringLiteral("addImportedSky %1x%2").arg(image.width()).arg(image.height()));
-}
-
 // Photo holder -----------------------------------------------------------------------------
 
 void MainViewController::importFile()

@@ -27,6 +27,7 @@
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -39,11 +40,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AdjustmentsViewHostViewController;
 class CategoryButton;
 class CollectionView;
 class DrawerView;
+class ElementDelegate;
 class ElementToolManager;
 class ElementView;
 class ElementsViewController;
@@ -371,6 +374,65 @@ public:
     struct RenderPipeline;
     std::shared_ptr<RenderPipeline> renderPipeline;
 
+    // Adding and duplicating elements (EditorAddElements.cpp) ----------------------------------
+    // A catalogue element at (x, y), the canvas centre when both are 0, selected
+    // with its first state and one addition step; with `state`, that saved element
+    // rebuilt under its ID with nothing recorded. Refuses the text and import
+    // identities; a new lens flare goes to addElementView and yields none.
+    ElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
+    // A catalogue element (or lens flare) at a point, with its tools loaded.
+    void addElementByType(qint64 elementID, double x, double y);
+    // A new lens flare of the catalogue type; (0, 0) places it at a quarter of the canvas.
+    void addElementView(qint64 elementType, double x, double y);
+    // The flare placement behind addElementView; with `state` the flare is
+    // rebuilt under the saved ID and put in the store unrecorded.
+    ElementView* placeFlare(qint64 elementType, const std::optional<ElementState>& state, double x, double y);
+    // The text drawn at 80 points (shrunk to fit 448) into a 512-point
+    // picture, added as a text element; nothing for an empty text, an
+    // invalid colour or a font family that is not installed.
+    void addTextImageElement(const QString& text, const QString& fontName, const QColor& color);
+    static QImage textPicture(const QString& text, const QString& fontName, const QColor& color);
+    // A copy of the element with that ID, 10 points right of and below it;
+    // nothing for a sky. Leaves both undo stacks empty.
+    void duplicateElement(const QString& ID);
+    void restoreElement(const ElementState& state);
+    ElementView* restoreImportedElement(const QImage& image, const std::optional<ElementState>& state, bool isText);
+    ElementView* restoreImportedSky(const QImage& image, const std::optional<ElementState>& state);
+    // Takes every sky off the canvas and out of the store, without a step.
+    // The skies a new sky replaces are kept aside: undoing the new sky's
+    // addition brings them back, redoing it puts them aside again.
+    void removeSkyElements();
+    bool skyAdditionUndone(const QUuid& additionID);
+    bool skyAdditionRedone(const QUuid& additionID);
+    // The group that decides how an identity is added: its catalogue type's,
+    // else that of the first type of the current group.
+    std::optional<qint64> elementGroup(qint64 elementID) const;
+    ElementDelegate* elementDelegate();
+    void loadElementToolsFor(const OEElementType& type);
+    void selectNewElement(ElementView* element);
+    std::optional<QRectF> existingSkyFrame() const;
+    double replaceSkies();
+    QSizeF skyPictureSize(const QImage& picture) const;
+    void placeSky(ElementView* sky, double baseline, const QImage& picture);
+    void moveSceneToolbarAway();
+    ElementView* buildImportedElement(const QImage& picture, bool isText, bool restoring);
+    ElementView* buildImportedSky(const QImage& picture, bool restoring);
+    void finishRestoredImport(ElementView* element, const std::optional<ElementState>& state);
+    void replacedSkiesReplacedBy(const QUuid& additionID);
+    void pruneAsideSkies();
+    struct AsideSky {
+        std::unique_ptr<ElementView> view;
+        std::optional<ElementState> state;
+        QPointer<ElementView> onCanvas;
+    };
+    struct SkyReplacement {
+        QUuid additionID;
+        std::vector<AsideSky> skies;
+        bool onCanvas = false;
+    };
+    std::vector<AsideSky> pendingAsideSkies_;
+    std::vector<SkyReplacement> skyReplacements_;
+
     // Category tabs (EditorCategoryTabs.cpp) ---------------------------------------------
     void setElementCategoryTabs(GroupType group);
     void clearCategoryButtons();
@@ -446,9 +508,6 @@ public:
     // layer order: `imageView` once the layout is built.
     QPointer<CanvasView> canvasView;
     QList<ElementView*> elementViews() const;
-    // Makes the element view of a type; the canvas installs it.
-    std::function<ElementView*(qint64 elementID, const std::optional<ElementState>& state)> elementFactory;
-    ElementView* addElement(qint64 elementID, const std::optional<ElementState>& state, double x = 0, double y = 0);
     // The image the exports use: the shown image, or the flattened canvas.
     std::optional<QImage> flattenedImage();
 

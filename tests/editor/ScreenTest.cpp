@@ -404,13 +404,12 @@ TEST_F(ScreenSelectionTest, theLibraryHandsAChosenElementToTheEditor)
     EXPECT_EQ(editor->sidebar_elements->delegate, editor.get());
     EXPECT_EQ(editor->sidebar_adjustments->delegate, editor.get());
     EXPECT_EQ(editor->sidebar_lensblur->delegate, editor.get());
-    QList<qint64> made;
-    editor->elementFactory = [&made](qint64 elementID, const std::optional<ElementState>&) {
-        made.append(elementID);
-        return nullptr;
-    };
-    editor->sidebar_elements->delegate->selectCatalogueElement(42);
-    EXPECT_EQ(made, QList<qint64>({42}));
+    // The catalogue's "Gull" lands on the canvas, selected.
+    editor->sidebar_elements->delegate->selectCatalogueElement(200);
+    ElementView* added = editor->selectedElement();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->elementID, 200);
+    EXPECT_TRUE(editor->elementViews().contains(added));
 }
 
 } // namespace

@@ -236,9 +236,8 @@ TEST_F(ElementEndToEnd, editorDuplicatesTheSelectedElement)
 {
     MainViewController editor;
     editor.canvasView = host.rootView();
-    editor.elementFactory = [this](qint64, const std::optional<ElementState>&) {
-        return addElement(QPointF(100, 100));
-    };
+    // The editor builds the copy from the catalogue type's picture.
+    OELoadManager::shared().elementTypes.first()->imagePath = QStringLiteral("blankMask100x100");
     ElementView* source = addElement(QPointF(300, 200));
     source->setScale(0, 1);
     source->setScale(3, 2);
