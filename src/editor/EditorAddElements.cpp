@@ -12,7 +12,6 @@
 #include "canvas/element/ElementDelegate.h"
 #include "canvas/element/ElementHandleView.h"
 #include "canvas/element/ElementView.h"
-#include "canvas/flare/FlarePresetBuilder.h"
 #include "canvas/operations/ElementPlacement.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OEElementType.h"
@@ -358,7 +357,7 @@ ElementView* MainViewController::placeFlare(qint64 elementType, const std::optio
 
     const std::shared_ptr<OEElementType> type = OELoadManager::shared().getElementByType(elementType);
     const QString preset = type && type->name ? *type->name : QStringLiteral("ORVINE1");
-    buildFlarePreset(*element, preset);
+    element->buildFlarePreset(preset);
 
     element->centerElement(ep_::flareCentre(canvas, x, y));
 
