@@ -125,8 +125,7 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     platform::Dispatch::mainAfter(0.2, [self] {
         if (!self)
             return;
-        // The preset thumbnails are refreshed here once the
-        // editor's collections exist.
+        self->refreshFilterThumbnails();
         if (self->imageView)
             self->imageView->setHidden(false);
         if (self->imageView2)

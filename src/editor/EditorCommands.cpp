@@ -75,13 +75,6 @@ QImage statusSymbol(const QString& name)
     return platform::ui::systemSymbolImage(name, 24, Qt::white, platform::ui::SymbolWeight::thin);
 }
 
-// The id of the editor's image state in the element store.
-const QUuid& imageStateID()
-{
-    static const QUuid id = QUuid::createUuid();
-    return id;
-}
-
 QByteArray encodeImage(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
@@ -154,19 +147,6 @@ std::optional<QImage> MainViewController::flattenedImage()
     if (flat.isNull())
         return std::nullopt;
     return flat;
-}
-
-void MainViewController::recordImageState()
-{
-    const std::shared_ptr<OEImage> image = baseImage();
-    if (!image || !image->ip)
-        return;
-    ElementState state;
-    state.id = imageStateID();
-    state.stateType = StateType::image;
-    state.ID = QStringLiteral("999");
-    state.ip = *image->ip;
-    ElementStore::shared().update(state, false, StateChangeType::imageData);
 }
 
 // New base photo and projects -------------------------------------------------------------

@@ -202,10 +202,14 @@ void MainViewController::viewDidLoad()
     pdlPhoto->delegate = this;
     loadAllFilters();
 
+    setupFilterCollectionView();
     filterToolManager->loadTools();
+    setupFilterToolCollectionView();
+    setupElementCollectionView();
     OEElementType skyType;
     skyType.skyLayer = true;
     elementToolManager->loadTools(skyType);
+    setupElementToolCollectionView();
 
     QPointer<MainViewController> self(this);
     platform::Dispatch::mainAfter(0.1, [] { DocumentManager::sharedDocumentManager().initDocumentManager(); });
@@ -214,6 +218,7 @@ void MainViewController::viewDidLoad()
     if (!documents.isEmpty())
         qInfo().noquote() << "document folder: " + QUrl::fromLocalFile(documents).toString();
 
+    initImageState();
     context = std::make_shared<RenderContext>();
 
     SessionManager& session = SessionManager::shared();

@@ -21,11 +21,13 @@
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewState.h"
+#include "editor/crop/CropViewControllerDelegate.h"
 #include "editor/panels/ElementsViewDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
+#include "widgets/controls/CollectionView.h"
 
 #include <QColor>
 #include <QImage>
@@ -45,6 +47,7 @@
 class AdjustmentsViewHostViewController;
 class CategoryButton;
 class CollectionView;
+class CropViewController;
 class DrawerView;
 class ElementDelegate;
 class ElementToolManager;
@@ -84,7 +87,10 @@ class MainViewController : public QWidget,
                            public PDLPhotoDelegate,
                            public PDLDepthDataDelegate,
                            public OEImageDelegate,
-                           public ElementDelegate {
+                           public ElementDelegate,
+                           public CollectionViewDataSource,
+                           public CollectionViewDelegate,
+                           public CropViewControllerDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -458,10 +464,52 @@ public:
     std::shared_ptr<OEElementType> filterElementTypes(const IndexPath& indexPath, int group);
     std::shared_ptr<OEPreset> loadFilterPresets(const IndexPath& indexPath);
 
-    // Collections (EditorCollections.cpp) ------------------------------------------------
+    // Collections and image steps (EditorCollections.cpp, EditorImageSteps.cpp) ----------
+    // The editor answers the four collections as their data source and
+    // delegate; a collection is told apart by comparing it with the four
+    // fields (any other one counts as the element tool strip).
     void showElementTools(bool show);
     void resetElementToolCells();
     void selectElementTool();
+    void selectFilterTool();
+    // Built once by the first load, in the order preset picker, adjustment
+    // tools, element library, element tools.
+    void setupElementCollectionView();
+    void setupFilterCollectionView();
+    void setupElementToolCollectionView();
+    void setupFilterToolCollectionView();
+    // Renders the preset thumbnails of the current photo on a worker from a
+    // snapshot taken here; the newest pass installs its list whole on the
+    // main queue and the preset picker reloads 0.2 s later.
+    void refreshFilterThumbnails();
+    // Passes started; a finished pass whose number is older installs nothing.
+    quint64 filterThumbnailPass = 0;
+    int numberOfSections(CollectionView* collectionView) override;
+    int numberOfItemsInSection(CollectionView* collectionView, int section) override;
+    CollectionViewCell* cellForItemAtIndexPath(CollectionView* collectionView, IndexPath indexPath) override;
+    QString dragTextForItem(CollectionView* collectionView, IndexPath indexPath) override;
+    void willDisplayCell(CollectionView* collectionView, CollectionViewCell* cell, IndexPath indexPath) override;
+    void didSelectItemAtIndexPath(CollectionView* collectionView, IndexPath indexPath) override;
+    QMarginsF insetForSectionAtIndex(CollectionView* collectionView, int section);
+
+    // Makes `imageState` and puts it in the element store without a step
+    // (first load).
+    void initImageState();
+    // Records the live properties of the base photo as one image step.
+    void recordImageState();
+    // Makes a recorded image state current: a copy of its properties
+    // becomes live, its preset current, and the canvas renders.
+    void restoreImageState(const ElementState& state);
+    // Writes a water type's settings into the live properties and records a step.
+    void applyReflectionPreset(const OEElementType& type);
+    // Empties the history, then shows the crop screen over the editor.
+    void onCropButton();
+    void presentCropView();
+    // Installs the cropped photo (its live properties kept) with a blank sky mask.
+    void finishCrop(const QImage& croppedImage);
+    void cropViewControllerDidCrop(CropViewController* controller, const QImage& croppedImage,
+                                   const QImage& maskImage) override;
+    void cropViewControllerDidCancel(CropViewController* controller) override;
 
     // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
     // The menu actions take no sender.
@@ -494,7 +542,6 @@ public:
     void onAppSettings();
     void onLayers();
     void onScenePro() { onOpenTabBar(); }
-    void recordImageState();
 
     // Toasts over the editor's view.
     void showSavingHUD();

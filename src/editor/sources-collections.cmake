@@ -1,1 +1,1 @@
-vl_sources(UI EditorCollections.cpp)
+vl_sources(UI EditorCollections.cpp EditorImageSteps.cpp)

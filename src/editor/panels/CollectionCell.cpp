@@ -2,7 +2,7 @@
 
 #include "editor/panels/PressFeedbackEffect.h"
 
-CollectionCell::CollectionCell(QWidget* parent) : QWidget(parent), pressFeedback_(new PressFeedbackEffect(this))
+CollectionCell::CollectionCell(QWidget* parent) : CollectionViewCell(parent), pressFeedback_(new PressFeedbackEffect(this))
 {
     setGraphicsEffect(pressFeedback_);
 }

@@ -3,11 +3,11 @@
 // every highlight. A cell draws nothing of its own; its children do.
 #pragma once
 
-#include <QWidget>
+#include "widgets/controls/CollectionViewCell.h"
 
 class PressFeedbackEffect;
 
-class CollectionCell : public QWidget {
+class CollectionCell : public CollectionViewCell {
     Q_OBJECT
 public:
     explicit CollectionCell(QWidget* parent = nullptr);
@@ -17,7 +17,7 @@ public:
     // Highlighting plays the press feedback, also when the cell was already
     // highlighted; clearing the highlight starts nothing.
     void setHighlighted(bool highlighted);
-    void setSelected(bool selected);
+    void setSelected(bool selected) override;
 
     PressFeedbackEffect* pressFeedback() const { return pressFeedback_; }
 
