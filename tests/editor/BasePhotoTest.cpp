@@ -165,7 +165,14 @@ TEST_F(BasePhotoTest, ANewPhotographAfterAddingElementsSavesNoOldLayer)
 {
     addElement();
     addElement();
-    ASSERT_EQ(ElementStore::shared().state.size(), 2);
+    // The two layers, beside the editor's image state.
+    const auto elementStates = [] {
+        int count = 0;
+        for (const ElementState& state : ElementStore::shared().state)
+            count += state.stateType == StateType::element;
+        return count;
+    };
+    ASSERT_EQ(elementStates(), 2);
     editor->singleImageSelectedNew(photo(40, 30, Qt::blue), {}, false);
     clock().runAll();
     EXPECT_TRUE(ElementStore::shared().state.isEmpty());
