@@ -469,8 +469,14 @@ void MainViewController::didSelectItemAtIndexPath(CollectionView* collectionView
     elementToolManager->activeTool = item.type;
     resetToolCells(collectionView);
     const QString name = item.type.rawValue();
-    if (name == QLatin1String("flipX") || name == QLatin1String("reset"))
+    if (name == QLatin1String("flipX")) {
+        flipSelectedElement();
         return;
+    }
+    if (name == QLatin1String("reset")) {
+        resetSkyElement();
+        return;
+    }
     if (!isPhone()) {
         if (slider)
             slider->show();

@@ -100,6 +100,7 @@ void MainViewController::recordImageState()
     imageState->ip = copiedProperties(*image->ip);
     ElementStore::shared().update(*imageState, false, StateChangeType::imageData);
     SessionManager::shared().saveImageProperties();
+    refreshUndoRedoIcons();
 }
 
 void MainViewController::restoreImageState(const ElementState& state)

@@ -205,6 +205,7 @@ void MainViewController::viewDidLoad()
     setupFilterCollectionView();
     filterToolManager->loadTools();
     setupFilterToolCollectionView();
+    loadAllElementTypes();
     setupElementCollectionView();
     OEElementType skyType;
     skyType.skyLayer = true;
