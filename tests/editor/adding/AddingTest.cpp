@@ -3,6 +3,7 @@
 // the sky there, catalogue elements at their point, lens flares, the refused
 // identities, imported pictures, skies and texts, duplicates, and elements
 // rebuilt from saved states (pictures, catalogue elements and flares).
+#include <algorithm>
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
 #include "canvas/operations/ElementPlacement.h"
@@ -537,7 +538,10 @@ TEST_F(AddingTest, anEmptyTextAMissingFontOrNoColourAddsNothing)
         SCOPED_TRACE(c.name);
         editor->addTextImageElement(c.text, c.font, c.colour);
         EXPECT_TRUE(elements().isEmpty());
-        EXPECT_TRUE(store().state.isEmpty());
+        // The editor's own image state may be there; no element state is.
+        EXPECT_TRUE(std::none_of(store().state.cbegin(), store().state.cend(),
+                                 [](const ElementState& state) { return state.stateType != StateType::image; }));
+        EXPECT_TRUE(store().undoStack.isEmpty());
     }
 }
 
