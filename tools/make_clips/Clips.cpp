@@ -1,0 +1,161 @@
+// The clips and their painters. Everything is computed from fixed seeds, so
+// a clip comes out the same on every build.
+#include "Clips.h"
+
+#include "ClipEncoder.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace clips {
+
+namespace {
+
+// Tileable fractal value noise in 0…1 over a `width` × `height` field that
+// repeats horizontally, so clouds can drift past the edge without a seam.
+class CloudField {
+public:
+    CloudField(int width, int height, quint32 seed, int baseCell, int octaves)
+        : width_(width), height_(height), values_(size_t(width) * size_t(height), 0.f)
+    {
+        float amplitude = 1.f;
+        float total = 0.f;
+        int cell = baseCell;
+        for (int octave = 0; octave < octaves && cell >= 2; ++octave) {
+            addOctave(seed + quint32(octave) * 7919u, cell, amplitude);
+            total += amplitude;
+            amplitude *= 0.5f;
+            cell /= 2;
+        }
+        for (float& v : values_)
+            v /= total;
+    }
+
+    // Horizontally interpolated sample at (x, row); x wraps.
+    float sample(double x, int row) const
+    {
+        const double wrapped = x - std::floor(x / width_) * width_;
+        const int x0 = int(wrapped) % width_;
+        const int x1 = (x0 + 1) % width_;
+        const float f = float(wrapped - std::floor(wrapped));
+        const float* line = values_.data() + size_t(row) * size_t(width_);
+        return line[x0] + (line[x1] - line[x0]) * f;
+    }
+
+private:
+    static float lattice(quint32 seed, int x, int y)
+    {
+        quint32 h = seed ^ (quint32(x) * 374761393u) ^ (quint32(y) * 668265263u);
+        h = (h ^ (h >> 13)) * 1274126177u;
+        h ^= h >> 16;
+        return float(h & 0xFFFFFF) / float(0xFFFFFF);
+    }
+
+    static float smooth(float t) { return t * t * (3.f - 2.f * t); }
+
+    void addOctave(quint32 seed, int cell, float amplitude)
+    {
+        const int columns = std::max(1, width_ / cell);
+        for (int y = 0; y < height_; ++y) {
+            const float fy = float(y) / float(cell);
+            const int gy = int(fy);
+            const float ty = smooth(fy - float(gy));
+            float* line = values_.data() + size_t(y) * size_t(width_);
+            for (int x = 0; x < width_; ++x) {
+                const float fx = float(x) * float(columns) / float(width_);
+                const int gx = int(fx);
+                const float tx = smooth(fx - float(gx));
+                const int gx1 = (gx + 1) % columns;
+                const float a = lattice(seed, gx % columns, gy);
+                const float b = lattice(seed, gx1, gy);
+                const float c = lattice(seed, gx % columns, gy + 1);
+                const float d = lattice(seed, gx1, gy + 1);
+                const float top = a + (b - a) * tx;
+                const float bottom = c + (d - c) * tx;
+                line[x] += amplitude * (top + (bottom - top) * ty);
+            }
+        }
+    }
+
+    int width_;
+    int height_;
+    std::vector<float> values_;
+};
+
+float smoothstep(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+// A blue sky, pale towards the horizon, with two layers of clouds drifting to
+// the right at different speeds (the nearer, lower layer faster).
+Clip driftingClouds()
+{
+    Clip clip;
+    clip.name = QStringLiteral("sky_drifting_clouds.mp4");
+    clip.width = 1280;
+    clip.height = 720;
+    clip.framesPerSecond = 25;
+    clip.frameCount = 12 * 25;
+    clip.keyFrameInterval = 25;
+    const int fieldWidth = 2048;
+    auto far = std::make_shared<CloudField>(fieldWidth, clip.height, 1234u, 256, 6);
+    auto near = std::make_shared<CloudField>(fieldWidth, clip.height, 98765u, 512, 6);
+    const int width = clip.width;
+    const int height = clip.height;
+    clip.paint = [far, near, width, height](int index) {
+        QImage image(width, height, QImage::Format_RGB32);
+        const double farShift = -0.9 * index;
+        const double nearShift = -2.2 * index;
+        for (int y = 0; y < height; ++y) {
+            const float v = float(y) / float(height - 1);
+            // Sky: deep blue at the top to a pale haze at the horizon.
+            const float skyR = 40.f + 150.f * v;
+            const float skyG = 100.f + 115.f * v;
+            const float skyB = 200.f + 45.f * v;
+            // Clouds thin out towards the horizon and are lit from above.
+            const float coverage = 0.50f + 0.12f * v;
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const float a = far->sample(x + farShift, y);
+                const float b = near->sample(x * 0.8 + nearShift, y);
+                const float density = 0.45f * a + 0.55f * b;
+                const float cloud = smoothstep(coverage, coverage + 0.16f, density);
+                const float shade = 255.f - 70.f * smoothstep(coverage + 0.05f, coverage + 0.35f, density) - 20.f * v;
+                const int r = int(skyR + (shade - skyR) * cloud + 0.5f);
+                const int g = int(skyG + (shade - skyG) * cloud + 0.5f);
+                const int bl = int(skyB + (shade + 8.f - skyB) * cloud + 0.5f);
+                line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(bl, 0, 255));
+            }
+        }
+        return image;
+    };
+    return clip;
+}
+
+} // namespace
+
+QList<Clip> allClips()
+{
+    return {driftingClouds()};
+}
+
+QString writeClip(const Clip& clip, const QString& path)
+{
+    ClipEncoder encoder;
+    if (!encoder.open(path, clip.width, clip.height, clip.framesPerSecond, clip.keyFrameInterval))
+        return encoder.errorString();
+    for (int i = 0; i < clip.frameCount; ++i)
+        if (!encoder.addFrame(clip.paint(i)))
+            return encoder.errorString();
+    if (!encoder.finish())
+        return encoder.errorString();
+    return {};
+}
+
+} // namespace clips
