@@ -11,6 +11,7 @@
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/panels/SidebarPanels.h"
+#include "editor/skyvideo/SkyVideoPlayer.h"
 #include "model/OEImage.h"
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
@@ -146,6 +147,8 @@ void MainViewController::loadViewIfNeeded()
 void MainViewController::viewDidLoad()
 {
     buildScreenLayout();
+    connectSkyVideoSlider();
+    setupKeyboardFocus();
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
     autoresizeScreen();

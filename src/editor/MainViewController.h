@@ -11,7 +11,8 @@
 // start-up and selection (MainViewController.cpp), the layout it builds
 // (EditorScreenLayout.cpp), layout passes (EditorLayout.cpp), view states
 // (EditorViewStates.cpp), rendering and new base photos (EditorRendering.cpp),
-// category tabs (EditorCategoryTabs.cpp) and commands (EditorCommands.cpp).
+// category tabs (EditorCategoryTabs.cpp), commands (EditorCommands.cpp), the
+// sky video (EditorSkyVideo.cpp) and key commands (EditorKeyCommands.cpp).
 #pragma once
 
 #include "app/QuennelViewDelegate.h"
@@ -25,12 +26,14 @@
 #include "editor/panels/ElementsViewDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
+#include "platform/media/MediaTime.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 #include "widgets/controls/CollectionView.h"
 
 #include <QColor>
 #include <QImage>
+#include <QKeySequence>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -65,9 +68,13 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 class ReflectionFilter;
+class SkyVideoPlayer;
 class RenderContext;
 class ToolIconButton;
 struct IndexPath;
+namespace platform::media {
+class VideoReader;
+}
 
 // Settings of the animation export and of the sky video frames.
 struct VideoProperties {
@@ -139,6 +146,19 @@ public:
     bool isVideoBusy = false;
     std::optional<QImage> videoFrame;
     VideoProperties videoProperties;
+    // The player of the current sky's video (the most recently set-up sky).
+    std::unique_ptr<SkyVideoPlayer> player1;
+    bool isSeekInProgress = false;
+    // The latest seek target of `player1`.
+    platform::media::MediaTime chaseTime;
+    // The export frame width in points: 1280 until the animation export sets it.
+    double exportWidth = 1280;
+    // The animation export's video file and the frame reader it makes for it
+    // before frames are rendered.
+    QString exportAsset;
+    std::shared_ptr<platform::media::VideoReader> exportImageGenerator;
+    // The animation export's completion, given the written file (empty when none).
+    std::function<void(const QString& file)> videoExportCompletion;
     // Absolute time (seconds since the epoch) when the editor was made.
     double start = 0;
 
@@ -229,9 +249,6 @@ public:
     const std::unique_ptr<PDLDepthData> pdlDepthData;
     const std::unique_ptr<PDLPhoto> pdlPhoto;
     QVariantMap imageMetaData;
-    bool isSeekInProgress = false;
-    // Seek target of the sky video, in milliseconds.
-    qint64 chaseTime = 0;
     // Storage of `selectedElement`; written directly only where the
     // selection must go without touching any handles.
     QPointer<ElementView> _selectedElement;
@@ -263,6 +280,52 @@ public:
     // Prepares the player and video view of a newly built or rebuilt sky
     // element from the video resource `videoName` (EditorSkyVideo.cpp).
     void setupSkyVideo(ElementView* element, const QString& videoName);
+
+    // Sky video and key commands (EditorSkyVideo.cpp, EditorKeyCommands.cpp) ----
+    // Wires the sky video slider: a drag's phases and a press beside the handle.
+    void connectSkyVideoSlider();
+    enum class SkySliderPhase { began, moved, ended, other };
+    void skySliderDidChange(PDLSlider* slider, SkySliderPhase phase);
+    void onSkyVideoSlider() {}
+    // Puts the frame at the player's time into the sky in the background,
+    // then renders the base photo again; skipped while one runs ("video busy").
+    void updateSkyVideoFrame();
+    // Shows `image` as the sky's picture and records it as one element step.
+    void setSkyVideoFrame(const QImage& image);
+    void seekToChaseTime();
+    // The frame at the player's time, from a reader of its own.
+    std::optional<QImage> getSkyVideoImage();
+    // The same frame from `exportImageGenerator`, for the export.
+    std::optional<QImage> videoFrameImage();
+    void playerItemDidReachEnd1();
+    void predictionComplete();
+    // Renders `videoProperties.frameCount` canvas pictures with the sky
+    // advancing through its video and hands them to buildVideoFromImageArray.
+    void renderSkyFramesX();
+    // One canvas picture `exportWidth` points wide.
+    QImage renderSkyExportFrame();
+    // Writes the frames as a video (repetitions, boomerang, cross-fade) and
+    // continues the export; an empty list writes nothing and calls
+    // `videoExportCompletion` on the main queue without a file.
+    virtual void buildVideoFromImageArray(QList<QImage> frames, qint32 frameRate, int repetitions, bool boomerang,
+                                          int crossFadeLength);
+    struct KeyCommand {
+        QString title; // empty for Escape
+        QString discoverabilityTitle;
+        QKeySequence key;
+        void (MainViewController::*action)();
+    };
+    // The editor takes the keyboard focus, its controls none, so the key
+    // commands and arrows reach it.
+    void setupKeyboardFocus();
+    // Open, Save, Layers and Escape, in that order; a new list each time.
+    QList<KeyCommand> keyCommands();
+    // Deselects, then on the next main-queue turn hides a stuck progress HUD.
+    void onEscape();
+    // Claims the key commands' keys before the menu bar's shortcuts see them.
+    bool event(QEvent* event) override;
+    // The key commands, and the arrow keys stepping the sky video in `skyMode`.
+    void keyPressEvent(QKeyEvent* event) override;
     void onHelp();
     void loadAllFilters();
 

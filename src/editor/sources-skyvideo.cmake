@@ -1,1 +1,2 @@
-vl_sources(UI EditorSkyVideo.cpp)
+vl_sources(UI EditorSkyVideo.cpp EditorKeyCommands.cpp skyvideo/SkyVideoPlayer.cpp skyvideo/SkyVideoLayer.cpp
+           skyvideo/SkyFrameSampler.cpp skyvideo/SkyVideoTiming.cpp)

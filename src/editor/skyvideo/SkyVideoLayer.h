@@ -1,0 +1,24 @@
+// The picture of a sky video player inside the sky's video view: it shows
+// the player's current frame, aspect-fit, and follows every frame change, so
+// a drag on the sky video slider shows the frames as the seeks land.
+#pragma once
+
+#include "canvas/view/CanvasImageView.h"
+
+#include <QPointer>
+
+class SkyVideoPlayer;
+
+class SkyVideoLayer : public CanvasImageView {
+    Q_OBJECT
+public:
+    explicit SkyVideoLayer(SkyVideoPlayer* player, QGraphicsItem* parent = nullptr);
+
+    SkyVideoPlayer* player() const { return player_; }
+
+    // The player layer among the subviews of a sky's video view, if any.
+    static SkyVideoLayer* in(CanvasView* videoView);
+
+private:
+    QPointer<SkyVideoPlayer> player_;
+};
