@@ -130,9 +130,8 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
         qInfo().noquote() << "sky video not a plain resource name " + videoName;
         return;
     }
-    const QString baseName =
-        videoName.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive) ? videoName.chopped(4) : videoName;
-    const QString path = platform::Resources::shared().path(baseName, QStringLiteral("mp4"));
+    const QString path =
+        platform::Resources::shared().path(QFileInfo(videoName).completeBaseName(), QStringLiteral("mp4"));
     if (path.isEmpty())
         return;
 
