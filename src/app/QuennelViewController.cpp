@@ -61,6 +61,7 @@ QuennelViewController* QuennelViewController::presentOver(MainViewController* ed
 {
     auto* tabBar = new QuennelViewController();
     tabBar->quennelViewDelegate = editor;
+    tabBar->photoDelegate = editor;
     platform::ui::PresentationOptions options;
     if (platform::ui::currentIdiom() == platform::ui::DeviceIdiom::phone) {
         options.style = platform::ui::PresentationStyle::fullScreen;
@@ -281,3 +282,16 @@ void QuennelViewController::openProject(const QString& fileURL)
 }
 
 void QuennelViewController::closeProjects() { platform::ui::Presenter::dismiss(this, false); }
+
+void QuennelViewController::importFile()
+{
+    if (photoDelegate)
+        photoDelegate->importFile();
+    platform::ui::Presenter::dismiss(this, false);
+}
+
+void QuennelViewController::showProjects()
+{
+    loadViewIfNeeded();
+    setSelectedIndex(int(KestruneItems::projects));
+}

@@ -7,6 +7,7 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "browse/home/ProjectDelegate.h"
+#include "render/support/PDLPhoto.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
 #include <QHash>
@@ -51,7 +52,10 @@ inline constexpr QSize kPopupContentSize(1500, 1200);
 // The size the editor presents the tab bar at.
 inline constexpr QSize kTabBarPresentedSize(1300, 900);
 
-class QuennelViewController : public QWidget, public KestruneDelegate, public ProjectDelegate {
+class QuennelViewController : public QWidget,
+                              public KestruneDelegate,
+                              public ProjectDelegate,
+                              public PDLPhotoDelegate {
     Q_OBJECT
 public:
     explicit QuennelViewController(QWidget* parent = nullptr);
@@ -64,9 +68,13 @@ public:
     QPointer<CreateVideoViewHost> videoTab2;
     QPointer<HomeViewHostViewController> homeView;
     QuennelViewDelegate* quennelViewDelegate = nullptr;
+    // Where a request to import a file goes; not owned. The editor sets
+    // itself here when it presents the tab bar.
+    PDLPhotoDelegate* photoDelegate = nullptr;
 
     // Presents a new tab bar over the editor as the Open command does: a
-    // form sheet of 1300 × 900 points (full screen on the phone), no animation.
+    // form sheet of 1300 × 900 points (full screen on the phone), no
+    // animation; the editor is its delegate and its photo delegate.
     static QuennelViewController* presentOver(MainViewController* editor);
 
     bool isViewLoaded() const { return viewLoaded_; }
@@ -95,6 +103,10 @@ public:
     QSize windowSize() override { return fitPreferredContentSize(); }
     // ProjectDelegate
     void closeProjects() override;
+    // PDLPhotoDelegate: a file import goes on to `photoDelegate`, then the
+    // tab bar goes away (without animation); the projects tab is selected.
+    void importFile() override;
+    void showProjects() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -85,7 +85,12 @@ void SplitViewController::showColumn(Column column)
         applyPreferredWidth();
 }
 
-void SplitViewController::hideColumn(Column column) { container(column)->hide(); }
+void SplitViewController::hideColumn(Column column)
+{
+    if (delegate && isColumnVisible(column))
+        delegate->willHideColumn(*this, column);
+    container(column)->hide();
+}
 
 bool SplitViewController::isColumnVisible(Column column) const { return !container(column)->isHidden(); }
 

@@ -7,12 +7,7 @@
 #include <QWidget>
 
 class QSplitter;
-
-// The split view's delegate; the editor is it. Nothing is required of it yet.
-class SplitViewControllerDelegate {
-public:
-    virtual ~SplitViewControllerDelegate() = default;
-};
+class SplitViewControllerDelegate;
 
 class SplitViewController : public QWidget {
     Q_OBJECT
@@ -36,6 +31,7 @@ public:
     QWidget* viewController(Column column) const;
 
     void showColumn(Column column);
+    // Tells the delegate first when the column is shown now.
     void hideColumn(Column column);
     bool isColumnVisible(Column column) const;
 
@@ -78,4 +74,19 @@ private:
     double minimumPrimary_ = 0.0;
     double maximumPrimary_ = 1e6;
     bool sizedOnce_ = false;
+};
+
+// The split view's delegate; the editor is it. It hears of a column about
+// to hide, of the split view collapsing to one column, and of the end of the
+// user's gesture that shows or hides the sidebar. Each answer is optional.
+class SplitViewControllerDelegate {
+public:
+    virtual ~SplitViewControllerDelegate() = default;
+    virtual void willHideColumn(SplitViewController& splitView, SplitViewController::Column column)
+    {
+        Q_UNUSED(splitView);
+        Q_UNUSED(column);
+    }
+    virtual void didCollapse(SplitViewController& splitView) { Q_UNUSED(splitView); }
+    virtual void interactivePresentationGestureDidEnd(SplitViewController& splitView) { Q_UNUSED(splitView); }
 };

@@ -283,8 +283,6 @@ void MainViewController::onOpen()
     afterProjectSaved(this, [](MainViewController& editor) { editor.onScenePro(); });
 }
 
-void MainViewController::onOpenTabBar() { QuennelViewController::presentOver(this); }
-
 // The image picker -------------------------------------------------------------------------
 
 QStringList MainViewController::imagePickerTypes()

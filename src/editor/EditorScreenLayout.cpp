@@ -7,6 +7,8 @@
 #include "canvas/view/Autoresizing.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
+#include "platform/ui/FontSubstitution.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/CategoryButton.h"
 #include "widgets/controls/ToolIconButton.h"
@@ -282,6 +284,16 @@ void MainViewController::buildScreenLayout()
     for (int i = 0; i < sceneIconsList.size(); ++i)
         *sceneIconsList[i].first =
             toolIcon(sceneIcons, QRect(i * step + (step - 44) / 2, 40, 44, 44), sceneIconsList[i].second);
+    // The captions of the icons that the toolbar's set-up leaves alone, in
+    // the size it gives the others.
+    const QList<QPair<ToolIconButton*, QString>> layoutCaptions = {{sceneProIcon, QStringLiteral("Home")},
+                                                                   {sceneSkiesIcon, QStringLiteral("Skies")},
+                                                                   {sceneWaterIcon, QStringLiteral("Water")},
+                                                                   {sceneImportIcon, QStringLiteral("Import")}};
+    for (const auto& [icon, caption] : layoutCaptions) {
+        icon->titleLabel2->setText(platform::ui::localizedString(caption));
+        icon->titleLabel2->setFont(platform::ui::fontNamed(icon->fontName, 14));
+    }
     showSceneIconsButton = symbolButton(this, QRect(16, H - 56, 40, 40), QStringLiteral("chevron.up"),
                                         QStringLiteral("showSceneIconsButton"));
     showSceneIconsButton->hide();

@@ -152,6 +152,8 @@ void MainViewController::viewDidLoad()
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
     autoresizeScreen();
+    connectSceneToolbar();
+    setupToolSlider();
 
     // The window flag: false unless the key holds a value.
     const QString windowSizeKey = QStringLiteral("WINDOW_SIZE_KEY");
@@ -270,6 +272,7 @@ void MainViewController::viewWillAppear()
 
 void MainViewController::viewDidAppear()
 {
+    setupSceneToolbar();
     selectElementTool();
     layoutToolbars();
     if (platform::ui::currentIdiom() == DeviceIdiom::pad) {
@@ -394,11 +397,3 @@ void MainViewController::loadAllFilters()
         allFilters.append(preset);
 }
 
-// Photo holder -----------------------------------------------------------------------------
-
-void MainViewController::importFile()
-{
-    presentImagePicker();
-}
-
-void MainViewController::showProjects() {}

@@ -23,6 +23,8 @@
 #include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewState.h"
 #include "editor/crop/CropViewControllerDelegate.h"
+#include "editor/tools/TouchPhase.h"
+#include "catalogue/SliderValueRange.h"
 #include "editor/panels/ElementsViewDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
@@ -74,6 +76,9 @@ class ToolIconButton;
 struct IndexPath;
 namespace platform::media {
 class VideoReader;
+}
+namespace tool_slider {
+enum class Step;
 }
 
 // Settings of the animation export and of the sky video frames.
@@ -574,6 +579,57 @@ public:
                                    const QImage& maskImage) override;
     void cropViewControllerDidCancel(CropViewController* controller) override;
 
+    // Scene toolbar and split view (EditorSceneToolbar.cpp), tool slider (EditorToolSlider.cpp) ----
+    // Wires the scene icons and the button that brings them back to their actions.
+    void connectSceneToolbar();
+    // Captions and fonts of the six tool icons; each appearance runs it.
+    void setupSceneToolbar();
+    void onSceneSkies();
+    void onSceneElements();
+    void onSceneOverlays();
+    void onSceneWater();
+    void onSceneFilters();
+    void onSceneAdjust();
+    void onSceneLensBlur();
+    // Hides the toolbar; the view state stays.
+    void onSceneMask();
+    void onSceneImport();
+    void onSceneCrop();
+    // Empties the undo and redo stacks and returns to the scene state.
+    void onShowSceneIcons();
+    // Presents the root tab bar.
+    void onScenePro();
+    // SplitViewControllerDelegate: the sidebar hiding or collapsing leaves
+    // sidebar mode at once and returns to the scene state on the next turn.
+    void willHideColumn(SplitViewController& splitView, SplitViewController::Column column) override;
+    void didCollapse(SplitViewController& splitView) override;
+    void interactivePresentationGestureDidEnd(SplitViewController& splitView) override;
+    // PDLPhotoDelegate: the image picker for images and projects (the undo
+    // history stays); showing the projects is the tab bar's business.
+    void importFile() override;
+    void showProjects() override;
+
+    // Registers the tool slider's touch handling (press, moves and release on
+    // its handle); the first load runs it.
+    void setupToolSlider();
+    // The main handler of the slider's touches; no phase: an event without touches.
+    void sliderDidChange(std::optional<TouchPhase> phase);
+    // Logs the began and moved phases.
+    void sliderChanged(std::optional<TouchPhase> phase);
+    // The end handler: every release and cancelled touch reaches it.
+    void sliderEnded();
+    void sliderCancelled();
+    void onSlider();
+    void handleSliderPhase(std::optional<TouchPhase> phase);
+    // The range of the tool the slider edits now.
+    SliderValueRange activeSliderRange() const;
+    // The slider's value, snapped to the neutral point of its range.
+    float sliderEventValue();
+    void updateSliderLabel(float value);
+    void hideSliderLabel();
+    // The value the last release applied, until the end handler has run.
+    std::optional<float> sliderReleaseValue;
+
     // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
     // The menu actions take no sender.
     enum class SaveResult { nothingToSave, saved, failed };
@@ -604,7 +660,6 @@ public:
     void onZoomToFit();
     void onAppSettings();
     void onLayers();
-    void onScenePro() { onOpenTabBar(); }
 
     // Toasts over the editor's view.
     void showSavingHUD();
@@ -630,10 +685,6 @@ public:
     void addImportedElement(const QImage& image, bool isText) override;
     void addImportedSky(const QImage& image) override;
 
-    // PDLPhotoDelegate
-    void importFile() override;
-    void showProjects() override;
-
     // The image-picker types: images and project packages.
     static QStringList imagePickerTypes();
 
@@ -648,7 +699,14 @@ private:
     void viewDidLoad();
     RenderPipeline* renderPipelineForCore();
     void runWaterPass();
-    void onOpenTabBar();
+    void showElementGroup(MainViewState state);
+    void loadAdjustmentTools();
+    void returnToSceneFromSidebar();
+    void sliderMoved();
+    void sliderReleased();
+    void sliderEndHandler();
+    void sliderFinished();
+    void runSliderSteps(const QList<tool_slider::Step>& steps, float value, TouchPhase phase);
     void hideSelectedHandles();
     // The project thumbnail of the canvas with its handles hidden, corners
     // rounded by `cornerRadius`; the document icon when there is no canvas.

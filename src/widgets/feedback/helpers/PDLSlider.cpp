@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 void ImpactFeedbackGenerator::impactOccurred()
@@ -47,6 +48,26 @@ QRectF PDLSlider::trackRectForBounds(const QRectF& bounds) const
     return QRectF(standard.x(), standard.y() - 0.5 * trackHeight, standard.width(), trackHeight);
 }
 
+QRectF PDLSlider::thumbRect() const
+{
+    const bool upright = orientation() == Qt::Vertical;
+    const double length = upright ? height() : width();
+    const double fraction = double(QSlider::value()) / kSteps;
+    const double along = thumbDiameter / 2 + fraction * std::max(0.0, length - thumbDiameter);
+    const QPointF centre = upright ? QPointF(width() / 2.0, height() - along) : QPointF(along, height() / 2.0);
+    return QRectF(centre.x() - thumbDiameter / 2, centre.y() - thumbDiameter / 2, thumbDiameter, thumbDiameter);
+}
+
+float PDLSlider::valueAtPoint(const QPointF& point) const
+{
+    const bool upright = orientation() == Qt::Vertical;
+    const double length = upright ? height() : width();
+    const double along = upright ? height() - point.y() : point.x();
+    const double travel = length - thumbDiameter;
+    const double fraction = travel > 0 ? std::clamp((along - thumbDiameter / 2) / travel, 0.0, 1.0) : 0.0;
+    return minimum_ + (maximum_ - minimum_) * float(fraction);
+}
+
 float PDLSlider::playHaptic(float restValue, float rawValue, float span)
 {
     const float deadZone = 0.05f * span;
@@ -80,7 +101,7 @@ void PDLSlider::paintEvent(QPaintEvent*)
         painter.translate(0, height());
         painter.rotate(-90);
     }
-    constexpr double thumb = 28;
+    constexpr double thumb = thumbDiameter;
     const QRectF track = trackRectForBounds(QRectF(thumb / 2, 0, length - thumb, thickness));
     const double fraction = double(QSlider::value()) / kSteps;
     const double x = track.x() + fraction * track.width();

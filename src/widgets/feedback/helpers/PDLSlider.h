@@ -44,6 +44,15 @@ public:
     // height and made `trackHeight` high.
     QRectF trackRectForBounds(const QRectF& bounds) const;
 
+    // The handle's diameter (points).
+    static constexpr double thumbDiameter = 28;
+    // The square the handle fills at the current value, in the slider's
+    // coordinates (an upright slider grows upwards).
+    QRectF thumbRect() const;
+    // The value whose handle centre lies at `point` along the slider,
+    // within the range.
+    float valueAtPoint(const QPointF& point) const;
+
     // The value with the detent: it sticks at `restValue` while `rawValue` is
     // within 5 % of `span` of it and moves 10/9 as fast outside, never past
     // the slider's range. One tick on entering the rest value, re-armed once
