@@ -198,6 +198,8 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
             window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
     });
     addGroup(view, QStringLiteral(".menus.sizeMenu"));
+    view->addSeparator();
+    MainMenuSystem::addSidebarItem(view);
     followState(view);
 
     QMenu* windowMenu = builder->addMenu(platform::ui::localizedString(QStringLiteral("Window")));

@@ -4,11 +4,27 @@
 // change the state without the menu bar being torn down under its own action.
 #pragma once
 
+#include <QString>
+
 #include <functional>
+
+class QAction;
+class QMenu;
 
 class MainMenuSystem {
 public:
     static MainMenuSystem& main();
+
+    // Adds the View menu's sidebar item (Ctrl+Alt+S) to `menu`: "Hide
+    // Sidebar" while the split view shows its sidebar, "Show Sidebar" while
+    // it does not; the title follows whenever the menu opens. Hiding goes
+    // through the coordinator, showing through the editor's elements
+    // button. Without a split view it does nothing.
+    static QAction* addSidebarItem(QMenu* menu);
+    // The item's title for the split view as it is now.
+    static QString sidebarItemTitle();
+    // What the item does: hides a shown sidebar, shows a hidden one.
+    static void toggleSidebar();
 
     void setNeedsRebuild();
     void setBuilder(std::function<void()> builder) { builder_ = std::move(builder); }

@@ -333,6 +333,7 @@ void MainViewController::sliderEndHandler()
 
 void MainViewController::sliderFinished()
 {
+    refreshUndoRedoIcons();
     QPointer<MainViewController> self(this);
     platform::Dispatch::mainAfter(1.0, [self] {
         if (self)

@@ -1,7 +1,7 @@
 // The scene toolbar, the tool slider and the sidebar in the program's own
 // window, as the scene delegate builds it: the icons clicked with the mouse
 // switch the editor and its sidebar, a drag of the slider stores, shows and
-// records one step, and closing the sidebar returns the editor to the scene.
+// records one step, and the View menu's item hides and shows the sidebar.
 // The window with the scene toolbar is saved as a PNG for a reviewer.
 #include "editor/EditorSingletons.h"
 
@@ -54,6 +54,16 @@ protected:
         editor_test::EditorTest::TearDown();
         RenderCoreInterface::setSharedProvider(nullptr);
         KestruneCore::resetShared();
+    }
+
+    QAction* sidebarItem(QMainWindow& window)
+    {
+        for (QAction* menu : window.menuBar()->actions())
+            if (menu->menu())
+                for (QAction* item : menu->menu()->actions())
+                    if (item->objectName() == QLatin1String("sidebarMenuItem"))
+                        return item;
+        return nullptr;
     }
 
     LaterLaunch launches;
@@ -110,9 +120,13 @@ TEST_F(SceneWindow, theToolbarTheSliderAndTheSidebarInTheProgramsWindow)
     EXPECT_EQ(editor.viewState, MainViewState::adjustMode);
     EXPECT_EQ(split->viewController(SplitViewController::Column::primary), editor.sidebar_adjustments.get());
 
-    // Closing the sidebar: the editor ends in the scene state with the
-    // compact layout, its toolbar sliding in.
-    KestruneManager::shared().hideSidebar();
+    // The View menu's item closes the sidebar: the editor ends in the scene
+    // state with the compact layout, its toolbar sliding in.
+    QAction* item = sidebarItem(*scene->window);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Hide Sidebar"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    item->trigger();
     EXPECT_FALSE(split->isColumnVisible(SplitViewController::Column::primary));
     EXPECT_FALSE(editor.sidebarMode);
     clock().advance(0.5);
@@ -120,6 +134,7 @@ TEST_F(SceneWindow, theToolbarTheSliderAndTheSidebarInTheProgramsWindow)
     EXPECT_EQ(editor.viewState, MainViewState::sceneMode);
     const int shownY = editor.height() - editor.sceneToolbarScrollView->height() + 2;
     EXPECT_EQ(editor.sceneToolbarScrollView->y(), shownY);
+    EXPECT_EQ(item->text(), QStringLiteral("Show Sidebar"));
 
     const QImage shot = scene->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString folder = QStringLiteral(VISTALOOM_GRAB_DIR);
@@ -166,4 +181,10 @@ TEST_F(SceneWindow, theToolbarTheSliderAndTheSidebarInTheProgramsWindow)
     EXPECT_EQ(editor.imageView->image(), KestruneCore::shared().renderImage(false, false).value_or(QImage()));
     EXPECT_EQ(editor.sliderLabel->text(), QString::number(qRound(ip.exposure * 100)));
     EXPECT_TRUE(editor.sliderLabel->isHidden()) << "hidden again after the release";
+
+    // The same item opens the sidebar again.
+    item->trigger();
+    EXPECT_TRUE(split->isColumnVisible(SplitViewController::Column::primary));
+    EXPECT_TRUE(editor.sidebarMode);
+    EXPECT_EQ(item->text(), QStringLiteral("Hide Sidebar"));
 }
