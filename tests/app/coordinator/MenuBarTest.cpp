@@ -118,7 +118,7 @@ TEST_F(MenuBarTest, EditModeBuildsTheApplicationGroups)
     ASSERT_NE(menu(bar, "File"), nullptr);
     EXPECT_EQ(titles(menu(bar, "File")), (QStringList{"New", "|", "Open", "|", "Save", "|", "Export Image"}));
     EXPECT_EQ(titles(menu(bar, "Edit")), (QStringList{"Undo", "Redo", "|", "Copy", "Paste"}));
-    EXPECT_EQ(titles(menu(bar, "View")), (QStringList{"Enter Full Screen", "|", "Zoom In", "Zoom To Fit", "Zoom Out"}));
+    EXPECT_EQ(titles(menu(bar, "View")), (QStringList{"Enter Full Screen", "|", "Zoom In", "Zoom To Fit", "Zoom Out", "|", "Show Sidebar"}));
     EXPECT_EQ(titles(menu(bar, "Window")), (QStringList{"Minimize", "|", "Layers"}));
     QMenu* help = menu(bar, "Help");
     ASSERT_NE(help, nullptr);
