@@ -148,7 +148,6 @@ void MainViewController::viewDidLoad()
 {
     buildScreenLayout();
     connectSkyVideoSlider();
-    setupKeyboardFocus();
     if (imageContainerView)
         imageContainerView->setGeometry(rect());
     autoresizeScreen();
@@ -216,6 +215,8 @@ void MainViewController::viewDidLoad()
     skyType.skyLayer = true;
     elementToolManager->loadTools(skyType);
     setupElementToolCollectionView();
+    // After every control exists, so none of them takes the keyboard away.
+    setupKeyboardFocus();
 
     QPointer<MainViewController> self(this);
     platform::Dispatch::mainAfter(0.1, [] { DocumentManager::sharedDocumentManager().initDocumentManager(); });
