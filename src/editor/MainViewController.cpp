@@ -98,11 +98,13 @@ MainViewController::~MainViewController()
         app->mvc = nullptr;
     if (pdlPhoto->delegate == this)
         pdlPhoto->delegate = nullptr;
-    for (SidebarPanel* sidebar : {static_cast<SidebarPanel*>(sidebar_elements.get()),
-                                  static_cast<SidebarPanel*>(sidebar_adjustments.get()),
-                                  static_cast<SidebarPanel*>(sidebar_lensblur.get())})
+    const auto release = [this](auto* sidebar) {
         if (sidebar->delegate == this)
             sidebar->delegate = nullptr;
+    };
+    release(sidebar_elements.get());
+    release(sidebar_adjustments.get());
+    release(sidebar_lensblur.get());
 }
 
 void MainViewController::setVisible(bool visible)

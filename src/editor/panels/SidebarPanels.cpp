@@ -56,12 +56,6 @@ void ElementsViewController::reloadElements()
     detailLabel_->setText(QStringLiteral("Library of %1").arg(QString(groupName(groupType)).toLower()));
 }
 
-AdjustmentsViewHostViewController::AdjustmentsViewHostViewController(QWidget* parent)
-    : SidebarPanel("Adjustments", parent)
-{
-    detailLabel_->setText("Presets, colour, tone and grain");
-}
-
 LensBlurViewHostViewController::LensBlurViewHostViewController(QWidget* parent) : SidebarPanel("Lens Blur", parent)
 {
     detailLabel_->setText("Aperture, focus and blur mask");

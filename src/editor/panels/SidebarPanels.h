@@ -1,9 +1,11 @@
 // The three sidebars the editor shows in the split view's primary column: the
-// element library, the adjustments and the lens blur. For now each shows its
-// title and the state it was given; the panels themselves fill them in.
+// element library, the adjustments and the lens blur. For now the library
+// and the lens blur show their title and the state they were given; the
+// adjustments sidebar has its own files.
 #pragma once
 
 #include "editor/MainViewState.h"
+#include "editor/panels/AdjustmentsViewHostViewController.h"
 #include "editor/panels/ElementsViewDelegate.h"
 
 #include <QWidget>
@@ -39,12 +41,6 @@ public:
 
 private:
     int reloadCount_ = 0;
-};
-
-class AdjustmentsViewHostViewController : public SidebarPanel {
-    Q_OBJECT
-public:
-    explicit AdjustmentsViewHostViewController(QWidget* parent = nullptr);
 };
 
 class LensBlurViewHostViewController : public SidebarPanel {

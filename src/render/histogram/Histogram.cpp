@@ -54,3 +54,12 @@ std::optional<ImageHistogram> histogram(const QImage& image)
     }
     return ImageHistogram{bins[0], bins[1], bins[2]};
 }
+
+QImage histogramSample(const QImage& image, int maxSide)
+{
+    if (image.isNull() || maxSide < 1)
+        return {};
+    if (image.width() <= maxSide && image.height() <= maxSide)
+        return image;
+    return image.scaled(QSize(maxSide, maxSide), Qt::KeepAspectRatio, Qt::FastTransformation);
+}

@@ -18,3 +18,11 @@ struct ImageHistogram {
 // counted. A counting failure is logged ("Error calculating histogram: " and
 // a code) and reported as no histogram; it never stops the program.
 std::optional<ImageHistogram> histogram(const QImage& image);
+
+// The longest side of the copy that a histogram refresh counts.
+inline constexpr int histogramSampleSide = 512;
+// A copy of `image` whose longer side is at most `maxSide` pixels, taking
+// the nearest pixel at even steps: the counts of a photograph need no
+// filtering, and the copy costs its own size rather than the original's.
+// `image` itself when it is no larger; a null image for a null one.
+QImage histogramSample(const QImage& image, int maxSide = histogramSampleSide);

@@ -8,10 +8,9 @@
 #include <QPainterPath>
 #include <QRectF>
 
-QImage HistogramView::renderGroup(const QSize& size) const
+QImage renderHistogramGroup(const ImageHistogram& counts, const QSize& size, double channelOpacity, double scale)
 {
-    const auto counts = histogram(image);
-    if (!counts || size.isEmpty())
+    if (size.isEmpty())
         return {};
     QImage group(size, QImage::Format_ARGB32_Premultiplied);
     if (group.isNull())
@@ -24,15 +23,31 @@ QImage HistogramView::renderGroup(const QSize& size) const
     p.setCompositionMode(QPainter::CompositionMode_Screen);
     const QRectF rect(QPointF(0, 0), QSizeF(size));
     const std::pair<const HistogramBins*, QColor> channels[] = {
-        {&counts->red, QColor(255, 0, 0)},
-        {&counts->green, QColor(0, 255, 0)},
-        {&counts->blue, QColor(0, 0, 255)},
+        {&counts.red, QColor(255, 0, 0)},
+        {&counts.green, QColor(0, 255, 0)},
+        {&counts.blue, QColor(0, 0, 255)},
     };
     for (const auto& [bins, colour] : channels) {
         p.setBrush(colour);
         p.drawPath(HistogramChannel{*bins, scale}.path(rect));
     }
     return group;
+}
+
+void paintHistogram(QPainter& painter, const QRectF& rect, const ImageHistogram& counts, double channelOpacity,
+                    double scale)
+{
+    const QImage group = renderHistogramGroup(counts, rect.size().toSize(), channelOpacity, scale);
+    if (!group.isNull())
+        painter.drawImage(rect.topLeft(), group);
+}
+
+QImage HistogramView::renderGroup(const QSize& size) const
+{
+    const auto counts = histogram(image);
+    if (!counts)
+        return {};
+    return renderHistogramGroup(*counts, size, channelOpacity, scale);
 }
 
 void HistogramView::paint(QPainter& painter, const QRectF& rect) const

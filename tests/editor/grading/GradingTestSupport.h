@@ -3,6 +3,7 @@
 // automatic adjustments.
 #pragma once
 
+#include "app/KestruneManager.h"
 #include "common/VersionTracker.h"
 #include "editor/panels/PanelModel.h"
 #include "model/ImagePropertyOperations.h"
@@ -21,6 +22,26 @@
 #include <optional>
 
 namespace grading_test {
+
+// The shared stores a panel reaches (the session store and the version
+// tracker it reads, the coordinator) made afresh over the test's services,
+// and dropped again when the test ends: they keep references to the
+// services they were made over.
+class FreshSharedStores {
+public:
+    FreshSharedStores() { reset(); }
+    ~FreshSharedStores() { reset(); }
+    FreshSharedStores(const FreshSharedStores&) = delete;
+    FreshSharedStores& operator=(const FreshSharedStores&) = delete;
+
+private:
+    static void reset()
+    {
+        SessionManager::resetShared();
+        VersionTracker::resetShared();
+        KestruneManager::resetShared();
+    }
+};
 
 // Counts what the flushes of a model do; each effect can also pass the call
 // on to the running program's effect.

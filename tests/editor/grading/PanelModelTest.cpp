@@ -35,6 +35,7 @@ QList<EditParameter> threeRows()
 
 class PanelModelTest : public testing_support::ServicesTest {
 protected:
+    grading_test::FreshSharedStores stores;
     FlushRecorder recorded;
 };
 

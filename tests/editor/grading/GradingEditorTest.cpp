@@ -1,0 +1,202 @@
+// The adjustments sidebar on the real editor over the real render core, on
+// the virtual clock: a slider change reaches the base photo's properties,
+// renders once through the editor's render scheduler and reaches the stored
+// session; a drag's end keeps the session at once and refreshes the
+// histogram from the new picture; a photo installed with its own grading
+// keeps it when "reset_image_properties" arrives.
+#include "GradingTestSupport.h"
+#include "editor/EditorSingletons.h"
+#include "canvas/view/CanvasImageView.h"
+#include "catalogue/OELoadManager.h"
+#include "editor/panels/AdjustmentsView.h"
+#include "editor/panels/AdjustmentsViewHostViewController.h"
+#include "editor/panels/CustomSlider.h"
+#include "editor/panels/ParameterRowView.h"
+#include "model/OEImage.h"
+#include "model/OEImageProperties.h"
+#include "model/RenderCoreInterface.h"
+#include "render/KestruneCore.h"
+#include "render/RenderContext.h"
+#include "render/kernels/KernelRegistry.h"
+#include "render/kernels/ReflectionFilter.h"
+
+#include "platform/dispatch/VirtualClock.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
+
+namespace {
+
+QImage landscape(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = y < height / 2 ? qRgb(90, 140, 220) : qRgb(60, 150 + (x * 60) / width, 70);
+    }
+    return image;
+}
+
+// The virtual clock, counting the work sent off the main thread: while a
+// test watches, that is the editor's renders.
+class CountingDispatch : public platform::DispatchBackend {
+public:
+    explicit CountingDispatch(platform::VirtualClock& clock) : clock_(clock) {}
+    void main(platform::Task task) override { clock_.main(std::move(task)); }
+    void mainAfter(double seconds, platform::Task task) override { clock_.mainAfter(seconds, std::move(task)); }
+    void global(platform::Task task) override
+    {
+        ++globals;
+        clock_.global(std::move(task));
+    }
+    double now() const override { return clock_.now(); }
+    int globals = 0;
+
+private:
+    platform::VirtualClock& clock_;
+};
+
+class GradingEditorTest : public editor_test::EditorTest {
+protected:
+    void SetUp() override
+    {
+        OELoadManager::resetShared();
+        KestruneCore::resetShared();
+        KestruneCore::installAsRenderCore();
+        EditorTest::SetUp();
+        editor = std::make_unique<MainViewController>();
+        editor->resize(1200, 800);
+        editor->show();
+        clock().runAll();
+        if (!KestruneCore::shared().context)
+            KestruneCore::shared().context = std::make_shared<RenderContext>();
+        if (!editor->reflectionFilter)
+            editor->reflectionFilter = std::make_unique<ReflectionFilter>(KernelRegistry::shared());
+        editor->setBaseImage(landscape(160, 120), false, false, false);
+        clock().runAll();
+        grading_test::storeSessionPicture();
+        sidebar = editor->sidebar_adjustments.get();
+        sidebar->resize(450, 1400);
+        sidebar->show();
+        clock().runAll();
+    }
+    void TearDown() override
+    {
+        stopCounting();
+        EditorTest::TearDown();
+        RenderCoreInterface::setSharedProvider(nullptr);
+        KestruneCore::resetShared();
+        OELoadManager::resetShared();
+    }
+
+    OEImageProperties& ip() { return *KestruneCore::shared().image()->ip; }
+    AdjustmentsView& view() { return *sidebar->adjustmentsView(); }
+    CustomSlider& slider(int row) { return *view().rowViews().at(row)->slider(); }
+
+    // Renders once, so that the editor's render pipeline exists and the
+    // canvas shows a final picture.
+    void settle()
+    {
+        editor->renderImage();
+        clock().runAll();
+    }
+    CountingDispatch& startCounting()
+    {
+        counting = std::make_shared<CountingDispatch>(clock());
+        platform::Dispatch::setBackend(counting);
+        return *counting;
+    }
+    void stopCounting()
+    {
+        if (counting)
+            platform::Dispatch::setBackend(std::shared_ptr<platform::DispatchBackend>(&clock(), [](auto*) {}));
+        counting.reset();
+    }
+
+    double waitForTaps() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.01; }
+
+    AdjustmentsViewHostViewController* sidebar = nullptr;
+    std::shared_ptr<CountingDispatch> counting;
+};
+
+} // namespace
+
+TEST_F(GradingEditorTest, aSliderTapReachesThePropertiesRendersOnceAndIsKeptInTheSession)
+{
+    settle();
+    const QImage shown = editor->imageView->image();
+    CountingDispatch& renders = startCounting();
+    CustomSlider& exposure = slider(0);
+    QTest::mouseClick(&exposure, Qt::LeftButton, {}, QPoint(exposure.width() * 3 / 4, exposure.height() / 2));
+    clock().advance(waitForTaps());
+    clock().runAll();
+    const double value = view().model().value(0);
+    EXPECT_NEAR(value, 0.5, 0.01);
+    EXPECT_EQ(ip().exposure, float(value));
+    EXPECT_EQ(renders.globals, 1) << "one render for the change";
+    EXPECT_NE(editor->imageView->image(), shown);
+
+    clock().advance(PanelModel::sessionSaveDelay);
+    const std::optional<OEImageProperties> stored = grading_test::storedSessionProperties();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->exposure, float(value));
+}
+
+TEST_F(GradingEditorTest, aDragsEndKeepsTheSessionAtOnceAndCountsTheNewPicture)
+{
+    settle();
+    const int refreshes = view().histogramRefreshCount();
+    const std::optional<ImageHistogram> countsBefore = view().histogramCounts();
+    CustomSlider& contrast = slider(1);
+    QPoint at(int(contrast.drawnThumbOffset() + 15), contrast.height() / 2);
+    clock().advance(1);
+    QTest::mousePress(&contrast, Qt::LeftButton, {}, at);
+    for (int k = 0; k < 4; ++k) {
+        at += QPoint(25, 0);
+        QTest::mouseMove(&contrast, at);
+        clock().advance(0.1);
+    }
+    QTest::mouseRelease(&contrast, Qt::LeftButton, {}, at);
+    // Kept before anything else runs.
+    const std::optional<OEImageProperties> stored = grading_test::storedSessionProperties();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_GT(ip().contrast, 1.f);
+    EXPECT_EQ(stored->contrast, ip().contrast);
+
+    clock().runAll();
+    EXPECT_EQ(view().histogramRefreshCount(), refreshes + 1);
+    ASSERT_TRUE(view().histogramCounts().has_value());
+    EXPECT_NE(view().histogramCounts()->red, countsBefore->red);
+    // The counts are those of the finished picture, reduced.
+    const std::optional<ImageHistogram> expected = histogram(histogramSample(editor->imageView->image()));
+    EXPECT_EQ(view().histogramCounts()->green, expected->green);
+}
+
+TEST_F(GradingEditorTest, aPhotoInstalledWithItsOwnGradingKeepsItWhenTheNotificationArrives)
+{
+    view().model().setValue(9, 0.4); // tint, on the old photo
+    clock().runAll();
+
+    editor->setBaseImage(landscape(200, 100), true, false, false);
+    clock().runPending();
+    // The project's properties take the new photo's place before the
+    // notification, as opening a project or restoring the session does.
+    OEImageProperties& project = ip();
+    project.contrast = 1.35f;
+    project.gamma = 0.8f;
+    project.clarity = 0.45f;
+    project.filterIntensity = 0.7f;
+    project.tonecurve_inputPoint1 = 0.4f;
+    const OEImageProperties installed = project;
+    clock().advance(1.0);
+    clock().runAll();
+    EXPECT_TRUE(ip() == installed);
+    EXPECT_EQ(view().model().value(1), double(1.35f));
+    EXPECT_EQ(view().model().value(5), double(1.f - 0.8f));
+    EXPECT_EQ(view().model().value(2), double(0.45f));
+    EXPECT_EQ(view().model().value(13), double(0.7f));
+    EXPECT_EQ(view().model().value(9), 0.0);
+    EXPECT_EQ(view().model().tonePoints()[1], double(0.4f));
+}
