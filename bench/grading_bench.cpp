@@ -1,0 +1,141 @@
+// The cost of one refresh of the adjustments panel's histogram beside one
+// render of the default chain, on 12-megapixel pictures (4032 x 3024): the
+// opencv-doc photographs baboon and fruits, scaled up, and a generated one.
+// A refresh is what the panel does: a copy of the canvas picture at most 512
+// pixels on its longer side, its counts, and the drawn group at the panel's
+// size. The refresh reads the rendered picture, as the panel reads the
+// canvas. Every benchmark runs once before it counts; the program prints the
+// ratio of the two (target: at most 0.1).
+//
+//   vl_grading_bench [--photos=DIR] [benchmark flags]
+#include "BenchPhotos.h"
+
+#include "render/ParallelBands.h"
+#include "render/RenderChain.h"
+#include "render/RenderContext.h"
+#include "render/RenderPlan.h"
+#include "render/histogram/Histogram.h"
+#include "render/histogram/HistogramView.h"
+#include "render/kernels/KernelRegistry.h"
+
+#include "catalogue/OELoadManager.h"
+#include "platform/Services.h"
+#include "platform/resources/Resources.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <thread>
+
+namespace {
+
+std::vector<bench::Photo>& photos()
+{
+    static std::vector<bench::Photo> list;
+    return list;
+}
+
+RenderContext& context()
+{
+    static RenderContext c;
+    return c;
+}
+
+RenderSnapshot defaultSnapshot(const QImage& photo)
+{
+    RenderSnapshot s;
+    s.photo = photo;
+    s.lutImage = platform::Services::current().resources().image("lut_portra.png");
+    return s;
+}
+
+RenderPlan plan(const RenderSnapshot& s) { return *preparePlan(renderChain(s, KernelRegistry::shared(), lensBlurStage)); }
+
+template <typename Work>
+void timed(benchmark::State& state, Work&& work)
+{
+    work();
+    for (auto _ : state)
+        work();
+}
+
+void defaultChain(benchmark::State& state, const QImage& photo)
+{
+    const RenderSnapshot s = defaultSnapshot(photo);
+    timed(state, [&] { benchmark::DoNotOptimize(context().render(plan(s)).constBits()); });
+}
+
+// The panel's histogram box: 390 x 100 points beside a 450-point sidebar.
+const QSize kHistogramBox(390, 100);
+
+void histogramRefresh(benchmark::State& state, const QImage& photo)
+{
+    const QImage picture = context().render(plan(defaultSnapshot(photo)));
+    timed(state, [&] {
+        const std::optional<ImageHistogram> counts = histogram(histogramSample(picture));
+        const QImage group = renderHistogramGroup(*counts, kHistogramBox, 0.75, 1.0);
+        benchmark::DoNotOptimize(group.constBits());
+    });
+}
+
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString photoFolder;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
+        else
+            rest.push_back(argv[i]);
+    }
+    QTemporaryDir home;
+    qputenv("VISTALOOM_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
+        qputenv("VISTALOOM_RESOURCES", VISTALOOM_BENCH_RESOURCE_DIR);
+    OELoadManager::shared().loadData();
+    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos().push_back({"generated", bench::generatedPhoto()});
+
+    for (const bench::Photo& photo : photos()) {
+        const std::string n = "/" + photo.name;
+        benchmark::RegisterBenchmark(("DefaultChain" + n).c_str(), defaultChain, photo.image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("HistogramRefresh" + n).c_str(), histogramRefresh, photo.image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nworkers %d of %u hardware threads; pictures %d x %d\n", bandWorkerCount(0),
+                std::thread::hardware_concurrency(), bench::photoWidth, bench::photoHeight);
+    for (const bench::Photo& photo : photos()) {
+        const double chain = reporter.times["DefaultChain/" + photo.name];
+        const double refresh = reporter.times["HistogramRefresh/" + photo.name];
+        std::printf("%s: histogram refresh %.2f ms, default chain %.1f ms: %.3f of a render (target <= 0.1)\n",
+                    photo.name.c_str(), refresh, chain, chain > 0 ? refresh / chain : 0.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
