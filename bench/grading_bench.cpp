@@ -1,9 +1,9 @@
 // The cost of one refresh of the adjustments panel's histogram beside one
 // render of the default chain, on 12-megapixel pictures (4032 x 3024): the
 // opencv-doc photographs baboon and fruits, scaled up, and a generated one.
-// A refresh is what the panel does: a copy of the canvas picture at most 512
-// pixels on its longer side, its counts, and the drawn group at the panel's
-// size. The refresh reads the rendered picture, as the panel reads the
+// A refresh is what the panel does: the counts of the canvas picture reduced
+// to at most 512 pixels on its longer side, and the drawn group at the
+// panel's size (each half is also measured alone). The refresh reads the rendered picture, as the panel reads the
 // canvas. Every benchmark runs once before it counts; the program prints the
 // ratio of the two (target: at most 0.1).
 //
@@ -46,11 +46,27 @@ RenderContext& context()
     return c;
 }
 
+// The depth guide and blur mask the chain reads, as the render benchmark makes them.
+const QImage& guide()
+{
+    static const QImage image = [] {
+        QImage g(1024, 768, QImage::Format_Grayscale8);
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < g.width(); ++x)
+                g.scanLine(y)[x] = uchar((x * 255) / g.width());
+        return g;
+    }();
+    return image;
+}
+
 RenderSnapshot defaultSnapshot(const QImage& photo)
 {
     RenderSnapshot s;
     s.photo = photo;
     s.lutImage = platform::Services::current().resources().image("lut_portra.png");
+    s.guideImage = guide();
+    s.blurMaskImage = guide();
+    s.hasMaskImage = true;
     return s;
 }
 
@@ -77,10 +93,23 @@ void histogramRefresh(benchmark::State& state, const QImage& photo)
 {
     const QImage picture = context().render(plan(defaultSnapshot(photo)));
     timed(state, [&] {
-        const std::optional<ImageHistogram> counts = histogram(histogramSample(picture));
+        const std::optional<ImageHistogram> counts = sampledHistogram(picture);
         const QImage group = renderHistogramGroup(*counts, kHistogramBox, 0.75, 1.0);
         benchmark::DoNotOptimize(group.constBits());
     });
+}
+
+// The two halves of a refresh: counting, and drawing the counts.
+void histogramCount(benchmark::State& state, const QImage& photo)
+{
+    const QImage picture = context().render(plan(defaultSnapshot(photo)));
+    timed(state, [&] { benchmark::DoNotOptimize(sampledHistogram(picture)->red.constData()); });
+}
+
+void histogramDraw(benchmark::State& state, const QImage& photo)
+{
+    const ImageHistogram counts = *sampledHistogram(context().render(plan(defaultSnapshot(photo))));
+    timed(state, [&] { benchmark::DoNotOptimize(renderHistogramGroup(counts, kHistogramBox, 0.75, 1.0).constBits()); });
 }
 
 class TimeReporter : public benchmark::ConsoleReporter {
@@ -122,6 +151,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("HistogramRefresh" + n).c_str(), histogramRefresh, photo.image)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("HistogramCount" + n).c_str(), histogramCount, photo.image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("HistogramDraw" + n).c_str(), histogramDraw, photo.image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
@@ -133,8 +168,10 @@ int main(int argc, char** argv)
     for (const bench::Photo& photo : photos()) {
         const double chain = reporter.times["DefaultChain/" + photo.name];
         const double refresh = reporter.times["HistogramRefresh/" + photo.name];
-        std::printf("%s: histogram refresh %.2f ms, default chain %.1f ms: %.3f of a render (target <= 0.1)\n",
-                    photo.name.c_str(), refresh, chain, chain > 0 ? refresh / chain : 0.0);
+        std::printf("%s: histogram refresh %.2f ms (counting %.2f, drawing %.2f), default chain %.1f ms: %.3f of a "
+                    "render (target <= 0.1)\n",
+                    photo.name.c_str(), refresh, reporter.times["HistogramCount/" + photo.name],
+                    reporter.times["HistogramDraw/" + photo.name], chain, chain > 0 ? refresh / chain : 0.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -40,7 +40,9 @@ QString rgba(const QColor& c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
-// Draws the counts it is given, inside a thin grey border.
+// Draws the counts it is given, inside a thin grey border. The drawn
+// channels are kept until the counts or the size change, so a repaint
+// only copies them.
 class HistogramBox : public QWidget {
 public:
     explicit HistogramBox(QWidget* parent) : QWidget(parent) { setFixedHeight(100); }
@@ -48,6 +50,7 @@ public:
     void setCounts(std::optional<ImageHistogram> counts)
     {
         counts_ = std::move(counts);
+        group_ = QImage();
         update();
     }
 
@@ -55,8 +58,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        if (counts_)
-            paintHistogram(p, QRectF(rect()), *counts_, 0.75, 1.0);
+        if (counts_ && group_.size() != size())
+            group_ = renderHistogramGroup(*counts_, size(), 0.75, 1.0);
+        if (!group_.isNull())
+            p.drawImage(QPointF(0, 0), group_);
         QColor border(142, 142, 147);
         border.setAlphaF(0.2f);
         p.setPen(QPen(border, 1));
@@ -66,6 +71,7 @@ protected:
 
 private:
     std::optional<ImageHistogram> counts_;
+    QImage group_;
 };
 
 MainViewController* editor() { return KestruneManager::shared().mainViewController; }
@@ -265,7 +271,7 @@ void AdjustmentsView::refreshHistogram(bool afterRender)
 
 void AdjustmentsView::setHistogramImage(const QImage& picture)
 {
-    std::optional<ImageHistogram> counts = histogram(histogramSample(picture));
+    std::optional<ImageHistogram> counts = sampledHistogram(picture);
     if (!counts)
         return;
     histogramCounts_ = counts;

@@ -3,9 +3,12 @@
 #include "render/histogram/Histogram.h"
 
 #include "platform/log/Log.h"
+#include "render/ParallelBands.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <new>
 
 namespace {
@@ -55,11 +58,98 @@ std::optional<ImageHistogram> histogram(const QImage& image)
     return ImageHistogram{bins[0], bins[1], bins[2]};
 }
 
+namespace {
+
+bool sampledDirectly(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The source column of each column of the reduced grid (the pixel nearest
+// the middle of its cell), and likewise for a row.
+std::vector<int> sampleColumns(int sourceWidth, int width)
+{
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = int((2 * qint64(x) + 1) * sourceWidth / (2 * qint64(width)));
+    return columns;
+}
+
+int sampleRow(int y, int sourceHeight, int height)
+{
+    return int((2 * qint64(y) + 1) * sourceHeight / (2 * qint64(height)));
+}
+
+QSize sampleSize(const QSize& size, int maxSide)
+{
+    if (size.width() <= maxSide && size.height() <= maxSide)
+        return size;
+    return size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+constexpr int kBandRows = 16;
+
+} // namespace
+
+std::optional<ImageHistogram> sampledHistogram(const QImage& image, int maxSide)
+{
+    if (image.isNull() || maxSide < 1)
+        return std::nullopt;
+    if (!sampledDirectly(image.format()))
+        return histogram(histogramSample(image, maxSide));
+    const QSize size = sampleSize(image.size(), maxSide);
+    const std::vector<int> columns = sampleColumns(image.width(), size.width());
+    const bool premultiply = image.format() == QImage::Format_ARGB32;
+    const int rows = size.height(), h = image.height();
+    // Bins per worker, summed at the end.
+    std::vector<std::array<quint64, 768>> bins(size_t(bandWorkerCount(0)));
+    for (auto& b : bins)
+        b.fill(0);
+    parallelBands((rows + kBandRows - 1) / kBandRows, 0, [&](int band, int worker) {
+        quint64* r = bins[size_t(worker)].data();
+        quint64* g = r + 256;
+        quint64* b = r + 512;
+        for (int y = band * kBandRows; y < std::min(rows, (band + 1) * kBandRows); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(sampleRow(y, h, rows)));
+            for (const int x : columns) {
+                QRgb p = in[x];
+                if (premultiply)
+                    p = qPremultiply(p);
+                ++r[qRed(p)];
+                ++g[qGreen(p)];
+                ++b[qBlue(p)];
+            }
+        }
+    });
+    ImageHistogram counts{HistogramBins(256, 0), HistogramBins(256, 0), HistogramBins(256, 0)};
+    for (const auto& b : bins)
+        for (int k = 0; k < 256; ++k) {
+            counts.red[k] += b[size_t(k)];
+            counts.green[k] += b[size_t(256 + k)];
+            counts.blue[k] += b[size_t(512 + k)];
+        }
+    return counts;
+}
+
 QImage histogramSample(const QImage& image, int maxSide)
 {
     if (image.isNull() || maxSide < 1)
         return {};
-    if (image.width() <= maxSide && image.height() <= maxSide)
+    const QSize size = sampleSize(image.size(), maxSide);
+    if (size == image.size())
         return image;
-    return image.scaled(QSize(maxSide, maxSide), Qt::KeepAspectRatio, Qt::FastTransformation);
+    if (!sampledDirectly(image.format()))
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage sample(size, image.format());
+    if (sample.isNull())
+        return {};
+    const std::vector<int> columns = sampleColumns(image.width(), size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(image.constScanLine(sampleRow(y, image.height(), size.height())));
+        QRgb* out = reinterpret_cast<QRgb*>(sample.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = in[columns[size_t(x)]];
+    }
+    return sample;
 }

@@ -26,3 +26,7 @@ inline constexpr int histogramSampleSide = 512;
 // filtering, and the copy costs its own size rather than the original's.
 // `image` itself when it is no larger; a null image for a null one.
 QImage histogramSample(const QImage& image, int maxSide = histogramSampleSide);
+// The histogram of that copy, counted straight from `image` (rows in
+// parallel, no copy made) for 32-bit pictures; the same counts as
+// histogram(histogramSample(image, maxSide)).
+std::optional<ImageHistogram> sampledHistogram(const QImage& image, int maxSide = histogramSampleSide);

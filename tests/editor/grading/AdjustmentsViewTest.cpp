@@ -192,6 +192,29 @@ TEST_F(AdjustmentsViewTest, theHistogramIsCountedOncePerRefreshFromAReducedCopy)
     EXPECT_EQ(histogramSample(QImage(3000, 4000, QImage::Format_RGB32)).size(), QSize(384, 512));
 }
 
+TEST(SampledHistogram, countsWhatTheReducedCopyCounts)
+{
+    // A picture with a different colour in every pixel, in each format the
+    // canvas may hold (and one that takes the copying path).
+    QImage source(1500, 900, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgba(x % 256, y % 256, (x * 7 + y * 3) % 256, (x + y) % 256));
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGB32, QImage::Format_RGB888}) {
+        const QImage picture = source.convertToFormat(format);
+        for (const int side : {512, 100, 2000}) {
+            const std::optional<ImageHistogram> direct = sampledHistogram(picture, side);
+            const std::optional<ImageHistogram> copied = histogram(histogramSample(picture, side));
+            ASSERT_TRUE(direct && copied);
+            EXPECT_EQ(direct->red, copied->red) << int(format) << " " << side;
+            EXPECT_EQ(direct->green, copied->green) << int(format) << " " << side;
+            EXPECT_EQ(direct->blue, copied->blue) << int(format) << " " << side;
+        }
+    }
+    EXPECT_FALSE(sampledHistogram(QImage()).has_value());
+}
+
 TEST_F(AdjustmentsViewTest, enhanceAndResetAllThroughTheInstalledProvider)
 {
     auto provider = std::make_shared<grading_test::FakeEnhancement>();
