@@ -55,8 +55,3 @@ void ElementsViewController::reloadElements()
     titleLabel_->setText(groupName(groupType));
     detailLabel_->setText(QStringLiteral("Library of %1").arg(QString(groupName(groupType)).toLower()));
 }
-
-LensBlurViewHostViewController::LensBlurViewHostViewController(QWidget* parent) : SidebarPanel("Lens Blur", parent)
-{
-    detailLabel_->setText("Aperture, focus and blur mask");
-}

@@ -1,12 +1,13 @@
 // The three sidebars the editor shows in the split view's primary column: the
 // element library, the adjustments and the lens blur. For now the library
-// and the lens blur show their title and the state they were given; the
-// adjustments sidebar has its own files.
+// shows its title and the state it was given; the adjustments and lens-blur
+// sidebars have their own files.
 #pragma once
 
 #include "editor/MainViewState.h"
 #include "editor/panels/AdjustmentsViewHostViewController.h"
 #include "editor/panels/ElementsViewDelegate.h"
+#include "editor/panels/LensBlurViewHostViewController.h"
 
 #include <QWidget>
 
@@ -41,10 +42,4 @@ public:
 
 private:
     int reloadCount_ = 0;
-};
-
-class LensBlurViewHostViewController : public SidebarPanel {
-    Q_OBJECT
-public:
-    explicit LensBlurViewHostViewController(QWidget* parent = nullptr);
 };

@@ -1,0 +1,5 @@
+vl_sources(UI
+  LensBlurPanel.cpp
+  LensBlurView.cpp
+  LensBlurViewHostViewController.cpp
+  LensTypeButton.cpp)
