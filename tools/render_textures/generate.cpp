@@ -116,23 +116,6 @@ QImage tornPaper()
     return img;
 }
 
-// A purple glow with a bright core on transparency.
-QImage glowPurple()
-{
-    QImage img(256, 256, QImage::Format_ARGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const double u = (x + 0.5) / 128 - 1, v = (y + 0.5) / 128 - 1;
-            const double r = std::sqrt(u * u + v * v);
-            const double glow = std::exp(-r * r * 6), core = std::exp(-r * r * 60);
-            const double a = std::clamp(glow + core, 0.0, 1.0);
-            const double red = std::clamp(0.6 * glow + core, 0.0, 1.0), green = std::clamp(0.15 * glow + core, 0.0, 1.0),
-                         blue = std::clamp(1.0 * glow + core, 0.0, 1.0);
-            img.setPixel(x, y, qRgba(byte(red), byte(green), byte(blue), byte(a)));
-        }
-    return img;
-}
-
 // A thermal colour ramp from cold (left) to hot (right).
 QImage hotColdColors()
 {
@@ -175,7 +158,6 @@ int main(int argc, char** argv)
         {"linesVertical2.png", [] { return lines(false); }},
         {"rainbowGlitch.png", rainbowGlitch},
         {"tornPaper1.png", tornPaper},
-        {"glowPurple.png", glowPurple},
         {"hotColdColors.png", hotColdColors},
     };
     for (const auto& [name, make] : images) {

@@ -1,13 +1,14 @@
 # Generates the texture images the effect filters load by name (face-melt
 # mask, stripe and line displacement maps, glitch and eye textures, colour
-# overlays) into <build>/resources/images.
+# overlays) into <build>/resources/images. The eye glow, "glowPurple.png",
+# is one of the lens-flare textures (tools/flare_textures) and drawn there only.
 add_executable(vl_render_textures ${VL_TOOL_DIR}/generate.cpp)
 target_link_libraries(vl_render_textures PRIVATE Qt6::Gui)
 target_compile_options(vl_render_textures PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_render_textures PROPERTIES AUTOMOC OFF)
 
 set(_vl_render_texture_names faceMeltMask.png offsetStripes.jpg linesHorizontal2.png linesVertical2.png
-    rainbowGlitch.png tornPaper1.png glowPurple.png hotColdColors.png)
+    rainbowGlitch.png tornPaper1.png hotColdColors.png)
 set(_vl_render_texture_outputs)
 foreach(_name IN LISTS _vl_render_texture_names)
   list(APPEND _vl_render_texture_outputs ${VISTALOOM_RESOURCE_DIR}/images/${_name})
