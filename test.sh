@@ -2,6 +2,6 @@
 # Sets up what is missing, builds and runs every test.
 source "$(dirname "$0")/scripts/common.sh"
 vl_install_packages
-vl_build RelWithDebInfo "$ROOT/build/test" -DVISTALOOM_BUILD_TESTS=ON
+vl_build Release "$ROOT/build/test" -DVISTALOOM_BUILD_TESTS=ON
 cd "$ROOT/build/test"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
