@@ -84,7 +84,9 @@ void Services::setRemoteConfig(std::shared_ptr<RemoteConfigClient> remoteConfig)
     remoteConfig_ = std::move(remoteConfig);
 }
 
-// defaults(), http(), callables(), analytics() and remoteConfig() are defined
-// next to the classes they create (defaults/ and net/), which know how to build them.
+void Services::setPredictions(std::shared_ptr<PredictionClient> predictions) { predictions_ = std::move(predictions); }
+
+// defaults(), http(), callables(), analytics(), remoteConfig() and predictions()
+// are defined next to the classes they create (defaults/ and net/), which know how to build them.
 
 } // namespace platform

@@ -21,6 +21,7 @@ class HttpClient;
 class CallableClient;
 class AnalyticsClient;
 class RemoteConfigClient;
+class PredictionClient;
 
 class Services {
 public:
@@ -52,12 +53,15 @@ public:
     CallableClient& callables();
     AnalyticsClient& analytics();
     RemoteConfigClient& remoteConfig();
+    // The client of the proxied prediction service (net/).
+    PredictionClient& predictions();
 
     void setDefaults(std::shared_ptr<UserDefaults> defaults);
     void setHttp(std::shared_ptr<HttpClient> http);
     void setCallables(std::shared_ptr<CallableClient> callables);
     void setAnalytics(std::shared_ptr<AnalyticsClient> analytics);
     void setRemoteConfig(std::shared_ptr<RemoteConfigClient> remoteConfig);
+    void setPredictions(std::shared_ptr<PredictionClient> predictions);
 
 private:
     std::shared_ptr<DispatchBackend> dispatch_;
@@ -71,6 +75,7 @@ private:
     std::shared_ptr<CallableClient> callables_;
     std::shared_ptr<AnalyticsClient> analytics_;
     std::shared_ptr<RemoteConfigClient> remoteConfig_;
+    std::shared_ptr<PredictionClient> predictions_;
 };
 
 } // namespace platform

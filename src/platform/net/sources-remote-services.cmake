@@ -1,0 +1,1 @@
+vl_sources(PLATFORM RemoteTask.cpp ImageDecoding.cpp ImageDownload.cpp PredictionClient.cpp)
