@@ -754,5 +754,3 @@ void MainViewController::onAppSettings()
     options.animated = true;
     platform::ui::Presenter::present(settings, this, options);
 }
-
-void MainViewController::onLayers() { platform::debugLog(QStringLiteral("onLayers")); }

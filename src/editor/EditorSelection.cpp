@@ -230,6 +230,69 @@ void MainViewController::moveLayer(const QString& fromID, const QString& toID)
     refreshUndoRedoIcons();
 }
 
+// The layers panel ------------------------------------------------------------------------
+
+namespace {
+
+MainViewController::LayersPanelFactory& registeredLayersPanel()
+{
+    static MainViewController::LayersPanelFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void MainViewController::setLayersPanelFactory(LayersPanelFactory factory)
+{
+    registeredLayersPanel() = std::move(factory);
+}
+
+const MainViewController::LayersPanelFactory& MainViewController::layersPanelFactory()
+{
+    return registeredLayersPanel();
+}
+
+CanvasView* MainViewController::layersCanvasView() const { return imageView.data(); }
+
+void MainViewController::showImportLayerMenu()
+{
+    // TODO(issue 20): the import menu of a new layer.
+    platform::debugLog(QStringLiteral("showImportLayerMenu"));
+}
+
+void MainViewController::onLayers()
+{
+    deselectElements();
+    if (slidersIcon)
+        ViewHelpers::setAlpha(slidersIcon, 0.3);
+    refreshElementTools(false);
+
+    using platform::ui::Presenter;
+    // Dismissing the panel itself also takes whatever it presented, as a
+    // dismissal from its presenter does.
+    if (vc && Presenter::isPresented(vc)) {
+        Presenter::dismiss(vc, false);
+        return;
+    }
+    const LayersPanelFactory& factory = layersPanelFactory();
+    if (!factory) {
+        platform::debugLog(QStringLiteral("onLayers: no layers panel"));
+        return;
+    }
+    vc = factory(*this, imageView.data());
+    if (!vc)
+        return;
+
+    const int categoryTop = elementCategoryView ? elementCategoryView->geometry().top() : 0;
+    const int toolbarHeight = toolbarView ? toolbarView->height() : 0;
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::popover;
+    options.preferredContentSize = QSize(244, categoryTop - toolbarHeight + 26);
+    options.sourceWidget = layersIcon.data();
+    options.animated = true;
+    Presenter::present(vc, this, options);
+}
+
 // The element library ---------------------------------------------------------------------
 
 void MainViewController::onShowElements()
@@ -360,3 +423,4 @@ void MainViewController::resetSkyElement()
     const QRectF frame = sky->frame();
     sky->setFrame(QRectF(QPointF(-20, canvas.height() / 2 - frame.height()), frame.size()));
 }
+

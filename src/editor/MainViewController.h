@@ -26,6 +26,7 @@
 #include "editor/tools/TouchPhase.h"
 #include "catalogue/SliderValueRange.h"
 #include "editor/panels/ElementsViewDelegate.h"
+#include "editor/panels/LayersDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
 #include "platform/media/MediaTime.h"
@@ -102,7 +103,8 @@ class MainViewController : public QWidget,
                            public ElementDelegate,
                            public CollectionViewDataSource,
                            public CollectionViewDelegate,
-                           public CropViewControllerDelegate {
+                           public CropViewControllerDelegate,
+                           public LayersDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -353,7 +355,7 @@ public:
     void hideAllPanels();
     void deactivateSceneIcons();
     void hideSceneToolbar(bool animated);
-    void showSceneToolbar(bool animated, bool markIcon);
+    void showSceneToolbar(bool animated, bool markIcon) override;
     void setSceneTitle(const QString& title);
     void selectSkyElement();
     void refreshSkyTools();
@@ -361,7 +363,7 @@ public:
 
     // Selection, layer order, undo and redo (EditorSelection.cpp, EditorUndoRedo.cpp) ----------
     // Drops the selection (kept in maskMode) and hides the element tools.
-    void deselectElements();
+    void deselectElements() override;
     void hideAllEditingHandlers();
     // Selects an unlocked, editable element and loads the tools of its type.
     void selectElement(ElementView* element);
@@ -385,7 +387,7 @@ public:
     void onShowElements();
     // Exchanges two element views in the layer order and stores the new
     // order (one undo step per live element).
-    void moveLayer(const QString& fromID, const QString& toID);
+    void moveLayer(const QString& fromID, const QString& toID) override;
     // ElementDelegate: what the editor does when an element view reports.
     void elementDidTap(ElementView* element) override;
     void elementDidBeginMoving(ElementView* element) override;
@@ -398,6 +400,19 @@ public:
     void elementDidChangeShadow(ElementView* element) override;
     void elementDidEndShadow(ElementView* element) override;
     void elementDidClose(ElementView* element) override;
+    // The layers panel as a popover on `layersIcon`; the same command
+    // closes it while it shows. Nothing opens before a panel is registered.
+    void onLayers();
+    // Makes the layers panel for the editor (its delegate) and the canvas
+    // view whose element views it lists; the panel registers it.
+    using LayersPanelFactory = std::function<QWidget*(LayersDelegate& delegate, CanvasImageView* imageView)>;
+    static void setLayersPanelFactory(LayersPanelFactory factory);
+    static const LayersPanelFactory& layersPanelFactory();
+    // The last layers panel opened.
+    QPointer<QWidget> vc;
+    // LayersDelegate (also moveLayer, deselectElements, showSceneToolbar and duplicateElement).
+    CanvasView* layersCanvasView() const override;
+    void showImportLayerMenu() override;
     // The canvas pan (canvas gestures) pans only while this is set; the
     // rotate and shadow handles turn it off while they are dragged.
     bool panGestureEnabled = true;
@@ -659,7 +674,6 @@ public:
     void onDecreaseSize();
     void onZoomToFit();
     void onAppSettings();
-    void onLayers();
 
     // Toasts over the editor's view.
     void showSavingHUD();

@@ -7,14 +7,14 @@
 
 #include <QString>
 
-class QWidget;
+class CanvasView;
 
 class LayersDelegate {
 public:
     virtual ~LayersDelegate() = default;
 
-    // The editor's canvas view, or nullptr while there is none.
-    virtual QWidget* imageView() const = 0;
+    // The editor's canvas view (its `imageView`), or nullptr while there is none.
+    virtual CanvasView* layersCanvasView() const = 0;
     virtual void duplicateElement(const QString& elementID) = 0;
     // Exchanges the places of the two element views in the canvas's child
     // order and records the new order for undo.

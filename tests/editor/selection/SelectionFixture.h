@@ -30,6 +30,11 @@ protected:
         editor->resize(1200, 800);
         editor->show();
         clock().runAll();
+        // The tab bar the editor brings up at launch is closed.
+        for (const platform::ui::PresentationRecord& record : recorder->presentations)
+            if (record.screen)
+                platform::ui::Presenter::dismiss(record.screen, false);
+        clock().runAll();
         ElementStore& store = ElementStore::shared();
         store.undoStack.clear();
         store.redoStack.clear();
