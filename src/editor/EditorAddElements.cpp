@@ -555,6 +555,7 @@ void MainViewController::duplicateElement(const QString& ID)
     ElementStore& store = ElementStore::shared();
     store.undoStack.clear();
     store.redoStack.clear();
+    refreshUndoRedoIcons();
 }
 
 // Rebuilding saved elements ----------------------------------------------------------------------
