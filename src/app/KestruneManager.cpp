@@ -145,6 +145,12 @@ QString KestruneManager::imageFileName(const QString& prompt)
     return asciiSlug(stem) + uuid;
 }
 
+void KestruneManager::loadProjectWithData(const PDLData& data)
+{
+    if (MainViewController* editor = mainViewController)
+        editor->openDocument(data);
+}
+
 // Sounds -------------------------------------------------------------------------------
 
 QString KestruneManager::soundResourceName(SoundType type)

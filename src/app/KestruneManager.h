@@ -16,6 +16,7 @@
 #include <optional>
 
 class MainViewController;
+class PDLData;
 class SplitViewController;
 
 // The interface sounds; each is one AIFF resource ("<name>.aif").
@@ -51,6 +52,9 @@ public:
     // Starts playing the file at `path`, replacing the sound playing now;
     // false when no player could be made. Tests replace it.
     std::function<bool(const QString& path)> soundPlayer;
+
+    // Hands a project's content record to the editor, when there is one.
+    void loadProjectWithData(const PDLData& data);
 
     void updateSplitView(MainViewState state, GroupType group);
     void hideSidebar();

@@ -149,21 +149,6 @@ std::optional<QImage> MainViewController::flattenedImage()
     return flat;
 }
 
-// New base photo and projects -------------------------------------------------------------
-
-void MainViewController::openDocumentAtURL(const QString& fileURL)
-{
-    PDLDocument document(fileURL);
-    if (!document.open())
-        return;
-    const QImage photo = document.photo();
-    document.close();
-    if (photo.isNull())
-        return;
-    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(fileURL).fileName();
-    setBaseImage(photo, true, false, false);
-}
-
 // Saving ----------------------------------------------------------------------------------
 
 namespace {
@@ -225,7 +210,8 @@ MainViewController::SaveResult MainViewController::saveProject()
 
     DocumentManager& library = DocumentManager::sharedDocumentManager();
     if (!library.currentDocName)
-        return SaveResult::nothingToSave;
+        // A canvas detached from a package it could only partly read goes to a new one.
+        return projectDetached ? saveNewProject() : SaveResult::nothingToSave;
     SessionManager& session = SessionManager::shared();
     session.projectFilename = library.currentDocName;
     session.save();

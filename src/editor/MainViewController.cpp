@@ -235,10 +235,9 @@ void MainViewController::viewDidLoad()
     session.loadSession();
     KestruneUser::shared().load();
 
-    if (session.imageStored) {
-        // The elements and image properties of the session come back with
-        // the session restore; the photo is installed here.
-        setBaseImage(session.image, false, false, false);
+    // A session whose photo could not be read starts as a first launch.
+    if (session.imageStored && !session.image.isNull()) {
+        restoreSession();
         platform::Dispatch::mainAfter(0.2, [self] {
             if (!self)
                 return;

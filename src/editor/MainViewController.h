@@ -64,6 +64,7 @@ class LensBlurViewHostViewController;
 class OEElementType;
 class OEPreset;
 class PDLDepthData;
+class PDLData;
 class PDLDrawView;
 class PDLProgressHUD;
 class PDLSlider;
@@ -690,9 +691,37 @@ public:
     // The image the exports use: the shown image, or the flattened canvas.
     std::optional<QImage> flattenedImage();
 
+    // Projects and the last session (EditorProjects.cpp, EditorSession.cpp) ----
+    // Shows a project's content record: the photo and sky mask at once, the
+    // image properties and layers on the next main-queue turn, then the start
+    // state with an empty undo history 0.2 s later. Callers make the
+    // package's file name current first. A record without a photo is refused
+    // with an alert and changes nothing; layers or properties that cannot be
+    // read are reported, and the canvas is detached from the package.
+    void openDocument(const PDLData& data);
+    void loadProject(const PDLData& data);
+    // QuennelViewDelegate: reads the package on a worker, then opens its
+    // record on the main queue; an unreadable package changes nothing.
+    void openDocumentAtURL(const QString& fileURL) override;
+    // Set when a project opened only in part: the canvas belongs to no
+    // package, and the next save writes a new project.
+    bool projectDetached = false;
+    // The last session: the photo, properties and mask at once, the rendered
+    // photo on the next turn, the layers 0.3 s later; the history ends empty.
+    void restoreSession();
+    void restoreSessionImage();
+    void restoreSessionElements();
+    // The session's layers rebuilt in index order, then its image states applied.
+    void rebuildElementsFromStates();
+    // Hands the live image properties to the session store, which keeps them.
+    void storeImageProperties();
+    // The states in ascending `index`; equal indexes keep the set's order.
+    static QList<ElementState> statesInIndexOrder(const ElementStateSet& states);
+    // A stored sky mask is used when its aspect ratio is within 0.0333 of the photo's.
+    static bool sessionMaskFitsPhoto(QSizeF mask, QSizeF photo);
+
     // QuennelViewDelegate
     void singleImageSelectedNew(const QImage& image, const QVariantMap& metadata, bool doSegmentation) override;
-    void openDocumentAtURL(const QString& fileURL) override;
 
     // ElementsViewDelegate
     void selectCatalogueElement(qint64 elementID) override;
