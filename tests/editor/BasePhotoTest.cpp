@@ -151,7 +151,9 @@ TEST_F(BasePhotoTest, TheTimelineOfEachCaller)
         EXPECT_EQ(resets, 1) << "the panels are told at 0.5 s";
 
         at(0.77 - 1e-6);
-        EXPECT_EQ(editor->viewState, MainViewState::sceneMode);
+        // A project's load has already returned to the start state 0.2 s after it ran.
+        EXPECT_EQ(editor->viewState,
+                  row.caller == Caller::openProject ? MainViewState::adjustMode : MainViewState::sceneMode);
         at(0.77 + 1e-6);
         EXPECT_EQ(editor->viewState, MainViewState::adjustMode) << "the adjustments at 0.77 s";
         clock().runAll();
