@@ -85,8 +85,14 @@ void Services::setRemoteConfig(std::shared_ptr<RemoteConfigClient> remoteConfig)
 }
 
 void Services::setPredictions(std::shared_ptr<PredictionClient> predictions) { predictions_ = std::move(predictions); }
+void Services::setImageModel(std::shared_ptr<ImageModelClient> imageModel) { imageModel_ = std::move(imageModel); }
+void Services::setCloudDatabase(std::shared_ptr<CloudDatabaseClient> cloudDatabase)
+{
+    cloudDatabase_ = std::move(cloudDatabase);
+}
 
-// defaults(), http(), callables(), analytics(), remoteConfig() and predictions()
-// are defined next to the classes they create (defaults/ and net/), which know how to build them.
+// defaults(), http(), callables(), analytics(), remoteConfig(), predictions(),
+// imageModel() and cloudDatabase() are defined next to the classes they
+// create (defaults/ and net/), which know how to build them.
 
 } // namespace platform

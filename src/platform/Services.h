@@ -22,6 +22,8 @@ class CallableClient;
 class AnalyticsClient;
 class RemoteConfigClient;
 class PredictionClient;
+class ImageModelClient;
+class CloudDatabaseClient;
 
 class Services {
 public:
@@ -53,8 +55,10 @@ public:
     CallableClient& callables();
     AnalyticsClient& analytics();
     RemoteConfigClient& remoteConfig();
-    // The client of the proxied prediction service (net/).
+    // Clients of the generative tools' remote services (net/).
     PredictionClient& predictions();
+    ImageModelClient& imageModel();
+    CloudDatabaseClient& cloudDatabase();
 
     void setDefaults(std::shared_ptr<UserDefaults> defaults);
     void setHttp(std::shared_ptr<HttpClient> http);
@@ -62,6 +66,8 @@ public:
     void setAnalytics(std::shared_ptr<AnalyticsClient> analytics);
     void setRemoteConfig(std::shared_ptr<RemoteConfigClient> remoteConfig);
     void setPredictions(std::shared_ptr<PredictionClient> predictions);
+    void setImageModel(std::shared_ptr<ImageModelClient> imageModel);
+    void setCloudDatabase(std::shared_ptr<CloudDatabaseClient> cloudDatabase);
 
 private:
     std::shared_ptr<DispatchBackend> dispatch_;
@@ -76,6 +82,8 @@ private:
     std::shared_ptr<AnalyticsClient> analytics_;
     std::shared_ptr<RemoteConfigClient> remoteConfig_;
     std::shared_ptr<PredictionClient> predictions_;
+    std::shared_ptr<ImageModelClient> imageModel_;
+    std::shared_ptr<CloudDatabaseClient> cloudDatabase_;
 };
 
 } // namespace platform

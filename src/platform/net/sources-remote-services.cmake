@@ -1,1 +1,2 @@
-vl_sources(PLATFORM RemoteTask.cpp ImageDecoding.cpp ImageDownload.cpp PredictionClient.cpp)
+vl_sources(PLATFORM RemoteTask.cpp ImageDecoding.cpp ImageDownload.cpp PredictionClient.cpp ImageModelClient.cpp
+  CloudDatabaseClient.cpp)
