@@ -5,6 +5,7 @@
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
 #include "common/VersionTracker.h"
+#include "editor/panels/LayersViewController.h"
 #include "platform/Services.h"
 #include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
@@ -56,6 +57,8 @@ int runApplication(int argc, char** argv)
     KestruneCore::shared().context = std::make_shared<RenderContext>();
     // Enhance in the adjustments panel asks this provider.
     AutoEnhancementProvider::install(std::make_shared<AutoEnhancer>());
+    // The editor's layers command opens this panel.
+    LayersViewController::registerWithEditor();
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunchingWithOptions({});

@@ -5,6 +5,7 @@
 // Every icon named in the adjustments table must have a glyph here, so a new
 // row cannot ship without its icon.
 #include "Glyphs.h"
+#include "LayerGlyphs.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
         ok = write(out, name + ".png", glyphs::toolIcon(name)) && ok;
     for (const QString& name : glyphs::fixedNames())
         ok = write(out, name, glyphs::fixedPicture(name)) && ok;
+    for (const QString& name : glyphs::layerGlyphNames())
+        ok = write(out, name, glyphs::layerGlyph(name)) && ok;
     if (!ok)
         return 1;
     QFile stamp(QString::fromLocal8Bit(argv[3]));

@@ -2,7 +2,8 @@
 # table's icons, the tile placeholders, the video badge and the tools icons)
 # into <build>/resources/images. It reads the adjustments table, so it reruns
 # when that table or its own source changes; a stamp stands for its outputs.
-add_executable(vl_panel_icons ${VL_TOOL_DIR}/generate.cpp ${VL_TOOL_DIR}/Glyphs.cpp)
+add_executable(vl_panel_icons ${VL_TOOL_DIR}/generate.cpp ${VL_TOOL_DIR}/Glyphs.cpp
+               ${VL_TOOL_DIR}/LayerGlyphs.cpp)
 target_link_libraries(vl_panel_icons PRIVATE Qt6::Gui)
 target_compile_options(vl_panel_icons PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_panel_icons PROPERTIES AUTOMOC OFF)
