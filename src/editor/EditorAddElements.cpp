@@ -260,10 +260,6 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
             element->layoutShadow();
             element->absoluteScale = element->bounds().width() / element->initialWidth;
         }
-        element->updateElementState();
-        store.update(*element->elementState, false, StateChangeType::elementAdd);
-        if (type->skyLayer)
-            replacedSkiesReplacedBy(element->elementState->id);
     } else {
         element->elementState = *state;
         element->ID = state->ID;
@@ -292,6 +288,14 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
         if (image && image->ip)
             image->ip->skyColorIntensity = type->skyColor;
         placeSky(element, baseline, picture);
+    }
+    // A new element is recorded where it ends up, a sky on its baseline, so
+    // that undo, a saved project and the session bring it back there.
+    if (!state) {
+        element->updateElementState();
+        store.update(*element->elementState, false, StateChangeType::elementAdd);
+        if (type->skyLayer)
+            replacedSkiesReplacedBy(element->elementState->id);
     }
     return element;
 }

@@ -28,6 +28,7 @@
 namespace project_test {
 
 // Catalogue identities of the shipped table.
+constexpr qint64 goldenSunset = 100; // sky
 constexpr qint64 gull = 200;         // element
 constexpr qint64 swallows = 202;     // element
 constexpr qint64 balloon = 206;      // element

@@ -1,9 +1,9 @@
 // The editor after a saved project was opened again, as a reviewer sees it:
-// three elements over a graded photo were saved as a new project, the canvas
-// went over to another photo, and the project was opened through the tab
-// bar's road. The grab is saved as a PNG under the
-// build tree; the same layers are back where they were, and the canvas shows
-// the project's photo, not the one in between.
+// a sky and three elements over a graded photo were saved as a new project,
+// the canvas went over to another photo, and the project was opened through
+// the tab bar's road. The grab is saved as a PNG under the build tree; the
+// same layers are back where they were, and the canvas shows the project's
+// photo, not the one in between.
 #include "ProjectFixture.h"
 
 #include "canvas/view/CanvasHost.h"
@@ -70,10 +70,12 @@ TEST_F(ProjectsGrab, theEditorAfterReopeningASavedProject)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     clock().runAll();
 
-    // The project: a blue and green photo, more saturated, with swallows, a gull and a balloon.
+    // The project: a blue and green photo, more saturated, with a sky on its
+    // baseline, swallows, a gull and a balloon.
     editor->setBaseImage(photo(1200, 800), true, false, false);
     clock().runAll();
     const QSizeF canvas = editor->imageView->bounds().size();
+    ASSERT_TRUE(editor->addElement(goldenSunset, std::nullopt, 0, 0));
     ASSERT_TRUE(editor->addElement(swallows, std::nullopt, canvas.width() * 0.25, canvas.height() * 0.2));
     ASSERT_TRUE(editor->addElement(gull, std::nullopt, canvas.width() * 0.7, canvas.height() * 0.35));
     ASSERT_TRUE(editor->addElement(balloon, std::nullopt, canvas.width() * 0.4, canvas.height() * 0.62));
@@ -86,7 +88,7 @@ TEST_F(ProjectsGrab, theEditorAfterReopeningASavedProject)
     const QString url =
         DocumentManager::sharedDocumentManager().getDocURL(*DocumentManager::sharedDocumentManager().currentDocName);
     const QList<Placed> saved = placed();
-    ASSERT_EQ(saved.size(), 3);
+    ASSERT_EQ(saved.size(), 4);
     const QImage savedShot = grabEditor();
 
     // Another photo in between, without layers.
