@@ -1,0 +1,2 @@
+vl_sources(CORE
+  DocumentStore.cpp)
