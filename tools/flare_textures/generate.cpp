@@ -221,8 +221,10 @@ const std::vector<Texture>& textures()
          }},
         {"Spark02.png", 1024, 1024,
          [](Field& f, Random&) {
-             glow(f, g(paleBlue, 0.1, 0.12, 0.15, 2.5, 0.07));
-             Star s = spikes(4, white, 0.95, 0.008, 1.2);
+             // Shown small (a twentieth of its size): a broad white-hot core
+             // so the spark still reads as the light source.
+             glow(f, g(paleBlue, 0.3, 0.2, 0.2, 3.0, 0.22));
+             Star s = spikes(4, white, 0.95, 0.02, 1.2);
              s.minorSpikes = 4;
              s.minorLength = 0.5;
              star(f, s);
