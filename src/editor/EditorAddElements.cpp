@@ -106,8 +106,7 @@ void setSkyHistogram(const QImage& sky)
 
 ElementDelegate* MainViewController::elementDelegate()
 {
-    // The editor answers the element events once it is an ElementDelegate.
-    return dynamic_cast<ElementDelegate*>(this);
+    return this;
 }
 
 std::optional<qint64> MainViewController::elementGroup(qint64 elementID) const
@@ -297,6 +296,7 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
         if (type->skyLayer)
             replacedSkiesReplacedBy(element->elementState->id);
     }
+    refreshUndoRedoIcons();
     return element;
 }
 
@@ -361,7 +361,14 @@ ElementView* MainViewController::placeFlare(qint64 elementType, const std::optio
 
     const std::shared_ptr<OEElementType> type = OELoadManager::shared().getElementByType(elementType);
     const QString preset = type && type->name ? *type->name : QStringLiteral("ORVINE1");
-    element->buildFlarePreset(preset);
+    if (!element->buildFlarePreset(preset)) {
+        // Nothing is stored for a flare no preset draws: a saved state stays
+        // in the store as it was.
+        qInfo().noquote() << "no lens-flare preset named " + preset;
+        element->removeFromSuperview();
+        delete element;
+        return nullptr;
+    }
 
     element->centerElement(ep_::flareCentre(canvas, x, y));
 
@@ -384,6 +391,7 @@ ElementView* MainViewController::placeFlare(qint64 elementType, const std::optio
     }
     if (skyVideoSlider)
         skyVideoSlider->hide();
+    refreshUndoRedoIcons();
     return element;
 }
 

@@ -63,6 +63,8 @@ void MainViewController::onUndo()
         const std::optional<ElementState> added = addedElement(store.undoStack.last());
         if (ElementView* element = added ? elementWithID(elementViews(), added->ID) : nullptr) {
             element->removeElement();
+            // A sky that replaced others gives them back.
+            skyAdditionUndone(added->id);
             store.undoStack.clear();
             store.redoStack.clear();
             refreshUndoRedoIcons();

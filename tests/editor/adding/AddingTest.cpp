@@ -231,6 +231,25 @@ TEST_F(AddingTest, undoingTheReplacingSkyBringsTheReplacedOneBackAndRedoPutsItAs
     EXPECT_EQ(skies(), QList<ElementView*>({sky}));
 }
 
+TEST_F(AddingTest, theEditorsUndoOfAReplacingSkyPutsTheReplacedSkyBackOnTheCanvas)
+{
+    ElementView* old = editor->addElement(goldenSunset, std::nullopt, 0, 0);
+    ASSERT_NE(old, nullptr);
+    const QString oldID = old->ID;
+    const QUuid oldState = old->elementState->id;
+    ElementView* sky = editor->addElement(fireSky, std::nullopt, 0, 0);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_EQ(withID(oldID), nullptr);
+
+    editor->onUndo();
+    ElementView* back = withID(oldID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isHidden());
+    EXPECT_TRUE(store().state.contains(oldState));
+    EXPECT_TRUE(sky->isHidden());
+    EXPECT_EQ(editor->skyElementView(), back);
+}
+
 TEST_F(AddingTest, aCatalogueSkySetsTheSkyColourAndGivesTheCoreItsReducedCopy)
 {
     KestruneCore& core = KestruneCore::shared();
@@ -369,6 +388,63 @@ TEST_F(AddingTest, aSavedFlareIsRebuiltAndDuplicatedWithItsIdentityAndState)
     EXPECT_TRUE(store().state.contains(copy->elementState->id));
     EXPECT_TRUE(store().undoStack.isEmpty());
     EXPECT_TRUE(store().redoStack.isEmpty());
+}
+
+TEST_F(AddingTest, aFlareRebuiltFromItsSavedStateDrawsTheSamePieces)
+{
+    editor->addElementView(orvine1, 320, 180);
+    ElementView* flare = elements().last();
+    flare->captureElementState(false);
+    const ElementState saved = *flare->elementState;
+    struct Piece {
+        QRectF frame;
+        double depth;
+        QImage picture;
+        bool operator==(const Piece&) const = default;
+    };
+    auto pieces = [](const ElementView* element) {
+        QList<Piece> found;
+        for (const FlareImageView* piece : element->flareElementViews)
+            found.append({piece->frame(), piece->depth, piece->image()});
+        return found;
+    };
+    const QList<Piece> before = pieces(flare);
+    ASSERT_FALSE(before.isEmpty());
+
+    editor->removeAllElements();
+    editor->restoreElement(saved);
+    ElementView* rebuilt = withID(saved.ID);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(pieces(rebuilt), before);
+}
+
+TEST_F(AddingTest, aFlareWhoseNameNoPresetDrawsIsRefusedAndLeavesTheStoreAlone)
+{
+    OELoadManager& catalogue = OELoadManager::shared();
+    const std::shared_ptr<OEElementType> known = catalogue.getElementByType(orvine1);
+    ASSERT_TRUE(known);
+    auto unknown = std::make_shared<OEElementType>(*known);
+    unknown->elementID = 399;
+    unknown->name = QStringLiteral("NO SUCH FLARE");
+    catalogue.elementTypes.append(unknown);
+
+    const qsizetype viewsBefore = elements().size();
+    const qsizetype stepsBefore = store().undoStack.size();
+    editor->addElementView(399, 100, 100);
+    EXPECT_EQ(elements().size(), viewsBefore);
+    EXPECT_EQ(store().undoStack.size(), stepsBefore);
+    EXPECT_TRUE(logged.contains(QStringLiteral("no lens-flare preset named NO SUCH FLARE")));
+
+    // A saved state of such a flare is not rebuilt, and stays stored as it was.
+    ElementState state;
+    state.id = QUuid::createUuid();
+    state.ID = QStringLiteral("saved-flare");
+    state.elementID = 399;
+    state.stateType = StateType::element;
+    store().state.insert(state.id, state);
+    EXPECT_EQ(editor->addElement(399, state, 0, 0), nullptr);
+    EXPECT_EQ(withID(state.ID), nullptr);
+    EXPECT_EQ(store().state.value(state.id).ID, state.ID);
 }
 
 // ---- duplicates --------------------------------------------------------------------------------
