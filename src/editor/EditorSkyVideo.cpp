@@ -140,6 +140,8 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
         qInfo().noquote() << "sky video " + player1->errorString();
         return;
     }
+    // A video that plays to its end starts again from the beginning.
+    connect(player1.get(), &SkyVideoPlayer::didPlayToEndTime, this, &MainViewController::playerItemDidReachEnd1);
     if (const std::optional<double> duration = sky_video::sliderDuration(player1->duration()))
         element->videoDuration = *duration;
 

@@ -290,6 +290,27 @@ TEST_F(SkyVideoTest, aStepPutsTheFrameAtTheNewPositionIntoTheSky)
     EXPECT_EQ(editor->player1->currentFrame(), expected);
 }
 
+TEST_F(SkyVideoTest, theCataloguesVideoSkyAddedThroughTheEditorStepsThroughItsVideo)
+{
+    constexpr qint64 driftingClouds = 112;
+    ElementView* sky = editor->addElement(driftingClouds, std::nullopt, 0, 0);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(sky->ep->videoLayer);
+    ASSERT_NE(editor->player1, nullptr);
+    EXPECT_EQ(editor->player1->status(), SkyVideoPlayer::Status::readyToPlay);
+    EXPECT_FALSE(editor->skyVideoSlider->isHidden());
+    EXPECT_TRUE(editor->slider->isHidden());
+    EXPECT_DOUBLE_EQ(sky->videoDuration, 12.0);
+
+    const int steps = undoSteps();
+    editor->skyVideoSlider->setValue(0.25f);
+    editor->stepSkyVideo(MainViewController::SkyVideoStep::forward);
+    const double seconds = double(editor->skyVideoSlider->value()) * 12;
+    clock().runAll();
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(sky->originalImage.convertToFormat(QImage::Format_RGB32), sampleFrame(seconds));
+}
+
 TEST_F(SkyVideoTest, aSecondStepDuringAnUpdateOnlyMovesTheSlider)
 {
     ElementView* sky = addVideoSky();
@@ -363,11 +384,14 @@ TEST_F(SkyVideoTest, theEndHandlerPlaysFromTheStartAtTheVideosRate)
     clock().advance(0.04 * 10 + 0.001);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 0.4);
     EXPECT_EQ(player->currentFrame(), sampleFrame(0.4));
-    // Eleven seconds on it reaches the end, stops and says so.
-    clock().advance(12.0);
+    // At the end it says so, and the editor starts it again from the beginning.
+    clock().advance(11.62);
     EXPECT_EQ(ended.size(), 1);
-    EXPECT_EQ(player->rate(), 0.0);
-    EXPECT_NEAR(player->currentTime().seconds(), 11.96, 1e-9);
+    clock().runPending();
+    EXPECT_EQ(player->rate(), 1.0);
+    EXPECT_LT(player->currentTime().seconds(), 0.1);
+    clock().advance(0.04 * 5 + 0.001);
+    EXPECT_GT(player->currentTime().seconds(), 0.1);
 }
 
 // A clip of 10.9 seconds: the player knows its exact length, the slider spans 10 s.
