@@ -139,6 +139,7 @@ void MainViewController::loadAdjustmentTools()
     filterToolManager->loadTools();
     if (filterToolCollectionView)
         filterToolCollectionView->reloadData();
+    selectFilterTool();
 }
 
 void MainViewController::onSceneFilters()
@@ -179,11 +180,7 @@ void MainViewController::onSceneImport()
     platform::debugLog(QStringLiteral("onSceneImport"));
 }
 
-void MainViewController::onSceneCrop()
-{
-    // TODO(issue 19): the crop sheet.
-    platform::debugLog(QStringLiteral("onSceneCrop"));
-}
+void MainViewController::onSceneCrop() { onCropButton(); }
 
 void MainViewController::onShowSceneIcons()
 {

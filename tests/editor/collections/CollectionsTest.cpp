@@ -416,3 +416,33 @@ TEST_F(CollectionsTest, theThumbnailPassInstallsItsListWholeAndNeverWritesThePro
 }
 
 } // namespace
+
+TEST_F(CollectionsTest, theStripsFlipAndResetToolsActOnTheSelectedSky)
+{
+    MainViewController& screen = launch();
+    screen.setViewState(MainViewState::skyMode);
+    screen.selectCatalogueElement(100); // a sky of the shipped catalogue
+    ElementView* sky = screen.selectedElement();
+    ASSERT_TRUE(sky && sky->ep->skyLayer);
+    const QList<FilterToolItem>& tools = screen.elementToolManager->allTools;
+    int flip = -1;
+    for (int i = 0; i < tools.size(); ++i)
+        if (tools[i].type.rawValue() == QLatin1String("flipX"))
+            flip = i;
+    ASSERT_GE(flip, 0) << "a sky's strip has the flip tool";
+
+    const qsizetype steps = ElementStore::shared().undoStack.size();
+    screen.didSelectItemAtIndexPath(screen.elementToolCollectionView, IndexPath{0, flip});
+    EXPECT_TRUE(sky->isFlipped);
+    EXPECT_EQ(ElementStore::shared().undoStack.size(), steps + 1);
+
+    // The reset tool puts a moved sky back on its baseline.
+    const QRectF placed = sky->frame();
+    sky->setCenter(sky->center() + QPointF(0, 120));
+    ASSERT_NE(sky->frame(), placed);
+    screen.elementToolManager->allTools = {{FilterToolType::reset, SliderValueRange::none}};
+    screen.elementToolCollectionView->reloadData();
+    screen.didSelectItemAtIndexPath(screen.elementToolCollectionView, IndexPath{0, 0});
+    EXPECT_NEAR(sky->frame().bottom(), placed.bottom(), 1e-6);
+    EXPECT_NEAR(sky->frame().x(), placed.x(), 1e-6);
+}

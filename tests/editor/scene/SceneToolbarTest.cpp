@@ -7,11 +7,14 @@
 // sidebar hides or the split view collapses.
 #include "app/coordinator/CoordinatorFixture.h"
 #include "editor/EditorSingletons.h"
+#include "editor/EditorPictures.h"
+#include "render/KestruneCore.h"
 
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "app/SplitViewController.h"
 #include "editor/panels/SidebarPanels.h"
+#include "editor/tools/FilterToolManager.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
@@ -259,4 +262,37 @@ TEST_F(SceneToolbarTest, ClosingTheSidebarEndsInTheSceneState)
     manager.splitViewController = nullptr;
     split.setViewController(nullptr, SplitViewController::Column::secondary);
     split.setViewController(nullptr, SplitViewController::Column::primary);
+}
+
+TEST_F(SceneToolbarTest, FiltersAndAdjustStartOnTheFirstToolAndCropOpensTheCropSheet)
+{
+    for (QPointer<ToolIconButton> MainViewController::*icon :
+         {&MainViewController::sceneFiltersIcon, &MainViewController::sceneAdjustIcon}) {
+        startInScene(false);
+        ASSERT_FALSE(editor->filterToolManager->allTools.isEmpty());
+        editor->filterToolManager->activeTool = editor->filterToolManager->allTools.last().type;
+        QTest::mouseClick((*editor.*icon).data(), Qt::LeftButton);
+        clock().advance(0.5);
+        EXPECT_EQ(editor->filterToolManager->activeTool, editor->filterToolManager->allTools.first().type);
+    }
+
+    // The crop icon is the crop button: the history goes, the crop sheet opens
+    // over the photo.
+    KestruneCore::installAsRenderCore();
+    editor->setBaseImage(editor_test::landscape(400, 300), false, false, false);
+    clock().runAll();
+    startInScene(false);
+    pushUndoStep();
+    recorder->presentations.clear();
+    QTest::mouseClick(editor->sceneCropIcon, Qt::LeftButton);
+    EXPECT_TRUE(ElementStore::shared().undoStack.isEmpty());
+    ASSERT_EQ(recorder->presentations.size(), 1);
+    EXPECT_EQ(recorder->presentations[0].className, QStringLiteral("CropViewController"));
+    platform::ui::Presenter::dismiss(recorder->presentations[0].screen, false);
+    clock().runAll();
+    // The render core goes after the editor that uses it.
+    editor.reset();
+    clock().runAll();
+    RenderCoreInterface::setSharedProvider(nullptr);
+    KestruneCore::resetShared();
 }
