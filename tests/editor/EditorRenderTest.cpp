@@ -4,6 +4,7 @@
 // in the water by their reflection mode, handles never show in it,
 // restoreImageView leaves it alone, a stale or draft picture never covers a
 // newer final one, and an output after a drag holds the final picture.
+#include "editor/EditorPictures.h"
 #include "app/coordinator/CoordinatorFixture.h"
 
 #include "canvas/element/ElementHandleView.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-// Sky above, green ground below: pictures whose renders differ by state.
-QImage landscape(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = y < height / 2 ? qRgb(90, 140, 220) : qRgb(60, 150 + (x * 60) / width, 70);
-    }
-    return image;
-}
+using editor_test::landscape;
 
 QImage solid(int width, int height, QColor colour)
 {

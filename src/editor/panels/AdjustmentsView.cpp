@@ -6,6 +6,7 @@
 #include "editor/MainViewController.h"
 #include "editor/panels/CustomSlider.h"
 #include "editor/panels/ParameterRowView.h"
+#include "editor/panels/SidebarFrame.h"
 #include "editor/panels/ToneCurveView.h"
 #include "model/ImagePropertyOperations.h"
 #include "platform/dispatch/Dispatch.h"
@@ -80,32 +81,9 @@ MainViewController* editor() { return KestruneManager::shared().mainViewControll
 
 AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, panelColor());
-    setPalette(palette);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    // Header.
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 20, 20, 40);
-    auto* title = new QLabel(QStringLiteral("ADJUSTMENTS"), this);
-    title->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 20));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(white(0.5))));
-    header->addWidget(title);
-    header->addStretch(1);
-    resetAllButton_ = new QPushButton(QStringLiteral("Reset All"), this);
-    resetAllButton_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 16));
-    resetAllButton_->setCursor(Qt::PointingHandCursor);
-    resetAllButton_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
-                                                  "border-radius: 16px; padding: 6px 16px; }")
-                                       .arg(rgba(white(0.5)), panelColor().name()));
+    QVBoxLayout* root = sidebar_frame::column(this);
+    resetAllButton_ = sidebar_frame::addHeader(this, root, QStringLiteral("ADJUSTMENTS"));
     connect(resetAllButton_, &QPushButton::clicked, this, &AdjustmentsView::resetAll);
-    header->addWidget(resetAllButton_);
-    root->addLayout(header);
 
     // Histogram.
     auto* histogramLine = new QHBoxLayout;
@@ -115,14 +93,10 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
     root->addLayout(histogramLine);
 
     // The scrolling column.
-    scrollArea_ = new QScrollArea(this);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_ = sidebar_frame::verticalScrollArea(this);
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
-    content->setPalette(palette);
+    content->setPalette(palette());
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);

@@ -5,6 +5,7 @@
 #include "editor/panels/CustomSlider.h"
 #include "editor/panels/LensTypeButton.h"
 #include "editor/panels/ParameterRowView.h"
+#include "editor/panels/SidebarFrame.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/FontSubstitution.h"
@@ -21,8 +22,6 @@ namespace {
 // Seconds between a showing of the panel and its read-back.
 constexpr double kReadBackDelay = 0.2;
 
-QString whiteText(double opacity) { return QStringLiteral("color: rgba(255, 255, 255, %1);").arg(opacity); }
-
 // What the list shows of the catalogue, as one text: it changes whenever a
 // button would.
 QString listKey(const QList<BlurType>& types)
@@ -37,32 +36,9 @@ QString listKey(const QList<BlurType>& types)
 
 LensBlurView::LensBlurView(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, panelColor());
-    setPalette(palette);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    // Header.
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 20, 20, 40);
-    auto* title = new QLabel(QStringLiteral("LENS BLUR"), this);
-    title->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 20));
-    title->setStyleSheet(whiteText(0.5));
-    header->addWidget(title);
-    header->addStretch(1);
-    resetAllButton_ = new QPushButton(QStringLiteral("Reset All"), this);
-    resetAllButton_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 16));
-    resetAllButton_->setCursor(Qt::PointingHandCursor);
-    resetAllButton_->setStyleSheet(QStringLiteral("QPushButton { %1 background: %2; border: none; "
-                                                  "border-radius: 16px; padding: 6px 16px; }")
-                                       .arg(whiteText(0.5), panelColor().name()));
+    QVBoxLayout* root = sidebar_frame::column(this);
+    resetAllButton_ = sidebar_frame::addHeader(this, root, QStringLiteral("LENS BLUR"));
     connect(resetAllButton_, &QPushButton::clicked, this, &LensBlurView::resetAll);
-    header->addWidget(resetAllButton_);
-    root->addLayout(header);
 
     // The two rows, outside the scrolling list.
     for (const EditParameter& row : model().parameters()) {
@@ -73,11 +49,7 @@ LensBlurView::LensBlurView(QWidget* parent) : QWidget(parent)
     }
 
     // The blur types.
-    scrollArea_ = new QScrollArea(this);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_ = sidebar_frame::verticalScrollArea(this);
     root->addWidget(scrollArea_, 1);
     refreshTypeButtons();
 

@@ -5,6 +5,7 @@
 // the ranges around a neutral point snap to it with one tick; the sky tools
 // that only store record nothing; the label shows the value and hides 1.0 s
 // after the release. The steps' order per state is checked as a table.
+#include "editor/EditorPictures.h"
 #include "app/coordinator/CoordinatorFixture.h"
 #include "editor/EditorSingletons.h"
 
@@ -35,16 +36,7 @@ using tool_slider::Step;
 
 namespace {
 
-QImage landscape(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = y < height / 2 ? qRgb(90, 140, 220) : qRgb(60, 150 + (x * 60) / width, 70);
-    }
-    return image;
-}
+using editor_test::landscape;
 
 constexpr QSize kPhoto(2400, 1800); // larger than a draft's photograph
 
