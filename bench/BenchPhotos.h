@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,52 @@ inline QImage fillFrame(const QImage& source)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+inline const QString defaultPhotoFolder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data");
+
+// The command line every benchmark program reads: --threads=N (0 leaves the
+// pool at its default) and --photos=DIR (empty: the Debian package's data
+// folder); whatever else is there goes on to Google Benchmark, the program's
+// name first.
+struct Options {
+    int threads = 0;
+    QString photoFolder;
+    std::vector<char*> rest;
+
+    // The value of a flag of the program's own ("--blur=", "--no-peak"),
+    // taken out of `rest`; nullopt when it is not given.
+    std::optional<std::string> take(const char* prefix)
+    {
+        const std::size_t length = std::strlen(prefix);
+        for (auto it = rest.begin(); it != rest.end(); ++it)
+            if (std::strncmp(*it, prefix, length) == 0) {
+                std::string value(*it + length);
+                rest.erase(it);
+                return value;
+            }
+        return std::nullopt;
+    }
+};
+
+inline Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--threads=", 10) == 0)
+            options.threads = std::atoi(argv[i] + 10);
+        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
+            options.photoFolder = QString::fromLocal8Bit(argv[i] + 9);
+        else
+            options.rest.push_back(argv[i]);
+    }
+    return options;
+}
+
 // The opencv-doc samples named in `names` that exist in `folder` (default:
 // the Debian package's data folder), each scaled to 12 MP.
 inline std::vector<Photo> realPhotos(const std::vector<std::string>& names, QString folder = {})
 {
     if (folder.isEmpty())
-        folder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data");
+        folder = defaultPhotoFolder;
     std::vector<Photo> photos;
     for (const std::string& name : names) {
         const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral(".jpg");

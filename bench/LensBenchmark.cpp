@@ -166,21 +166,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 0;
-    QString photoFolder;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--blur=", 7) == 0)
-            blurAmount = float(std::atof(argv[i] + 7));
-        else
-            rest.push_back(argv[i]);
-    }
-    if (threads > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    bench::Options options = bench::parseOptions(argc, argv);
+    if (const std::optional<std::string> blur = options.take("--blur="))
+        blurAmount = float(std::atof(blur->c_str()));
+    if (options.threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
@@ -189,11 +179,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "resources not found under %s\n", qPrintable(platform::Resources::defaultRoot()));
         return 1;
     }
-    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos() = bench::realPhotos({"baboon", "fruits"}, options.photoFolder);
     photos().push_back({"generated", generatedPhoto()});
     registerBenchmarks();
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const std::string& name) { return reporter.times.count(name) ? reporter.times[name] : 0.0; };

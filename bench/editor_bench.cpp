@@ -256,22 +256,12 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 0;
-    QString photoFolder;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            rest.push_back(argv[i]);
-    }
+    bench::Options options = bench::parseOptions(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the render core's main thread is this one
-    if (threads > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    if (options.threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
@@ -279,7 +269,7 @@ int main(int argc, char** argv)
     OELoadManager::shared().loadData();
     KestruneData::shared().loadBlurTypes();
 
-    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos() = bench::realPhotos({"baboon", "fruits"}, options.photoFolder);
     photos().push_back({"generated", generatedPhoto()});
 
     for (size_t i = 0; i < photos().size(); ++i) {
@@ -291,8 +281,8 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark(("CanvasNewPicture" + n).c_str(), canvasNewPicture, i));
         ms(benchmark::RegisterBenchmark(("CanvasFullResolution" + n).c_str(), canvasFullResolution, i));
     }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

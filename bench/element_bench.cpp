@@ -155,19 +155,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 0;
-    QString photoFolder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data");
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            rest.push_back(argv[i]);
-    }
-    if (threads > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    bench::Options options = bench::parseOptions(argc, argv);
+    if (options.threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
+    const QString photoFolder = options.photoFolder.isEmpty() ? bench::defaultPhotoFolder : options.photoFolder;
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
@@ -191,8 +182,8 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark(("BlurClarity" + n).c_str(), picture, p.image, blurred(false)));
         ms(benchmark::RegisterBenchmark(("BlurClaritySky" + n).c_str(), picture, p.image, blurred(true)));
     }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -184,17 +184,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 2;
-    QString photoFolder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data");
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            rest.push_back(argv[i]);
-    }
+    bench::Options options = bench::parseOptions(argc, argv);
+    const int threads = options.threads > 0 ? options.threads : 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -205,7 +196,7 @@ int main(int argc, char** argv)
     platform::Services::install(
         platform::Services::makeUnderRoot(home.path(), std::make_shared<platform::VirtualClock>()));
 
-    for (const auto& photo : bench::realPhotos({"building", "fruits"}, photoFolder))
+    for (const auto& photo : bench::realPhotos({"building", "fruits"}, options.photoFolder))
         pictures().push_back({photo.name, canvasSized(photo.image)});
     pictures().push_back({"generated", canvasSized(bench::generatedPhoto())});
 
@@ -216,8 +207,8 @@ int main(int argc, char** argv)
         ms(benchmark::RegisterBenchmark(("DragFrame" + n).c_str(), dragFrame, p.image));
         ms(benchmark::RegisterBenchmark(("RepaintWithoutFlare" + n).c_str(), repaintWithoutFlare, p.image));
     }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -127,20 +127,13 @@ public:
 
 int main(int argc, char** argv)
 {
-    QString photoFolder;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            rest.push_back(argv[i]);
-    }
+    bench::Options options = bench::parseOptions(argc, argv);
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
         qputenv("VISTALOOM_RESOURCES", VISTALOOM_BENCH_RESOURCE_DIR);
     OELoadManager::shared().loadData();
-    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos() = bench::realPhotos({"baboon", "fruits"}, options.photoFolder);
     photos().push_back({"generated", bench::generatedPhoto()});
 
     for (const bench::Photo& photo : photos()) {
@@ -158,8 +151,8 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

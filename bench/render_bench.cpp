@@ -208,22 +208,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 0;
-    bool measurePeak = true;
-    QString photoFolder;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else if (std::strcmp(argv[i], "--no-peak") == 0)
-            measurePeak = false;
-        else if (std::strncmp(argv[i], "--photos=", 9) == 0)
-            photoFolder = QString::fromLocal8Bit(argv[i] + 9);
-        else
-            rest.push_back(argv[i]);
-    }
-    if (threads > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    bench::Options options = bench::parseOptions(argc, argv);
+    const bool measurePeak = !options.take("--no-peak");
+    if (options.threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
@@ -233,7 +221,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "resources not found under %s\n", qPrintable(platform::Resources::defaultRoot()));
         return 1;
     }
-    photos() = bench::realPhotos({"baboon", "fruits"}, photoFolder);
+    photos() = bench::realPhotos({"baboon", "fruits"}, options.photoFolder);
     photos().push_back({"generated", generatedPhoto()});
 
     // Peak memory of one every-stage render with a context of its own, so
@@ -249,8 +237,8 @@ int main(int argc, char** argv)
     }
 
     registerBenchmarks();
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

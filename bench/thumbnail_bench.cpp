@@ -9,6 +9,8 @@
 // its small copy) and a first batch happen before any timing starts.
 //
 //   vl_thumbnail_bench [--threads=N] [benchmark flags]
+#include "BenchPhotos.h"
+
 #include "render/KestruneCore.h"
 #include "render/ParallelBands.h"
 #include "render/RenderChain.h"
@@ -159,17 +161,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    int threads = 0;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--threads=", 10) == 0)
-            threads = std::atoi(argv[i] + 10);
-        else
-            rest.push_back(argv[i]);
-    }
+    bench::Options options = bench::parseOptions(argc, argv);
     QCoreApplication app(argc, argv); // the core's main thread is this one
-    if (threads > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    if (options.threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     QTemporaryDir home;
     qputenv("VISTALOOM_HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
@@ -180,8 +175,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    int restCount = int(options.rest.size());
+    benchmark::Initialize(&restCount, options.rest.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
