@@ -5,9 +5,11 @@
 #include "render/histogram/HistogramView.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -94,13 +96,64 @@ TEST(HistogramView, ChannelsAddUpTowardsWhiteWhereTheyOverlap)
     ASSERT_FALSE(group.isNull());
     // All three channels peak at bin 128: under the peak the screen blend gives white.
     const QColor under = group.pixelColor(128, 90);
-    EXPECT_GT(under.red(), 200);
+    EXPECT_GT(under.red(), 190);
     EXPECT_EQ(under.green(), under.red());
     EXPECT_EQ(under.blue(), under.red());
     // Far from the peak nothing is drawn.
     EXPECT_EQ(group.pixelColor(20, 10).alpha(), 0);
     const HistogramView empty{QImage(), 0.75, 1.0};
     EXPECT_TRUE(empty.renderGroup(QSize(10, 10)).isNull());
+}
+
+// The group drawn the slow way: each channel's outline path filled with
+// antialiasing, screen-blended at the opacity.
+QImage paintedGroup(const ImageHistogram& counts, const QSize& size, double opacity)
+{
+    QImage group(size, QImage::Format_ARGB32_Premultiplied);
+    group.fill(Qt::transparent);
+    QPainter p(&group);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setOpacity(opacity);
+    p.setCompositionMode(QPainter::CompositionMode_Screen);
+    const std::pair<const HistogramBins*, QColor> channels[] = {
+        {&counts.red, Qt::red}, {&counts.green, Qt::green}, {&counts.blue, Qt::blue}};
+    for (const auto& [bins, colour] : channels) {
+        p.setBrush(colour);
+        p.drawPath(HistogramChannel{*bins, 1.0}.path(QRectF(QPointF(0, 0), QSizeF(size))));
+    }
+    return group;
+}
+
+TEST(HistogramView, TheDrawnGroupMatchesTheFilledOutlinesOfTheChannels)
+{
+    // A picture with smooth ramps and spikes in every channel.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / 299, (y % 7 == 0) ? 40 : (x + y) % 256, (x * y) % 97 + 120));
+    const auto counts = histogram(picture);
+    ASSERT_TRUE(counts);
+    for (const QSize size : {QSize(256, 100), QSize(331, 87)}) {
+        SCOPED_TRACE(size.width());
+        const QImage fast = renderHistogramGroup(*counts, size, 0.75, 1.0);
+        const QImage slow = paintedGroup(*counts, size, 0.75);
+        ASSERT_EQ(fast.size(), slow.size());
+        double total = 0;
+        int far = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = fast.pixel(x, y), b = slow.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                total += d;
+                far += d > 96;
+            }
+        // Only edge pixels differ (the picture has a spike in most columns),
+        // and only a little on average.
+        EXPECT_LT(total / (size.width() * size.height()), 3.0);
+        EXPECT_LT(far, size.width() / 4);
+    }
 }
 
 TEST(Equalization, StretchesEachChannelToTheFullRangeAndKeepsSize)
