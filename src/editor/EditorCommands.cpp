@@ -462,10 +462,7 @@ void MainViewController::copyImageToPasteboard(const QImage& image)
 void MainViewController::onEditPaste()
 {
     clearUndoHistory();
-    platform::ui::Pasteboard& pasteboard = platform::ui::Pasteboard::general();
-    if (!pasteboard.hasImage())
-        return;
-    const QImage image = pasteboard.image();
+    const QImage image = pasteboardPicture();
     if (image.isNull())
         return;
     QPointer<MainViewController> self(this);

@@ -174,11 +174,7 @@ void MainViewController::onSceneMask()
     selectFirstElementCategory();
 }
 
-void MainViewController::onSceneImport()
-{
-    // TODO(issue 20): the import menu (a layer, a sky, or the pasteboard).
-    platform::debugLog(QStringLiteral("onSceneImport"));
-}
+void MainViewController::onSceneImport() { showImportLayerMenu(); }
 
 void MainViewController::onSceneCrop() { onCropButton(); }
 

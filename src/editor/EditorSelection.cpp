@@ -254,12 +254,6 @@ const MainViewController::LayersPanelFactory& MainViewController::layersPanelFac
 
 CanvasView* MainViewController::layersCanvasView() const { return imageView.data(); }
 
-void MainViewController::showImportLayerMenu()
-{
-    // TODO(issue 20): the import menu of a new layer.
-    platform::debugLog(QStringLiteral("showImportLayerMenu"));
-}
-
 void MainViewController::onLayers()
 {
     deselectElements();

@@ -253,6 +253,8 @@ void MainViewController::viewDidLoad()
                 self->onScenePro();
         });
     }
+
+    installDropInteraction();
 }
 
 void MainViewController::viewWillAppear()

@@ -21,6 +21,7 @@
 #include "canvas/view/Autoresizing.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
+#include "editor/ImagePickerControllerDelegate.h"
 #include "editor/MainViewState.h"
 #include "editor/crop/CropViewControllerDelegate.h"
 #include "editor/tools/TouchPhase.h"
@@ -30,6 +31,7 @@
 #include "model/ElementState.h"
 #include "model/OEImage.h"
 #include "platform/media/MediaTime.h"
+#include "platform/photos/ImageDecoding.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 #include "widgets/controls/CollectionView.h"
@@ -69,6 +71,7 @@ class PDLDrawView;
 class PDLProgressHUD;
 class PDLSlider;
 class QLabel;
+class QMimeData;
 class QScrollArea;
 class QToolButton;
 class ReflectionFilter;
@@ -105,7 +108,8 @@ class MainViewController : public QWidget,
                            public CollectionViewDataSource,
                            public CollectionViewDelegate,
                            public CropViewControllerDelegate,
-                           public LayersDelegate {
+                           public LayersDelegate,
+                           public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -413,7 +417,6 @@ public:
     QPointer<QWidget> vc;
     // LayersDelegate (also moveLayer, deselectElements, showSceneToolbar and duplicateElement).
     CanvasView* layersCanvasView() const override;
-    void showImportLayerMenu() override;
     // The canvas pan (canvas gestures) pans only while this is set; the
     // rotate and shadow handles turn it off while they are dragged.
     bool panGestureEnabled = true;
@@ -522,6 +525,48 @@ public:
     };
     std::vector<AsideSky> pendingAsideSkies_;
     std::vector<SkyReplacement> skyReplacements_;
+
+    // Drop import and layer import (EditorDrop.cpp, EditorLayerImport.cpp) ----------------
+    // Lets pictures and catalogue identities be dropped on the editor (first load).
+    void installDropInteraction();
+    // Whether the editor takes a drop holding `data`: a picture, or text.
+    bool dropInteractionCanHandle(const QMimeData& data) const;
+    // The operation offered while a drag moves over the editor: a copy.
+    Qt::DropAction dropInteractionSessionDidUpdate(const QMimeData& data) const;
+    // Starts loading every dropped item; `location` in the editor's coordinates.
+    void dropInteractionPerformDrop(const QMimeData& data, const QPointF& location);
+    // The point of `imageView` (the canvas) under a point of the editor.
+    QPointF canvasPointForEditorPoint(const QPointF& point) const;
+    // Dropped text: the catalogue element it names (in decimal), added at
+    // `canvasPoint` when it is an element or an overlay.
+    void dropElement(const QString& text, const QPointF& canvasPoint);
+    // A dropped picture, decoded: asks whether to make it a new project.
+    // `fileName` is the dropped file's name (none for picture data).
+    void dropPicture(const QImage& picture, const std::optional<QString>& fileName);
+    // The picture becomes the base photo of a new project; "New Project
+    // Created" shows once the project is written.
+    void createProjectFromDroppedPicture(const QImage& picture);
+    // The integer a dropped text spells in decimal (an optional sign), else 0.
+    static qint64 droppedElementID(const QString& text);
+    // The limits of every picture brought in from outside (dropped, picked, pasted).
+    static platform::ImageDecodeLimits importedPictureLimits();
+    // The picture on the general pasteboard, decoded within those limits;
+    // null when there is none or it is refused (refusals are logged).
+    static QImage pasteboardPicture();
+
+    // The import menu: a layer from a file, a layer from the pasteboard, cancel
+    // (the scene toolbar's import button and the layers panel open it).
+    void showImportLayerMenu() override;
+    // The document types a layer is imported from, in the menu's order.
+    static QStringList importLayerTypes();
+    void importLayerFromFile(const QString& path);
+    void pasteLayerFromClipboard();
+    // The card explaining how skies and layers should be prepared.
+    void onImportHelp();
+    // ImagePickerControllerDelegate: a picture from an image picker becomes a
+    // sky (`importLayerSky`) or a layer.
+    void imagePickerController(ImagePickerController& picker, const QVariantMap& info) override;
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override;
 
     // Category tabs (EditorCategoryTabs.cpp) ---------------------------------------------
     void setElementCategoryTabs(GroupType group);

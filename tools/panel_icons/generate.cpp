@@ -6,6 +6,7 @@
 // row cannot ship without its icon.
 #include "Glyphs.h"
 #include "LayerGlyphs.h"
+#include "ImportHelp.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         ok = write(out, name, glyphs::fixedPicture(name)) && ok;
     for (const QString& name : glyphs::layerGlyphNames())
         ok = write(out, name, glyphs::layerGlyph(name)) && ok;
+    ok = write(out, "importLayersHelp.jpg", import_help::picture()) && ok;
     if (!ok)
         return 1;
     QFile stamp(QString::fromLocal8Bit(argv[3]));

@@ -3,7 +3,7 @@
 # into <build>/resources/images. It reads the adjustments table, so it reruns
 # when that table or its own source changes; a stamp stands for its outputs.
 add_executable(vl_panel_icons ${VL_TOOL_DIR}/generate.cpp ${VL_TOOL_DIR}/Glyphs.cpp
-               ${VL_TOOL_DIR}/LayerGlyphs.cpp)
+               ${VL_TOOL_DIR}/LayerGlyphs.cpp ${VL_TOOL_DIR}/ImportHelp.cpp)
 target_link_libraries(vl_panel_icons PRIVATE Qt6::Gui)
 target_compile_options(vl_panel_icons PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_panel_icons PROPERTIES AUTOMOC OFF)
