@@ -704,14 +704,18 @@ void MainViewController::showPhotoPermissionAlert()
 
 void MainViewController::onIncreaseSize()
 {
-    if (imageView)
-        imageView->setTransform(imageView->transform() * QTransform::fromScale(1.1, 1.1));
+    if (imageView) {
+        const double zoom = clampCanvasZoom(imageView->transform().m11() * 1.1);
+        imageView->setTransform(QTransform::fromScale(zoom, zoom));
+    }
 }
 
 void MainViewController::onDecreaseSize()
 {
-    if (imageView)
-        imageView->setTransform(imageView->transform() * QTransform::fromScale(0.9, 0.9));
+    if (imageView) {
+        const double zoom = clampCanvasZoom(imageView->transform().m11() * 0.9);
+        imageView->setTransform(QTransform::fromScale(zoom, zoom));
+    }
 }
 
 void MainViewController::onZoomToFit()
@@ -722,7 +726,8 @@ void MainViewController::onZoomToFit()
     if (canvas.height() <= 0 || canvas.width() <= 0)
         return;
     const QSizeF container = imageContainerView->size();
-    const double s = 0.8 * std::min(container.height() / canvas.height(), container.width() / canvas.width());
+    const double s =
+        clampCanvasZoom(0.8 * std::min(container.height() / canvas.height(), container.width() / canvas.width()));
     imageView->setTransform(QTransform::fromScale(s, s));
     imageView->setCenter(QPointF(container.width() / 2, container.height() / 2));
 }

@@ -240,8 +240,12 @@ void applyControls(MainViewController& editor, const ViewStateConfiguration& c)
         setTouches(editor.filterToolCollectionView, *c.filterToolCollectionTouches);
     if (editor.showSceneIconsButton && c.showSceneIconsButtonVisible)
         editor.showSceneIconsButton->setVisible(*c.showSceneIconsButtonVisible);
-    // The canvas pan recogniser takes `panEnabled` and `panTouches` once
-    // the canvas gestures exist; until then nothing pans the canvas.
+    if (editor.panGestureRecognizer) {
+        if (c.panEnabled)
+            editor.panGestureRecognizer->setPanEnabled(*c.panEnabled);
+        if (c.panTouches)
+            editor.panGestureRecognizer->setMinimumNumberOfTouches(*c.panTouches);
+    }
 }
 
 void placePhoneSlider(MainViewController& editor, MainViewState state)

@@ -155,6 +155,9 @@ void MainViewController::viewDidLoad()
     autoresizeScreen();
     connectSceneToolbar();
     setupToolSlider();
+    // The canvas gestures (pinch, pan, tap, double tap) and the zoom buttons.
+    setupGestureRecognizers();
+    setupMaskTools();
 
     // The window flag: false unless the key holds a value.
     const QString windowSizeKey = QStringLiteral("WINDOW_SIZE_KEY");
@@ -278,6 +281,7 @@ void MainViewController::viewDidAppear()
 {
     setupSceneToolbar();
     selectElementTool();
+    updateMaskTools();
     layoutToolbars();
     if (platform::ui::currentIdiom() == DeviceIdiom::pad) {
         if (height() > width())

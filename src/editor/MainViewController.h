@@ -18,6 +18,7 @@
 #include "app/QuennelViewDelegate.h"
 #include "app/SplitViewController.h"
 #include "canvas/element/ElementDelegate.h"
+#include "canvas/view/CanvasGestureRouter.h"
 #include "canvas/view/Autoresizing.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
@@ -365,6 +366,56 @@ public:
     void selectSkyElement();
     void refreshSkyTools();
     void updateElementEditability();
+
+    // Canvas gestures and zoom (EditorGestures.cpp) ----
+    // The canvas's gestures: made by the first load, a child of
+    // `imageContainerView`; the view states set its pan's settings.
+    QPointer<CanvasGestureRouter> panGestureRecognizer;
+    // The canvas zoom stays within these limits.
+    static constexpr double minimumCanvasZoom = 0.05;
+    static constexpr double maximumCanvasZoom = 20;
+    static double clampCanvasZoom(double zoom);
+    // Installs the gesture router on `imageContainerView`.
+    void setupGestureRecognizers();
+    // Points are in the container's coordinates (those of the editor's view).
+    void touchesBegan(const QPointF& point, bool onBackground);
+    void touchesMoved(const QPointF& point);
+    void touchesEnded();
+    void handleTapWithGesture(const QPointF& location);
+    void handleDoubleTapWithGesture(const QPointF& location);
+    void handlePinchWithGesture(CanvasPinch& pinch);
+    void handlePanWithGesture(CanvasPan& pan);
+    static bool gestureRecognizerShouldRecognizeSimultaneously(CanvasGestureKind first, CanvasGestureKind second);
+    // Whether an element of `groupID` belongs to `state` (its tools act on it).
+    static bool elementGroupMatches(MainViewState state, qint64 groupID);
+    void onZoomIn();
+    void onZoomOne();
+    void onZoomOut();
+    // The element whose pinch resized it, until the pinch ends.
+    QPointer<ElementView> pinchResizedElement;
+    // The pan moved the lens-blur mask or the water line.
+    bool panChangedImageProperties = false;
+
+    // Mask tools (EditorMaskTools.cpp) ----
+    // Wires the mask button, the mask tool icons and the mask slider (first load).
+    void setupMaskTools();
+    // Enters mask editing, or leaves it for the state it came from; always
+    // empties the undo and redo stacks first.
+    void onMaskEdit();
+    void onMaskErase();
+    void onMaskRestore();
+    // The selected element's mask emptied, as one undo step.
+    void onMaskReset();
+    void onMaskOpacity();
+    void onMaskSoftness();
+    void onMaskSize();
+    // The mask slider's touch: brush size, opacity or softness of the
+    // selected element by `maskSliderMode`.
+    void maskSliderDidChange(TouchPhase phase);
+    // Captions of the mask tool icons, all inactive; each appearance runs it.
+    void updateMaskTools();
+    void deselectMaskIcons();
+    void selectMaskBrush(ToolIconButton* icon, bool erase);
 
     // Selection, layer order, undo and redo (EditorSelection.cpp, EditorUndoRedo.cpp) ----------
     // Drops the selection (kept in maskMode) and hides the element tools.

@@ -265,6 +265,14 @@ void ElementView::updateEditingHandlers()
     hideHandles();
     if (contentView)
         contentView->setBorderWidth(0);
+    // Painting stops with the handles; only setMaskEditMode starts it again.
+    if (drawView) {
+        drawView->setIsEnabled(false);
+        drawView->setUserInteractionEnabled(false);
+        drawView->setHidden(true);
+    }
+    if (elementMaskView)
+        elementMaskView->setHidden(true);
 }
 
 // Every handle hidden; all but the centre one also stop taking the mouse.
@@ -380,6 +388,7 @@ void ElementView::setScale(int state, float scale)
         skyVideoView->setHidden(true);
     }
     absoluteScale = bounds().width() / initialWidth;
+    updateBrushWidth();
 }
 
 void ElementView::followVideoFrame()

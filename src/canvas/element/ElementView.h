@@ -19,6 +19,7 @@
 
 #include "canvas/element/ElementGeometry.h"
 #include "canvas/flare/FlarePresetTarget.h"
+#include "canvas/mask/PDLDrawView.h"
 #include "canvas/view/CanvasView.h"
 #include "model/ElementState.h"
 
@@ -43,7 +44,7 @@ struct OEElementProperties;
 // What the content is.
 enum class ElementSource { image = 0, video = 1, imageImport = 2 };
 
-class ElementView : public CanvasView, public FlarePresetTarget {
+class ElementView : public CanvasView, public FlarePresetTarget, public PDLDrawViewDelegate {
     Q_OBJECT
 public:
     // The tag that marks element views among the canvas's subviews.
@@ -170,8 +171,35 @@ public:
     void renderShadow();
     // Cuts the mask out of the shown picture (mirrored for a flipped element).
     void applyMask();
-    // The mask image view, showing the empty mask.
+    // The drawing view over the picture and the mask image view, showing
+    // the empty mask.
     void setupMaskViews();
+
+    // ---- mask editing (ElementViewMask.cpp) ----
+    PDLDrawView* drawView = nullptr;
+    double circleRadius = 6;
+    double circleLineWidth = 1;
+    // The dashed circle that previews the brush size; replaced by each drawBrushCircle.
+    CanvasView* dragCircleLayer = nullptr;
+    // Painting on or off: the handles give way to a faint outline, the
+    // drawing view takes touches and shows, the mask image view hides.
+    void setMaskEditMode(bool on);
+    // The brush width from `maskSize` and `absoluteScale` (doubled on the
+    // tablet idiom), given to the drawing view's brush; returns it.
+    double updateBrushWidth();
+    void setMaskSize(float value);
+    // The circle of the brush size in the middle of the element; with
+    // `autoHide`, hidden again 0.25 s later.
+    void showBrushCircle(bool autoHide, float value);
+    void drawBrushCircle(const QPointF& point);
+    // The stroke callbacks of the element's own drawing view.
+    bool pdlDrawWithShouldBeginDrawingIn(PDLDrawView* view, const PDLTouch& touch) override;
+    void pdlDrawWithDidBeginDrawingIn(PDLDrawView* view, const PDLTouch& touch) override;
+    void pdlDrawWithIsDrawingIn(PDLDrawView* view, const PDLTouch& touch) override;
+    void pdlDrawWithDidFinishDrawingIn(PDLDrawView* view, const PDLTouch& touch) override;
+    void pdlDrawWithDidCancelDrawingIn(PDLDrawView* view, const PDLTouch& touch) override;
+    // Folds the drawn strokes into the mask, renders, records one step.
+    void commitMaskStroke();
 
     // ---- gestures (locations in the superview's coordinates; the shadow's
     // translation in the element's own, since the last change) ----

@@ -68,21 +68,6 @@ void ElementView::renderShadow()
         shadowView->setImage(shadow);
 }
 
-void ElementView::setupMaskViews()
-{
-    if (!contentView)
-        return;
-    auto* mask = new CanvasImageView();
-    mask->setFrame(QRectF(0, 0, 100, 100));
-    mask->setContentMode(CanvasImageView::ContentMode::scaleAspectFit);
-    mask->setUserInteractionEnabled(false);
-    mask->setAutoresizingMask(AutoresizingFlag::flexibleWidth | AutoresizingFlag::flexibleHeight);
-    mask->setImage(platform::Resources::shared().image(QStringLiteral("blankMask100x100")));
-    contentView->addSubview(mask);
-    elementMaskView = mask;
-    circleCenter = center();
-}
-
 void ElementView::applyMask()
 {
     if (!hasMask)

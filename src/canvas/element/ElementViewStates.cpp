@@ -187,6 +187,7 @@ void ElementView::restoreElementState(const ElementState& state)
     }
 
     absoluteScale = bounds().width() / initialWidth;
+    updateBrushWidth();
 
     hasMask = state.hasMask;
     applyMaskBytes(state.elementMask);

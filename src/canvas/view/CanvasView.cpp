@@ -403,6 +403,11 @@ bool CanvasView::receivesPointerAt(const QPointF& scenePos)
     return hit && hit->isDescendantOf(this);
 }
 
+bool CanvasView::handleTabletEvent(QTabletEvent*, const QPointF&)
+{
+    return false;
+}
+
 bool CanvasView::sceneEvent(QEvent* event)
 {
     if (event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::GraphicsSceneMouseDoubleClick) {

@@ -36,6 +36,7 @@
 #include <optional>
 
 class CanvasBorderItem;
+class QTabletEvent;
 
 class CanvasView : public QGraphicsObject {
     Q_OBJECT
@@ -138,6 +139,10 @@ public:
     virtual CanvasView* hitTest(const QPointF& point);
     // Whether the point (this view's coordinates) lies inside the bounds.
     virtual bool pointInside(const QPointF& point) const;
+    // A stylus event over this view (`point` in its coordinates), which the
+    // graphics scene does not deliver to items; true when the view takes it
+    // (the rest of that stroke then comes here too).
+    virtual bool handleTabletEvent(QTabletEvent* event, const QPointF& point);
     // Conversion between views of one tree; nullptr stands for the scene.
     // A point converted into a view whose transform cannot be inverted lands
     // on that view's bounds centre (the view collapsed to it), a rectangle on

@@ -1,0 +1,27 @@
+// The pixel work behind folding painted strokes into an element's mask. A
+// mask is an alpha mask: where it is opaque the element is hidden.
+//
+// All images are 8-bit premultiplied ARGB. The old mask is placed at the
+// origin at its own pixel size; the result covers (0, 0, w, h) of the stroke
+// picture, transparent where neither reaches.
+#pragma once
+
+#include <QImage>
+
+namespace mask_composition {
+
+// The strokes softened by a Gaussian blur whose standard deviation is
+// `radius` pixels, transparent beyond the picture's edges; a radius of 0 (or
+// less) returns the picture unchanged.
+QImage blurStrokes(const QImage& strokes, float radius);
+
+// erase: the multiply blend of the old mask over the strokes, whose alpha
+// is the union of both (strokes hide more). restore: the old mask kept only
+// where no stroke was painted, old × (1 − stroke alpha).
+QImage combine(const QImage& oldMask, const QImage& strokes, bool erase);
+
+// The old mask with the strokes taken away channel by channel (each
+// component of the result is old − stroke, never below 0).
+QImage subtract(const QImage& oldMask, const QImage& strokes);
+
+} // namespace mask_composition

@@ -1,0 +1,1 @@
+vl_sources(UI Brush.cpp BrushCircleView.cpp MaskComposition.cpp PDLDrawView.cpp)
