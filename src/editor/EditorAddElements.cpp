@@ -259,6 +259,7 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
             element->layoutShadow();
             element->absoluteScale = element->bounds().width() / element->initialWidth;
         }
+        element->updateBrushWidth();
     } else {
         element->elementState = *state;
         element->ID = state->ID;

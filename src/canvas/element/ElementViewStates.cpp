@@ -242,6 +242,7 @@ void ElementView::restoreElementStateAnimated(const ElementState& state)
     }
 
     absoluteScale = bounds().width() / initialWidth;
+    updateBrushWidth();
     hasMask = state.hasMask;
     applyMaskBytes(state.elementMask);
 

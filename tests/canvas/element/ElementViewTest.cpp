@@ -59,12 +59,13 @@ TEST_F(ElementTest, constructionSizesTheViewAroundThePicture)
         EXPECT_EQ(handle->tag(), row.tag);
         EXPECT_EQ(handle->superview(), view.get());
     }
-    // Sub-views back to front: picture, the five handles.
+    // Sub-views back to front: picture, the five handles, the mask drawing view.
     const QList<CanvasView*> order = view->subviews();
-    ASSERT_EQ(order.size(), 6);
+    ASSERT_EQ(order.size(), 7);
     EXPECT_EQ(order[0], view->contentView);
     EXPECT_EQ(order[1], view->handleView(ElementHandler::close));
     EXPECT_EQ(order[5], view->handleView(ElementHandler::shadow));
+    EXPECT_EQ(order[6], view->drawView);
 }
 
 TEST_F(ElementTest, catalogueTypeDecidesShadowAndReflectionAlignment)
