@@ -3,15 +3,24 @@
 #include "app/KestruneManager.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
+#include "editor/MainViewController.h"
 #include "editor/panels/CellImageView.h"
 #include "editor/panels/ElementCell.h"
+#include "media/DocumentPickerViewController.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/photos/ImageDecoding.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CategoryButton.h"
+#include "widgets/feedback/alerts/QuellAlertAction.h"
+#include "widgets/feedback/alerts/QuellAlertController.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
@@ -23,6 +32,7 @@ namespace {
 const QString cellIdentifier = QStringLiteral("ElementCell");
 const QString headerIdentifier = QStringLiteral("header2");
 const QString placeholderName = QStringLiteral("elementBackground.png");
+const QString importMessage = QStringLiteral("Skies should be isolated with horizon on bottom.\nLayers should be square.");
 
 // The header over a section: the category's name, white, at its bottom left.
 class SectionHeader2 : public CollectionReusableView {
@@ -123,6 +133,8 @@ ElementsViewController::ElementsViewController(QWidget* parent) : QWidget(parent
     helpButton = headerButton(QStringLiteral("?"), QStringLiteral("helpButton"), this);
     connect(closeButton, &QToolButton::clicked, this, [this] { onClose(); });
     connect(displayModeButton, &QToolButton::clicked, this, [this] { onDisplayModeButton(); });
+    connect(importButton, &QToolButton::clicked, this, [this] { onImport(); });
+    connect(helpButton, &QToolButton::clicked, this, [this] { onImportHelp(); });
 
     categoryView = new QWidget(this);
     for (int n = 0; n < 5; ++n) {
@@ -440,4 +452,131 @@ void ElementsViewController::didSelectItemAtIndexPath(CollectionView*, IndexPath
     if (type && delegate)
         delegate->selectCatalogueElement(type->elementID);
     onClose();
+}
+
+// Import and paste ------------------------------------------------------------------------
+
+void ElementsViewController::onImport()
+{
+    auto* menu = new platform::ui::ActionSheet(QString(), importMessage, platform::ui::ActionSheet::Style::actionSheet);
+    QPointer<ElementsViewController> self(this);
+    menu->addAction(QStringLiteral("Import Sky"), platform::ui::ActionSheet::ActionStyle::defaultStyle, [self] {
+        if (self)
+            self->presentImportPicker(true);
+    });
+    menu->addAction(QStringLiteral("Import Layer"), platform::ui::ActionSheet::ActionStyle::defaultStyle, [self] {
+        if (self)
+            self->presentImportPicker(false);
+    });
+    menu->addAction(QStringLiteral("Paste Sky from Clipboard"), platform::ui::ActionSheet::ActionStyle::defaultStyle,
+                    [self] {
+                        if (self)
+                            self->pasteSkyFromClipboard();
+                    });
+    menu->addAction(QStringLiteral("Paste Layer from Clipboard"),
+                    platform::ui::ActionSheet::ActionStyle::defaultStyle, [self] {
+                        if (self)
+                            self->pasteLayerFromClipboard();
+                    });
+    menu->addAction(QStringLiteral("Cancel"), platform::ui::ActionSheet::ActionStyle::cancel);
+    menu->present(this, importButton);
+}
+
+void ElementsViewController::presentImportPicker(bool sky)
+{
+    QPointer<ElementsViewController> self(this);
+    auto* picker = new DocumentPickerViewController(
+        MainViewController::importLayerTypes(),
+        [self, sky](const QString& path) {
+            if (!self)
+                return;
+            if (sky)
+                self->importSkyFile(path);
+            else
+                self->importLayerFile(path);
+        },
+        [] {}, this);
+    picker->present(this, false);
+}
+
+void ElementsViewController::importSkyFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const platform::DecodedImage decoded =
+        platform::readImageFile(path, MainViewController::importedPictureLimits());
+    if (!decoded.ok()) {
+        platform::platformLog(QStringLiteral("Cannot use the picture: ") + decoded.error);
+        return;
+    }
+    handOver(decoded.image, true);
+}
+
+void ElementsViewController::importLayerFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const platform::DecodedImage decoded =
+        platform::readImageFile(path, MainViewController::importedPictureLimits());
+    if (!decoded.ok()) {
+        platform::platformLog(QStringLiteral("Cannot use the picture: ") + decoded.error);
+        return;
+    }
+    handOver(decoded.image, false);
+}
+
+void ElementsViewController::pasteSkyFromClipboard()
+{
+    const QImage picture = MainViewController::pasteboardPicture();
+    if (!picture.isNull())
+        handOver(picture, true);
+}
+
+void ElementsViewController::pasteLayerFromClipboard()
+{
+    const QImage picture = MainViewController::pasteboardPicture();
+    if (!picture.isNull())
+        handOver(picture, false);
+}
+
+void ElementsViewController::handOver(const QImage& picture, bool sky)
+{
+    if (delegate) {
+        if (sky)
+            delegate->addImportedSky(picture);
+        else
+            delegate->addImportedElement(picture, false);
+    }
+    onClose();
+}
+
+void ElementsViewController::onImportHelp()
+{
+    auto* card = new QuellAlertController(QStringLiteral("How to import your own sky or layer"), importMessage,
+                                          platform::Resources::shared().image(QStringLiteral("importLayersHelp.jpg")),
+                                          QuellAlertControllerStyle::standard);
+    card->dismissWithBackgroudTouch = true;
+    card->addAction(new QuellAlertAction(platform::ui::localizedString(QStringLiteral("OK")),
+                                         QuellAlertActionStyle::cancel, [] {}));
+    card->present(this, true);
+}
+
+void ElementsViewController::imagePickerController(ImagePickerController& picker, const QVariantMap& info)
+{
+    const QImage picture = info.value(ImagePickerController::originalImageKey).value<QImage>();
+    if (picture.isNull())
+        return;
+    if (delegate) {
+        if (importingSky)
+            delegate->addImportedSky(picture);
+        else
+            delegate->addImportedElement(picture, false);
+    }
+    picker.dismiss(true);
+    onClose();
+}
+
+void ElementsViewController::imagePickerControllerDidCancel(ImagePickerController& picker)
+{
+    picker.dismiss(false);
 }

@@ -12,6 +12,7 @@
 // It reports only through `delegate` and never changes the catalogue.
 #pragma once
 
+#include "editor/ImagePickerControllerDelegate.h"
 #include "editor/MainViewState.h"
 #include "editor/panels/ElementsViewDelegate.h"
 #include "widgets/controls/CollectionView.h"
@@ -52,7 +53,10 @@ private:
     QSizeF contentSize_;
 };
 
-class ElementsViewController : public QWidget, public CollectionViewDataSource, public CollectionViewDelegate {
+class ElementsViewController : public QWidget,
+                               public CollectionViewDataSource,
+                               public CollectionViewDelegate,
+                               public ImagePickerControllerDelegate {
     Q_OBJECT
 public:
     explicit ElementsViewController(QWidget* parent = nullptr);
@@ -93,6 +97,21 @@ public:
     void onClose();
     void onDisplayModeButton();
 
+    // Importing and pasting a picture of the user's own as a sky or a layer.
+    // The menu: import or paste, as a sky or a layer, and cancel.
+    void onImport();
+    // The document picker for the picture types; its pick goes to the sky or a layer.
+    void presentImportPicker(bool sky);
+    void importSkyFile(const QString& path);
+    void importLayerFile(const QString& path);
+    void pasteSkyFromClipboard();
+    void pasteLayerFromClipboard();
+    // The card showing how such pictures should look.
+    void onImportHelp();
+    // A picture from an image picker goes to the sky while `importingSky` holds.
+    void imagePickerController(ImagePickerController& picker, const QVariantMap& info) override;
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override;
+
     // The title of a group.
     static QString titleFor(GroupType group);
     // The catalogue's name of a group; empty for the text group.
@@ -124,6 +143,8 @@ private:
     void setupElementCollectionView();
     void updateCategoryButtons();
     void layoutContent();
+    // Hands a picture to the delegate as a sky or a layer, then closes.
+    void handOver(const QImage& picture, bool sky);
 
     int reloadCount_ = 0;
 };
