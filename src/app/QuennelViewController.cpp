@@ -281,7 +281,7 @@ void QuennelViewController::openProject(const QString& fileURL)
         quennelViewDelegate->openDocumentAtURL(fileURL);
 }
 
-void QuennelViewController::closeProjects() { platform::ui::Presenter::dismiss(this, false); }
+void QuennelViewController::closeBrowser() { platform::ui::Presenter::dismiss(this, false); }
 
 void QuennelViewController::importFile()
 {

@@ -101,8 +101,12 @@ public:
     void useImage(const QImage& image, const QString& text) override;
     void openProject(const QString& fileURL) override;
     QSize windowSize() override { return fitPreferredContentSize(); }
-    // ProjectDelegate
-    void closeProjects() override;
+    // ProjectDelegate: closing dismisses the tab bar (or what it presents)
+    // without animation; the other requests are not taken up here.
+    void closeBrowser() override;
+    void recreateImage(const QString&) override {}
+    void editProject(const std::shared_ptr<PDLEntry>&) override {}
+    void createVideo(const QImage&) override {}
     // PDLPhotoDelegate: a file import goes on to `photoDelegate`, then the
     // tab bar goes away (without animation); the projects tab is selected.
     void importFile() override;

@@ -1,51 +1,90 @@
 #include "browse/home/ProjectsViewHost.h"
 
+#include "ai/image/KestruneUser.h"
+#include "ai/image/StandInScreen.h"
+#include "app/KestruneManager.h"
+#include "app/QuennelViewController.h"
 #include "browse/home/ProjectDelegate.h"
-#include "platform/notify/NotificationCenter.h"
+#include "browse/home/ProjectsView.h"
+#include "editor/MainViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Presenter.h"
 #include "storage/DocumentManager.h"
-#include "storage/PDLMetadata.h"
+#include "storage/PDLData.h"
+#include "storage/PDLDocument.h"
 
-#include <QListWidget>
-#include <QPixmap>
-#include <QPushButton>
+#include <QFileInfo>
+#include <QPointer>
 #include <QVBoxLayout>
 
-ProjectsViewHost::ProjectsViewHost(QWidget* parent) : StandInScreen(QStringLiteral("PROJECTS"), parent)
+ProjectsViewHost::ProjectsViewHost(QWidget* parent) : QWidget(parent)
 {
-    list = new QListWidget(this);
-    list->setViewMode(QListView::IconMode);
-    list->setIconSize(QSize(150, 150));
-    list->setResizeMode(QListView::Adjust);
-    list->setMovement(QListView::Static);
-    list->setSpacing(8);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: black; color: #cccccc; border: none; }"));
-    content->addWidget(list, 1);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    content->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (delegate)
-            delegate->closeProjects();
+    setObjectName(QStringLiteral("ProjectsViewHost"));
+    view_ = new ProjectsView([this] { onRecreate(); }, [this] { onEditProject(); }, [this] { onCreateVideo(); },
+                             [this] { onUpscale(); }, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+void ProjectsViewHost::onRecreate()
+{
+    platform::debugLog(QStringLiteral("onRecreate"));
+    if (delegate)
+        delegate->recreateImage(QString());
+}
+
+void ProjectsViewHost::onCreateVideo()
+{
+    if (delegate)
+        delegate->createVideo(KestruneUser::shared().tempImage);
+}
+
+void ProjectsViewHost::onUpscale()
+{
+    // The upscale screen in its first form: a titled screen over the host.
+    auto* screen = new StandInScreen(QStringLiteral("Upscale"));
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ProjectsViewHost> self(this);
+    QPointer<QWidget> shown(screen);
+    platform::Dispatch::main([self, shown] {
+        if (!self || !shown)
+            return;
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::formSheet;
+        options.preferredContentSize = kPopupContentSize;
+        options.animated = false;
+        platform::ui::Presenter::present(shown, self, options);
     });
-    platform::NotificationCenter::shared().observe(QString::fromLatin1(DocumentManager::updateNotification), this,
-                                                   [this](const QString&, const QVariantMap&) { reload(); });
 }
 
-void ProjectsViewHost::showEvent(QShowEvent* event)
+void ProjectsViewHost::onEditProject()
 {
-    reload();
-    StandInScreen::showEvent(event);
-}
-
-void ProjectsViewHost::reload()
-{
-    list->clear();
-    for (const auto& entry : DocumentManager::sharedDocumentManager().getSortedObjects()) {
-        auto* item = new QListWidgetItem(entry->metadata && !entry->metadata->prompt.isEmpty()
-                                             ? entry->metadata->prompt.left(24)
-                                             : entry->description().left(24),
-                                         list);
-        if (entry->metadata && !entry->metadata->thumbnail.isNull())
-            item->setIcon(QPixmap::fromImage(entry->metadata->thumbnail));
-        item->setData(Qt::UserRole, entry->fileURL);
-    }
+    const std::optional<QUrl> url = KestruneUser::shared().tempFileURL;
+    if (!url || !url->isLocalFile())
+        return;
+    const QString path = url->toLocalFile();
+    QPointer<ProjectsViewHost> self(this);
+    platform::Dispatch::global([self, path] {
+        PDLDocument document(path);
+        std::shared_ptr<PDLData> data;
+        if (document.open())
+            data = document.data();
+        document.close();
+        platform::Dispatch::main([self, path, data] {
+            if (!self || !data || data->photo.isNull())
+                return;
+            DocumentManager& library = DocumentManager::sharedDocumentManager();
+            library.currentDocName = QFileInfo(path).fileName();
+            library.imageName = QStringLiteral("Untitled");
+            if (MainViewController* editor = KestruneManager::shared().mainViewController)
+                editor->openDocument(*data);
+            QPointer<ProjectsViewHost> host(self);
+            platform::ui::Presenter::dismiss(self, false, [host] {
+                if (host && host->delegate)
+                    host->delegate->closeBrowser();
+            });
+        });
+    });
 }

@@ -155,7 +155,7 @@ TEST_F(TabBarTest, DismissalGivesTheMenuBackToTheEditor)
 {
     KestruneManager::shared().menuState = MenuState::popupMode;
     const int requests = MainMenuSystem::main().requestCount();
-    tabBar->closeProjects();
+    tabBar->closeBrowser();
     clock().runAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tabBar);

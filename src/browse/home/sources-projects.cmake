@@ -1,0 +1,1 @@
+vl_sources(UI ProjectsGrid.cpp ProjectsGridLayout.cpp ProjectsView.cpp)
