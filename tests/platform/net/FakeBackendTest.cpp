@@ -411,4 +411,14 @@ TEST_F(FakeBackendTest, InjectedFailuresAndStalls)
     EXPECT_TRUE(remote_test::pump(clock(), [&] { return calls == 1; }));
 }
 
+TEST_F(FakeBackendTest, RefusesBodiesOverTheLimit)
+{
+    // The JSON envelope takes the body just over the limit.
+    const CallableResult refused = call("get_prompt_magic", {{"prompt", QString(FakeBackend::maxBodyBytes, QLatin1Char('a'))}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error->httpStatus, 413);
+    EXPECT_EQ(backend.requestCount("get_prompt_magic"), 0);
+    EXPECT_TRUE(call("get_prompt_magic", {{"prompt", "still answering"}}).ok());
+}
+
 } // namespace
