@@ -18,7 +18,18 @@
 //   vl_media_bench [--photos=DIR] [benchmark flags]
 #include "BenchPhotos.h"
 
+#include "ai/image/KestruneUser.h"
+#include "ai/video/ModelManager.h"
+#include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
+#include "catalogue/KestruneData.h"
+#include "catalogue/OELoadManager.h"
+#include "common/VersionTracker.h"
+#include "model/ElementStore.h"
+#include "model/SessionManager.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "settings/CloudManager.h"
+#include "storage/DocumentManager.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewController.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
@@ -222,6 +233,23 @@ void BM_ReaderExactSeek(benchmark::State& state)
 }
 
 // The editor around a photograph, with a video sky over it.
+// The program's shared stores keep the services they were made over: each
+// scene starts them afresh over its own.
+void resetSharedStores()
+{
+    KestruneManager::resetShared();
+    DocumentManager::resetShared();
+    ElementStore::resetShared();
+    SessionManager::resetShared();
+    OELoadManager::resetShared();
+    KestruneData::resetShared();
+    CloudManager::resetShared();
+    platform::PhotoLibrary::resetShared();
+    ModelManager::resetShared();
+    VersionTracker::resetShared();
+    KestruneUser::resetShared();
+}
+
 struct ExportScene {
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     QTemporaryDir root;
@@ -230,6 +258,7 @@ struct ExportScene {
     explicit ExportScene(const QImage& photo)
     {
         platform::Services::install(platform::Services::makeUnderRoot(root.path(), clock));
+        resetSharedStores();
         KestruneCore::resetShared();
         KestruneCore::installAsRenderCore();
         editor = std::make_unique<MainViewController>();
@@ -258,6 +287,7 @@ struct ExportScene {
         clock->runAll(200000);
         RenderCoreInterface::setSharedProvider(nullptr);
         KestruneCore::resetShared();
+        resetSharedStores();
     }
 };
 
