@@ -2,6 +2,7 @@
 // the canvas in the adjustment state. The grab is saved as a PNG under the
 // build tree for a reviewer, and its pixels are checked: the photo fills the
 // fitted canvas in the middle of the window, the backdrop lies around it.
+#include "support/ImageProbes.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
@@ -37,21 +38,7 @@ namespace {
 
 using editor_test::resetSingletons;
 
-// Mean colour of `area` of `image`.
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            ++n;
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
+using testing_support::meanColour;
 
 using ScreenGrab = editor_test::EditorTest;
 

@@ -2,6 +2,7 @@
 // sky along the top, two elements and a selected lens flare with its handles,
 // in the overlay state with the element tools showing. The grab is saved as
 // a PNG under the build tree; its pixels are checked where each layer lies.
+#include "support/ImageProbes.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
@@ -19,21 +20,7 @@
 
 namespace {
 
-// Mean colour of `area` of `image`.
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            ++n;
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
+using testing_support::meanColour;
 
 int colourDistance(const QColor& a, const QColor& b)
 {

@@ -2,6 +2,7 @@
 // sees them: each is grabbed from the editor's window and saved under
 // <build>/screenshots; the card's pixels are checked against the picture
 // without it.
+#include "support/ImageProbes.h"
 #include "DragSupport.h"
 #include "DropFixture.h"
 
@@ -19,20 +20,7 @@ using namespace drop_test;
 
 namespace {
 
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            ++n;
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
+using testing_support::meanColour;
 
 int brightness(const QColor& c) { return c.red() + c.green() + c.blue(); }
 

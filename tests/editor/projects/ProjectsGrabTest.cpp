@@ -4,6 +4,7 @@
 // the tab bar's road. The grab is saved as a PNG under the build tree; the
 // same layers are back where they were, and the canvas shows the project's
 // photo, not the one in between.
+#include "support/ImageProbes.h"
 #include "ProjectFixture.h"
 
 #include "canvas/view/CanvasHost.h"
@@ -17,20 +18,7 @@ using namespace project_test;
 
 namespace {
 
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            ++n;
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
+using testing_support::meanColour;
 
 int colourDistance(const QColor& a, const QColor& b)
 {

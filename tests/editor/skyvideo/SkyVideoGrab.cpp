@@ -3,6 +3,7 @@
 // frame of the sample video in the sky and records one element step. The
 // window is grabbed for a reviewer, and its pixels checked: the sky on the
 // canvas changed with the drag and shows a blue sky.
+#include "support/ImageProbes.h"
 #include "../EditorSingletons.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasImageView.h"
@@ -22,20 +23,7 @@
 
 namespace {
 
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    qint64 r = 0, g = 0, b = 0, n = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            r += qRed(p);
-            g += qGreen(p);
-            b += qBlue(p);
-            ++n;
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
+using testing_support::meanColour;
 
 int difference(const QImage& a, const QImage& b, const QRect& area)
 {
