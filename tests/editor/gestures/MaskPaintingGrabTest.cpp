@@ -2,6 +2,7 @@
 // with a finished stroke cut out of it, a second stroke still being painted
 // (red, at the drawing view's half strength) and the brush circle. The grab
 // is saved under the build tree for a reviewer, and its pixels are checked.
+#include "editor/collections/EditorWithCore.h"
 #include "editor/EditorSingletons.h"
 
 #include "canvas/element/ElementView.h"
@@ -19,20 +20,8 @@
 
 namespace {
 
-class MaskPaintingGrab : public editor_test::EditorTest {
+class MaskPaintingGrab : public editor_test::EditorWithCore {
 protected:
-    void SetUp() override
-    {
-        KestruneCore::resetShared();
-        KestruneCore::installAsRenderCore();
-        EditorTest::SetUp();
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        RenderCoreInterface::setSharedProvider(nullptr);
-        KestruneCore::resetShared();
-    }
 
     void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {

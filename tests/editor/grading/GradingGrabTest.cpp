@@ -4,6 +4,7 @@
 // window, and the sidebar scrolled to its tone curve), and their pixels are
 // checked: the proposal reached the rows, the curve and the canvas picture,
 // and the histogram shows the picture's counts.
+#include "editor/collections/EditorWithCore.h"
 #include "GradingTestSupport.h"
 #include "editor/EditorSingletons.h"
 #include "app/AppWindow.h"
@@ -41,20 +42,12 @@ public:
     bool isFirstLaunchEver() const override { return false; }
 };
 
-class GradingGrab : public editor_test::EditorTest {
+class GradingGrab : public editor_test::EditorWithCore {
 protected:
-    void SetUp() override
-    {
-        KestruneCore::resetShared();
-        KestruneCore::installAsRenderCore();
-        EditorTest::SetUp();
-    }
     void TearDown() override
     {
-        EditorTest::TearDown();
+        EditorWithCore::TearDown();
         AutoEnhancementProvider::install(nullptr);
-        RenderCoreInterface::setSharedProvider(nullptr);
-        KestruneCore::resetShared();
     }
 };
 

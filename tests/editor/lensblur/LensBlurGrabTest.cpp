@@ -2,6 +2,7 @@
 // default photo, after a blur-type choice. The grab is saved under the build
 // tree for a reviewer, and its pixels are checked: the chosen type wears the
 // teal frame, the others none, and the canvas picture changed.
+#include "editor/collections/EditorWithCore.h"
 #include "editor/grading/GradingTestSupport.h"
 #include "editor/EditorSingletons.h"
 #include "app/AppWindow.h"
@@ -35,20 +36,8 @@ public:
     bool isFirstLaunchEver() const override { return false; }
 };
 
-class LensBlurGrab : public editor_test::EditorTest {
+class LensBlurGrab : public editor_test::EditorWithCore {
 protected:
-    void SetUp() override
-    {
-        KestruneCore::resetShared();
-        KestruneCore::installAsRenderCore();
-        EditorTest::SetUp();
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        RenderCoreInterface::setSharedProvider(nullptr);
-        KestruneCore::resetShared();
-    }
 };
 
 // Teal pixels along the top edge of a button's picture, on the window grab.

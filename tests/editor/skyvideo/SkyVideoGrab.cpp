@@ -3,6 +3,7 @@
 // frame of the sample video in the sky and records one element step. The
 // window is grabbed for a reviewer, and its pixels checked: the sky on the
 // canvas changed with the drag and shows a blue sky.
+#include "editor/collections/EditorWithCore.h"
 #include "support/ImageProbes.h"
 #include "../EditorSingletons.h"
 #include "canvas/element/ElementView.h"
@@ -39,20 +40,8 @@ int difference(const QImage& a, const QImage& b, const QRect& area)
 }
 
 // The editor with the render core installed, as the program starts it.
-class SkyVideoGrab : public editor_test::EditorTest {
+class SkyVideoGrab : public editor_test::EditorWithCore {
 protected:
-    void SetUp() override
-    {
-        KestruneCore::resetShared();
-        KestruneCore::installAsRenderCore();
-        EditorTest::SetUp();
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        RenderCoreInterface::setSharedProvider(nullptr);
-        KestruneCore::resetShared();
-    }
 };
 
 TEST_F(SkyVideoGrab, aDragOnTheSliderShowsAnotherFrameOfTheVideoSky)
