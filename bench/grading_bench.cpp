@@ -140,15 +140,19 @@ int main(int argc, char** argv)
         const std::string n = "/" + photo.name;
         benchmark::RegisterBenchmark(("DefaultChain" + n).c_str(), defaultChain, photo.image)
             ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.2)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("HistogramRefresh" + n).c_str(), histogramRefresh, photo.image)
             ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.2)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("HistogramCount" + n).c_str(), histogramCount, photo.image)
             ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.2)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("HistogramDraw" + n).c_str(), histogramDraw, photo.image)
             ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.2)
             ->UseRealTime();
     }
     int restCount = int(options.rest.size());
