@@ -23,6 +23,28 @@ ModelManager& ModelManager::shared()
 
 void ModelManager::resetShared() { instance().reset(); }
 
+void ModelManager::setIsLoading(bool value)
+{
+    if (isLoading_ == value)
+        return;
+    isLoading_ = value;
+    emit changed();
+}
+
+void ModelManager::setIsComplete(bool value)
+{
+    if (isComplete_ == value)
+        return;
+    isComplete_ = value;
+    emit changed();
+}
+
+void ModelManager::setThumbnail(std::optional<QImage> value)
+{
+    thumbnail_ = std::move(value);
+    emit changed();
+}
+
 void ModelManager::resumeVideoJob()
 {
     ++resumeRequests_;
