@@ -1,0 +1,167 @@
+// Builds named screens over fixtures and saves a picture of each, or shows
+// one in a window to try by hand:
+//   vl_screenshots --list
+//   vl_screenshots --save <folder> [name...]   (every screen when none is named)
+//   vl_screenshots --show <name>
+// Each screen runs under a fresh temporary root (folders, settings, user
+// defaults), so nothing touches the user's own projects. Saving runs time on
+// a virtual clock, so delayed refreshes and animations are caught at the same
+// moment on every run; the window mode keeps real time. Under an X server the
+// picture is taken from the screen; on the offscreen platform the window
+// renders itself.
+#include "ScreenRegistry.h"
+
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/VirtualClock.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Lets the window system deliver what it has for up to `ms` milliseconds.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QImage takePicture(QWidget& window)
+{
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && window.windowHandle())
+        shot = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
+    if (shot.isNull())
+        shot = window.grab().toImage();
+    return shot;
+}
+
+int saveScreen(const screenshots::ScreenRegistry& registry, const QString& name, const QDir& folder)
+{
+    const screenshots::ScreenEntry* entry = registry.find(name);
+    if (!entry) {
+        std::fprintf(stderr, "vl_screenshots: no screen named %s\n", qPrintable(name));
+        return 2;
+    }
+    QTemporaryDir root;
+    auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Services::install(platform::Services::makeUnderRoot(root.path(), clock));
+    int status = 0;
+    {
+        screenshots::ScreenContext context(clock.get());
+        std::unique_ptr<QWidget> screen = entry->factory(context);
+        if (!screen) {
+            std::fprintf(stderr, "vl_screenshots: screen %s could not be built\n", qPrintable(name));
+            status = 1;
+        } else {
+            screen->resize(entry->size);
+            screen->show();
+            settle(100);
+            context.advance(entry->settleSeconds);
+            settle(100);
+            const QImage shot = takePicture(*screen);
+            const QString png = folder.filePath(name + QStringLiteral(".png"));
+            if (shot.isNull() || !shot.save(png, "PNG")) {
+                std::fprintf(stderr, "vl_screenshots: cannot write %s\n", qPrintable(png));
+                status = 1;
+            } else {
+                std::printf("%s\n", qPrintable(png));
+            }
+        }
+    }
+    platform::Services::install(nullptr);
+    return status;
+}
+
+int showScreen(const screenshots::ScreenRegistry& registry, const QString& name)
+{
+    const screenshots::ScreenEntry* entry = registry.find(name);
+    if (!entry) {
+        std::fprintf(stderr, "vl_screenshots: no screen named %s\n", qPrintable(name));
+        return 2;
+    }
+    QTemporaryDir root;
+    platform::Services::install(platform::Services::makeUnderRoot(root.path(), platform::makeEventLoopDispatch()));
+    int status = 0;
+    {
+        screenshots::ScreenContext context(nullptr);
+        std::unique_ptr<QWidget> screen = entry->factory(context);
+        if (!screen) {
+            std::fprintf(stderr, "vl_screenshots: screen %s could not be built\n", qPrintable(name));
+            status = 1;
+        } else {
+            screen->setWindowTitle(name);
+            screen->resize(entry->size);
+            screen->show();
+            status = QApplication::exec();
+        }
+    }
+    platform::Services::install(nullptr);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES") && QDir(QStringLiteral(VL_SCREENSHOTS_RESOURCE_DIR)).exists())
+        qputenv("VISTALOOM_RESOURCES", VL_SCREENSHOTS_RESOURCE_DIR);
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Builds screens over fixtures and saves or shows them."));
+    parser.addHelpOption();
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Print the screen names."));
+    const QCommandLineOption saveOption(QStringLiteral("save"),
+                                        QStringLiteral("Save <name>.png of the named screens (all when none is named) in <folder>."),
+                                        QStringLiteral("folder"));
+    const QCommandLineOption showOption(QStringLiteral("show"), QStringLiteral("Show the screen <name> in a window."),
+                                        QStringLiteral("name"));
+    parser.addOption(listOption);
+    parser.addOption(saveOption);
+    parser.addOption(showOption);
+    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Screens to save."), QStringLiteral("[name...]"));
+    parser.process(app);
+
+    screenshots::ScreenRegistry registry;
+    screenshots::registerAllScreens(registry);
+
+    if (parser.isSet(listOption)) {
+        for (const QString& name : registry.names())
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
+    if (parser.isSet(showOption))
+        return showScreen(registry, parser.value(showOption));
+    if (parser.isSet(saveOption)) {
+        const QDir folder(parser.value(saveOption));
+        if (!folder.exists() && !QDir().mkpath(folder.path())) {
+            std::fprintf(stderr, "vl_screenshots: cannot make %s\n", qPrintable(folder.path()));
+            return 1;
+        }
+        QStringList names = parser.positionalArguments();
+        if (names.isEmpty())
+            names = registry.names();
+        int status = 0;
+        for (const QString& name : names) {
+            const int result = saveScreen(registry, name, folder);
+            if (result != 0)
+                status = result;
+        }
+        return status;
+    }
+    parser.showHelp(2);
+}

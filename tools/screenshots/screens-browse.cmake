@@ -1,0 +1,2 @@
+# Screens of the HOME and PROJECTS tabs.
+vl_screenshot_screens(registerProjectsScreens ProjectsScreens.cpp)
