@@ -302,6 +302,13 @@ struct VideoReader::Impl {
             error = QStringLiteral("cannot convert the frame's pixel format");
             return failed();
         }
+        // Convert with the matrix and range the frame is tagged with (our own
+        // exports are BT.709); untagged frames keep swscale's default.
+        if (frame->colorspace == AVCOL_SPC_BT709 || frame->color_range == AVCOL_RANGE_JPEG) {
+            const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+            sws_setColorspaceDetails(scaler, sws_getCoefficients(space), frame->color_range == AVCOL_RANGE_JPEG,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        }
         QImage image(frame->width, frame->height, QImage::Format_RGB32);
         if (image.isNull()) {
             error = QStringLiteral("out of memory");
