@@ -1,0 +1,1 @@
+vl_sources(UI StillImageTimeTrack.cpp PairedMovieWriter.cpp LivePhoto.cpp)
