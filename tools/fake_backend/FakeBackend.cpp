@@ -1,6 +1,7 @@
 #include "FakeBackend.h"
 
 #include "FakePictures.h"
+#include "FakeStockPhotos.h"
 
 #include <httplib.h>
 
@@ -299,6 +300,12 @@ struct FakeBackend::State {
             if (enter("query"))
                 return textReply(500, "injected failure");
             return query(bytesOf(req.body));
+        }
+        if (const QString name = stock_photos::routeName(method, path); !name.isEmpty()) {
+            if (enter(name))
+                return textReply(500, "injected failure");
+            const StockPhotoReply stock = stock_photos::answer(req, base());
+            return {stock.status, stock.body, stock.contentType};
         }
         return textReply(404, "not found");
     }
@@ -699,12 +706,13 @@ QString FakeBackend::proxyKey() const { return state_->options.proxyKey; }
 QList<QPair<QString, QString>> FakeBackend::settings() const
 {
     const QString base = baseUrl();
-    return {{"callable_base_url", base + "/callables"},
+    QList<QPair<QString, QString>> values{{"callable_base_url", base + "/callables"},
             {"ai_proxy_url", base},
             {"ai_proxy_partial_key", proxyKey()},
             {"image_model_url", base},
             {"cloud_database_url", base},
             {"openai_api_host", base}};
+    return values + stock_photos::settings(base);
 }
 
 void FakeBackend::failName(const QString& name)

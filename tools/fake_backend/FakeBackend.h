@@ -9,6 +9,7 @@
 //   GET  /files/<id>.png              pictures the services above produced
 //   POST /records/<type>/<name>, POST /query, GET /assets/<id>.jpg
 //                                     the public record database, in memory
+//   GET  /collections/..., /search/photos, /stock/photos/...   the stock-photo service (FakeStockPhotos.h)
 // Pictures are deterministic drawings (FakePictures.h). Jobs and predictions
 // finish after a set number of polls. Failures and stalls can be injected
 // by name; the names are the callable names and "predictions",
