@@ -4,3 +4,10 @@ vl_add_test(stockphotos_tests
 vl_add_test(stockphotos_fake_service_tests
   LIBS vl_ui vl_fake_backend
   SOURCES FakeStockPhotosTest.cpp)
+vl_add_test(stockphotos_screen_tests WIDGETS
+  LIBS vl_ui vl_fake_backend
+  SOURCES WaterfallLayoutTest.cpp PhotoPickerScreenTest.cpp)
+# The picker grabbed over the fake service.
+vl_add_grab_test(stockphotos_grab
+  LIBS vl_ui vl_fake_backend
+  SOURCES PhotoPickerGrabTest.cpp)
