@@ -1,27 +1,42 @@
 #include "platform/media/VideoFrameImages.h"
 
 #include "platform/log/Log.h"
-#include "platform/media/VideoReader.h"
+#include "platform/media/AssetImageGenerator.h"
+#include "platform/media/VideoAsset.h"
 
 namespace platform::media {
 
-std::optional<QImage> videoLastFrameImage(const QUrl& url)
+namespace {
+
+enum class Which { first, last };
+
+std::optional<QImage> frameImage(const QUrl& fileUrl, Which which)
 {
     QString error;
-    if (!url.isLocalFile()) {
-        error = QStringLiteral("not a local file: ") + url.toString();
-    } else {
-        VideoReader reader;
-        if (reader.open(url.toLocalFile())) {
-            const MediaTime time = MediaTime::fromSeconds(reader.duration().seconds() - 0.001, 60);
-            if (std::optional<QImage> frame = reader.frameAt(time, &error))
-                return frame;
-        } else {
-            error = reader.errorString();
-        }
+    std::optional<QImage> image;
+    if (!fileUrl.isLocalFile()) {
+        error = QStringLiteral("%1 is not a local file").arg(fileUrl.toString());
+    } else if (std::optional<VideoAsset> asset = VideoAsset::load(fileUrl.toLocalFile(), &error)) {
+        const double seconds = which == Which::first ? 0.01 : asset->duration().seconds() - 0.001;
+        AssetImageGenerator generator(*asset);
+        generator.appliesPreferredTrackTransform = true;
+        image = generator.copyImage(MediaTime::fromSeconds(seconds, 60), &error);
     }
-    platform::debugLog(QStringLiteral("Error: ") + error);
-    return std::nullopt;
+    if (!image)
+        debugLog(QStringLiteral("Error: ") + error);
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> videoFirstFrameImage(const QUrl& fileUrl)
+{
+    return frameImage(fileUrl, Which::first);
+}
+
+std::optional<QImage> videoLastFrameImage(const QUrl& fileUrl)
+{
+    return frameImage(fileUrl, Which::last);
 }
 
 } // namespace platform::media

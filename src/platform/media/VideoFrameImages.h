@@ -1,5 +1,8 @@
-// Single pictures taken from a video file, as the video screens and the
-// project pager use them: the frame shown just before the video ends.
+// The first and the last picture of a video file, turned as its track's
+// display matrix asks: the first at 0.01 s, the last 0.001 s before the end,
+// both on a time scale of 60. None, with "Error: " and the reason in the
+// debug log, when the file does not give one. Synchronous, on the caller's
+// thread.
 #pragma once
 
 #include <QImage>
@@ -9,9 +12,7 @@
 
 namespace platform::media {
 
-// The frame at the video's duration less 0.001 s (on a timescale of 60) of
-// the local file `url`. None, with the debug line "Error: " and the reason,
-// when the file cannot be read. Runs on the caller's thread.
-std::optional<QImage> videoLastFrameImage(const QUrl& url);
+std::optional<QImage> videoFirstFrameImage(const QUrl& fileUrl);
+std::optional<QImage> videoLastFrameImage(const QUrl& fileUrl);
 
 } // namespace platform::media

@@ -4,9 +4,12 @@
 // next frame costs about one decode and no seek.
 #include "platform/media/VideoReader.h"
 
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -27,6 +30,21 @@ struct FrameDeleter {
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// The display matrix's turn as clockwise degrees, snapped to a quarter turn.
+// FFmpeg states the matrix's angle counter-clockwise.
+int rotationOf(const AVStream* stream)
+{
+    size_t bytes = 0;
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &bytes);
+    if (!matrix || bytes < 9 * sizeof(int32_t))
+        return 0;
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(counterClockwise))
+        return 0;
+    const long quarters = std::lround(-counterClockwise / 90.0);
+    return int(((quarters % 4) + 4) % 4) * 90;
+}
+
 } // namespace
 
 struct VideoReader::Impl {
@@ -45,6 +63,7 @@ struct VideoReader::Impl {
     MediaTime duration{0, 1};
     double frameRate = 0;
     QSize size;
+    int rotation = 0;
 
     // The last frame at or before the latest request, and the one decoded after it.
     FramePtr current;
@@ -140,6 +159,7 @@ struct VideoReader::Impl {
         else
             duration = MediaTime{0, 0};
         size = QSize(st->codecpar->width, st->codecpar->height);
+        rotation = rotationOf(st);
         seeks = 0;
         decoded = 0;
         drained = false;
@@ -368,6 +388,11 @@ double VideoReader::nominalFrameRate() const
 QSize VideoReader::frameSize() const
 {
     return d->size;
+}
+
+int VideoReader::rotation() const
+{
+    return d->rotation;
 }
 
 std::optional<QImage> VideoReader::frameAt(MediaTime time, QString* error)

@@ -49,6 +49,10 @@ public:
     // Frames per second as the stream states it (0 when it states none).
     double nominalFrameRate() const;
     QSize frameSize() const;
+    // Clockwise quarter turns, in degrees (0, 90, 180 or 270), that the
+    // stream's display matrix asks for when the picture is shown; 0 when it
+    // has none. Frames come back as coded, unturned.
+    int rotation() const;
 
     // The picture shown at `time` (measured from the first frame): the frame
     // whose presentation covers it; the first frame for earlier times and the
