@@ -89,6 +89,7 @@ QList<PhotoAsset> assetsOf(const IndexFile& index)
         asset.fileName = plainFileName(object.value(QStringLiteral("file")).toString());
         asset.mediaType = object.value(QStringLiteral("type")).toString();
         asset.creationDate = QDateTime::fromString(object.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
+        asset.originalFileName = plainFileName(object.value(QStringLiteral("original")).toString());
         if (!asset.identifier.isEmpty() && !asset.fileName.isEmpty())
             assets.append(asset);
     }
@@ -127,32 +128,76 @@ void PhotoLibrary::resetShared() { instance().reset(); }
 
 PhotoLibrary::PhotoLibrary(QString folder) : folder_(std::move(folder)) {}
 
-PhotoAuthorizationStatus PhotoLibrary::authorizationStatus(PhotoAccessLevel) const
+namespace {
+
+int levelIndex(PhotoAccessLevel level) { return level == PhotoAccessLevel::addOnly ? 0 : 1; }
+
+// The image's pixels alone: a fresh image without the text entries a PNG
+// writer would carry along.
+QImage pixelsOnly(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return QImage(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), argb.format()).copy();
+}
+
+QString imageSuffix(const QByteArray& encoded)
+{
+    if (encoded.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("png");
+    if (encoded.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("jpg");
+    return {};
+}
+
+} // namespace
+
+PhotoAuthorizationStatus PhotoLibrary::authorizationStatus(PhotoAccessLevel level) const
 {
     QMutexLocker lock(&mutex_);
-    return status_;
+    return status_[levelIndex(level)];
 }
 
 void PhotoLibrary::setAuthorizationStatus(PhotoAuthorizationStatus status)
 {
     QMutexLocker lock(&mutex_);
-    status_ = status;
+    status_[0] = status_[1] = status;
+}
+
+void PhotoLibrary::setAuthorizationStatus(PhotoAuthorizationStatus status, PhotoAccessLevel level)
+{
+    QMutexLocker lock(&mutex_);
+    status_[levelIndex(level)] = status;
 }
 
 void PhotoLibrary::setRequestAnswer(PhotoAuthorizationStatus answer)
 {
     QMutexLocker lock(&mutex_);
-    requestAnswer_ = answer;
+    requestAnswer_[0] = requestAnswer_[1] = answer;
 }
 
-void PhotoLibrary::requestAuthorization(PhotoAccessLevel, std::function<void(PhotoAuthorizationStatus)> completion)
+void PhotoLibrary::setRequestAnswer(PhotoAuthorizationStatus answer, PhotoAccessLevel level)
+{
+    QMutexLocker lock(&mutex_);
+    requestAnswer_[levelIndex(level)] = answer;
+}
+
+int PhotoLibrary::promptCount() const
+{
+    QMutexLocker lock(&mutex_);
+    return prompts_;
+}
+
+void PhotoLibrary::requestAuthorization(PhotoAccessLevel level, std::function<void(PhotoAuthorizationStatus)> completion)
 {
     PhotoAuthorizationStatus status;
     {
         QMutexLocker lock(&mutex_);
-        if (status_ == PhotoAuthorizationStatus::notDetermined)
-            status_ = requestAnswer_;
-        status = status_;
+        const int i = levelIndex(level);
+        if (status_[i] == PhotoAuthorizationStatus::notDetermined) {
+            status_[i] = requestAnswer_[i];
+            ++prompts_;
+        }
+        status = status_[i];
     }
     Dispatch::global([completion = std::move(completion), status] {
         if (completion)
@@ -160,28 +205,20 @@ void PhotoLibrary::requestAuthorization(PhotoAccessLevel, std::function<void(Pho
     });
 }
 
-bool PhotoLibrary::addAsset(const QImage& image, PhotoAsset& asset, QString& error)
+bool PhotoLibrary::mayAdd() const
 {
-    if (image.isNull()) {
-        error = QStringLiteral("no image");
-        return false;
-    }
+    QMutexLocker lock(&mutex_);
+    return status_[0] == PhotoAuthorizationStatus::authorized || status_[1] == PhotoAuthorizationStatus::authorized;
+}
+
+bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QString& path, QString& error)>& write,
+                           QString& error)
+{
     if (!QDir().mkpath(folder_)) {
         error = QStringLiteral("cannot make the photo library folder");
         return false;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        error = QStringLiteral("cannot encode the image");
-        return false;
-    }
-    asset.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    asset.fileName = asset.identifier + QStringLiteral(".png");
-    asset.mediaType = QStringLiteral("image");
-    asset.creationDate = QDateTime::currentDateTimeUtc();
-    if (!writeFileAtomically(QDir(folder_).filePath(asset.fileName), png, &error))
+    if (!write(QDir(folder_).filePath(asset.fileName), error))
         return false;
 
     QMutexLocker lock(&mutex_);
@@ -202,6 +239,8 @@ bool PhotoLibrary::addAsset(const QImage& image, PhotoAsset& asset, QString& err
     object.insert(QStringLiteral("file"), asset.fileName);
     object.insert(QStringLiteral("type"), asset.mediaType);
     object.insert(QStringLiteral("created"), asset.creationDate.toString(Qt::ISODateWithMs));
+    if (!asset.originalFileName.isEmpty())
+        object.insert(QStringLiteral("original"), asset.originalFileName);
     array.append(object);
     index.root.insert(QStringLiteral("assets"), array);
     if (!writeFileAtomically(indexPath(folder_), QJsonDocument(index.root).toJson(), &error)) {
@@ -211,21 +250,129 @@ bool PhotoLibrary::addAsset(const QImage& image, PhotoAsset& asset, QString& err
     return true;
 }
 
-void PhotoLibrary::performChangesCreatingAsset(
-    const QImage& image, std::function<void(std::optional<PhotoAsset> asset, QString error)> completion)
+namespace {
+
+PhotoAsset newAsset(const QString& mediaType, const QString& suffix)
 {
-    Dispatch::global([this, image, completion = std::move(completion)] {
-        if (authorizationStatus() != PhotoAuthorizationStatus::authorized) {
+    PhotoAsset asset;
+    asset.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    asset.fileName = asset.identifier + QLatin1Char('.') + suffix;
+    asset.mediaType = mediaType;
+    asset.creationDate = QDateTime::currentDateTimeUtc();
+    return asset;
+}
+
+} // namespace
+
+bool PhotoLibrary::addAsset(const QImage& image, PhotoAsset& asset, QString& error)
+{
+    if (image.isNull()) {
+        error = QStringLiteral("no image");
+        return false;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixelsOnly(image).save(&buffer, "PNG")) {
+        error = QStringLiteral("cannot encode the image");
+        return false;
+    }
+    asset = newAsset(QStringLiteral("image"), QStringLiteral("png"));
+    return addFile(asset, [&png](const QString& path, QString& writeError) {
+        return writeFileAtomically(path, png, &writeError);
+    }, error);
+}
+
+void PhotoLibrary::performAdding(std::function<bool(PhotoAsset& asset, QString& error)> add, Completion completion)
+{
+    Dispatch::global([this, add = std::move(add), completion = std::move(completion)] {
+        if (!mayAdd()) {
             if (completion)
                 completion(std::nullopt, QStringLiteral("The photo library may not be changed."));
             return;
         }
         PhotoAsset asset;
         QString error;
-        const bool added = addAsset(image, asset, error);
+        const bool added = add(asset, error);
         if (completion)
             completion(added ? std::optional<PhotoAsset>(asset) : std::nullopt, error);
     });
+}
+
+void PhotoLibrary::performChangesCreatingAsset(
+    const QImage& image, std::function<void(std::optional<PhotoAsset> asset, QString error)> completion)
+{
+    performAdding([this, image](PhotoAsset& asset, QString& error) { return addAsset(image, asset, error); },
+                  std::move(completion));
+}
+
+void PhotoLibrary::performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
+                                                    Completion completion)
+{
+    performAdding(
+        [this, encoded, originalFileName](PhotoAsset& asset, QString& error) {
+            const QString suffix = imageSuffix(encoded);
+            if (suffix.isEmpty()) {
+                error = QStringLiteral("not a PNG or JPEG picture");
+                return false;
+            }
+            asset = newAsset(QStringLiteral("image"), suffix);
+            asset.originalFileName = plainFileName(originalFileName);
+            return addFile(asset, [&encoded](const QString& path, QString& writeError) {
+                return writeFileAtomically(path, encoded, &writeError);
+            }, error);
+        },
+        std::move(completion));
+}
+
+void PhotoLibrary::performChangesCreatingVideoAsset(const QString& videoPath, Completion completion)
+{
+    performAdding(
+        [this, videoPath](PhotoAsset& asset, QString& error) {
+            const QFileInfo source(videoPath);
+            const QString suffix = source.suffix().toLower();
+            if (suffix != QLatin1String("mp4") && suffix != QLatin1String("m4v") && suffix != QLatin1String("mov")) {
+                error = QStringLiteral("not an MP4, M4V or QuickTime file");
+                return false;
+            }
+            // A pipe or device would block the copy or never end.
+            if (!source.isFile()) {
+                error = QStringLiteral("no video file at %1").arg(videoPath);
+                return false;
+            }
+            asset = newAsset(QStringLiteral("video"), suffix);
+            asset.originalFileName = plainFileName(source.fileName());
+            return addFile(asset, [&source](const QString& path, QString& copyError) {
+                // Copied beside its final name and renamed, so the library never
+                // lists a half-copied video.
+                const QString part = path + QStringLiteral(".part");
+                QFile::remove(part);
+                if (!QFile::copy(source.absoluteFilePath(), part) || !QFile::rename(part, path)) {
+                    QFile::remove(part);
+                    copyError = QStringLiteral("cannot copy %1 into the photo library").arg(source.fileName());
+                    return false;
+                }
+                return true;
+            }, error);
+        },
+        std::move(completion));
+}
+
+void PhotoLibrary::saveImageToAlbum(const QImage& image)
+{
+    requestAuthorization(PhotoAccessLevel::addOnly, [this, image](PhotoAuthorizationStatus status) {
+        if (status != PhotoAuthorizationStatus::authorized)
+            return;
+        PhotoAsset asset;
+        QString error;
+        if (!addAsset(image, asset, error))
+            platformLog(QStringLiteral("PhotoLibrary: the picture could not be saved (%1)").arg(error));
+    });
+}
+
+QString PhotoLibrary::filePath(const PhotoAsset& asset) const
+{
+    return QDir(folder_).filePath(plainFileName(asset.fileName));
 }
 
 QList<PhotoAsset> PhotoLibrary::assets() const

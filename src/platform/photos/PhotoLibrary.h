@@ -1,9 +1,11 @@
 // The photo library: a folder (Folders::photoLibrary(), by default
-// ~/Pictures/Vistaloom) holding the saved pictures and an index file
-// ("index.json") that lists them in the order they were added. Access goes
-// through an authorization status, as on platforms that ask the user; on the
-// desktop a request is granted unless a test has set another answer.
-// Requests and changes complete on a global queue, like the platform's.
+// ~/Pictures/Vistaloom) holding the saved pictures and videos and an index
+// file ("index.json") that lists them in the order they were added. Access
+// goes through an authorization status per access level (add-only and
+// read-write), as on platforms that ask the user; on the desktop a request is
+// granted unless a test has set another answer. Adding an asset needs either
+// level authorized. Requests and changes complete on a global queue, like the
+// platform's.
 #pragma once
 
 #include <QDateTime>
@@ -26,8 +28,10 @@ enum class PhotoAccessLevel { addOnly, readWrite };
 struct PhotoAsset {
     QString identifier;  // upper-case UUID text
     QString fileName;    // plain name inside the library folder
-    QString mediaType;   // "image"
+    QString mediaType;   // "image" or "video"
     QDateTime creationDate;
+    // The name the asset was handed in under, one plain component; may be empty.
+    QString originalFileName;
 };
 
 class PhotoLibrary {
@@ -40,18 +44,42 @@ public:
     const QString& folder() const { return folder_; }
 
     PhotoAuthorizationStatus authorizationStatus(PhotoAccessLevel level = PhotoAccessLevel::readWrite) const;
-    // Sets the status in force (tests; notDetermined makes the next request ask).
+    // Sets the status in force at both levels, or at one (tests;
+    // notDetermined makes the next request ask).
     void setAuthorizationStatus(PhotoAuthorizationStatus status);
-    // What a request answers while the status is notDetermined (authorized by default).
+    void setAuthorizationStatus(PhotoAuthorizationStatus status, PhotoAccessLevel level);
+    // What a request answers while the level's status is notDetermined
+    // (authorized by default), at both levels or at one.
     void setRequestAnswer(PhotoAuthorizationStatus answer);
-    // Answers the status on a global queue; an undetermined status becomes the request answer.
+    void setRequestAnswer(PhotoAuthorizationStatus answer, PhotoAccessLevel level);
+    // Answers the level's status on a global queue; an undetermined status
+    // becomes the level's request answer.
     void requestAuthorization(PhotoAccessLevel level, std::function<void(PhotoAuthorizationStatus)> completion);
+    // How many requests found their level undetermined and so asked the user.
+    int promptCount() const;
 
     // Adds the image as a new asset (PNG file plus index entry) on a global
     // queue; the completion gets the new asset or an error text. Refused
     // unless the status is authorized.
     void performChangesCreatingAsset(const QImage& image,
                                      std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
+
+    // Adds an encoded picture (PNG or JPEG) exactly as given, metadata and
+    // all; `originalFileName`, when given, is kept in the index reduced to
+    // one plain path component.
+    void performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
+                                          std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
+    // Adds the video file at `videoPath` (an MP4, M4V or QuickTime file),
+    // copied into the library; the file itself stays where it is.
+    void performChangesCreatingVideoAsset(const QString& videoPath,
+                                          std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
+    // The plain save-to-album call: asks for add-only access when it is
+    // undecided and, when authorized, adds the image's pixels as a PNG
+    // without any text or metadata. Nothing is reported back.
+    void saveImageToAlbum(const QImage& image);
+
+    // Where an asset's file lies.
+    QString filePath(const PhotoAsset& asset) const;
 
     // The index as it is on disk; empty when there is none or it cannot be
     // read. An unreadable index is never written over: the next added asset
@@ -61,11 +89,20 @@ public:
 
 private:
     bool addAsset(const QImage& image, PhotoAsset& asset, QString& error);
+    // Writes the asset's file (`write` gets its full path) and appends its index entry.
+    bool addFile(PhotoAsset& asset, const std::function<bool(const QString& path, QString& error)>& write,
+                 QString& error);
+    bool mayAdd() const;
+    using Completion = std::function<void(std::optional<PhotoAsset> asset, QString error)>;
+    void performAdding(std::function<bool(PhotoAsset& asset, QString& error)> add, Completion completion);
 
     QString folder_;
     mutable QMutex mutex_;
-    PhotoAuthorizationStatus status_ = PhotoAuthorizationStatus::notDetermined;
-    PhotoAuthorizationStatus requestAnswer_ = PhotoAuthorizationStatus::authorized;
+    PhotoAuthorizationStatus status_[2] = {PhotoAuthorizationStatus::notDetermined,
+                                           PhotoAuthorizationStatus::notDetermined};
+    PhotoAuthorizationStatus requestAnswer_[2] = {PhotoAuthorizationStatus::authorized,
+                                                  PhotoAuthorizationStatus::authorized};
+    int prompts_ = 0;
 };
 
 } // namespace platform

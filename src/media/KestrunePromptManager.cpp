@@ -1,0 +1,50 @@
+#include "media/KestrunePromptManager.h"
+
+#include "app/KestruneManager.h"
+#include "model/SessionManager.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PromptMetadata.h"
+#include "platform/settings/Settings.h"
+
+KestrunePromptManager& KestrunePromptManager::shared()
+{
+    // Stateless, so one plain instance serves every caller and every test.
+    static KestrunePromptManager manager;
+    return manager;
+}
+
+void KestrunePromptManager::saveImage(const QImage& image, const QString& prompt)
+{
+    const platform::EncodedImageFormat format = SessionManager::shared().defaultImageFormat == 2
+                                                    ? platform::EncodedImageFormat::png
+                                                    : platform::EncodedImageFormat::jpeg;
+    const QString webDomain =
+        platform::Services::current().settings().value(QString::fromLatin1(webDomainSetting)).trimmed();
+    QString error;
+    const std::optional<QByteArray> encoded =
+        platform::encodeWithPromptMetadata(image, format, prompt, webDomain, &error);
+
+    platform::PhotoLibrary& library = platform::PhotoLibrary::shared();
+    if (!encoded) {
+        // The picture still reaches the library, without its prompt.
+        platform::debugLog(QStringLiteral("Finalizing the image file failed: ") + error);
+        library.saveImageToAlbum(image);
+        return;
+    }
+    if (library.authorizationStatus(platform::PhotoAccessLevel::addOnly) !=
+        platform::PhotoAuthorizationStatus::authorized) {
+        library.saveImageToAlbum(image);
+        return;
+    }
+    library.performChangesCreatingImageAsset(
+        *encoded, QString(), [](std::optional<platform::PhotoAsset> asset, const QString& failure) {
+            if (!asset) {
+                platform::debugLog(QStringLiteral("Error occurred while saving photo to photo library: ") + failure);
+                return;
+            }
+            platform::Dispatch::main([] { KestruneManager::shared().menuState = MenuState::editMode; });
+        });
+}

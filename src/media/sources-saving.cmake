@@ -1,0 +1,2 @@
+vl_sources(CORE VideoSaving.cpp)
+vl_sources(UI KestrunePromptManager.cpp)

@@ -1,0 +1,3 @@
+vl_add_test(media_saving_tests WIDGETS
+  LIBS vl_ui
+  SOURCES PromptSaveTest.cpp)

@@ -1,0 +1,3 @@
+vl_add_test(platform_photo_assets_tests
+  LIBS vl_platform
+  SOURCES PhotoLibraryAssetsTest.cpp)
