@@ -1,0 +1,1 @@
+vl_sources(CORE VideoQueueItem.cpp QueuePersistence.cpp VideoQueue.cpp)
