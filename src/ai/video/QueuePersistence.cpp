@@ -77,6 +77,7 @@ struct QueuePersistence::Writer {
     std::optional<QList<VideoQueueItem>> pending;
     QString pendingPath;
     bool scheduled = false;
+    bool writing = false;
     // An unreadable file sits there and could not be moved aside.
     bool protectFile = false;
     int writes = 0;
@@ -97,11 +98,13 @@ struct QueuePersistence::Writer {
                 platform::debugLog(QStringLiteral("Error saving queue: an unreadable queue file is kept at ") + path);
                 return;
             }
+            writing = true;
         }
         QString error;
         if (!platform::writeFileAtomically(path, encode(items), &error))
             platform::debugLog(QStringLiteral("Error saving queue: ") + error);
         QMutexLocker lock(&mutex);
+        writing = false;
         ++writes;
     }
 };
@@ -139,6 +142,12 @@ void QueuePersistence::save(const QList<VideoQueueItem>& items)
         std::shared_ptr<Writer> writer = writer_;
         writer->queue.async([writer] { writer->writeNewest(); });
     }
+}
+
+bool QueuePersistence::isIdle() const
+{
+    QMutexLocker lock(&writer_->mutex);
+    return !writer_->scheduled && !writer_->writing;
 }
 
 int QueuePersistence::writeCount() const

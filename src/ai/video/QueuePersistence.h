@@ -48,6 +48,8 @@ public:
 
     // Snapshots written to disk so far (each coalesced run counts once).
     int writeCount() const;
+    // No snapshot waits for the writer and none is being written.
+    bool isIdle() const;
 
     static QByteArray encode(const QList<VideoQueueItem>& items);
     static std::optional<QList<VideoQueueItem>> decode(const QByteArray& json, QString* error = nullptr);
