@@ -9,17 +9,21 @@
 #include "ai/image/KestruneUser.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
+#include "browse/home/BusyThumbnail.h"
 #include "browse/home/ProjectDelegate.h"
 #include "browse/home/ProjectsGrid.h"
 #include "browse/home/ProjectsView.h"
 #include "browse/home/ProjectsViewHost.h"
+#include "widgets/controls/DotGalaxy.h"
 #include "platform/files/Folders.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -78,7 +82,7 @@ protected:
 
     ProjectsView& showView(int width = 1000, int height = 700)
     {
-        view = std::make_unique<ProjectsView>(nullptr, nullptr, nullptr, nullptr);
+        view = std::make_unique<ProjectsView>(nullptr, nullptr, nullptr, nullptr, ModelManager::shared());
         view->resize(width, height);
         view->show();
         return *view;
@@ -274,6 +278,122 @@ TEST_F(ProjectsBrowserTest, TheFolderButtonCopiesTheProjectsFolderPath)
     ASSERT_TRUE(sheets.presented[0].sheet->triggerAction(0));
     clock().runAll();
     EXPECT_FALSE(view->showMessage);
+}
+
+TEST_F(ProjectsBrowserTest, ABusyTileStandsAboveTheGridOnlyWhileAVideoJobRuns)
+{
+    listRows(4);
+    showView();
+    clock().runAll();
+    const int gridTop = view->grid()->mapTo(view.get(), QPoint()).y();
+    EXPECT_FALSE(view->busyThumbnail());
+
+    ModelManager& model = ModelManager::shared();
+    model.setIsLoading(true);
+    QApplication::processEvents();
+    BusyThumbnail* busy = view->busyThumbnail();
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->label()->text(), QStringLiteral("GENERATING VIDEO"));
+    // A job without a picture shows the blank mask.
+    const QImage blank = platform::Resources::shared().image(QStringLiteral("blankMask.png"));
+    ASSERT_FALSE(blank.isNull());
+    EXPECT_EQ(busy->image, blank);
+    EXPECT_EQ(busy->height(), 180);
+    EXPECT_LT(busy->mapTo(view.get(), QPoint()).y(), view->grid()->mapTo(view.get(), QPoint()).y());
+    EXPECT_EQ(view->grid()->mapTo(view.get(), QPoint()).y(), gridTop + 180);
+
+    const QImage picture = solid(Qt::red, 200, 100);
+    model.setThumbnail(picture);
+    EXPECT_EQ(view->busyThumbnail(), busy);
+    EXPECT_EQ(busy->image, picture);
+
+    model.setIsLoading(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->busyThumbnail());
+    EXPECT_EQ(view->grid()->mapTo(view.get(), QPoint()).y(), gridTop);
+}
+
+TEST_F(ProjectsBrowserTest, TheBusyTilesBlurSwingsFromZeroToFiveAndBack)
+{
+    showView();
+    clock().runAll();
+    // White above black: the blur shows as grey near the edge between them.
+    QImage halves(400, 180, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    QPainter(&halves).fillRect(0, 0, 400, 90, Qt::white);
+    ModelManager::shared().setThumbnail(halves);
+    ModelManager::shared().setIsLoading(true);
+    QApplication::processEvents();
+    BusyThumbnail* busy = view->busyThumbnail();
+    ASSERT_TRUE(busy);
+    busy->galaxy()->hide(); // its dots are random; the image alone is measured
+    busy->label()->hide();
+    const auto nearEdge = [busy] { return qGray(busy->grab().toImage().pixel(12, busy->height() / 2 - 3)); };
+    const int sharp = nearEdge();
+    EXPECT_GT(sharp, 150); // white at 70 % over black
+
+    clock().advance(0.029);
+    EXPECT_EQ(busy->ticks(), 0);
+    clock().advance(0.002);
+    EXPECT_EQ(busy->ticks(), 1);
+    EXPECT_NEAR(busy->blurAmount, 0.05, 1e-9);
+
+    int ticks = 1;
+    while (busy->increasing && ticks < 1000) {
+        clock().advance(BusyThumbnail::tickInterval);
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 100, 1);
+    EXPECT_NEAR(busy->blurAmount, 5, 0.06);
+    EXPECT_LT(nearEdge(), sharp - 20);
+
+    int down = 0;
+    while (!busy->increasing && down < 1000) {
+        clock().advance(BusyThumbnail::tickInterval);
+        ++down;
+    }
+    EXPECT_NEAR(down, 100, 1);
+    EXPECT_NEAR(busy->blurAmount, 0, 0.06);
+    EXPECT_EQ(busy->ticks(), ticks + down);
+
+    // Off screen the swing stops.
+    view->hide();
+    const int before = busy->ticks();
+    clock().advance(1);
+    EXPECT_EQ(busy->ticks(), before);
+}
+
+TEST_F(ProjectsBrowserTest, AFinishedJobRefreshesTheListAFifthOfASecondLaterAnUnfinishedOneDoesNot)
+{
+    listRows(2);
+    showView();
+    clock().runAll();
+    ASSERT_EQ(view->store.documents().size(), 2);
+    ModelManager& model = ModelManager::shared();
+
+    struct Step {
+        const char* name;
+        bool complete;
+        int rowsInLibrary;
+        int rowsAfter;
+    };
+    const QList<Step> steps = {
+        {"finished", true, 3, 3},
+        {"no longer finished", false, 5, 3},
+        {"finished again", true, 4, 4},
+        {"set to the same value", true, 1, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        listRows(step.rowsInLibrary);
+        const int before = int(view->store.documents().size());
+        model.setIsComplete(step.complete);
+        clock().advance(0.19);
+        EXPECT_EQ(view->store.documents().size(), before);
+        clock().advance(0.02);
+        EXPECT_EQ(view->store.documents().size(), step.rowsAfter);
+    }
 }
 
 // The host inside the tab bar the editor presents.

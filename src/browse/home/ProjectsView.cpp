@@ -1,15 +1,20 @@
 #include "browse/home/ProjectsView.h"
 
+#include "ai/video/ModelManager.h"
+#include "browse/home/BusyThumbnail.h"
+#include "browse/home/ProjectDetailView2.h"
 #include "browse/home/ProjectsGrid.h"
 #include "model/OEImageProperties.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
@@ -66,10 +71,10 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& symbol, cons
 } // namespace
 
 ProjectsView::ProjectsView(Action onRecreate, Action onEditProject, Action onCreateVideo, Action onUpscale,
-                           QWidget* parent)
+                           ModelManager& model, QWidget* parent)
     : QWidget(parent), onRecreate(std::move(onRecreate)), onEditProject(std::move(onEditProject)),
-      onCreateVideo(std::move(onCreateVideo)), onUpscale(std::move(onUpscale)),
-      tablet_(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad)
+      onCreateVideo(std::move(onCreateVideo)), onUpscale(std::move(onUpscale)), model(&model),
+      tablet_(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad), lastComplete_(model.isComplete())
 {
     setObjectName(QStringLiteral("ProjectsView"));
     setAutoFillBackground(true);
@@ -90,19 +95,20 @@ ProjectsView::ProjectsView(Action onRecreate, Action onEditProject, Action onCre
     auto* content = new QWidget;
     content->setPalette(pal);
     content->setAutoFillBackground(true);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    stack_ = new QVBoxLayout(content);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->setSpacing(0);
     // The title bar lies over this space.
     const int topSpace = tablet_ ? 70 : 50;
-    stack->addSpacing(topSpace);
+    stack_->addSpacing(topSpace);
     grid_ = new ProjectsGrid(store, tablet_, content);
     // The scroll area keeps its content at least this tall, so the whole
-    // grid scrolls into view.
-    connect(grid_, &ProjectsGrid::heightChanged, content,
-            [content, topSpace](int height) { content->setMinimumHeight(topSpace + height); });
-    stack->addWidget(grid_);
-    stack->addStretch(1);
+    // grid (and the busy tile above it) scrolls into view.
+    connect(grid_, &ProjectsGrid::heightChanged, content, [this, content, topSpace](int height) {
+        content->setMinimumHeight(topSpace + height + (busy_ ? BusyThumbnail::maxHeight : 0));
+    });
+    stack_->addWidget(grid_);
+    stack_->addStretch(1);
     scroll_->setWidget(content);
     outer->addWidget(scroll_);
 
@@ -111,9 +117,47 @@ ProjectsView::ProjectsView(Action onRecreate, Action onEditProject, Action onCre
         tileMenu(row)->popup(at);
     });
     buildTitleBar();
+    connect(&model, &ModelManager::changed, this, &ProjectsView::modelChanged);
+    modelChanged();
 }
 
 ProjectsView::~ProjectsView() = default;
+
+void ProjectsView::modelChanged()
+{
+    if (!model)
+        return;
+    if (model->isLoading()) {
+        const QImage picture = model->thumbnail() ? *model->thumbnail()
+                                                  : platform::Resources::shared().image(QStringLiteral("blankMask.png"));
+        if (!busy_) {
+            QWidget* content = scroll_->widget();
+            busy_ = new BusyThumbnail(picture, content);
+            stack_->insertWidget(1, busy_);
+            content->setMinimumHeight(content->minimumHeight() + BusyThumbnail::maxHeight);
+        } else {
+            busy_->setImage(picture);
+        }
+    } else if (busy_) {
+        QWidget* content = scroll_->widget();
+        content->setMinimumHeight(content->minimumHeight() - BusyThumbnail::maxHeight);
+        delete busy_;
+        busy_ = nullptr;
+    }
+
+    const bool complete = model->isComplete();
+    if (complete == lastComplete_)
+        return;
+    lastComplete_ = complete;
+    platform::debugLog(QStringLiteral("isComplete changed to ") + (complete ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!complete)
+        return;
+    QPointer<ProjectsView> self(this);
+    platform::Dispatch::mainAfter(refreshDelay, [self] {
+        if (self)
+            self->store.refreshDocuments();
+    });
+}
 
 void ProjectsView::buildTitleBar()
 {
@@ -216,6 +260,23 @@ void ProjectsView::setShowingProject(bool showing)
     if (isShowingProject == showing)
         return;
     isShowingProject = showing;
+    if (showing) {
+        // The pager covers the whole screen over a clear background and
+        // closes itself through the flag.
+        QPointer<ProjectsView> self(this);
+        pager_ = new ProjectDetailView2(onRecreate, onEditProject, onCreateVideo, onUpscale,
+                                        [self](bool presented) {
+                                            if (self)
+                                                self->setShowingProject(presented);
+                                        },
+                                        store);
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::overFullScreen;
+        platform::ui::Presenter::present(pager_, this, options);
+    } else if (pager_) {
+        platform::ui::Presenter::dismiss(pager_, true);
+        pager_ = nullptr;
+    }
     emit isShowingProjectChanged(showing);
 }
 

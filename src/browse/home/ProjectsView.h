@@ -4,19 +4,26 @@
 // library's projects, newest first. A tap opens the project in the detail
 // pager 0.1 s later; a tile's context menu copies the project's prompt or
 // deletes the project after a confirmation. The browser owns its project
-// list store and refreshes it 0.2 s after each time it comes on screen.
+// list store and refreshes it 0.2 s after each time it comes on screen and
+// 0.2 s after the video job model reports a finished job; while a job runs a
+// busy tile stands above the grid.
 #pragma once
 
+#include "browse/home/ProjectDetailView2.h"
 #include "browse/home/ProjectsGridLayout.h"
 #include "storage/DocumentStore.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class BusyThumbnail;
+class ModelManager;
 class ProjectsGrid;
 class QLabel;
+class QVBoxLayout;
 class QMenu;
 class QScrollArea;
 class QToolButton;
@@ -27,12 +34,14 @@ public:
     using Action = std::function<void()>;
 
     ProjectsView(Action onRecreate, Action onEditProject, Action onCreateVideo, Action onUpscale,
-                 QWidget* parent = nullptr);
+                 ModelManager& model, QWidget* parent = nullptr);
     ~ProjectsView() override;
 
     // Handed unchanged to the detail pager; the browser calls none of them.
     Action onRecreate, onEditProject, onCreateVideo, onUpscale;
 
+    // The current video job, observed.
+    QPointer<ModelManager> model;
     DocumentStore store;
     ProjectsViewMode projectsViewMode = ProjectsViewMode::grid2;
     QString viewModeIcon = QStringLiteral("square.grid.2x2");
@@ -67,6 +76,10 @@ public:
     QToolButton* folderButton() const { return folderButton_; }
     QToolButton* modeButton() const { return modeButton_; }
     bool isTablet() const { return tablet_; }
+    // The detail pager while it is shown.
+    ProjectDetailView2* pager() const { return pager_; }
+    // The busy tile; null while no video job runs.
+    BusyThumbnail* busyThumbnail() const { return busy_; }
 
 signals:
     void isShowingProjectChanged(bool showing);
@@ -78,6 +91,9 @@ protected:
 private:
     void buildTitleBar();
     void layoutTitleBar();
+    // Shows, updates or removes the busy tile and answers a change of the
+    // job's completion flag.
+    void modelChanged();
 
     bool tablet_;
     ProjectsGrid* grid_ = nullptr;
@@ -87,4 +103,8 @@ private:
     QToolButton* folderButton_ = nullptr;
     QToolButton* modeButton_ = nullptr;
     QMenu* menu_ = nullptr;
+    QVBoxLayout* stack_ = nullptr;
+    BusyThumbnail* busy_ = nullptr;
+    bool lastComplete_ = false;
+    QPointer<ProjectDetailView2> pager_;
 };

@@ -2,6 +2,7 @@
 
 #include "ai/image/KestruneUser.h"
 #include "ai/image/StandInScreen.h"
+#include "ai/video/ModelManager.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/ProjectDelegate.h"
@@ -22,7 +23,7 @@ ProjectsViewHost::ProjectsViewHost(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProjectsViewHost"));
     view_ = new ProjectsView([this] { onRecreate(); }, [this] { onEditProject(); }, [this] { onCreateVideo(); },
-                             [this] { onUpscale(); }, this);
+                             [this] { onUpscale(); }, ModelManager::shared(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

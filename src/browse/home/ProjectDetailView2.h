@@ -1,0 +1,154 @@
+// The project detail pager: one project of the browser's list at a time,
+// full screen, its photo (zoomable) or its generated video (with play/pause
+// and a position slider) over a blurred, darkened copy of the photo, its
+// prompt below (a click toggles 20 lines / 1 line, right-click copies), arrow
+// buttons to the previous and next project of the list, share and close
+// buttons, and Edit (image projects: the project goes to the editor) or
+// Get Last Frame (video projects: the video's last frame goes to the photo
+// library).
+//
+// The pager reads each project from its package on a global queue; only the
+// latest load is shown. It pages through the browser's own store and keeps
+// the store's selection on the row it shows. It writes nothing to the library.
+#pragma once
+
+#include "storage/DocumentStore.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QMediaPlayer;
+class QAudioOutput;
+class QVideoWidget;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QToolButton;
+class ZoomableModifier;
+
+// The axis of a drag; the pagers hold it, no gesture changes it.
+enum class DragDirection { horizontal, vertical, none };
+
+class ProjectDetailView2 : public QWidget {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+    // Sets the presenting browser's flag; false closes the pager.
+    using PresentedBinding = std::function<void(bool)>;
+
+    ProjectDetailView2(Action onRecreate, Action onEditProject, Action onCreateVideo, Action onUpscale,
+                       PresentedBinding isPresented, DocumentStore& documentStore, QWidget* parent = nullptr);
+    ~ProjectDetailView2() override;
+
+    // Kept for the host; only Edit calls one of them.
+    Action onRecreate, onEditProject, onCreateVideo, onUpscale;
+    PresentedBinding isPresented;
+    DocumentStore& documentStore;
+
+    // The shown project's video file; none for an image project.
+    std::optional<QUrl> videoURL;
+    QImage image;
+    double dragX = 0, dragY = 0;
+    DragDirection dragDirection = DragDirection::none;
+    double opacityAmount = 1.0;
+    QString prompt;
+    double fontSize;
+    double fontSize2;
+    bool expandPrompt = true;
+    DocumentRow prevDocument;
+    DocumentRow nextDocument;
+    bool isLoading = false;
+    QString alertMessage;
+    bool showAlert = false;
+
+    bool isVideoProject() const { return videoURL.has_value(); }
+    // The package whose contents are on screen (empty before the first load).
+    const QString& shownFileURL() const { return shownFileURL_; }
+
+    // Reads the package and shows it when it is still the latest load.
+    void loadProject(const QString& fileURL);
+    // The arrows: select the neighbour row and load it; nothing without one.
+    void showPrevious();
+    void showNext();
+    // Hands the shown project to the editor through the host, then closes.
+    void edit();
+    // Pauses the video and saves its last frame to the photo library.
+    void getLastFrame();
+    void saveLastFrame();
+    void share();
+    void close();
+    void togglePrompt();
+    void copyPrompt();
+
+    // Null until the first video project is shown.
+    QMediaPlayer* player() const { return player_; }
+    // Play requests made so far (each starts the video 0.2 s after a load).
+    int playRequests() const { return playRequests_; }
+    QToolButton* leftArrow() const { return left_; }
+    QToolButton* rightArrow() const { return right_; }
+    QToolButton* shareButton() const { return share_; }
+    QToolButton* closeButton() const { return close_; }
+    QLabel* promptBox() const { return promptBox_; }
+    QPushButton* editButton() const { return edit_; }
+    QPushButton* lastFrameButton() const { return lastFrame_; }
+    QScrollArea* editRow() const { return editRow_; }
+    QWidget* videoPanel() const { return videoPanel_; }
+    ZoomableModifier* imageZoom() const { return zoom_; }
+    QToolButton* playButton() const { return play_; }
+    QSlider* positionSlider() const { return slider_; }
+    // Lines the prompt box shows at most.
+    int promptLineLimit() const { return expandPrompt ? 20 : 1; }
+
+    static constexpr double playDelay = 0.2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class ImageView;
+    void build();
+    void applyLoad(const QString& fileURL, const QImage& photo, const std::optional<QString>& loadedPrompt,
+                   const QString& videoFilename);
+    void updateNeighbours();
+    void updateMedia();
+    void updatePrompt();
+    void ensurePlayer();
+    void startVideo();
+    void pauseVideo();
+    void presentAlert();
+
+    QString shownFileURL_;
+    QImage backdrop_;
+    int loadGeneration_ = 0;
+    int playGeneration_ = 0;
+    int playRequests_ = 0;
+    bool loadedOnce_ = false;
+    bool tablet_;
+
+    QMediaPlayer* player_ = nullptr;
+    QAudioOutput* audio_ = nullptr;
+    ImageView* imageView_ = nullptr;
+    ZoomableModifier* zoom_ = nullptr;
+    QWidget* videoPanel_ = nullptr;
+    QVideoWidget* videoWidget_ = nullptr;
+    QToolButton* play_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QToolButton* left_ = nullptr;
+    QToolButton* right_ = nullptr;
+    QLabel* promptBox_ = nullptr;
+    QPushButton* lastFrame_ = nullptr;
+    QScrollArea* editRow_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QToolButton* share_ = nullptr;
+    QToolButton* close_ = nullptr;
+};
