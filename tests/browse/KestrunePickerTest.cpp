@@ -125,6 +125,26 @@ TEST_F(KestrunePickerTest, CancelInThePhotosTabClosesThePickerWithNothingDeliver
     EXPECT_TRUE(delegate.photos.isEmpty());
 }
 
+TEST_F(KestrunePickerTest, AnEmbeddedPickerDeliversWithoutClosingTheScreenItLiesIn)
+{
+    addPhoto(solid(Qt::red, 30, 20));
+    platform::ui::PresentationRecorder recorder(true);
+    auto* screen = new QWidget;
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    platform::ui::Presenter::present(screen, host.get(), options);
+    QPointer<QWidget> shown(screen);
+    auto* picker = new KestrunePicker(screen);
+    picker->photoDelegate = &delegate;
+    picker->show();
+    ASSERT_TRUE(picker->photosTab()->tileButton(0));
+    QTest::mouseClick(picker->photosTab()->tileButton(0), Qt::LeftButton);
+    clock().runAll();
+    EXPECT_EQ(delegate.photos.size(), 1);
+    EXPECT_TRUE(recorder.dismissals.isEmpty());
+    EXPECT_TRUE(shown && platform::ui::Presenter::isPresented(shown));
+}
+
 TEST_F(KestrunePickerTest, TheFilesTabDeliversAPictureFileAndNothingElse)
 {
     const QString folder = services().folders().documents();

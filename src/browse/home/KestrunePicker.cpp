@@ -75,7 +75,10 @@ void KestrunePicker::showEvent(QShowEvent* event)
 void KestrunePicker::photosFinished(std::optional<QString> path)
 {
     KestrunePickerDelegate* delegate = photoDelegate;
-    platform::ui::Presenter::dismiss(this, true);
+    // Embedded rather than presented, the picker has nothing to close (and
+    // must not close what its window presents).
+    if (platform::ui::Presenter::isPresented(this))
+        platform::ui::Presenter::dismiss(this, true);
     if (!path)
         return;
     const QString file = *path;
