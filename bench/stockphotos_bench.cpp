@@ -25,7 +25,7 @@ struct Photos : WaterfallLayoutDelegate {
 QList<QSize> proportions()
 {
     QList<QSize> sizes{{4000, 3000}, {3000, 4000}, {3000, 3000}, {5000, 2000}, {2400, 3600}};
-    for (const char* name : {"baboon", "lena", "fruits", "building", "aero1", "apple", "orange", "starry_night"}) {
+    for (const char* name : {"baboon", "HappyFish", "fruits", "building", "aero1", "apple", "orange", "starry_night"}) {
         const QSize size = QImageReader(bench::defaultPhotoFolder + "/" + name + ".jpg").size();
         if (size.isValid())
             sizes.append(size);

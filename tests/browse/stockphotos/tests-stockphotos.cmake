@@ -11,3 +11,10 @@ vl_add_test(stockphotos_screen_tests WIDGETS
 vl_add_grab_test(stockphotos_grab
   LIBS vl_ui vl_fake_backend
   SOURCES PhotoPickerGrabTest.cpp)
+# The screenshot program's stock-photo screens, run as a separate process.
+vl_add_test(stockphotos_screenshots_tests
+  LIBS Qt6::Gui
+  SOURCES StockPhotoScreenshotsTest.cpp)
+target_compile_definitions(stockphotos_screenshots_tests PRIVATE
+  VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
+add_dependencies(stockphotos_screenshots_tests vl_screenshots)
