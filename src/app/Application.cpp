@@ -4,6 +4,7 @@
 #include "app/AppWindow.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
+#include "app/VideoProjects.h"
 #include "common/VersionTracker.h"
 #include "editor/panels/LayersViewController.h"
 #include "platform/Services.h"
@@ -59,6 +60,8 @@ int runApplication(int argc, char** argv)
     AutoEnhancementProvider::install(std::make_shared<AutoEnhancer>());
     // The editor's layers command opens this panel.
     LayersViewController::registerWithEditor();
+    // Finished video jobs make their projects through the coordinator.
+    installVideoProjectCreator();
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunchingWithOptions({});

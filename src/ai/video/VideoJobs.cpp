@@ -1,0 +1,144 @@
+// The steps every provider job of the video model shares: sending a request
+// to a cloud callable, starting a job, the delayed poll, the standard failure
+// ending, and downloading, saving and filing the finished video.
+#include "ai/video/ModelManager.h"
+
+#include "ai/video/VideoProjectCreator.h"
+#include "common/ImageHelpers.h"
+#include "media/VideoDownload.h"
+#include "model/SessionManager.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/media/VideoFrameImages.h"
+#include "platform/net/CallableClient.h"
+#include "settings/KestruneAnalytics.h"
+
+#include <QBuffer>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUuid>
+
+QString ModelManager::jpegDataURL(const QImage& image)
+{
+    QByteArray jpeg;
+    bool encoded = false;
+    if (!image.isNull()) {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        encoded = image.save(&buffer, "JPG", 100);
+    }
+    return QStringLiteral("data:image/jpg;base64,")
+           + (encoded && !jpeg.isEmpty() ? QString::fromLatin1(jpeg.toBase64()) : QStringLiteral("error"));
+}
+
+quint64 ModelManager::startJob(const QImage& image, const QString& jobPrompt, const QString& provider)
+{
+    resetVideoJob();
+    const QImage fitted = image.isNull() ? QImage() : aspectFitted(image, QSizeF(200, 200));
+    setThumbnail(fitted.isNull() ? std::nullopt : std::optional<QImage>(fitted));
+    setIsLoading(true);
+    model = provider;
+    prompt = jobPrompt.isEmpty() ? QStringLiteral("Slow motion") : jobPrompt;
+    return jobToken_;
+}
+
+void ModelManager::sendCallable(const QString& name, const QJsonObject& request,
+                                std::function<void(const platform::CallableResult& result)> handler)
+{
+    QPointer<ModelManager> self(this);
+    platform::Services::current().callables().call(
+        name, request, [self, handler = std::move(handler)](const platform::CallableResult& result) {
+            if (self)
+                handler(result);
+        });
+}
+
+void ModelManager::endWithFailureOnMain(quint64 token, const QString& text)
+{
+    QPointer<ModelManager> self(this);
+    platform::Dispatch::main([self, token, text] {
+        if (!self)
+            return;
+        if (!self->isCurrent(token)) {
+            platform::debugLog(QStringLiteral("a replaced video job failed: ") + text);
+            return;
+        }
+        self->endWithFailure(text);
+    });
+}
+
+void ModelManager::schedulePoll(quint64 token, Poll poll, const QString& line)
+{
+    QPointer<ModelManager> self(this);
+    platform::Dispatch::mainAfter(pollIntervalSeconds, [self, token, poll, line] {
+        if (!self)
+            return;
+        platform::debugLog(line);
+        (self.data()->*poll)(token);
+    });
+}
+
+ModelManager::SaveSteps ModelManager::saveStepsFor(const QString& failureText, const QString& saveLine,
+                                                   const QString& provider) const
+{
+    return SaveSteps{failureText, saveLine, provider, prompt, model};
+}
+
+void ModelManager::downloadAndSave(quint64 token, const QUrl& url, SaveSteps steps, std::function<void()> after)
+{
+    QPointer<ModelManager> self(this);
+    media::downloadVideo(url, [self, token, steps = std::move(steps),
+                               after = std::move(after)](const media::VideoDownloadResult& result) {
+        platform::Dispatch::main([self, token, steps, after, result] {
+            if (!self)
+                return;
+            if (result.accepted()) {
+                self->saveDownloaded(token, result.data, steps);
+            } else {
+                // Nothing usable came back: the job ends as if its video
+                // could not be saved, rather than staying busy.
+                platform::debugLog(QStringLiteral("video download refused: ") + result.reason);
+                if (self->isCurrent(token)) {
+                    platform::debugLog(steps.failureText);
+                    self->failVideoJob(steps.failureText);
+                }
+            }
+            if (after && self->isCurrent(token))
+                after();
+        });
+    });
+}
+
+void ModelManager::saveDownloaded(quint64 token, const QByteArray& data, const SaveSteps& steps)
+{
+    const QString fileName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mp4");
+    const std::optional<QUrl> fileURL = saveVideoToDocuments(data, fileName);
+    if (!isCurrent(token)) {
+        // A replaced job's video is kept, but the current job is left alone.
+        if (fileURL)
+            fileSupersededVideo(*fileURL, steps);
+        else
+            platform::debugLog(steps.failureText);
+        return;
+    }
+    if (!fileURL) {
+        platform::debugLog(steps.failureText);
+        failVideoJob(steps.failureText);
+        return;
+    }
+    platform::debugLog(steps.saveLine + fileURL->toString(QUrl::FullyEncoded));
+    KestruneAnalytics::shared().trackVideo(steps.provider);
+    completeVideoJob(*fileURL);
+}
+
+void ModelManager::fileSupersededVideo(const QUrl& fileURL, const SaveSteps& steps)
+{
+    platform::debugLog(steps.saveLine + fileURL.toString(QUrl::FullyEncoded));
+    KestruneAnalytics::shared().trackVideo(steps.provider);
+    saveVideoToPhotos(fileURL, [](const std::optional<QString>& error) {
+        if (error)
+            platform::debugLog(*error);
+    });
+    createProjectFor(fileURL, steps.prompt, steps.model);
+}
