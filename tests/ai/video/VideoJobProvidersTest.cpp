@@ -354,3 +354,44 @@ TEST_F(VideoJobProvidersTest, AutosaveOffStillFilesTheVideoButMakesNoProject)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VideoJobProvidersTest, EveryRefusedDownloadEndsTheJob)
+{
+    auto answer = [](const QByteArray& body, const QByteArray& type, int status = 200) {
+        LoopbackServer::Response response;
+        response.body = body;
+        response.contentType = type;
+        response.status = status;
+        return response;
+    };
+    struct Row {
+        const char* name;
+        LoopbackServer::Response download;
+        qint64 cap;  // 0: the default
+    };
+    const Row rows[] = {
+        {"an error status", answer(clipBytes(), "video/mp4", 500), 0},
+        {"an HTML page", answer("<html><body>gone</body></html>", "text/html"), 0},
+        {"a JSON answer", answer("{\"error\":\"expired\"}", "application/json"), 0},
+        {"a body that is no media file", answer(QByteArray(4096, 'x'), "video/mp4"), 0},
+        {"a video over the size cap", answer(clipBytes(), "video/mp4"), 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh();
+        if (row.cap > 0)
+            services().settings().set("video_download_max_bytes", QString::number(row.cap));
+        server.on("/files/refused.mp4", row.download);
+        script.add("create_video_pikaffects", {result(QJsonObject{{"response", QJsonObject{{"video_id", "pk"}}}})});
+        script.add("get_video_pika",
+                   {result(pika("finished", {{"url", server.url("/files/refused.mp4")}}))});
+        manager().createVideoPika(source(), "waves", "Squish");
+        runJob();
+        expectEnding({false, "failed to save video to documents directory."}, row.name);
+        services().settings().set("video_download_max_bytes", QString());
+    }
+}
+
+} // namespace
