@@ -329,13 +329,19 @@ struct VideoReader::Impl {
             sws_setColorspaceDetails(scaler, sws_getCoefficients(space), frame->color_range == AVCOL_RANGE_JPEG,
                                      sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         }
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
-        if (image.isNull()) {
+        // The converter writes whole blocks of pixels, past the end of a row
+        // whose width is not a multiple of its block: every row gets room
+        // for that, so the last one never writes beyond the buffer.
+        const qsizetype stride = qsizetype((frame->width + 31) & ~31) * 4;
+        auto* buffer = static_cast<uchar*>(av_malloc(size_t(stride) * size_t(frame->height)));
+        if (!buffer) {
             error = QStringLiteral("out of memory");
             return failed();
         }
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        QImage image(buffer, frame->width, frame->height, stride, QImage::Format_RGB32,
+                     [](void* data) { av_free(data); }, buffer);
+        uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
+        int strides[4] = {int(stride), 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         return image;
     }
