@@ -2,6 +2,7 @@
 
 #include "FakePictures.h"
 #include "FakeStockPhotos.h"
+#include "FakeVideoJobs.h"
 
 #include <httplib.h>
 
@@ -210,6 +211,7 @@ struct FakeBackend::State {
     QHash<QString, int> stalls;
     QStringList filterWords;
     QHash<QString, int> counts;
+    FakeVideoJobs videos{[this] { return base(); }};
 
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
 
@@ -251,13 +253,24 @@ struct FakeBackend::State {
         static const QRegularExpression file(QStringLiteral("^/files/([A-Za-z0-9-]+)\\.png$"));
         static const QRegularExpression asset(QStringLiteral("^/assets/([A-Za-z0-9-]+)\\.jpg$"));
         static const QRegularExpression record(QStringLiteral("^/records/([^/]+)/([^/]+)$"));
+        static const QRegularExpression video(QStringLiteral("^/videos/([A-Za-z0-9-]+)\\.mp4$"));
 
         QRegularExpressionMatch m;
         if (method == "POST" && (m = callable.match(path)).hasMatch()) {
             const QString name = m.captured(1);
             if (enter(name))
                 return callableError(500, "INTERNAL", "injected failure");
+            if (FakeVideoJobs::isVideoCallable(name))
+                return serveVideoCallable(name, bytesOf(req.body));
             return serveCallable(name, bytesOf(req.body));
+        }
+        if (method == "GET" && (m = video.match(path)).hasMatch()) {
+            if (enter("videos"))
+                return textReply(500, "injected failure");
+            const std::optional<QByteArray> bytes = videos.video(m.captured(1));
+            if (!bytes)
+                return textReply(404, "no such video");
+            return {200, *bytes, "video/mp4"};
         }
         if (path == "/v1/predictions" || prediction.match(path).hasMatch()) {
             if (enter("predictions"))
@@ -311,6 +324,21 @@ struct FakeBackend::State {
     }
 
     // ---- callables
+
+    Reply serveVideoCallable(const QString& name, const QByteArray& body)
+    {
+        const QJsonDocument doc = QJsonDocument::fromJson(body);
+        if (!doc.object().value("data").isObject())
+            return callableError(400, "INVALID_ARGUMENT", "the request has no data object");
+        int polls = 0;
+        {
+            QMutexLocker lock(&mutex);
+            polls = options.pollCount;
+        }
+        videos.setPollCount(polls);
+        const FakeVideoJobs::Answer answer = videos.serve(name, doc.object().value("data").toObject());
+        return jsonReply(answer.body, answer.status);
+    }
 
     Reply serveCallable(const QString& name, const QByteArray& body)
     {

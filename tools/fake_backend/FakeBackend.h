@@ -7,13 +7,14 @@
 //                                     the prediction proxy (Bearer key checked)
 //   POST /v1/locations/<l>/models/<m>:generateImages   the image model
 //   GET  /files/<id>.png              pictures the services above produced
+//   GET  /videos/<id>.mp4             videos of the video callables (FakeVideoJobs.h)
 //   POST /records/<type>/<name>, POST /query, GET /assets/<id>.jpg
 //                                     the public record database, in memory
 //   GET  /collections/..., /search/photos, /stock/photos/...   the stock-photo service (FakeStockPhotos.h)
 // Pictures are deterministic drawings (FakePictures.h). Jobs and predictions
 // finish after a set number of polls. Failures and stalls can be injected
 // by name; the names are the callable names and "predictions",
-// "generateImages", "records", "query", "files" and "assets".
+// "generateImages", "records", "query", "files", "videos" and "assets".
 // Request bodies are limited to 40 MB.
 #pragma once
 

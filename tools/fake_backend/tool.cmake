@@ -7,10 +7,11 @@ pkg_check_modules(FAKE_BACKEND_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(vl_fake_backend STATIC
   ${VL_TOOL_DIR}/FakeBackend.cpp
   ${VL_TOOL_DIR}/FakePictures.cpp
-  ${VL_TOOL_DIR}/FakeStockPhotos.cpp)
+  ${VL_TOOL_DIR}/FakeStockPhotos.cpp
+  ${VL_TOOL_DIR}/FakeVideoJobs.cpp)
 vl_target_defaults(vl_fake_backend)
 target_include_directories(vl_fake_backend PUBLIC ${VL_TOOL_DIR})
-target_link_libraries(vl_fake_backend PUBLIC Qt6::Gui PRIVATE PkgConfig::FAKE_BACKEND_HTTPLIB)
+target_link_libraries(vl_fake_backend PUBLIC Qt6::Gui PRIVATE PkgConfig::FAKE_BACKEND_HTTPLIB vl_clip_encoder)
 
 add_executable(vistaloom-fake-backend ${VL_TOOL_DIR}/main.cpp)
 vl_target_defaults(vistaloom-fake-backend)
