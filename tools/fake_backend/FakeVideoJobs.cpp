@@ -54,8 +54,7 @@ FakeVideoJobs::Answer error(int status, const QString& code, const QString& mess
     return {status, QJsonObject{{"error", QJsonObject{{"status", code}, {"message", message}}}}};
 }
 
-// The picture of a "data:image/...;base64," text; null when there is none
-// (the app sends "error" in place of a picture it could not encode).
+// The picture of a "data:image/...;base64," text; null when it holds none.
 QImage pictureOf(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^data:image/[A-Za-z0-9.+-]+;base64,([A-Za-z0-9+/=]+)$"));
@@ -174,8 +173,13 @@ FakeVideoJobs::Answer FakeVideoJobs::serve(const QString& name, const QJsonObjec
         const QJsonValue value = data.value(QLatin1String(key.name));
         if (key.kind == Kind::number ? !value.isDouble() : !value.isString())
             return error(400, "INVALID_ARGUMENT", QStringLiteral("missing or mistyped key \"%1\"").arg(QLatin1String(key.name)));
-        if (key.kind == Kind::picture)
-            pictures.insert(QLatin1String(key.name), pictureOf(value.toString()));
+        if (key.kind == Kind::picture) {
+            const QImage picture = pictureOf(value.toString());
+            if (picture.isNull())
+                return error(400, "INVALID_ARGUMENT",
+                             QStringLiteral("\"%1\" is not a picture data URL").arg(QLatin1String(key.name)));
+            pictures.insert(QLatin1String(key.name), picture);
+        }
     }
 
     if (name == QLatin1String("create_video_pixverse_replicate")

@@ -1,8 +1,10 @@
 // The video callables of the fake backend: pixverse, pika, veo3 and runway
-// jobs whose videos are short MP4 clips drawn from the pictures sent (or
-// from the job's prompt when none is sent). A fresh pixverse job answers
-// with its video at once; the other jobs report their waiting states until
-// they have been polled `pollCount` times. Thread-safe.
+// jobs whose videos are short MP4 clips drawn from the pictures sent (a
+// missing or mistyped key, or a data URL that is no picture, is refused with
+// INVALID_ARGUMENT). A fresh pixverse job answers with its video at once; the
+// other jobs report their waiting states until they have been polled
+// `pollCount` times; jobs only polled (veo3, resumed pixverse) show a
+// picture drawn from their id. Thread-safe.
 #pragma once
 
 #include <QByteArray>

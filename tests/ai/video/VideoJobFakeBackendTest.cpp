@@ -77,4 +77,13 @@ TEST_F(VideoJobFakeBackendTest, EachProviderEndsWithAVideoMadeFromItsPicture)
     EXPECT_EQ(documentsVideos().size(), 5);
 }
 
+TEST_F(VideoJobFakeBackendTest, APictureThatCouldNotBeEncodedIsRefused)
+{
+    manager().createVideoPixverse(QImage(), std::nullopt, "red", 5, "None");
+    runJob();
+    EXPECT_TRUE(manager().isError());
+    EXPECT_EQ(manager().errorMessage(), "Unable to start video process.");
+    EXPECT_TRUE(documentsVideos().isEmpty());
+}
+
 } // namespace
