@@ -7,6 +7,7 @@
 // reflectionNormal a normal map, and so on. A name in an icon column gets a
 // generated icon. Every look-up table must have a recipe below, so a new
 // preset row cannot silently ship an identity grade.
+#include "Hero.h"
 #include "Painters.h"
 
 #include <QDir>
@@ -218,6 +219,7 @@ int main(int argc, char** argv)
         return m;
     });
     w.add("defaultImage.jpg", [] { return landscape(2048, 1365, 20240611, TimeOfDay::golden); });
+    w.add("hero1.jpg", [] { return heroPicture(2400, 1000); });
     w.add("filterIcon.jpg", [] { return landscape(240, 240, 7, TimeOfDay::day); });
     w.add("documentIcon.png", [] { return documentIcon(256); });
     w.add("filmGrain4.png", [] { return filmGrain(512, 4); });

@@ -1,66 +1,117 @@
 #include "browse/home/HomeViewHostViewController.h"
 
 #include "ai/image/KestruneDelegate.h"
+#include "ai/image/KestruneUser.h"
 #include "app/KestruneManager.h"
-#include "model/OEImage.h"
-#include "platform/log/Log.h"
-#include "platform/photos/ImageDecoding.h"
+#include "browse/home/HomeView.h"
+#include "editor/MainViewController.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Presenter.h"
+#include "storage/DocumentManager.h"
+#include "storage/PDLData.h"
+#include "storage/PDLDocument.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QLabel>
-#include <QMimeData>
+#include <QFileInfo>
+#include <QPointer>
 #include <QVBoxLayout>
 
-HomeViewHostViewController::HomeViewHostViewController(QWidget* parent) : StandInScreen(QStringLiteral("HOME"), parent)
+HomeViewHostViewController::HomeViewHostViewController(QWidget* parent) : QWidget(parent)
 {
-    setAcceptDrops(true);
-    auto* zone = new QLabel(QStringLiteral("Drop an image here"), this);
-    zone->setAlignment(Qt::AlignCenter);
-    zone->setStyleSheet(QStringLiteral("QLabel { color: #9a9a9a; border: 2px dashed #555; border-radius: 12px; }"));
-    zone->setMinimumHeight(240);
-    content->addWidget(zone, 1);
+    setObjectName(QStringLiteral("HomeViewHostViewController"));
 }
 
-void HomeViewHostViewController::imageChosen(const QImage& image)
+HomeViewHostViewController::~HomeViewHostViewController() = default;
+
+void HomeViewHostViewController::showEvent(QShowEvent* event)
 {
-    if (image.isNull())
+    loadViewIfNeeded();
+    QWidget::showEvent(event);
+}
+
+void HomeViewHostViewController::loadViewIfNeeded()
+{
+    if (homeView_)
         return;
-    KestruneManager::shared().setMenuState(MenuState::editMode);
-    if (delegate)
-        delegate->useImage(image, QString());
+    KestruneManager::shared().menuState = MenuState::popupMode;
+    homeView_ = new HomeView([this] { presentPhotoPicker(); }, [this] { editDroppedImage(); },
+                             [this] { openProject(); }, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(homeView_);
+    if (isVisible())
+        homeView_->show();
+}
+
+void HomeViewHostViewController::presentPhotoPicker()
+{
+    // TODO(issue 23): present the photo picker once it is built.
+}
+
+void HomeViewHostViewController::didPickImage(const QImage& image)
+{
+    QPointer<HomeViewHostViewController> self(this);
+    platform::Dispatch::main([self, image] {
+        if (!self)
+            return;
+        KestruneManager::shared().menuState = MenuState::editMode;
+        if (self->delegate)
+            self->delegate->useImage(image, QString());
+    });
+    platform::Dispatch::main([self] {
+        if (self)
+            self->dismissFromHost();
+    });
+}
+
+void HomeViewHostViewController::editDroppedImage()
+{
+    QPointer<HomeViewHostViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (!self)
+            return;
+        KestruneManager::shared().menuState = MenuState::editMode;
+        if (self->delegate)
+            self->delegate->useImage(KestruneUser::shared().tempImage, QString());
+        self->dismissFromHost();
+    });
+}
+
+void HomeViewHostViewController::openProject()
+{
+    const std::optional<QUrl> url = KestruneUser::shared().tempFileURL;
+    if (!url || !url->isLocalFile())
+        return;
+    const QString path = url->toLocalFile();
+    QPointer<HomeViewHostViewController> self(this);
+    platform::Dispatch::global([self, path] {
+        PDLDocument document(path);
+        std::shared_ptr<PDLData> data;
+        if (document.open())
+            data = document.data();
+        document.close();
+        platform::Dispatch::main([self, path, data] {
+            if (!self || !data || data->photo.isNull())
+                return;
+            DocumentManager& library = DocumentManager::sharedDocumentManager();
+            library.currentDocName = QFileInfo(path).fileName();
+            library.imageName = QStringLiteral("Untitled");
+            if (MainViewController* editor = KestruneManager::shared().mainViewController)
+                editor->openDocument(*data);
+            self->dismissFromHost();
+        });
+    });
+}
+
+void HomeViewHostViewController::dismissFromHost()
+{
+    if (platform::ui::Presenter::presentedScreen(this)) {
+        platform::ui::Presenter::dismiss(this, false);
+        return;
+    }
     for (QWidget* w = this; w; w = w->parentWidget()) {
         if (platform::ui::Presenter::isPresented(w)) {
-            platform::ui::Presenter::dismiss(w, true);
-            break;
+            platform::ui::Presenter::dismiss(w, false);
+            return;
         }
     }
-}
-
-void HomeViewHostViewController::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasImage() || event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void HomeViewHostViewController::dropEvent(QDropEvent* event)
-{
-    const QMimeData* mime = event->mimeData();
-    QImage image;
-    if (mime->hasImage())
-        image = qvariant_cast<QImage>(mime->imageData());
-    else if (mime->hasUrls() && mime->urls().first().isLocalFile()) {
-        // Photos are turned upright as they come in; a file that is not a
-        // whole picture is refused.
-        const platform::DecodedImage decoded = platform::readImageFile(
-            mime->urls().first().toLocalFile(), platform::ImageDecodeLimits::forPhoto(OEImage::maximumPhotoSide));
-        if (!decoded.ok())
-            platform::platformLog(QStringLiteral("Cannot use the dropped image: ") + decoded.error);
-        image = decoded.image;
-    }
-    if (image.isNull())
-        return;
-    event->acceptProposedAction();
-    imageChosen(image);
 }

@@ -1,0 +1,1 @@
+vl_sources(UI HomeActionSheet.cpp HomeActionSheetGeometry.cpp HomeActionSheetVC.cpp HomeActionSheetView.cpp)
