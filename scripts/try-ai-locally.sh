@@ -3,9 +3,38 @@
 # starts vistaloom-fake-backend on 127.0.0.1, starts Vistaloom with a fresh
 # home folder and its settings pointing at the backend, and stops the backend
 # when the program exits. Arguments pass through to the program.
+# With --screen NAME it opens that screen of the screenshot program in a
+# window instead (its fixtures under a throw-away folder), so screens that
+# nothing presents yet can be tried against the backend.
 source "$(dirname "$0")/common.sh"
+
+SCREEN=""
+ARGS=()
+while (($#)); do
+  case "$1" in
+    --screen)
+      if (($# < 2)); then
+        echo "--screen needs a screen name" >&2
+        exit 2
+      fi
+      SCREEN="$2"
+      shift 2
+      ;;
+    --screen=*)
+      SCREEN="${1#--screen=}"
+      shift
+      ;;
+    *)
+      ARGS+=("$1")
+      shift
+      ;;
+  esac
+done
+
 vl_install_packages
-vl_build Release "$ROOT/build/release" -DVISTALOOM_BUILD_TESTS=OFF
+SCREENSHOTS=OFF
+[[ -n "$SCREEN" ]] && SCREENSHOTS=ON
+vl_build Release "$ROOT/build/release" -DVISTALOOM_BUILD_TESTS=OFF -DVISTALOOM_BUILD_SCREENSHOTS="$SCREENSHOTS"
 
 BACKEND="$ROOT/build/release/vistaloom-fake-backend"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/vistaloom-try.XXXXXX")"
@@ -53,5 +82,9 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
   export QT_QPA_PLATFORM=offscreen
 fi
 status=0
-"$ROOT/build/release/vistaloom" "$@" || status=$?
+if [[ -n "$SCREEN" ]]; then
+  "$ROOT/build/release/tools/vl_screenshots" --show "$SCREEN" "${ARGS[@]}" || status=$?
+else
+  "$ROOT/build/release/vistaloom" "${ARGS[@]}" || status=$?
+fi
 exit "$status"

@@ -2,8 +2,10 @@
 # or shows one in a window (`--show NAME`). Built with the tests, never
 # installed. Each topic lists its screen files in screens-<topic>.cmake:
 #   vl_screenshot_screens(<registration function> <source files...>)
-# and every listed function is called at start-up.
-if(VISTALOOM_BUILD_TESTS)
+# and every listed function is called at start-up. Without the tests it is
+# built on request (scripts/try-ai-locally.sh --screen NAME asks for it).
+option(VISTALOOM_BUILD_SCREENSHOTS "Build the screenshot program without the tests" OFF)
+if(VISTALOOM_BUILD_TESTS OR VISTALOOM_BUILD_SCREENSHOTS)
   set(VL_SCREENSHOT_SOURCES)
   set(VL_SCREENSHOT_REGISTRARS)
   macro(vl_screenshot_screens function)
