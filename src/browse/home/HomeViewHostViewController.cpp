@@ -3,6 +3,7 @@
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "app/KestruneManager.h"
+#include "app/QuennelViewController.h"
 #include "browse/home/HomeView.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -44,7 +45,14 @@ void HomeViewHostViewController::loadViewIfNeeded()
 
 void HomeViewHostViewController::presentPhotoPicker()
 {
-    // TODO(issue 23): present the photo picker once it is built.
+    auto* picker = new KestrunePicker();
+    picker->showCamera = false;
+    picker->photoDelegate = this;
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = kPopupContentSize;
+    options.animated = false;
+    platform::ui::Presenter::present(picker, this, options);
 }
 
 void HomeViewHostViewController::didPickImage(const QImage& image)

@@ -14,7 +14,10 @@
 #include "browse/home/HomeRecentProjectsRow.h"
 #include "browse/home/HomeView.h"
 #include "browse/home/HomeViewHostViewController.h"
+#include "browse/home/KestrunePicker.h"
 #include "model/SessionManager.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/files/Folders.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"
@@ -431,6 +434,40 @@ TEST_F(HomeHostTest, APickedImageFromAnotherThreadReachesTheEditorOnTheMainQueue
     EXPECT_EQ(editor->imageView->image().size(), QSize(72, 40));
     EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
     EXPECT_FALSE(tabBarShown());
+}
+
+TEST_F(HomeHostTest, AClickInTheZoneOpensThePickerWhosePhotoBecomesTheEditorsPhoto)
+{
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    bool added = false;
+    platform::PhotoLibrary::shared().performChangesCreatingAsset(
+        solid(Qt::yellow, 90, 50), [&added](std::optional<platform::PhotoAsset> asset, QString) { added = asset.has_value(); });
+    clock().runAll();
+    ASSERT_TRUE(added);
+
+    HomeViewHostViewController& host = openTabBar();
+    HomeDropZone* zone = host.homeView()->dropZone();
+    QTest::mouseClick(zone, Qt::LeftButton, {}, zone->rect().center());
+    clock().runPending();
+    const platform::ui::PresentationRecord& shown = recorder->presentations.last();
+    EXPECT_EQ(shown.className, QStringLiteral("KestrunePicker"));
+    EXPECT_EQ(shown.style, platform::ui::PresentationStyle::formSheet);
+    EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
+    EXPECT_FALSE(shown.animated);
+    EXPECT_EQ(shown.presenter, &host);
+    QPointer<KestrunePicker> picker = qobject_cast<KestrunePicker*>(shown.screen);
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->showCamera);
+    EXPECT_EQ(picker->photoDelegate, &host);
+
+    ASSERT_TRUE(picker->photosTab()->tileButton(0));
+    QTest::mouseClick(picker->photosTab()->tileButton(0), Qt::LeftButton);
+    clock().runAll();
+    EXPECT_EQ(editor->imageView->image().size(), QSize(90, 50));
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+    EXPECT_FALSE(tabBarShown());
+    platform::PhotoLibrary::resetShared();
 }
 
 } // namespace
