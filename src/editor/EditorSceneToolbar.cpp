@@ -1,6 +1,6 @@
 // The scene toolbar along the bottom of the editor, from which the user picks
 // what to work on (skies, elements, lens flares, water, filters, adjustments,
-// lens blur, import, crop and the home screen), the button that brings the
+// lens blur, import, crop, text and the home screen), the button that brings the
 // toolbar back, and how the editor follows its sidebar in the split view:
 // a sidebar that hides or collapses returns the editor to the scene state.
 // Also the editor's answers to the photo holder (import a file, show the
@@ -12,6 +12,7 @@
 
 #include "app/QuennelViewController.h"
 #include "catalogue/OEElementType.h"
+#include "editor/panels/TextViewController.h"
 #include "editor/tools/ElementToolManager.h"
 #include "editor/tools/FilterToolManager.h"
 #include "model/ElementStore.h"
@@ -55,6 +56,7 @@ void MainViewController::connectSceneToolbar()
         {sceneCropIcon, &MainViewController::onSceneCrop},
         {sceneFiltersIcon, &MainViewController::onSceneFilters},
         {sceneLensBlurIcon, &MainViewController::onSceneLensBlur},
+        {sceneTextIcon, &MainViewController::onSceneText},
     };
     for (const auto& [icon, action] : actions)
         if (icon)
@@ -187,6 +189,15 @@ void MainViewController::onShowSceneIcons()
 }
 
 void MainViewController::onScenePro() { QuennelViewController::presentOver(this); }
+
+void MainViewController::onSceneText()
+{
+    setViewState(MainViewState::textMode);
+    hideAllEditingHandlers();
+    if (!sidebarMode)
+        hideSceneToolbar(true);
+    TextViewController::presentOver(this);
+}
 
 // The sidebar -------------------------------------------------------------------------------
 

@@ -279,7 +279,8 @@ void MainViewController::buildScreenLayout()
         {&sceneImportIcon, QStringLiteral("sceneImportIcon")},
         {&sceneCropIcon, QStringLiteral("sceneCropIcon")},
         {&sceneFiltersIcon, QStringLiteral("sceneFiltersIcon")},
-        {&sceneLensBlurIcon, QStringLiteral("sceneLensBlurIcon")}};
+        {&sceneLensBlurIcon, QStringLiteral("sceneLensBlurIcon")},
+        {&sceneTextIcon, QStringLiteral("sceneTextIcon")}};
     const int step = sceneIcons->width() / sceneIconsList.size();
     for (int i = 0; i < sceneIconsList.size(); ++i)
         *sceneIconsList[i].first =
@@ -289,7 +290,8 @@ void MainViewController::buildScreenLayout()
     const QList<QPair<ToolIconButton*, QString>> layoutCaptions = {{sceneProIcon, QStringLiteral("Home")},
                                                                    {sceneSkiesIcon, QStringLiteral("Skies")},
                                                                    {sceneWaterIcon, QStringLiteral("Water")},
-                                                                   {sceneImportIcon, QStringLiteral("Import")}};
+                                                                   {sceneImportIcon, QStringLiteral("Import")},
+                                                                   {sceneTextIcon, QStringLiteral("Text")}};
     for (const auto& [icon, caption] : layoutCaptions) {
         icon->titleLabel2->setText(platform::ui::localizedString(caption));
         icon->titleLabel2->setFont(platform::ui::fontNamed(icon->fontName, 14));

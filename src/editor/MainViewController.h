@@ -742,6 +742,13 @@ public:
     // The value the last release applied, until the end handler has run.
     std::optional<float> sliderReleaseValue;
 
+    // Text elements (EditorSceneToolbar.cpp, panels/TextViewController.cpp) ----
+    // The scene toolbar's text icon.
+    QPointer<ToolIconButton> sceneTextIcon;
+    // Enters the text state and presents the text editor as a form sheet; its
+    // Done adds the text element (addTextImageElement).
+    void onSceneText();
+
     // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
     // The menu actions take no sender.
     enum class SaveResult { nothingToSave, saved, failed };

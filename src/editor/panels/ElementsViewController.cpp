@@ -199,6 +199,8 @@ void ElementsViewController::reloadElements()
 {
     ++reloadCount_;
     elementIcons.clear();
+    // The catalogue may have loaded after this library was made.
+    loadAllIcons();
     loadElementTypes(groupType);
     loadElementIcons(groupType);
     if (sidebarLoaded)
@@ -221,6 +223,7 @@ void ElementsViewController::loadAllIcons()
 
 void ElementsViewController::loadElementTypes(GroupType group)
 {
+    loadedGroup_ = group;
     elementTypeArray.clear();
     for (const std::shared_ptr<OEElementType>& type : OELoadManager::shared().elementTypes)
         if (type && type->groupID == qint64(group))
@@ -335,6 +338,10 @@ void ElementsViewController::resizeEvent(QResizeEvent* event)
 void ElementsViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A group handed over after the library was made (a sheet the editor
+    // presents) takes effect when it comes on screen.
+    if (loadedGroup_ != groupType)
+        reloadElements();
     layoutContent();
 }
 

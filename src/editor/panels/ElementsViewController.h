@@ -24,6 +24,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CategoryButton;
 class OEElementType;
@@ -147,4 +148,6 @@ private:
     void handOver(const QImage& picture, bool sky);
 
     int reloadCount_ = 0;
+    // The group whose types the grid holds.
+    std::optional<GroupType> loadedGroup_;
 };
