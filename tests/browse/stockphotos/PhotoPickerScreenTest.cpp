@@ -385,6 +385,14 @@ TEST_F(PhotoPickerScreenTest, HoldingAPhotoPreviewsItsPicture)
     EXPECT_EQ(client.chosen.size(), 1);
 }
 
+TEST(PhotoPickerCellSize, FlowCellsSpanTheWidthWithThePhotosProportions)
+{
+    EXPECT_EQ(UnsplashPhotoPickerViewController::flowCellSize({4000, 3000}, 600), QSizeF(600, 450));
+    EXPECT_EQ(UnsplashPhotoPickerViewController::flowCellSize({1000, 3000}, 300), QSizeF(300, 900));
+    EXPECT_EQ(UnsplashPhotoPickerViewController::flowCellSize({0, 3000}, 600), QSizeF(0, 0));
+    EXPECT_EQ(UnsplashPhotoPickerViewController::flowCellSize({}, 600), QSizeF(0, 0));
+}
+
 // A scripted service of 600 photos in pages of 30, all on the loopback host.
 TEST_F(PhotoPickerScreenTest, ScrollingSixHundredPhotosKeepsOnlyTheVisibleCellsLive)
 {

@@ -359,9 +359,15 @@ QSizeF UnsplashPhotoPickerViewController::sizeForItemAtIndexPath(IndexPath index
     if (indexPath.item < 0 || indexPath.item >= items.size())
         return {0, 0};
     const UnsplashPhoto& photo = items.at(indexPath.item);
-    const double width = collectionView_->width();
-    const double height = photo.width > 0 ? double(photo.height) * width / double(photo.width) : width;
-    return {width, height};
+    const QSize pixels(int(std::clamp<qint64>(photo.width, 0, INT_MAX)), int(std::clamp<qint64>(photo.height, 0, INT_MAX)));
+    return flowCellSize(pixels, collectionView_->width());
+}
+
+QSizeF UnsplashPhotoPickerViewController::flowCellSize(QSize photo, double width)
+{
+    if (photo.width() <= 0)
+        return {0, 0};
+    return {width, double(photo.height()) * width / double(photo.width())};
 }
 
 QSize UnsplashPhotoPickerViewController::photoSize(int item)

@@ -108,8 +108,10 @@ public:
     void willDisplayCell(CollectionView* collectionView, CollectionViewCell* cell, IndexPath indexPath) override;
     void didSelectItemAtIndexPath(CollectionView* collectionView, IndexPath indexPath) override;
     void didDeselectItemAtIndexPath(CollectionView* collectionView, IndexPath indexPath) override;
-    // Cell size for a flow layout: the full width, the photo's proportions.
+    // Cell size for a flow layout: the full width, the photo's proportions;
+    // 0 by 0 past the end of the photos or for a photo without a width.
     QSizeF sizeForItemAtIndexPath(IndexPath indexPath) const;
+    static QSizeF flowCellSize(QSize photo, double width);
     // WaterfallLayoutDelegate
     QSize photoSize(int item) override;
     // PagedDataSourceDelegate
