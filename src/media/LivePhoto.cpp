@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/VideoReader.h"
 #include "platform/media/VideoWriter.h"
+#include "platform/photos/PhotoLibrary.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -382,6 +383,23 @@ void LivePhoto::makePair(const std::optional<QString>& stillImage, const QString
     if (!movie)
         return nothing();
     requestLivePhoto(LivePhotoResources{*image, *movie}, completion);
+}
+
+void LivePhoto::savePair(const LivePhotoResources& pair, std::function<void(bool)> completion)
+{
+    using Type = platform::PhotoAssetResource::Type;
+    // Changing the library asks for add access first when it is undecided.
+    platform::PhotoLibrary::shared().requestAuthorization(
+        platform::PhotoAccessLevel::addOnly, [pair, completion](platform::PhotoAuthorizationStatus) {
+            platform::PhotoLibrary::shared().performChangesCreatingPairedAsset(
+                {{Type::pairedVideo, pair.pairedVideo}, {Type::photo, pair.pairedImage}},
+                [completion](std::optional<platform::PhotoAsset> asset, QString error) {
+                    if (!asset)
+                        platform::debugLog(QStringLiteral("the paired photo was not saved: ") + error);
+                    if (completion)
+                        completion(asset.has_value());
+                });
+        });
 }
 
 } // namespace media

@@ -51,6 +51,10 @@ public:
     static void makePair(const std::optional<QString>& stillImage, const QString& video,
                          std::function<void(double)> progress, Completion completion);
 
+    // Adds the pair to the photo library as one asset of two resources (the
+    // paired video first, then the photo); the completion runs on a global queue.
+    static void savePair(const LivePhotoResources& pair, std::function<void(bool)> completion);
+
     // The maker's working folder, made on first use; empty when the caches
     // folder is unusable.
     QString cacheDirectory();

@@ -90,6 +90,15 @@ QList<PhotoAsset> assetsOf(const IndexFile& index)
         asset.mediaType = object.value(QStringLiteral("type")).toString();
         asset.creationDate = QDateTime::fromString(object.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
         asset.originalFileName = plainFileName(object.value(QStringLiteral("original")).toString());
+        for (const QJsonValue& entry : object.value(QStringLiteral("resources")).toArray()) {
+            const QJsonObject resource = entry.toObject();
+            const QString type = resource.value(QStringLiteral("type")).toString();
+            const QString file = plainFileName(resource.value(QStringLiteral("file")).toString());
+            if (!file.isEmpty() && (type == QLatin1String("photo") || type == QLatin1String("pairedVideo")))
+                asset.resources.append({type == QLatin1String("photo") ? PhotoAssetResource::Type::photo
+                                                                        : PhotoAssetResource::Type::pairedVideo,
+                                        file});
+        }
         if (!asset.identifier.isEmpty() && !asset.fileName.isEmpty())
             assets.append(asset);
     }
@@ -211,6 +220,18 @@ bool PhotoLibrary::mayAdd() const
     return status_[0] == PhotoAuthorizationStatus::authorized || status_[1] == PhotoAuthorizationStatus::authorized;
 }
 
+namespace {
+
+// Removes the files of an asset that could not be listed.
+void removeFiles(const QString& folder, const PhotoAsset& asset)
+{
+    QFile::remove(QDir(folder).filePath(asset.fileName));
+    for (const PhotoAssetResource& resource : asset.resources)
+        QFile::remove(QDir(folder).filePath(resource.fileName));
+}
+
+} // namespace
+
 bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QString& path, QString& error)>& write,
                            QString& error)
 {
@@ -227,7 +248,7 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
     IndexFile index = loadIndex(folder_);
     if (index.state == IndexFile::State::unreadable) {
         if (moveIndexAside(folder_, index.error).isEmpty()) {
-            QFile::remove(QDir(folder_).filePath(asset.fileName));
+            removeFiles(folder_, asset);
             error = QStringLiteral("the photo library index cannot be read");
             return false;
         }
@@ -241,10 +262,19 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
     object.insert(QStringLiteral("created"), asset.creationDate.toString(Qt::ISODateWithMs));
     if (!asset.originalFileName.isEmpty())
         object.insert(QStringLiteral("original"), asset.originalFileName);
+    if (!asset.resources.isEmpty()) {
+        QJsonArray resources;
+        for (const PhotoAssetResource& resource : asset.resources)
+            resources.append(QJsonObject{
+                {QStringLiteral("type"), resource.type == PhotoAssetResource::Type::photo ? QStringLiteral("photo")
+                                                                                          : QStringLiteral("pairedVideo")},
+                {QStringLiteral("file"), resource.fileName}});
+        object.insert(QStringLiteral("resources"), resources);
+    }
     array.append(object);
     index.root.insert(QStringLiteral("assets"), array);
     if (!writeFileAtomically(indexPath(folder_), QJsonDocument(index.root).toJson(), &error)) {
-        QFile::remove(QDir(folder_).filePath(asset.fileName));
+        removeFiles(folder_, asset);
         return false;
     }
     return true;
@@ -358,6 +388,60 @@ void PhotoLibrary::performChangesCreatingVideoAsset(const QString& videoPath, Co
         std::move(completion));
 }
 
+void PhotoLibrary::performChangesCreatingPairedAsset(const QList<ResourceSource>& sources, Completion completion)
+{
+    performAdding(
+        [this, sources](PhotoAsset& asset, QString& error) {
+            int photos = 0, videos = 0;
+            for (const ResourceSource& source : sources)
+                (source.type == PhotoAssetResource::Type::photo ? photos : videos) += 1;
+            if (photos != 1 || videos != 1) {
+                error = QStringLiteral("a paired photo needs one photo and one paired video");
+                return false;
+            }
+            asset = newAsset(QStringLiteral("livePhoto"), QString());
+            for (const ResourceSource& source : sources) {
+                const QFileInfo info(source.path);
+                if (!info.isFile()) {
+                    error = QStringLiteral("no file at %1").arg(source.path);
+                    return false;
+                }
+                const QString suffix = info.suffix().toLower();
+                const bool photo = source.type == PhotoAssetResource::Type::photo;
+                if (photo ? suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")
+                          : suffix != QLatin1String("mov")) {
+                    error = QStringLiteral("%1 is not a %2").arg(info.fileName(), photo ? "JPEG" : "QuickTime movie");
+                    return false;
+                }
+                const QString name = asset.identifier + (photo ? QStringLiteral(".jpg") : QStringLiteral(".mov"));
+                asset.resources.append({source.type, name});
+                if (photo)
+                    asset.fileName = name;
+            }
+            // The files are copied in the resources' order; the index entry
+            // is written last, so the library never lists a half-made pair.
+            return addFile(asset, [this, sources, &asset](const QString&, QString& copyError) {
+                QStringList copied;
+                for (int i = 0; i < sources.size(); ++i) {
+                    const QString path = QDir(folder_).filePath(asset.resources[i].fileName);
+                    const QString part = path + QStringLiteral(".part");
+                    QFile::remove(part);
+                    if (!QFile::copy(sources[i].path, part) || !QFile::rename(part, path)) {
+                        QFile::remove(part);
+                        for (const QString& done : copied)
+                            QFile::remove(done);
+                        copyError = QStringLiteral("cannot copy %1 into the photo library")
+                                        .arg(QFileInfo(sources[i].path).fileName());
+                        return false;
+                    }
+                    copied.append(path);
+                }
+                return true;
+            }, error);
+        },
+        std::move(completion));
+}
+
 void PhotoLibrary::saveImageToAlbum(const QImage& image)
 {
     requestAuthorization(PhotoAccessLevel::addOnly, [this, image](PhotoAuthorizationStatus status) {
@@ -373,6 +457,11 @@ void PhotoLibrary::saveImageToAlbum(const QImage& image)
 QString PhotoLibrary::filePath(const PhotoAsset& asset) const
 {
     return QDir(folder_).filePath(plainFileName(asset.fileName));
+}
+
+QString PhotoLibrary::filePath(const PhotoAssetResource& resource) const
+{
+    return QDir(folder_).filePath(plainFileName(resource.fileName));
 }
 
 QList<PhotoAsset> PhotoLibrary::assets() const

@@ -24,6 +24,13 @@ enum class PhotoAuthorizationStatus { notDetermined = 0, restricted = 1, denied 
 
 enum class PhotoAccessLevel { addOnly, readWrite };
 
+// One file of an asset made of several (a paired photo: its movie and its still).
+struct PhotoAssetResource {
+    enum class Type { photo, pairedVideo };
+    Type type = Type::photo;
+    QString fileName;  // plain name inside the library folder
+};
+
 // One entry of the index.
 struct PhotoAsset {
     QString identifier;  // upper-case UUID text
@@ -32,6 +39,9 @@ struct PhotoAsset {
     QDateTime creationDate;
     // The name the asset was handed in under, one plain component; may be empty.
     QString originalFileName;
+    // The files of a paired photo ("livePhoto") in the order they were added;
+    // empty for other assets. `fileName` is then the still's file.
+    QList<PhotoAssetResource> resources;
 };
 
 class PhotoLibrary {
@@ -78,8 +88,18 @@ public:
     // without any text or metadata. Nothing is reported back.
     void saveImageToAlbum(const QImage& image);
 
+    // Adds a paired photo as one asset of two resources, copied into the
+    // library in the given order (the paired video first, then the photo).
+    struct ResourceSource {
+        PhotoAssetResource::Type type = PhotoAssetResource::Type::photo;
+        QString path;
+    };
+    void performChangesCreatingPairedAsset(const QList<ResourceSource>& sources,
+                                           std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
+
     // Where an asset's file lies.
     QString filePath(const PhotoAsset& asset) const;
+    QString filePath(const PhotoAssetResource& resource) const;
 
     // The index as it is on disk; empty when there is none or it cannot be
     // read. An unreadable index is never written over: the next added asset

@@ -211,6 +211,29 @@ TEST_F(AnimationVideoWriterTest, TheFileIsTaggedHighProfileBt709WithItsIndexFirs
     EXPECT_LE(export_test::colourDistance(testing_support::meanColour(*shown, shown->rect()), second), 3);
 }
 
+TEST_F(AnimationVideoWriterTest, TheProgramsReaderGetsEveryFrameOfAThousandWideVideo)
+{
+    // 1000 is no multiple of swscale's pixel blocks: the reader's pictures
+    // must hold what it writes (a GIF export reads such a video back).
+    QList<QImage> frames;
+    for (int k = 0; k < 12; ++k)
+        frames.append(flatFrame(frameColour(k), 1000, 666));
+    ASSERT_EQ(write(frames, AnimationSettings{10, 1, false, 0}, outputPath()).outcome,
+              AnimationVideoWriter::Outcome::written);
+    platform::media::VideoReader reader;
+    ASSERT_TRUE(reader.open(outputPath())) << qPrintable(reader.errorString());
+    for (int k = 0; k < 12; ++k) {
+        const std::optional<QImage> frame =
+            reader.frameAt(platform::media::MediaTime{AnimationFrameOrder::presentationTime(k), 10});
+        ASSERT_TRUE(frame.has_value()) << k;
+        ASSERT_EQ(frame->size(), QSize(1000, 666));
+        EXPECT_LE(export_test::colourDistance(testing_support::meanColour(*frame, QRect(100, 100, 800, 466)),
+                                              frameColour(k)),
+                  3)
+            << k;
+    }
+}
+
 TEST_F(AnimationVideoWriterTest, OddSizesRoundDownAndOtherShapesAreFittedBetweenBars)
 {
     // F0 is 65 x 49: the video is 64 x 48. F1 is a tall 24 x 48 picture: it is
