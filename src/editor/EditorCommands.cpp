@@ -528,10 +528,10 @@ void MainViewController::showSaveMenu(const QImage& image, const QVariantMap&)
     }
     if (videoSky) {
         dialog->addAction(new PDLShareAction(localizedString(QStringLiteral("EXPORT TIMELAPSE")),
-                                             PDLShareActionStyle::video, [] {
-                                                 platform::Dispatch::mainAfter(0.2, [] {
-                                                     // The animation export belongs to the media subsystem.
-                                                     platform::debugLog(QStringLiteral("presentExportOptions"));
+                                             PDLShareActionStyle::video, [self] {
+                                                 platform::Dispatch::mainAfter(0.2, [self] {
+                                                     if (self)
+                                                         self->presentExportOptions();
                                                  });
                                              }));
     }

@@ -466,23 +466,3 @@ void MainViewController::renderSkyFramesX()
     sky_frames::sample(videoProperties.frameCount, duration, videoProperties.direction, videoProperties.boomerang,
                        std::move(steps));
 }
-
-void MainViewController::buildVideoFromImageArray(QList<QImage> frames, qint32 frameRate, int repetitions,
-                                                  bool boomerang, int crossFadeLength)
-{
-    // TODO(#35): the H.264 writer with repetitions,
-    // boomerang and cross-fade takes the frames here; until it does, no file
-    // is written for any list.
-    platform::debugLog(QStringLiteral("buildVideoFromImageArray %1 frames at %2 fps, %3 repetitions, boomerang %4, "
-                                      "cross-fade %5")
-                           .arg(frames.size())
-                           .arg(frameRate)
-                           .arg(repetitions)
-                           .arg(boomerang)
-                           .arg(crossFadeLength));
-    QPointer<MainViewController> self(this);
-    platform::Dispatch::main([self] {
-        if (self && self->videoExportCompletion)
-            self->videoExportCompletion(QString());
-    });
-}

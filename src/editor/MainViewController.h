@@ -28,6 +28,7 @@
 #include "editor/tools/TouchPhase.h"
 #include "catalogue/SliderValueRange.h"
 #include "editor/panels/ElementsViewDelegate.h"
+#include "media/VideoProperties.h"
 #include "editor/panels/LayersDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
@@ -87,17 +88,6 @@ namespace tool_slider {
 enum class Step;
 }
 
-// Settings of the animation export and of the sky video frames.
-struct VideoProperties {
-    int repetitions = 1;
-    int direction = 0;
-    bool boomerang = false;
-    int frameRate = 12;
-    int frameCount = 50;
-    int crossFadeLength = 12;
-    int outputFormat = 0;
-};
-
 class MainViewController : public QWidget,
                            public SplitViewControllerDelegate,
                            public QuennelViewDelegate,
@@ -110,7 +100,8 @@ class MainViewController : public QWidget,
                            public CollectionViewDelegate,
                            public CropViewControllerDelegate,
                            public LayersDelegate,
-                           public ImagePickerControllerDelegate {
+                           public ImagePickerControllerDelegate,
+                           public ExportVideoDelegate {
     Q_OBJECT
 public:
     explicit MainViewController(QWidget* parent = nullptr);
@@ -170,8 +161,6 @@ public:
     // before frames are rendered.
     QString exportAsset;
     std::shared_ptr<platform::media::VideoReader> exportImageGenerator;
-    // The animation export's completion, given the written file (empty when none).
-    std::function<void(const QString& file)> videoExportCompletion;
     // Absolute time (seconds since the epoch) when the editor was made.
     double start = 0;
 
@@ -317,11 +306,6 @@ public:
     void renderSkyFramesX();
     // One canvas picture `exportWidth` points wide.
     QImage renderSkyExportFrame();
-    // Writes the frames as a video (repetitions, boomerang, cross-fade) and
-    // continues the export; an empty list writes nothing and calls
-    // `videoExportCompletion` on the main queue without a file.
-    virtual void buildVideoFromImageArray(QList<QImage> frames, qint32 frameRate, int repetitions, bool boomerang,
-                                          int crossFadeLength);
     struct KeyCommand {
         QString title; // empty for Escape
         QString discoverabilityTitle;
@@ -348,6 +332,33 @@ public:
     // its autoresizing rule from the frame it was built with; the layout
     // pass then sets the frames its own rules own.
     void autoresizeScreen();
+
+    // Animation export (EditorAnimationExport.cpp) ----
+    // Opens the export options sheet (700 x 890) with a thumbnail of the canvas.
+    void presentExportOptions();
+    // The sheet's choice: kept as `videoProperties`, then the export starts.
+    void exportVideo(const VideoProperties& properties) override;
+    // Starts the export with `videoProperties`: frame width, the "ENCODING..."
+    // HUD, the sky video's reader; the frames follow 0.2 s later.
+    void exportAnimation();
+    // Samples one play-through of the sky video into canvas frames and hands
+    // them to the writer after the last seek.
+    void renderSkyFrames();
+    // The canvas with the sky at the player's time; none when no sky picture can be made.
+    std::optional<QImage> captureExportFrame(ElementView* element);
+    QImage snapshotCanvasForExport();
+    void restoreSkyVideoPosition(ElementView* element, float value, double duration);
+    // Writes the frames as "KestruneExport.mp4" in the caches folder
+    // (repetitions, boomerang, cross-fade) and continues with
+    // exportVideoFinished; an empty list ends the export without a file.
+    virtual void buildVideoFromImageArray(QList<QImage> frames, qint32 frameRate, int repetitions, bool boomerang,
+                                          int crossFadeLength);
+    // Delivers the written video as the chosen output (main queue).
+    void exportVideoFinished(const QString& file);
+    // Makes a GIF of the video's frames and offers it to the export picker.
+    void convertVideoToGIF(const QString& video);
+    // Shows the outcome mark (and text) in the export HUD, hides it 1.6 s later.
+    void finishExport(const std::optional<QString>& text, bool success);
 
     // Layout passes (EditorLayout.cpp) ---------------------------------------------------
     void viewDidLayoutSubviews();

@@ -2,7 +2,7 @@
 // and of a rebuilt sky, names that are not plain resource names, the frame
 // step and its limits, the chased seeks of a drag, the frame a drag or a step
 // puts into the sky (one element step each), "video busy", the end handler,
-// the export frames and the empty hand-over to the writer. The player is
+// the export frames and their hand-over to the writer. The player is
 // checked on a clip written here.
 #include "editor/skyvideo/SkyVideoLayer.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
@@ -475,16 +475,6 @@ TEST_F(SkyVideoTest, exportFramesFollowTheVideoAndAreHandedOverAfterTheLast)
     EXPECT_FLOAT_EQ(recording->skyVideoSlider->value(), 0.25f);
     EXPECT_EQ(recording->player1->currentTime(), sky_video::sliderTime(0.25f, 10));
     EXPECT_EQ(sky->contentView->image().convertToFormat(QImage::Format_RGB32), sampleFrame(2.5));
-}
-
-TEST_F(SkyVideoTest, anEmptyListCompletesTheExportWithoutAFile)
-{
-    QStringList files;
-    editor->videoExportCompletion = [&files](const QString& file) { files.append(file); };
-    editor->buildVideoFromImageArray({}, 12, 1, false, 12);
-    EXPECT_TRUE(files.isEmpty()) << "the completion runs on a later main-queue turn";
-    clock().runPending();
-    EXPECT_EQ(files, QStringList({QString()}));
 }
 
 } // namespace
