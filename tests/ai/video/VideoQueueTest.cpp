@@ -273,6 +273,30 @@ TEST_F(VideoQueueTest, theDelayedStartFindsItsItemById)
     ASSERT_EQ(callableRequests(), 1);
 }
 
+TEST_F(VideoQueueTest, removingTheRunningItemLetsItsJobFinishAndTheQueueMoveOn)
+{
+    // The first answer is held back until released, so the item is removed while its job runs.
+    LoopbackServer::Response held = okReply();
+    held.delayMs = 60000;
+    server.enqueue(held);
+    server.enqueue(okReply());
+    const VideoQueueItem first = VideoQueueItem::make(png(Qt::red), {});
+    const VideoQueueItem second = VideoQueueItem::make(png(Qt::green), {});
+    start({first, second});
+    clock().advance(2.0);
+    ASSERT_TRUE(settle([&] { return callableRequests() == 1; }));
+    queue->setQueue({second});
+    server.releaseStalled();
+    // The removed item's video is still saved; the next item starts 2 s later.
+    ASSERT_TRUE(settle([&] { return videosInDocuments().size() == 1 && status(0) == ProcessingStatus::processing; }));
+    EXPECT_EQ(queue->queue().size(), 1);
+    clock().advance(2.0);
+    ASSERT_TRUE(settle([&] { return status(0) != ProcessingStatus::processing; }));
+    EXPECT_EQ(status(0), ProcessingStatus::completed);
+    EXPECT_EQ(callableRequests(), 2);
+    EXPECT_FALSE(queue->isProcessing());
+}
+
 TEST_F(VideoQueueTest, anItemLeftProcessingByAnEarlierRunIsFailedAndDoesNotBlock)
 {
     VideoQueueItem stale = VideoQueueItem::make(png(Qt::red), {});
