@@ -3,8 +3,10 @@
 //   vl_screenshots --list
 //   vl_screenshots --save <folder> [name...]   (every screen when none is named)
 //   vl_screenshots --show <name>
-// Each screen runs under a fresh temporary root (folders, settings, user
-// defaults), so nothing touches the user's own projects. Saving runs time on
+// Each screen runs in a process of its own under a fresh temporary root
+// (folders, settings, user defaults), so nothing touches the user's own
+// projects and no screen sees what another one left in the program's
+// shared objects. Saving runs time on
 // a virtual clock, so delayed refreshes and animations are caught at the same
 // moment on every run; the window mode keeps real time. Under an X server the
 // picture is taken from the screen; on the offscreen platform the window
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -155,9 +158,16 @@ int main(int argc, char** argv)
         QStringList names = parser.positionalArguments();
         if (names.isEmpty())
             names = registry.names();
+        if (names.size() == 1)
+            return saveScreen(registry, names.first(), folder);
+        // One process per screen.
         int status = 0;
         for (const QString& name : names) {
-            const int result = saveScreen(registry, name, folder);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save"), folder.path(), name});
+            const bool finished = child.waitForFinished(-1);
+            const int result = finished && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
             if (result != 0)
                 status = result;
         }

@@ -3,6 +3,7 @@
 // fixture projects as a PNG, and refuses a name it does not know.
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,6 +73,22 @@ TEST(ScreenshotsTool, SavesTheProjectsGridWithItsFixtureTiles)
     // densest grid) cover most of the upper half with their photographs.
     EXPECT_LT(colouredShare(shot, QRect(0, 0, 1300, 40)), 0.05);
     EXPECT_GT(colouredShare(shot, QRect(0, 100, 1300, 350)), 0.5);
+}
+
+TEST(ScreenshotsTool, AScreenSavedWithOthersLooksAsWhenSavedAlone)
+{
+    // Each screen writes its own fixture projects; none may see another's.
+    QTemporaryDir together;
+    QTemporaryDir alone;
+    const ToolRun both = runTool({QStringLiteral("--save"), together.path(), QStringLiteral("projects"), QStringLiteral("home")});
+    ASSERT_EQ(both.exitCode, 0) << qPrintable(both.err);
+    const ToolRun one = runTool({QStringLiteral("--save"), alone.path(), QStringLiteral("home")});
+    ASSERT_EQ(one.exitCode, 0) << qPrintable(one.err);
+    const QImage first(QDir(together.path()).filePath(QStringLiteral("home.png")));
+    const QImage second(QDir(alone.path()).filePath(QStringLiteral("home.png")));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(QFileInfo::exists(QDir(together.path()).filePath(QStringLiteral("projects.png"))));
+    EXPECT_EQ(first, second);
 }
 
 TEST(ScreenshotsTool, AnUnknownScreenFailsAndWritesNothing)
