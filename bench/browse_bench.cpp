@@ -7,6 +7,7 @@
 // run for each.
 #include "BenchPhotos.h"
 
+#include "ai/video/ModelManager.h"
 #include "browse/home/ProjectsView.h"
 #include "platform/Services.h"
 #include "platform/dispatch/VirtualClock.h"
@@ -72,7 +73,7 @@ void listProjects(int count, const std::vector<QImage>& pictures)
 std::unique_ptr<ProjectsView> browser(int count, const std::vector<QImage>& pictures)
 {
     listProjects(count, pictures);
-    auto view = std::make_unique<ProjectsView>(nullptr, nullptr, nullptr, nullptr);
+    auto view = std::make_unique<ProjectsView>(nullptr, nullptr, nullptr, nullptr, ModelManager::shared());
     view->resize(viewport);
     view->show();
     virtualClock()->advance(0.5);
