@@ -5,6 +5,7 @@
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/HomeView.h"
+#include "browse/home/ProjectOpening.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Presenter.h"
@@ -86,27 +87,10 @@ void HomeViewHostViewController::editDroppedImage()
 
 void HomeViewHostViewController::openProject()
 {
-    const std::optional<QUrl> url = KestruneUser::shared().tempFileURL;
-    if (!url || !url->isLocalFile())
-        return;
-    const QString path = url->toLocalFile();
     QPointer<HomeViewHostViewController> self(this);
-    platform::Dispatch::global([self, path] {
-        PDLDocument document(path);
-        std::shared_ptr<PDLData> data;
-        if (document.open())
-            data = document.data();
-        document.close();
-        platform::Dispatch::main([self, path, data] {
-            if (!self || !data || data->photo.isNull())
-                return;
-            DocumentManager& library = DocumentManager::sharedDocumentManager();
-            library.currentDocName = QFileInfo(path).fileName();
-            library.imageName = QStringLiteral("Untitled");
-            if (MainViewController* editor = KestruneManager::shared().mainViewController)
-                editor->openDocument(*data);
+    project_opening::openPickedProject(self.data(), [self] {
+        if (self)
             self->dismissFromHost();
-        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/ProjectDelegate.h"
+#include "browse/home/ProjectOpening.h"
 #include "browse/home/ProjectsView.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -62,30 +63,11 @@ void ProjectsViewHost::onUpscale()
 
 void ProjectsViewHost::onEditProject()
 {
-    const std::optional<QUrl> url = KestruneUser::shared().tempFileURL;
-    if (!url || !url->isLocalFile())
-        return;
-    const QString path = url->toLocalFile();
     QPointer<ProjectsViewHost> self(this);
-    platform::Dispatch::global([self, path] {
-        PDLDocument document(path);
-        std::shared_ptr<PDLData> data;
-        if (document.open())
-            data = document.data();
-        document.close();
-        platform::Dispatch::main([self, path, data] {
-            if (!self || !data || data->photo.isNull())
-                return;
-            DocumentManager& library = DocumentManager::sharedDocumentManager();
-            library.currentDocName = QFileInfo(path).fileName();
-            library.imageName = QStringLiteral("Untitled");
-            if (MainViewController* editor = KestruneManager::shared().mainViewController)
-                editor->openDocument(*data);
-            QPointer<ProjectsViewHost> host(self);
-            platform::ui::Presenter::dismiss(self, false, [host] {
-                if (host && host->delegate)
-                    host->delegate->closeBrowser();
-            });
+    project_opening::openPickedProject(self.data(), [self] {
+        platform::ui::Presenter::dismiss(self, false, [self] {
+            if (self && self->delegate)
+                self->delegate->closeBrowser();
         });
     });
 }

@@ -1,1 +1,1 @@
-vl_sources(UI HomeViewHostViewController.cpp ProjectsViewHost.cpp)
+vl_sources(UI HomeViewHostViewController.cpp ProjectOpening.cpp ProjectsViewHost.cpp)

@@ -1,0 +1,43 @@
+#include "browse/home/ProjectOpening.h"
+
+#include "ai/image/KestruneUser.h"
+#include "app/KestruneManager.h"
+#include "editor/MainViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "storage/DocumentManager.h"
+#include "storage/PDLData.h"
+#include "storage/PDLDocument.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace project_opening {
+
+void openPickedProject(QPointer<QObject> owner, std::function<void()> opened)
+{
+    const std::optional<QUrl> url = KestruneUser::shared().tempFileURL;
+    if (!url || !url->isLocalFile())
+        return;
+    const QString path = url->toLocalFile();
+    platform::Dispatch::global([owner, path, opened = std::move(opened)] {
+        PDLDocument document(path);
+        std::shared_ptr<PDLData> data;
+        if (document.open())
+            data = document.data();
+        document.close();
+        platform::Dispatch::main([owner, path, data, opened] {
+            if (!owner || !data || data->photo.isNull())
+                return;
+            DocumentManager& library = DocumentManager::sharedDocumentManager();
+            library.currentDocName = QFileInfo(path).fileName();
+            library.imageName = QStringLiteral("Untitled");
+            if (MainViewController* editor = KestruneManager::shared().mainViewController)
+                editor->openDocument(*data);
+            if (opened)
+                opened();
+        });
+    });
+}
+
+} // namespace project_opening

@@ -1,0 +1,20 @@
+// Opening the project the user picked (KestruneUser's tempFileURL) in the
+// editor, as both browser tabs do: the package is read on a global queue; on
+// the main queue a package without a photo counts as unreadable and changes
+// nothing (no names are set, so the editor's next save cannot write over a
+// damaged package); otherwise the library takes the package's file name and
+// "Untitled", the editor opens the project, and `opened` runs.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace project_opening {
+
+// Nothing happens when there is no local tempFileURL, or when `owner` is gone
+// by the time the package has been read.
+void openPickedProject(QPointer<QObject> owner, std::function<void()> opened);
+
+} // namespace project_opening
