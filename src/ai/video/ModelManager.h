@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -180,6 +181,32 @@ private:
     void fileSupersededVideo(const QUrl& fileURL, const SaveSteps& steps);
     void createProjectFor(const QUrl& fileURL, const QString& prompt, const QString& model);
     SaveSteps saveStepsFor(const QString& failureText, const QString& saveLine, const QString& provider) const;
+
+    // A job polled by status until its video is ready (pika, veo3): what
+    // each provider calls, reads and says along the way.
+    struct StatusPoll {
+        struct Ending {
+            QString status;
+            QString line;
+            QString text;
+        };
+        QString name;            // the provider's poll, first word of its log lines
+        QString callable;
+        QString idField;         // the request member carrying generationId
+        QString doneStatus;
+        QString urlField;        // the member of "response" holding the video's address
+        QString statusLine;
+        QString unreadableLine;
+        QString serverError;
+        QString noUrlLine;
+        QString noUrlText;
+        QList<Ending> failures;  // statuses that end the job, each with its texts
+        QString saveFailureText;
+        QString saveLine;
+        QString provider;
+        Poll next;
+    };
+    void pollByStatus(quint64 token, const StatusPoll& poll);
 
     void pollPixverse(quint64 token);
     void pollPika(quint64 token);

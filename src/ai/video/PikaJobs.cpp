@@ -57,54 +57,22 @@ void ModelManager::pollVideoPika() { pollPika(jobToken_); }
 
 void ModelManager::pollPika(quint64 token)
 {
-    platform::debugLog(QStringLiteral("getRenderedVideo_Pika ") + QString(57, QLatin1Char('*')) + QStringLiteral("\n\n "));
-    if (!isCurrent(token))
-        return;  // the chain of a replaced job ends here
-    if (createCancelled) {
-        createCancelled = false;
-        return;
-    }
-    const SaveSteps steps = saveStepsFor(QStringLiteral("failed to save video to documents directory."),
-                                         QStringLiteral("save pika video file: "), QStringLiteral("pika"));
-    sendCallable(QStringLiteral("get_video_pika"), QJsonObject{{"video_id", generationId}},
-                 [this, token, steps](const platform::CallableResult& result) {
-        if (!result.ok()) {
-            platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
-            endWithFailureOnMain(token, serverError);
-            return;
-        }
-        const std::optional<QJsonObject> response = objectAt(object(result.data), "response");
-        const std::optional<QString> status = textAt(response, "status");
-        if (!status) {
-            // A reply that says nothing ends the job rather than leaving it busy.
-            platform::debugLog(QStringLiteral("get_video_pika: unreadable reply"));
-            endWithFailureOnMain(token, serverError);
-            return;
-        }
-        if (!isCurrent(token)) {
-            const QUrl url = *status == QLatin1String("finished") ? videoUrl(textAt(response, "url")) : QUrl();
-            if (!url.isEmpty())
-                downloadAndSave(token, url, steps);
-            return;
-        }
-        platform::Services::current().defaults().setString(QString::fromLatin1(statusKey), *status);
-        platform::debugLog(QStringLiteral("get image url status: ") + *status);
-        if (*status == QLatin1String("finished")) {
-            createCancelled = true;
-            const std::optional<QString> text = textAt(response, "url");
-            const QUrl url = videoUrl(text);
-            if (url.isEmpty()) {
-                platform::debugLog(QStringLiteral("Could not get the generationId."));
-                endWithFailure(noId);
-                return;
-            }
-            platform::debugLog(QStringLiteral("video_url ") + *text);
-            downloadAndSave(token, url, steps);
-        } else if (*status == QLatin1String("failed")) {
-            platform::debugLog(QStringLiteral("Could not get the generationId."));
-            endWithFailureOnMain(token, noId);
-            return;
-        }
-        schedulePoll(token, &ModelManager::pollPika, QStringLiteral("getRenderedVideo_Pika"));
-    });
+    static const StatusPoll poll{
+        QStringLiteral("getRenderedVideo_Pika"),
+        QStringLiteral("get_video_pika"),
+        QStringLiteral("video_id"),
+        QStringLiteral("finished"),
+        QStringLiteral("url"),
+        QStringLiteral("get image url status: "),
+        QStringLiteral("get_video_pika: unreadable reply"),
+        serverError,
+        QStringLiteral("Could not get the generationId."),
+        noId,
+        {{QStringLiteral("failed"), QStringLiteral("Could not get the generationId."), noId}},
+        QStringLiteral("failed to save video to documents directory."),
+        QStringLiteral("save pika video file: "),
+        QStringLiteral("pika"),
+        &ModelManager::pollPika,
+    };
+    pollByStatus(token, poll);
 }

@@ -3,11 +3,13 @@
 // ending, and downloading, saving and filing the finished video.
 #include "ai/video/ModelManager.h"
 
+#include "ai/video/VideoJobReplies.h"
 #include "ai/video/VideoProjectCreator.h"
 #include "common/ImageHelpers.h"
 #include "media/VideoDownload.h"
 #include "model/SessionManager.h"
 #include "platform/Services.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/media/VideoFrameImages.h"
@@ -141,4 +143,63 @@ void ModelManager::fileSupersededVideo(const QUrl& fileURL, const SaveSteps& ste
             platform::debugLog(*error);
     });
     createProjectFor(fileURL, steps.prompt, steps.model);
+}
+
+using namespace video_replies;
+
+void ModelManager::pollByStatus(quint64 token, const StatusPoll& poll)
+{
+    platform::debugLog(poll.name + QStringLiteral(" ") + QString(57, QLatin1Char('*')) + QStringLiteral("\n\n "));
+    if (!isCurrent(token))
+        return;  // the chain of a replaced job ends here
+    if (createCancelled) {
+        createCancelled = false;
+        return;
+    }
+    const SaveSteps steps = saveStepsFor(poll.saveFailureText, poll.saveLine, poll.provider);
+    sendCallable(poll.callable, QJsonObject{{poll.idField, generationId}},
+                 [this, token, steps, poll](const platform::CallableResult& result) {
+        if (!result.ok()) {
+            platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
+            endWithFailureOnMain(token, poll.serverError);
+            return;
+        }
+        const std::optional<QJsonObject> response = objectAt(object(result.data), "response");
+        const std::optional<QString> status = textAt(response, "status");
+        if (!status) {
+            // A reply that says nothing ends the job rather than leaving it busy.
+            platform::debugLog(poll.unreadableLine);
+            endWithFailureOnMain(token, poll.serverError);
+            return;
+        }
+        if (!isCurrent(token)) {
+            const QUrl url = *status == poll.doneStatus ? videoUrl(textAt(response, poll.urlField)) : QUrl();
+            if (!url.isEmpty())
+                downloadAndSave(token, url, steps);
+            return;
+        }
+        platform::Services::current().defaults().setString(QString::fromLatin1(statusKey), *status);
+        platform::debugLog(poll.statusLine + *status);
+        if (*status == poll.doneStatus) {
+            createCancelled = true;
+            const std::optional<QString> text = textAt(response, poll.urlField);
+            const QUrl url = videoUrl(text);
+            if (url.isEmpty()) {
+                platform::debugLog(poll.noUrlLine);
+                endWithFailure(poll.noUrlText);
+                return;
+            }
+            platform::debugLog(QStringLiteral("video_url ") + *text);
+            downloadAndSave(token, url, steps);
+        } else {
+            for (const StatusPoll::Ending& ending : poll.failures) {
+                if (*status == ending.status) {
+                    platform::debugLog(ending.line);
+                    endWithFailureOnMain(token, ending.text);
+                    return;
+                }
+            }
+        }
+        schedulePoll(token, poll.next, poll.name);
+    });
 }
