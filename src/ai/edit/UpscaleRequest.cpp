@@ -1,0 +1,192 @@
+#include "ai/edit/UpscaleRequest.h"
+
+#include "common/ImageHelpers.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/net/ImageDownload.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "settings/KestruneAnalytics.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+
+#include <algorithm>
+
+// The running request is the one whose token equals `current`; every stage
+// of a request checks its own token before it goes on.
+struct UpscaleRequest::State {
+    quint64 current = 0;  // 0: none running
+    quint64 issued = 0;
+    Completion completion;
+};
+
+namespace {
+
+using State = UpscaleRequest::State;
+
+bool isCurrent(const std::weak_ptr<State>& weak, quint64 token)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    return state && state->current == token;
+}
+
+// Ends request `token` with `result`, unless it was superseded or cancelled.
+void finish(const std::weak_ptr<State>& weak, quint64 token, const UpscaleRequest::Result& result)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    if (!state || state->current != token)
+        return;
+    state->current = 0;
+    const UpscaleRequest::Completion completion = std::move(state->completion);
+    state->completion = {};
+    if (completion)
+        completion(result);
+}
+
+UpscaleRequest::Result outcome(UpscaleRequest::Outcome kind)
+{
+    UpscaleRequest::Result result;
+    result.outcome = kind;
+    return result;
+}
+
+// The doubled picture, or a null image when the resampling did not double it.
+QImage doubled(const QImage& picture)
+{
+    const QImage out = lanczosScaled(picture, UpscaleRequest::scale);
+    const QSize wanted(qRound(picture.width() * UpscaleRequest::scale), qRound(picture.height() * UpscaleRequest::scale));
+    return out.size() == wanted ? out : QImage();
+}
+
+void showDownloaded(const std::weak_ptr<State>& weak, quint64 token, const platform::ImageDownloadResult& download)
+{
+    if (!isCurrent(weak, token))
+        return;
+    if (!download.hasData()) {
+        platform::debugLog(QStringLiteral("upscale download failed"));
+        finish(weak, token, outcome(UpscaleRequest::Outcome::noData));
+        return;
+    }
+    KestruneAnalytics::shared().trackUpscale();
+    if (download.outcome != platform::ImageDownloadOutcome::picture) {
+        finish(weak, token, outcome(UpscaleRequest::Outcome::noPicture));
+        return;
+    }
+    // A doubled 1024-point result is some sixteen megapixels: too slow for the main thread.
+    platform::Dispatch::global([weak, token, picture = download.image] {
+        QImage result = doubled(picture);
+        platform::Dispatch::main([weak, token, result = std::move(result)] {
+            if (!isCurrent(weak, token))
+                return;
+            if (result.isNull()) {
+                finish(weak, token, outcome(UpscaleRequest::Outcome::noPicture));
+                return;
+            }
+            platform::PhotoLibrary::shared().saveImageToAlbum(result);
+            UpscaleRequest::Result done = outcome(UpscaleRequest::Outcome::upscaled);
+            done.picture = result;
+            finish(weak, token, done);
+        });
+    });
+}
+
+void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply)
+{
+    if (!isCurrent(weak, token)) {
+        platform::debugLog(QStringLiteral("upscale reply of a cancelled or older request dropped"));
+        return;
+    }
+    if (!reply.ok()) {
+        platform::debugLog(QStringLiteral("upscale error: ") + reply.error->localizedDescription());
+        UpscaleRequest::Result failed = outcome(UpscaleRequest::Outcome::failed);
+        failed.error = reply.error;
+        finish(weak, token, failed);
+        return;
+    }
+    const std::optional<QUrl> url = UpscaleRequest::outputUrl(reply.data);
+    if (!url) {
+        finish(weak, token, outcome(UpscaleRequest::Outcome::unparsable));
+        return;
+    }
+    platform::ImageDownload::fetch(*url, [weak, token](const platform::ImageDownloadResult& download) {
+        showDownloaded(weak, token, download);
+    });
+}
+
+} // namespace
+
+UpscaleRequest::UpscaleRequest() : state_(std::make_shared<State>()) {}
+
+UpscaleRequest::~UpscaleRequest() = default;
+
+float UpscaleRequest::clampedCreativity(float value)
+{
+    return std::clamp(value, minCreativity, maxCreativity);
+}
+
+std::optional<QString> UpscaleRequest::jpegDataUrl(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", 100) || jpeg.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(jpeg.toBase64());
+}
+
+std::optional<QJsonObject> UpscaleRequest::requestData(const QImage& image, float creativity, float resemblance)
+{
+    const std::optional<QString> url = jpegDataUrl(image);
+    if (!url)
+        return std::nullopt;
+    return QJsonObject{
+        {QStringLiteral("image"), *url},
+        {QStringLiteral("creativity"), double(creativity)},
+        {QStringLiteral("resemblance"), double(resemblance)},
+    };
+}
+
+std::optional<QUrl> UpscaleRequest::outputUrl(const QJsonValue& result)
+{
+    const QJsonValue response = result.toObject().value(QStringLiteral("response"));
+    const QJsonValue output = response.toObject().value(QStringLiteral("output"));
+    if (!response.isObject() || !output.isArray())
+        return std::nullopt;
+    const QJsonArray list = output.toArray();
+    if (list.isEmpty() || !list.first().isString())
+        return std::nullopt;
+    const QString text = list.first().toString();
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+void UpscaleRequest::start(const QImage& image, float creativity, float resemblance, Completion completion)
+{
+    const quint64 token = ++state_->issued;
+    state_->current = token;
+    state_->completion = std::move(completion);
+    const std::weak_ptr<State> weak = state_;
+
+    const std::optional<QJsonObject> data = requestData(image, creativity, resemblance);
+    if (!data) {
+        platform::debugLog(QStringLiteral("upscale: the picture could not be encoded"));
+        platform::Dispatch::main([weak, token] { finish(weak, token, outcome(Outcome::failed)); });
+        return;
+    }
+    platform::Services::current().callables().call(
+        QString::fromLatin1(callableName), *data,
+        [weak, token](const platform::CallableResult& reply) { handleReply(weak, token, reply); });
+}
+
+void UpscaleRequest::cancel()
+{
+    state_->current = 0;
+    state_->completion = {};
+}
+
+bool UpscaleRequest::isRunning() const { return state_->current != 0; }
