@@ -17,6 +17,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
+#include "storage/PDLEntry.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -275,10 +276,10 @@ void QuennelViewController::useImage(const QImage& image, const QString&)
         quennelViewDelegate->singleImageSelectedNew(image, QVariantMap(), false);
 }
 
-void QuennelViewController::openProject(const QString& fileURL)
+void QuennelViewController::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    if (quennelViewDelegate)
-        quennelViewDelegate->openDocumentAtURL(fileURL);
+    if (quennelViewDelegate && entry)
+        quennelViewDelegate->openDocumentAtURL(entry->fileURL);
 }
 
 void QuennelViewController::closeBrowser() { platform::ui::Presenter::dismiss(this, false); }

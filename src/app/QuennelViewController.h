@@ -97,16 +97,20 @@ public:
     void updateSizeClasses();
     void videoCompleted() {}
 
-    // KestruneDelegate
-    void useImage(const QImage& image, const QString& text) override;
-    void openProject(const QString& fileURL) override;
-    QSize windowSize() override { return fitPreferredContentSize(); }
+    // KestruneDelegate: an image becomes the editor's new base photo (the
+    // prompt is not used), a project opens in the editor, the window size
+    // toggles; prompts and videos are not taken up here.
+    void createImage(const QString&) override {}
+    void useImage(const QImage& image, const QString& prompt) override;
+    void openProject(const std::shared_ptr<PDLEntry>& entry) override;
+    QSize toggleWindowSize() override { return fitPreferredContentSize(); }
+    // KestruneDelegate and ProjectDelegate alike: not taken up here.
+    void createVideo(const QImage&) override {}
     // ProjectDelegate: closing dismisses the tab bar (or what it presents)
     // without animation; the other requests are not taken up here.
     void closeBrowser() override;
     void recreateImage(const QString&) override {}
     void editProject(const std::shared_ptr<PDLEntry>&) override {}
-    void createVideo(const QImage&) override {}
     // PDLPhotoDelegate: a file import goes on to `photoDelegate`, then the
     // tab bar goes away (without animation); the projects tab is selected.
     void importFile() override;

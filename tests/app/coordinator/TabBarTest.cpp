@@ -123,7 +123,7 @@ TEST_F(TabBarTest, PopupSizeTogglesAndIsRemembered)
     EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1600, 1250));
     EXPECT_TRUE(editor->isMaximized);
     EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), true);
-    EXPECT_EQ(tabBar->windowSize(), QSize(1500, 1200));
+    EXPECT_EQ(tabBar->toggleWindowSize(), QSize(1500, 1200));
     EXPECT_FALSE(editor->isMaximized);
     EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), false);
     EXPECT_EQ(platform::ui::Presenter::preferredContentSize(tabBar), QSize(1500, 1200));
