@@ -31,6 +31,8 @@ const QHash<QString, FontSubstitute>& displayFaces()
         {"baro-lineone", {"Stick", QFont::Normal, false, {}}},
         {"earthkid", {"CabinSketch", QFont::Bold, false, {}}},
         {"pirulenrg-regular", {"Ferrite Core DX", QFont::Normal, false, "Regular"}},
+        {"pirulenrg", {"Ferrite Core DX", QFont::Normal, false, "Regular"}},
+        {"nebula", {"Ferrite Core DX", QFont::Light, false, "Light"}},
         {"typographpro-ultralight", {"League Spartan", QFont::ExtraLight, false, {}}},
         {"typographpro-extrabold", {"League Spartan", QFont::ExtraBold, false, {}}},
     };

@@ -1,0 +1,264 @@
+#include "ai/image/ResultViewerParts.h"
+
+#include "common/ImageHelpers.h"
+#include "platform/ui/FontSubstitution.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/SystemSymbol.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <array>
+#include <cmath>
+
+namespace result_viewer {
+
+namespace {
+
+constexpr double backdropBlurRadius = 30;
+const QColor symbolColour(255, 255, 255, 153);
+constexpr int symbolSize = 22;
+
+QToolButton* symbolButton(const QString& symbol, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(platform::ui::systemSymbol(symbol, symbolColour));
+    button->setIconSize(QSize(symbolSize, symbolSize));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+QImage makeBackdrop(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    // The blur radius is in window points; the small copy is 240 wide
+    // against a window of about 1500.
+    constexpr int width = 240, height = 160;
+    constexpr double nominalWindowWidth = 1500;
+    QImage small = picture.convertToFormat(QImage::Format_RGB32)
+                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    small = blurred(small, backdropBlurRadius * width / nominalWindowWidth).convertToFormat(QImage::Format_RGB32);
+    std::array<uchar, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = uchar(std::lround(255.0 * (0.4 * c / 255.0 + 0.1)));
+    for (int y = 0; y < small.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
+    }
+    return small;
+}
+
+void paintBackdrop(QWidget* widget, const QImage& backdrop)
+{
+    QPainter painter(widget);
+    if (backdrop.isNull()) {
+        painter.fillRect(widget->rect(), Qt::black);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(widget->rect()), backdrop);
+}
+
+// Picture ----------------------------------------------------------------------------------
+
+PictureView::PictureView(const QMargins& padding, QWidget* parent) : QWidget(parent), padding_(padding)
+{
+    setObjectName(QStringLiteral("resultPicture"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PictureView::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureView::setPictureHidden(bool hidden)
+{
+    hidden_ = hidden;
+    update();
+}
+
+QRectF PictureView::pictureRect() const
+{
+    if (picture_.isNull())
+        return {};
+    const QRectF area = QRectF(rect()).marginsRemoved(QMarginsF(padding_));
+    if (area.isEmpty())
+        return {};
+    QRectF target(QPointF(), QSizeF(picture_.size()).scaled(area.size(), Qt::KeepAspectRatio));
+    target.moveCenter(area.center());
+    return target;
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    if (hidden_)
+        return;
+    const QRectF target = pictureRect();
+    if (target.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture_);
+}
+
+// Prompt bubble ----------------------------------------------------------------------------
+
+PromptBubble::PromptBubble(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("promptBubble"));
+    setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 16));
+    setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,102); border-radius: 14px;"
+                                 " padding: %1px; }")
+                      .arg(padding));
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PromptBubble::setPrompt(const QString& prompt)
+{
+    prompt_ = prompt;
+    setVisible(!prompt.isEmpty());
+    refresh();
+}
+
+void PromptBubble::setExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    refresh();
+}
+
+int PromptBubble::shownLines() const
+{
+    if (prompt_.isEmpty())
+        return 0;
+    const QFontMetrics metrics(font());
+    const int lines = std::max(1, (height() - 2 * padding) / metrics.lineSpacing());
+    return std::min(lines, lineLimit());
+}
+
+void PromptBubble::refresh()
+{
+    if (prompt_.isEmpty()) {
+        setText(QString());
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const int textWidth = std::max(1, width() - 2 * padding);
+    if (expanded_) {
+        setWordWrap(true);
+        setText(prompt_);
+        // As many lines as the prompt takes at this width, 20 at most.
+        const QRect needed = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, prompt_);
+        const int lines = std::clamp(needed.height() / std::max(1, metrics.lineSpacing()), 1, lineLimit());
+        setFixedHeight(lines * metrics.lineSpacing() + 2 * padding);
+    } else {
+        setWordWrap(false);
+        setText(metrics.elidedText(QString(prompt_).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight,
+                                   textWidth));
+        setFixedHeight(metrics.lineSpacing() + 2 * padding);
+    }
+}
+
+void PromptBubble::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit tapped();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+void PromptBubble::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(platform::ui::systemSymbol(QStringLiteral("doc.on.doc"), Qt::white),
+                   platform::ui::localizedString(QStringLiteral("Copy")), this, &PromptBubble::copyRequested);
+    menu.exec(event->globalPos());
+}
+
+void PromptBubble::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    // The line count and the elision follow the width.
+    refresh();
+}
+
+// Action buttons ---------------------------------------------------------------------------
+
+QPushButton* makeActionButton(const QString& title, const QString& symbol, double fontSize, QWidget* parent)
+{
+    auto* button = new QPushButton(platform::ui::systemSymbol(symbol, Qt::white),
+                                   platform::ui::localizedString(title), parent);
+    button->setFixedSize(150, 40);
+    button->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), fontSize));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
+                                         " border: 1px solid rgba(128,128,128,153); border-radius: 20px; }"
+                                         "QPushButton:hover { background: rgba(255,255,255,20); }"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// Header -----------------------------------------------------------------------------------
+
+ResultHeader::ResultHeader(const Paddings& paddings, QWidget* parent) : QWidget(parent), paddings_(paddings)
+{
+    setObjectName(QStringLiteral("resultHeader"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    title_ = new QLabel(platform::ui::localizedString(QStringLiteral("ORVINE ART")), this);
+    title_->setObjectName(QStringLiteral("resultTitle"));
+    title_->setFont(platform::ui::fontNamed(QStringLiteral("Nebula"), 13));
+    title_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102); background: transparent;"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(0, 8 + paddings.top, 0, 8);
+    row_->setSpacing(0);
+    share_ = symbolButton(QStringLiteral("square.and.arrow.up"), this);
+    share_->setObjectName(QStringLiteral("resultShare"));
+    close_ = symbolButton(QStringLiteral("xmark"), this);
+    close_->setObjectName(QStringLiteral("resultClose"));
+    row_->addStretch(1);
+    row_->addWidget(share_);
+    row_->addSpacing(paddings.shareTrailing);
+    row_->addWidget(close_);
+    row_->addSpacing(paddings.closeTrailing);
+    title_->lower();
+}
+
+void ResultHeader::setLeadingControl(QWidget* control)
+{
+    control->setParent(this);
+    row_->insertWidget(0, control);
+    row_->insertSpacing(0, paddings_.leading);
+}
+
+void ResultHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The title is a layer of its own, centred on the whole band.
+    title_->setGeometry(0, 8, width(), std::max(0, height() - 16));
+}
+
+} // namespace result_viewer

@@ -1,0 +1,2 @@
+# The result viewers.
+vl_screenshot_screens(registerViewerScreens ViewerScreens.cpp)
