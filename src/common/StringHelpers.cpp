@@ -14,7 +14,8 @@ namespace {
 // "$" matches only at the very end of the text or before a final line break,
 // as in the expression classes whose anchors ignore inner lines by default.
 // QRegularExpression's "$" behaves the same without MultilineOption.
-const QString kLineComment = QStringLiteral("//.*$");
+// The "//" right after "http:" or "https:" belongs to a web address.
+const QString kLineComment = QStringLiteral("(?<![Hh][Tt][Tt][Pp]:)(?<![Hh][Tt][Tt][Pp][Ss]:)//.*$");
 const QString kBlockComment = QStringLiteral("/\\*.*?\\*/");
 
 bool isSlugCharacter(QChar c)

@@ -16,6 +16,9 @@ TEST(StringHelpersTest, StripPromptComments)
         {"/* spans\nlines */", "/* spans\nlines */"},
         {"", ""},
         {"x // last line\n", "x " + QString(12, ' ') + "\n"},
+        {"see https://example.com/a", "see https://example.com/a"},
+        {"see HTTP://example.com // note", "see HTTP://example.com " + QString(7, ' ')},
+        {"ftp://example.com", "ftp:" + QString(13, ' ')},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(stripPromptComments(in), out) << qPrintable(in);

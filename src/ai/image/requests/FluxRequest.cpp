@@ -1,0 +1,46 @@
+#include "ai/image/requests/FluxRequest.h"
+
+#include "ai/image/KestruneUser.h"
+#include "ai/image/requests/PromptComposition.h"
+#include "platform/Services.h"
+#include "platform/log/Log.h"
+#include "platform/net/PredictionClient.h"
+
+void FluxRequest::start()
+{
+    const ComposedPrompt prompt = composePrompt(input_.prompt, input_.styleKeys);
+    KestruneUser& user = KestruneUser::shared();
+    user.savePrompt(prompt.composed, false);
+    user.lastPrompt = prompt.composed;
+
+    platform::FluxInput flux;
+    flux.prompt = prompt.sent;
+    flux.aspectRatio = aspectRatioText(input_.renderAspect);
+    flux.outputFormat = QStringLiteral("png");
+    flux.safetyTolerance = 5;
+
+    std::weak_ptr<ImageRequest> weak = weak_from_this();
+    platform::Services::current().predictions().createFluxImage(
+        flux,
+        [weak](const platform::PredictionResult& result) {
+            std::shared_ptr<FluxRequest> self = acting<FluxRequest>(weak);
+            if (!self)
+                return;
+            if (result.ok()) {
+                self->downloadAndHandOver(result.imageUrl, QStringLiteral("flux"));
+                return;
+            }
+            const platform::PredictionError& error = *result.error;
+            if (error.kind == platform::PredictionError::Kind::unsuccessfulRequest) {
+                const QString message = "Received " + QString::number(error.statusCode)
+                    + " status code with response body: " + error.body;
+                platform::debugLog(message);
+                self->fail(message);
+                return;
+            }
+            platform::debugLog("Could not create Flux-Pro 1.1 image: " + error.localizedDescription());
+            self->fail("Error creating image: " + error.localizedDescription()
+                       + ".\n\nPossible NSFW content. Trying rewording your prompt.");
+        },
+        waitSeconds);
+}

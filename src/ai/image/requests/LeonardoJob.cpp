@@ -1,0 +1,160 @@
+#include "ai/image/requests/LeonardoJob.h"
+
+#include "ai/image/KestruneUser.h"
+#include "ai/image/requests/ImageGenerator.h"
+#include "ai/image/requests/PromptComposition.h"
+#include "ai/image/requests/ReplyPaths.h"
+#include "catalogue/StyleType.h"
+#include "common/StringHelpers.h"
+#include "platform/Services.h"
+#include "platform/log/Log.h"
+#include "platform/net/CallableClient.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString kNoId = QStringLiteral("Could not get the generationId.");
+
+// The alert of a failed create: the service's "everything failed" means it did not answer.
+QString createFailureText(const QString& description)
+{
+    if (description.contains(QLatin1String("everything failed")))
+        return QStringLiteral("Unable to process request. Server didn't respond. Please try again in a minute.");
+    return QStringLiteral(
+        "Unable to process request. Try removing any specific names from the prompt. Just describe the style.");
+}
+
+
+} // namespace
+
+void LeonardoJob::call(const QString& name, const QJsonObject& request, ReplyHandler handler)
+{
+    std::weak_ptr<ImageRequest> weak = weak_from_this();
+    platform::Services::current().callables().call(name, request, [weak, handler](const platform::CallableResult& r) {
+        if (std::shared_ptr<LeonardoJob> self = acting<LeonardoJob>(weak))
+            ((*self).*handler)(r);
+    });
+}
+
+void LeonardoJob::start()
+{
+    KestruneUser& user = KestruneUser::shared();
+    user.savePrompt(input_.prompt, false);
+    user.lastPrompt = input_.prompt;
+
+    const QSize size = leonardoImageSize(input_.renderAspect);
+    QJsonObject request{{"prompt", stripPromptComments(input_.prompt)},
+                        {"width", size.width()},
+                        {"height", size.height()},
+                        {"presetStyle", "CINEMATIC"},
+                        {"modelName", leonardoModelName(input_.model)}};
+    QString callable = QStringLiteral("create_image_leonardo2");
+    if (input_.styleID >= 1) {
+        if (const StyleType* style = leonardoStyle(input_.styleID)) {
+            request.insert("elementId", style->elementID);
+            request.insert("elementWeight", double(style->weight));
+        }
+        callable = QStringLiteral("create_image_leonardo_elements");
+    }
+    call(callable, request, &LeonardoJob::onCreateReply);
+}
+
+void LeonardoJob::resume(const QString& generationId)
+{
+    generationId_ = generationId;
+    poll();
+}
+
+void LeonardoJob::onCreateReply(const platform::CallableResult& result)
+{
+    if (!result.ok()) {
+        platform::debugLog("error " + result.error->localizedDescription());
+        fail(createFailureText(result.error->localizedDescription()));
+        return;
+    }
+    if (!result.data.isObject()) {
+        fail(createFailureText(QString()));
+        return;
+    }
+    const std::optional<QString> id =
+        image_replies::textAt(result.data, {"response", "sdGenerationJob", "generationId"});
+    if (!id || id->isEmpty()) {
+        platform::debugLog(kNoId);
+        finish();
+        return;
+    }
+    platform::debugLog("generationId is: " + *id);
+    generationId_ = *id;
+    ImageGenerator::storeJob(generationId_, KestruneUser::shared().lastPrompt);
+    poll();
+}
+
+void LeonardoJob::poll()
+{
+    platform::debugLog("getRenderedImage " + QString(57, u'*') + "\n\n ");
+    if (lastPoll_) {
+        finish();
+        return;
+    }
+    call(QStringLiteral("get_image_leonardo"), QJsonObject{{"generationId", generationId_}},
+         &LeonardoJob::onStatusReply);
+}
+
+void LeonardoJob::onStatusReply(const platform::CallableResult& result)
+{
+    if (!result.ok()) {
+        platform::debugLog("error " + result.error->localizedDescription());
+        fail(QStringLiteral("Unable to getRenderedImage. Server error."));
+        return;
+    }
+    const std::optional<QString> status =
+        image_replies::textAt(result.data, {"response", "generations_by_pk", "status"});
+    if (status) {
+        ImageGenerator::storeStatus(*status);
+        platform::debugLog("get image url status: " + *status);
+        if (*status == QLatin1String("COMPLETE")) {
+            lastPoll_ = true;
+            ImageGenerator::clearStoredJob();
+            const std::optional<QUrl> url = image_replies::urlAt(
+                result.data, {"response", "generations_by_pk", "generated_images", 0, "url"});
+            if (!url) {
+                platform::debugLog(kNoId);
+                finish();
+                return;
+            }
+            platform::debugLog("image_url " + url->toString());
+            std::weak_ptr<ImageRequest> weak = weak_from_this();
+            downloadAndHandOver(*url, QStringLiteral("leonardo"), [weak] {
+                // The hand-over may have ended this request's turn; the job
+                // that completed is deleted all the same.
+                if (std::shared_ptr<ImageRequest> self = weak.lock())
+                    std::static_pointer_cast<LeonardoJob>(self)->deleteJob();
+            });
+        } else if (*status == QLatin1String("FAILED")) {
+            platform::debugLog(kNoId);
+            finish();
+            return;
+        }
+    }
+    afterPollInterval([](ImageRequest& request) { static_cast<LeonardoJob&>(request).poll(); });
+}
+
+void LeonardoJob::deleteJob()
+{
+    call(QStringLiteral("delete_image_leonardo"), QJsonObject{{"generationId", generationId_}},
+         &LeonardoJob::onDeleteReply);
+}
+
+void LeonardoJob::onDeleteReply(const platform::CallableResult& result)
+{
+    if (!result.ok()) {
+        platform::debugLog("error " + result.error->localizedDescription());
+        return;
+    }
+    if (!result.data.isObject())
+        return;
+    if (const auto id = image_replies::textAt(result.data, {"response", "delete_generations_by_pk", "id"}))
+        platform::debugLog("image deleted: " + *id);
+    finish();
+}

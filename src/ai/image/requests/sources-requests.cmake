@@ -1,0 +1,10 @@
+vl_sources(CORE
+  DalleRequest.cpp
+  FluxRequest.cpp
+  ImageGenerator.cpp
+  ImageRequest.cpp
+  ImagenRequest.cpp
+  LeonardoJob.cpp
+  LumaJob.cpp
+  PromptComposition.cpp
+  PromptMagic.cpp)
