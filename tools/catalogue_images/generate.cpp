@@ -9,6 +9,7 @@
 // preset row cannot silently ship an identity grade.
 #include "Hero.h"
 #include "Painters.h"
+#include "Portraits.h"
 
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
     w.add("spice_none_demo.jpg", [] { return landscape(512, 512, 11, TimeOfDay::day); });
     w.add("video_none.jpg", [] { return landscape(320, 180, 12, TimeOfDay::dusk); });
     w.add("styleTypeIcon1.png", [] { return icon(128, QStringLiteral("styleTypeIcon1.png")); });
+    w.add("tap_to_import2.jpg", [] { return importPlaceholder(1024, 1024, false); });
+    w.add("tap_to_import2_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
         const QString lut = row.value("LUTPath");
@@ -301,11 +304,19 @@ int main(int argc, char** argv)
     };
     pictureColumn("style_types_data.txt", "imagePath", 512, 512);
     pictureColumn("video_presets_data.txt", "iconPath", 320, 180);
+    // Demo pictures: category 1 holds portraits (a figure before a backdrop,
+    // for the screens that cut a person out; the row ID picks the colours its
+    // prompt names), every other row a scene.
     for (const Row& row : readTable(tables + "/inspiration_data.txt")) {
         const QString image = row.value("imagePath"), thumb = row.value("iconPath");
         const quint32 seed = seedOf(image);
-        w.add(image, [=] { return landscape(768, 768, seed, timeFromSeed(seed)); });
-        w.add(thumb, [=] { return scaledCopy(landscape(768, 768, seed, timeFromSeed(seed)), 160, 160); });
+        std::function<QImage()> make;
+        if (row.value("categoryID") == "1")
+            make = [=, look = row.value("ID").toInt()] { return portrait(768, 1024, look, seed); };
+        else
+            make = [=] { return landscape(768, 768, seed, timeFromSeed(seed)); };
+        w.add(image, make);
+        w.add(thumb, [=] { return scaledCopy(make(), 160, 160); });
     }
 
     ok = w.run() && ok;

@@ -1,0 +1,1 @@
+vl_add_test(browse_demo_pictures_tests LIBS vl_core SOURCES DemoPicturesTest.cpp)
