@@ -1,0 +1,1 @@
+vl_sources(UI ImageStylesCell.cpp ImageStylesView.cpp ImageStylesViewHost.cpp StyleDemoCell.cpp)

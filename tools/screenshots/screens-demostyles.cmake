@@ -1,0 +1,2 @@
+# The style picker.
+vl_screenshot_screens(registerDemoStylesScreens DemoStylesScreens.cpp)
