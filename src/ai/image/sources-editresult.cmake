@@ -1,0 +1,3 @@
+vl_sources(UI
+  GalleryPublishing.cpp
+  KestruneImageView.cpp)
