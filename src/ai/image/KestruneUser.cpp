@@ -4,6 +4,7 @@
 #include "platform/log/Log.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QTextBoundaryFinder>
 
 #include <memory>
@@ -68,14 +69,27 @@ QString aspectRatioText(int rawValue)
     }
 }
 
+// Guards the creation of the one instance: the first access may come from
+// any thread.
+static QMutex& instanceMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 KestruneUser& KestruneUser::shared()
 {
+    QMutexLocker lock(&instanceMutex());
     if (!instance())
         instance() = std::make_unique<KestruneUser>();
     return *instance();
 }
 
-void KestruneUser::resetShared() { instance().reset(); }
+void KestruneUser::resetShared()
+{
+    QMutexLocker lock(&instanceMutex());
+    instance().reset();
+}
 
 void KestruneUser::load()
 {

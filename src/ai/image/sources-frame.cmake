@@ -1,0 +1,4 @@
+vl_sources(UI
+  KestrunePromptFrame.cpp
+  KestrunePromptScreen.cpp
+  TagCloudCollectionViewCell.cpp)
