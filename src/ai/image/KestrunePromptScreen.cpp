@@ -117,6 +117,8 @@ void KestrunePromptScreen::buildViews()
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     auto* root = new QVBoxLayout(this);
@@ -151,7 +153,9 @@ void KestrunePromptScreen::buildViews()
     homeScrollView->setFrameShape(QFrame::NoFrame);
     homeScrollView->setWidgetResizable(true);
     homeScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    homeScrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The page is black under everything it holds, as the screen is.
+    homeScrollView->setPalette(pal);
+    homeScrollView->viewport()->setAutoFillBackground(true);
     homeContentView = new QWidget;
     homeContentView->setObjectName(QStringLiteral("homeContentView"));
     homeContentView->setAutoFillBackground(false);
