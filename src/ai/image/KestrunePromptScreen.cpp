@@ -625,7 +625,8 @@ void KestrunePromptScreen::setupStylesBar()
     styleTypesScrollView->setFrameShape(QFrame::NoFrame);
     styleTypesScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     styleTypesScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    styleTypesScrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    styleTypesScrollView->setPalette(palette());
+    styleTypesScrollView->viewport()->setAutoFillBackground(false);
     styleTypesScrollView->setGeometry(stylesView->rect());
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
