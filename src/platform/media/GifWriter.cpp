@@ -1,7 +1,7 @@
 // GIF writing with giflib. Each frame is quantized to an index buffer and a
-// local colour map; that is the costly part and runs on a private thread pool
-// (one frame per task). Encoding (LZW) then runs in frame order on the
-// calling thread into a QSaveFile.
+// local colour map and LZW-encoded into a one-frame GIF in memory, on a
+// private thread pool (one frame per task); the frames are then spliced in
+// order into a QSaveFile.
 #include "platform/media/GifWriter.h"
 
 #include <QSaveFile>
@@ -140,16 +140,71 @@ QuantizedFrame quantize(const QImage& source)
     return result;
 }
 
-int writeToSaveFile(GifFileType* gif, const GifByteType* bytes, int length)
+int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
 {
-    auto* file = static_cast<QSaveFile*>(gif->UserData);
-    return int(file->write(reinterpret_cast<const char*>(bytes), length));
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+    return length;
 }
 
 QString gifError(int code)
 {
     const char* text = GifErrorString(code);
     return text ? QString::fromLatin1(text) : QStringLiteral("GIF error %1").arg(code);
+}
+
+// The header and logical screen descriptor giflib writes first: "GIF89a"
+// and seven bytes, with no global colour table.
+constexpr qsizetype kLeadBytes = 13;
+
+struct EncodedFrame {
+    // A whole one-frame GIF: lead bytes, the frame's graphics control
+    // extension, image descriptor, local colour table and LZW data, trailer.
+    QByteArray bytes;
+    QString error;
+};
+
+// Quantizes and LZW-encodes one frame into a GIF of its own, so frames can be
+// encoded on several threads; the writer then splices the frames together.
+EncodedFrame encodeFrame(const QImage& image, int delayCentiseconds)
+{
+    EncodedFrame result;
+    QuantizedFrame frame = quantize(image);
+    if (!frame.ok) {
+        result.error = QStringLiteral("could not be quantized");
+        return result;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    int code = 0;
+    GifFileType* gif = EGifOpen(&result.bytes, appendToBuffer, &code);
+    if (!gif) {
+        result.error = gifError(code);
+        return result;
+    }
+    EGifSetGifVersion(gif, true);
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delayCentiseconds;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4] = {};
+    EGifGCBToExtension(&control, controlBytes);
+    ColorMapObject* colourMap = GifMakeMapObject(256, frame.colours.data());
+    bool written = colourMap && EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK &&
+                   EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof controlBytes, controlBytes) == GIF_OK &&
+                   EGifPutImageDesc(gif, 0, 0, width, height, false, colourMap) == GIF_OK;
+    for (int y = 0; written && y < height; ++y)
+        written = EGifPutLine(gif, frame.indices.data() + size_t(y) * size_t(width), width) == GIF_OK;
+    if (!written)
+        result.error = colourMap ? gifError(gif->Error) : QStringLiteral("out of memory");
+    GifFreeMapObject(colourMap);
+    if (EGifCloseFile(gif, &code) != GIF_OK && result.error.isEmpty())
+        result.error = gifError(code);
+    if (result.error.isEmpty() && result.bytes.size() <= kLeadBytes + 1)
+        result.error = QStringLiteral("empty frame");
+    if (!result.error.isEmpty())
+        result.bytes.clear();
+    return result;
 }
 
 } // namespace
@@ -174,64 +229,38 @@ bool GifWriter::write(const QString& path, const QList<QImage>& frames, const Op
 
     std::vector<int> order(size_t(frames.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::vector<QuantizedFrame> quantized(order.size());
+    std::vector<EncodedFrame> encoded(order.size());
     QThreadPool pool;
     if (options.threads > 0)
         pool.setMaxThreadCount(options.threads);
-    QtConcurrent::blockingMap(&pool, order, [&](int i) { quantized[size_t(i)] = quantize(frames[i]); });
+    QtConcurrent::blockingMap(&pool, order, [&](int i) {
+        encoded[size_t(i)] = encodeFrame(frames[i], options.delayCentiseconds);
+    });
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (!encoded[i].error.isEmpty())
+            return fail(QStringLiteral("frame %1: %2").arg(i).arg(encoded[i].error));
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    int code = 0;
-    GifFileType* gif = EGifOpen(&file, writeToSaveFile, &code);
-    if (!gif)
-        return fail(gifError(code));
-    auto abandon = [&](const QString& text) {
-        int ignored = 0;
-        EGifCloseFile(gif, &ignored);
-        file.cancelWriting();
-        return fail(text);
-    };
-    EGifSetGifVersion(gif, true);
-    if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) != GIF_OK)
-        return abandon(gifError(gif->Error));
-    // Application extension: loop for ever.
-    static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType loopForever[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif, sizeof netscape, netscape) != GIF_OK ||
-        EGifPutExtensionBlock(gif, sizeof loopForever, loopForever) != GIF_OK ||
-        EGifPutExtensionTrailer(gif) != GIF_OK)
-        return abandon(gifError(gif->Error));
-
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = options.delayCentiseconds;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType controlBytes[4] = {};
-    EGifGCBToExtension(&control, controlBytes);
-
-    for (size_t i = 0; i < quantized.size(); ++i) {
-        QuantizedFrame& frame = quantized[i];
-        if (!frame.ok)
-            return abandon(QStringLiteral("frame %1 could not be quantized").arg(i));
-        ColorMapObject* colourMap = GifMakeMapObject(256, frame.colours.data());
-        if (!colourMap)
-            return abandon(QStringLiteral("out of memory"));
-        bool written = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof controlBytes, controlBytes) == GIF_OK &&
-                       EGifPutImageDesc(gif, 0, 0, width, height, false, colourMap) == GIF_OK;
-        for (int y = 0; written && y < height; ++y)
-            written = EGifPutLine(gif, frame.indices.data() + size_t(y) * size_t(width), width) == GIF_OK;
-        GifFreeMapObject(colourMap);
-        if (!written)
-            return abandon(gifError(gif->Error));
-        frame = QuantizedFrame{};
+    // Every frame's GIF starts with the same lead bytes, since all frames
+    // share one size. Then the application extension that loops for ever,
+    // each frame's body without its lead and trailer, and one trailer.
+    static const char loopForever[] = {'\x21', '\xFF', '\x0B', 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2',
+                                       '.', '0', '\x03', '\x01', '\x00', '\x00', '\x00'};
+    bool written = file.write(encoded.front().bytes.constData(), kLeadBytes) == kLeadBytes &&
+                   file.write(loopForever, sizeof loopForever) == qint64(sizeof loopForever);
+    for (size_t i = 0; written && i < encoded.size(); ++i) {
+        const QByteArray& bytes = encoded[i].bytes;
+        const qsizetype body = bytes.size() - kLeadBytes - 1;
+        written = file.write(bytes.constData() + kLeadBytes, body) == body;
+        encoded[i].bytes = QByteArray();
     }
-    if (EGifCloseFile(gif, &code) != GIF_OK) {
+    written = written && file.write(";", 1) == 1;
+    if (!written) {
         file.cancelWriting();
-        return fail(gifError(code));
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
     if (!file.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));

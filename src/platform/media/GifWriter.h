@@ -1,6 +1,6 @@
 // Writes pictures as an endlessly looping animated GIF (NETSCAPE2.0 loop
 // count 0). Each frame gets its own palette of up to 256 colours, made by
-// median cut; frames are quantized in parallel and written
+// median cut; frames are quantized and encoded in parallel and written
 // in order, each shown for the same delay. The file appears whole or not at
 // all (it is written under a temporary name and renamed).
 #pragma once
@@ -16,7 +16,7 @@ public:
     struct Options {
         // Display time of every frame, in hundredths of a second.
         int delayCentiseconds = 10;
-        // Threads that quantize frames at once; 0 uses every core.
+        // Threads that quantize and encode frames at once; 0 uses every core.
         int threads = 0;
     };
 
