@@ -17,6 +17,7 @@
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
 #include "common/ImageHelpers.h"
+#include "common/PngEncoding.h"
 #include "editor/tools/ElementToolManager.h"
 #include "model/ElementStore.h"
 #include "model/OEElementProperties.h"
@@ -33,7 +34,6 @@
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -47,16 +47,6 @@
 namespace ep_ = element_placement;
 
 namespace {
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
-}
 
 QString sizeText(const QSizeF& size)
 {

@@ -9,6 +9,7 @@
 #include "editor/MainViewController.h"
 
 #include "canvas/element/ElementView.h"
+#include "common/PngEncoding.h"
 #include "editor/skyvideo/SkyFrameSampler.h"
 #include "editor/skyvideo/SkyVideoLayer.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
@@ -27,7 +28,6 @@
 #include "storage/DocumentManager.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
-#include <QBuffer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -54,15 +54,6 @@ std::optional<QImage> frameOfVideo(const QString& path, MediaTime time)
     if (!frame)
         qInfo().noquote() << "*** Error generating video image: " + error;
     return frame;
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The sky picture the render core's sky histogram reads: the content view's

@@ -1,5 +1,6 @@
 #include "model/SessionManager.h"
 
+#include "common/PngEncoding.h"
 #include "common/VersionTracker.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -9,7 +10,6 @@
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,15 +48,6 @@ QString yesNo(bool value)
 QString trueFalse(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
 }
 
 // A null image when the file is missing, too large or not an image.

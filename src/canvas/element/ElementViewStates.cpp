@@ -11,6 +11,7 @@
 #include "canvas/element/ElementView.h"
 
 #include "canvas/view/CanvasImageView.h"
+#include "common/PngEncoding.h"
 #include "model/ElementStateStore.h"
 #include "model/ElementStore.h"
 #include "model/OEElementProperties.h"
@@ -18,22 +19,11 @@
 #include "platform/photos/ImageDecoding.h"
 #include "platform/resources/Resources.h"
 
-#include <QBuffer>
 #include <QUuid>
 
 #include <cmath>
 
 namespace {
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
-}
 
 bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
