@@ -29,6 +29,13 @@ QByteArray png(const QImage& image)
 
 QImage decoded(const QByteArray& bytes) { return QImage::fromData(bytes, "PNG"); }
 
+// PNG bytes that decode to the same straight-alpha pixels, however each was written.
+bool samePixels(const QByteArray& a, const QByteArray& b)
+{
+    const QImage first = decoded(a), second = decoded(b);
+    return !first.isNull() && first.convertToFormat(QImage::Format_ARGB32) == second.convertToFormat(QImage::Format_ARGB32);
+}
+
 struct FieldRow {
     const char* field;
     std::function<bool(const ElementState&)> holds;
@@ -96,7 +103,7 @@ TEST_F(ElementTest, firstStateTakesTheViewAndEntersTheStoreWithoutAStep)
                      {"index", [](const ElementState& s) { return s.index == 0; }},
                      {"isVisible", [](const ElementState& s) { return s.isVisible; }},
                      {"isLocked", [](const ElementState& s) { return !s.isLocked; }},
-                     {"image", [&blank](const ElementState& s) { return s.image == blank; }},
+                     {"image", [&blank](const ElementState& s) { return samePixels(s.image, blank); }},
                      {"ip", [](const ElementState& s) { return s.ip == OEImageProperties(); }},
                  },
                  "first state");
