@@ -1,0 +1,1 @@
+vl_sources(UI DemoImageView.cpp DemoImagesView.cpp)
