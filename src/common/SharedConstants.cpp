@@ -129,3 +129,23 @@ const GradientCGColors& greenGradientCGColors()
     static const GradientCGColors c = cgColors(greenGradientColors());
     return c;
 }
+
+const GradientColors& accentPair()
+{
+    static const GradientColors c{HSBColor{13.0 / 60.0, 1, 0.85}, HSBColor{19.0 / 60.0, 1, 0.85}};
+    return c;
+}
+
+const GradientCGColors& accentLayerPair()
+{
+    static const GradientCGColors c = cgColors(accentPair());
+    return c;
+}
+
+const QColor& borderGrey()
+{
+    static const QColor c = QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1.0f);
+    return c;
+}
+
+const QColor& tealAccent() { return tealColor(); }

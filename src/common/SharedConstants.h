@@ -46,3 +46,12 @@ const GradientCGColors& purpleGradientCGColors();
 const GradientCGColors& pinkGradientCGColors();
 const GradientCGColors& violetGradientCGColors();
 const GradientCGColors& greenGradientCGColors();
+
+// The sound-effects screen's accents: green-yellow and green (hues 13/60 and
+// 19/60, saturation 1, brightness 0.85), as colours and as layer colours.
+const GradientColors& accentPair();
+const GradientCGColors& accentLayerPair();
+// The border of the prompt containers: white level 0.2.
+const QColor& borderGrey();
+// The system teal, for the video effects screen's create button and selection.
+const QColor& tealAccent();

@@ -10,6 +10,13 @@ DocumentSaveViewController::DocumentSaveViewController(QString fileURL, QObject*
 {
 }
 
+DocumentSaveViewController::DocumentSaveViewController(QString fileURL,
+                                                       std::function<void(const QString& destination)> onPick,
+                                                       std::function<void()> onDismiss, QObject* parent)
+    : QObject(parent), onPick(std::move(onPick)), onDismiss(std::move(onDismiss)), url_(std::move(fileURL))
+{
+}
+
 void DocumentSaveViewController::present(QWidget* over, bool)
 {
     QPointer<DocumentSaveViewController> self(this);

@@ -15,6 +15,9 @@ class DocumentSaveViewController : public QObject {
     Q_OBJECT
 public:
     explicit DocumentSaveViewController(QString fileURL, QObject* parent = nullptr);
+    // Created with its pick and dismiss closures, as the viewers make it.
+    DocumentSaveViewController(QString fileURL, std::function<void(const QString& destination)> onPick,
+                               std::function<void()> onDismiss, QObject* parent = nullptr);
 
     const QString& fileURL() const { return url_; }
     bool allowsMultipleSelection = false;

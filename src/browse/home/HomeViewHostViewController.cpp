@@ -56,7 +56,7 @@ void HomeViewHostViewController::presentPhotoPicker()
     platform::ui::Presenter::present(picker, this, options);
 }
 
-void HomeViewHostViewController::didPickImage(const QImage& image)
+void HomeViewHostViewController::importPhoto(const QImage& image)
 {
     QPointer<HomeViewHostViewController> self(this);
     platform::Dispatch::main([self, image] {

@@ -34,12 +34,10 @@ public:
     // The screen's `onImport`: the picture picker (photos and files, no
     // camera) as a 1500 x 1200 form sheet over the host, without animation.
     void presentPhotoPicker();
-    // A picked image; may be called on any thread. On the main queue: the
-    // menu back to the editor, the image to the delegate, then the tab bar
-    // (or what the host presents) goes away.
-    void didPickImage(const QImage& image);
-    // KestrunePickerDelegate: a picture picked in the picker.
-    void importPhoto(const QImage& image) override { didPickImage(image); }
+    // KestrunePickerDelegate: a picked image; may be called on any thread.
+    // On the main queue: the menu back to the editor, the image to the
+    // delegate, then the tab bar (or what the host presents) goes away.
+    void importPhoto(const QImage& image) override;
     // The screen's `onEdit`: the shared user's `tempImage` to the delegate.
     void editDroppedImage();
     // The screen's `onEditProject`: opens the package named by the shared

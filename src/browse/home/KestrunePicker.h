@@ -1,32 +1,36 @@
 // The program's picture picker: a tab bar with a Photos tab (the photo
-// library's pictures, newest first) and a Files tab (a picture file chosen
-// with the file picker). A picture chosen in either tab goes to the
+// picker over the library's pictures, one at a time) and a Files tab (the
+// picture-file picker embedded). A picture chosen in either tab goes to the
 // `photoDelegate` as `importPhoto`, with the debug line "import photo".
 //
 // Choosing in the Photos tab (or cancelling there) closes the picker first;
-// the picture is then decoded on a global queue and delivered from there.
-// A file chosen in the Files tab is delivered on the main thread and leaves
-// the picker open; a cancel there delivers nothing. Delegates dispatch to the
-// main queue before they touch a screen.
+// the picture is then loaded on a global queue and delivered from there. A
+// file chosen in the Files tab is delivered on the main thread and leaves the
+// picker open; a cancel there does nothing. Delegates dispatch to the main
+// queue before they touch a screen. The tabs are built anew each time the
+// picker comes on screen.
 #pragma once
 
 #include <QImage>
-#include <QPointer>
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
 class QTabWidget;
-class QPushButton;
 
 namespace platform::ui {
+class ImagePickerViewController;
 class PhotoLibraryGrid;
-}
+class PhotoPickerResult;
+} // namespace platform::ui
 
-// The picker's client. Each operation does nothing unless overridden.
+// What the tab-bar pickers deliver to. Each operation does nothing unless
+// overridden, and may be called off the main thread.
 class KestrunePickerDelegate {
 public:
     virtual ~KestrunePickerDelegate() = default;
-    // One picked picture; possibly called on a background thread.
+    // One picked picture: on a background thread from the Photos tab, on the
+    // main thread from the Files tab.
     virtual void importPhoto(const QImage& image) { Q_UNUSED(image); }
     // One picked video file; called on a global queue.
     virtual void importVideo(const QUrl& url) { Q_UNUSED(url); }
@@ -43,11 +47,9 @@ public:
     KestrunePickerDelegate* photoDelegate = nullptr;
 
     QTabWidget* tabs() const { return tabs_; }
+    // The current tabs (null before the picker first came on screen).
     platform::ui::PhotoLibraryGrid* photosTab() const { return photos_; }
-    QPushButton* chooseFileButton() const { return chooseFile_; }
-
-    // Files tab: asks the file picker for a picture file.
-    void chooseFile();
+    platform::ui::ImagePickerViewController* filesTab() const { return files_; }
 
     // The picture types the Files tab offers.
     static QStringList imageTypes();
@@ -56,10 +58,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildTabs();
     void deliver(const QImage& image);
-    void photosFinished(std::optional<QString> path);
+    void photosFinished(const QList<platform::ui::PhotoPickerResult>& results);
 
     QTabWidget* tabs_ = nullptr;
     platform::ui::PhotoLibraryGrid* photos_ = nullptr;
-    QPushButton* chooseFile_ = nullptr;
+    platform::ui::ImagePickerViewController* files_ = nullptr;
 };

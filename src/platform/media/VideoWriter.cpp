@@ -119,7 +119,7 @@ VideoWriter::VideoWriter() : d(std::make_unique<Impl>()) {}
 
 VideoWriter::~VideoWriter() = default;
 
-bool VideoWriter::open(const QString& path, int width, int height, int frameRate)
+bool VideoWriter::open(const QString& path, int width, int height, int frameRate, const char* container)
 {
     d->release(true);
     d->error.clear();
@@ -144,8 +144,8 @@ bool VideoWriter::open(const QString& path, int width, int height, int frameRate
 
     d->partPath = path + QStringLiteral(".writing");
     const QByteArray file = d->partPath.toUtf8();
-    if (avformat_alloc_output_context2(&d->format, nullptr, "mp4", file.constData()) < 0 || !d->format)
-        return d->fail(QStringLiteral("cannot make an MP4 file"));
+    if (avformat_alloc_output_context2(&d->format, nullptr, container, file.constData()) < 0 || !d->format)
+        return d->fail(QStringLiteral("cannot make a %1 file").arg(QString::fromLatin1(container)));
     d->stream = avformat_new_stream(d->format, nullptr);
     d->codec = avcodec_alloc_context3(encoder);
     if (!d->stream || !d->codec)

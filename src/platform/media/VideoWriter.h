@@ -38,8 +38,8 @@ public:
 
     // Starts a file at `path` (replacing it once the header is written).
     // Width and height must be even and positive; false with errorString() set
-    // on failure.
-    bool open(const QString& path, int width, int height, int frameRate);
+    // on failure. `container` is the muxer: "mp4", or "mov" for a QuickTime file.
+    bool open(const QString& path, int width, int height, int frameRate, const char* container = "mp4");
     bool isOpen() const;
 
     // The frame buffer of the output size, reused for every frame.

@@ -1,7 +1,10 @@
 #include "platform/ui/PhotoLibraryGrid.h"
 
 #include "platform/files/Folders.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/VideoReader.h"
 #include "platform/photos/ImageDecoding.h"
+#include "platform/ui/SystemSymbol.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,12 +15,32 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
 namespace {
 constexpr int tileSpacing = 4;
+
+// A reduced first frame of a video, or null.
+QImage videoThumbnail(const QString& path)
+{
+    media::VideoReader reader;
+    if (!reader.open(path))
+        return {};
+    const std::optional<QImage> frame = reader.frameAt(media::MediaTime());
+    if (!frame)
+        return {};
+    return frame->scaled(PhotoLibraryGrid::thumbnailSide, PhotoLibraryGrid::thumbnailSide,
+                         Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 }
+
+const char* tileStyle(bool selected)
+{
+    return selected ? "QToolButton { border: 3px solid #0a84ff; background: #1c1c1e; }"
+                    : "QToolButton { border: none; background: #1c1c1e; }";
+}
+} // namespace
 
 PhotoLibraryGrid::PhotoLibraryGrid(QWidget* parent) : QWidget(parent)
 {
@@ -34,6 +57,14 @@ PhotoLibraryGrid::PhotoLibraryGrid(QWidget* parent) : QWidget(parent)
     cancel_->setStyleSheet(QStringLiteral("QPushButton { color: #0a84ff; border: none; font-size: 16px; }"));
     bar->addWidget(cancel_);
     bar->addStretch(1);
+    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_->setFlat(true);
+    add_->setCursor(Qt::PointingHandCursor);
+    add_->setStyleSheet(QStringLiteral("QPushButton { color: #0a84ff; border: none; font-size: 16px; font-weight: 600; }"
+                                       "QPushButton:disabled { color: gray; }"));
+    add_->setVisible(false);
+    add_->setEnabled(false);
+    bar->addWidget(add_);
     column->addLayout(bar);
 
     scroll_ = new QScrollArea(this);
@@ -53,8 +84,62 @@ PhotoLibraryGrid::PhotoLibraryGrid(QWidget* parent) : QWidget(parent)
     empty_->setStyleSheet(QStringLiteral("color: gray; font-size: 18px;"));
     column->addWidget(empty_, 1);
 
-    connect(cancel_, &QPushButton::clicked, this, [this] { emit finished(std::nullopt); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { finishPicking({}); });
+    connect(add_, &QPushButton::clicked, this, [this] {
+        QList<PhotoPickerResult> results;
+        for (int index : std::as_const(selection_))
+            results.append(resultFor(assets_[index]));
+        finishPicking(results);
+    });
     reload();
+}
+
+void PhotoLibraryGrid::setConfiguration(const PhotoPickerConfiguration& configuration)
+{
+    configuration_ = configuration;
+    configuration_.selectionLimit = std::max(0, configuration_.selectionLimit);
+    reload();
+}
+
+PhotoPickerResult PhotoLibraryGrid::resultFor(const PhotoAsset& asset)
+{
+    // The name the asset came in under, without its extension, is the one it suggests.
+    QString suggested = platform::plainFileName(asset.originalFileName);
+    const qsizetype dot = suggested.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        suggested.truncate(dot);
+    return PhotoPickerResult::forFile(pathOf(asset), suggested);
+}
+
+void PhotoLibraryGrid::finishPicking(const QList<PhotoPickerResult>& results)
+{
+    // A limited picker never hands over more than it allows.
+    QList<PhotoPickerResult> chosen = results;
+    if (configuration_.selectionLimit > 0 && chosen.size() > configuration_.selectionLimit)
+        chosen.resize(configuration_.selectionLimit);
+    selection_.clear();
+    updateSelectionMarks();
+    emit finishedPicking(chosen);
+}
+
+void PhotoLibraryGrid::tileClicked(int index)
+{
+    if (configuration_.selectionLimit == 1) {
+        finishPicking({resultFor(assets_[index])});
+        return;
+    }
+    if (selection_.contains(index))
+        selection_.removeOne(index);
+    else if (configuration_.selectionLimit == 0 || selection_.size() < configuration_.selectionLimit)
+        selection_.append(index);
+    updateSelectionMarks();
+}
+
+void PhotoLibraryGrid::updateSelectionMarks()
+{
+    for (int i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->setStyleSheet(QString::fromLatin1(tileStyle(selection_.contains(i))));
+    add_->setEnabled(!selection_.isEmpty());
 }
 
 QString PhotoLibraryGrid::pathOf(const PhotoAsset& asset)
@@ -64,18 +149,16 @@ QString PhotoLibraryGrid::pathOf(const PhotoAsset& asset)
     return name.isEmpty() ? QString() : PhotoLibrary::shared().folder() + QLatin1Char('/') + name;
 }
 
-QImage PhotoLibraryGrid::decodePicture(const QString& path)
-{
-    return readImageFile(path, ImageDecodeLimits::forPhoto(pictureMaximumSide)).image;
-}
-
 void PhotoLibraryGrid::reload()
 {
     qDeleteAll(tiles_);
     tiles_.clear();
     assets_.clear();
+    selection_.clear();
+    const bool videos = configuration_.filter == PhotoPickerConfiguration::Filter::videos;
+    const QString wanted = videos ? QStringLiteral("video") : QStringLiteral("image");
     for (const PhotoAsset& asset : PhotoLibrary::shared().assets())
-        if (asset.mediaType == QStringLiteral("image") && !pathOf(asset).isEmpty())
+        if (asset.mediaType == wanted && !pathOf(asset).isEmpty())
             assets_.append(asset);
     // Newest first: the index lists them in the order they were added, so
     // pictures of the same date keep the later addition first.
@@ -91,7 +174,9 @@ void PhotoLibraryGrid::reload()
         tile->setCursor(Qt::PointingHandCursor);
         tile->setFixedSize(thumbnailSide, thumbnailSide);
         tile->setIconSize(QSize(thumbnailSide, thumbnailSide));
-        const QImage thumbnail = readImageFile(path, {32, thumbnailSide}).image;
+        const QImage thumbnail = videos ? videoThumbnail(path) : readImageFile(path, {32, thumbnailSide}).image;
+        if (thumbnail.isNull() && videos)
+            tile->setIcon(systemSymbol(QStringLiteral("film"), Qt::gray));
         if (!thumbnail.isNull()) {
             const QImage square = thumbnail.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatioByExpanding,
                                                    Qt::SmoothTransformation);
@@ -99,10 +184,11 @@ void PhotoLibraryGrid::reload()
                                                          (square.height() - thumbnailSide) / 2, thumbnailSide,
                                                          thumbnailSide)));
         }
-        tile->setStyleSheet(QStringLiteral("QToolButton { border: none; background: #1c1c1e; }"));
-        connect(tile, &QToolButton::clicked, this, [this, path] { emit finished(path); });
+        connect(tile, &QToolButton::clicked, this, [this, i] { tileClicked(i); });
         tiles_.append(tile);
     }
+    add_->setVisible(configuration_.selectionLimit != 1);
+    updateSelectionMarks();
     empty_->setVisible(assets_.isEmpty());
     scroll_->setVisible(!assets_.isEmpty());
     columns_ = 0;

@@ -170,7 +170,7 @@ TEST_F(TabBarTest, HomeImageGoesToTheEditorAndClosesTheTabBar)
     KestruneManager::shared().menuState = MenuState::popupMode;
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::magenta);
-    tabBar->homeView->didPickImage(image);
+    tabBar->homeView->importPhoto(image);
     clock().runAll();
     EXPECT_EQ(editor->imageView->image(), image);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -427,7 +427,7 @@ TEST_F(HomeHostTest, APickedImageFromAnotherThreadReachesTheEditorOnTheMainQueue
 {
     HomeViewHostViewController& host = openTabBar();
     const QImage picked = solid(Qt::cyan, 72, 40);
-    std::thread picker([&host, picked] { host.didPickImage(picked); });
+    std::thread picker([&host, picked] { host.importPhoto(picked); });
     picker.join();
     EXPECT_TRUE(tabBarShown());
     clock().runAll();

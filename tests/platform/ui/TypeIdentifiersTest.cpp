@@ -23,6 +23,7 @@ TEST(TypeIdentifiers, ExtensionsForMixedListsOfIdentifiersAndBareExtensions)
          {"png", "jpg", "jpeg", "tiff", "tif", "bmp", "gif", "heic", "heif", "webp"}},
         {"project package", {kProjectPackageType}, {"vlm"}},
         {"movies", {"public.movie"}, {"mp4", "mov", "m4v"}},
+        {"movie kinds", {"com.apple.quicktime-movie", "public.mpeg", "public.mpeg-4"}, {"mov", "qt", "mpg", "mpeg", "mp4"}},
         {"unknown identifier adds nothing", {"org.example.nothing"}, {}},
         {"empty", {}, {}},
     };

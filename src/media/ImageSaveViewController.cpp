@@ -1,0 +1,1 @@
+#include "media/ImageSaveViewController.h"

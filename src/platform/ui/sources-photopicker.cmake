@@ -1,0 +1,2 @@
+vl_sources(PLATFORM PhotoPickerResult.cpp)
+vl_sources(UI ImagePickerViewController.cpp)

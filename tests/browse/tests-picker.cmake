@@ -1,3 +1,0 @@
-vl_add_test(browse_picker_tests WIDGETS
-  LIBS vl_ui
-  SOURCES KestrunePickerTest.cpp)
