@@ -1,6 +1,7 @@
 #include "settings/WelcomeViewController.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent)
 {
@@ -93,19 +93,12 @@ void WelcomeViewController::initVideos()
     if (path.isEmpty())
         return;
     if (!player1) {
-        auto* output = new QVideoWidget(videoView);
-        output->setAspectRatioMode(Qt::KeepAspectRatio);
-        videoView->layout()->addWidget(output);
-        player1 = new QMediaPlayer(this);
-        player1->setVideoOutput(output);
-        player1->setSource(QUrl::fromLocalFile(path));
-        connect(player1, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status != QMediaPlayer::EndOfMedia)
-                return;
-            qInfo("welcome welcomeDidReachEnd1");
-            player1->setPosition(0);
-            player1->play();
-        });
+        auto* loop = new platform::ui::LoopingPlayerView(videoView);
+        videoView->layout()->addWidget(loop);
+        player1 = loop->player();
+        loop->setSource(QUrl::fromLocalFile(path));
+        connect(loop, &platform::ui::LoopingPlayerView::reachedEnd, this,
+                [] { qInfo("welcome welcomeDidReachEnd1"); });
     }
     player1->play();
 }

@@ -87,9 +87,10 @@ KestruneVideoView::KestruneVideoView(QWidget* parent) : QWidget(parent)
     actions->setSpacing(10);
     saveButton = actionButton(QStringLiteral("square.and.arrow.down"), QStringLiteral("Save"), this);
     shareButton = actionButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("Share"), this);
-    editButton = actionButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("Edit"), this);
+    editButton = actionButton(QStringLiteral("square.and.pencil"), QStringLiteral("Edit"), this);
     againButton = actionButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Again"), this);
-    expandButton = actionButton(QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Expand"), this);
+    expandButton = actionButton(QStringLiteral("arrow.up.left.and.down.right.and.arrow.up.right.and.down.left"),
+                                QStringLiteral("Expand"), this);
     copyButton = actionButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy"), this);
     actions->addStretch(1);
     for (QPushButton* button : {saveButton, shareButton, againButton, editButton, expandButton, copyButton})

@@ -99,6 +99,24 @@ TEST_F(KestrunePickerTest, APhotosCancelClosesThePickerWithNothingDelivered)
     EXPECT_TRUE(delegate.photos.isEmpty());
 }
 
+TEST_F(KestrunePickerTest, AnEmbeddedPickerDeliversWithoutClosingTheScreenItLiesIn)
+{
+    addPhoto(solid(Qt::red, 30, 20));
+    platform::ui::PresentationRecorder recorder(true);
+    auto* screen = new QWidget;
+    present(screen);
+    QPointer<QWidget> shown(screen);
+    auto* picker = new KestrunePicker(screen);
+    picker->photoDelegate = &delegate;
+    picker->show();
+    ASSERT_TRUE(picker->photosTab()->tileButton(0));
+    QTest::mouseClick(picker->photosTab()->tileButton(0), Qt::LeftButton);
+    clock().runAll();
+    EXPECT_EQ(delegate.photos.size(), 1);
+    EXPECT_TRUE(recorder.dismissals.isEmpty());
+    EXPECT_TRUE(shown && platform::ui::Presenter::isPresented(shown));
+}
+
 TEST_F(KestrunePickerTest, APhotosItemThatIsNoPictureDeliversNothing)
 {
     platform::ui::PresentationRecorder recorder(true);
