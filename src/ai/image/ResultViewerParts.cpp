@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <array>
@@ -117,17 +119,44 @@ void PictureView::paintEvent(QPaintEvent*)
 
 // Prompt bubble ----------------------------------------------------------------------------
 
-PromptBubble::PromptBubble(QWidget* parent) : QLabel(parent)
+namespace {
+
+// `text` broken into lines of at most `width` pixels; when it takes more than
+// `limit` lines, the last one kept ends in an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int limit)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> spans;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    QStringList lines;
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < spans.size() && i < limit; ++i) {
+        const bool lastKept = i == limit - 1 && spans.size() > limit;
+        QString piece = lastKept ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
+        piece.replace(QChar::LineSeparator, QLatin1Char(' '));
+        lines << (lastKept ? metrics.elidedText(piece.trimmed(), Qt::ElideRight, width) : piece.trimmed());
+    }
+    return lines;
+}
+
+} // namespace
+
+PromptBubble::PromptBubble(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("promptBubble"));
     setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 16));
-    setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,102); border-radius: 14px;"
-                                 " padding: %1px; }")
-                      .arg(padding));
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void PromptBubble::setPrompt(const QString& prompt)
@@ -143,37 +172,35 @@ void PromptBubble::setExpanded(bool expanded)
     refresh();
 }
 
-int PromptBubble::shownLines() const
-{
-    if (prompt_.isEmpty())
-        return 0;
-    const QFontMetrics metrics(font());
-    const int lines = std::max(1, (height() - 2 * padding) / metrics.lineSpacing());
-    return std::min(lines, lineLimit());
-}
+// The bubble takes the width it is given; these only keep layouts from
+// squeezing it to nothing.
+QSize PromptBubble::sizeHint() const { return {480, height()}; }
+QSize PromptBubble::minimumSizeHint() const { return {2 * padding + 40, height()}; }
 
 void PromptBubble::refresh()
 {
-    if (prompt_.isEmpty()) {
-        setText(QString());
-        return;
-    }
-    const QFontMetrics metrics(font());
     const int textWidth = std::max(1, width() - 2 * padding);
-    if (expanded_) {
-        setWordWrap(true);
-        setText(prompt_);
-        // As many lines as the prompt takes at this width, 20 at most.
-        const QRect needed = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20),
-                                                  Qt::TextWordWrap | Qt::AlignLeft, prompt_);
-        const int lines = std::clamp(needed.height() / std::max(1, metrics.lineSpacing()), 1, lineLimit());
-        setFixedHeight(lines * metrics.lineSpacing() + 2 * padding);
-    } else {
-        setWordWrap(false);
-        setText(metrics.elidedText(QString(prompt_).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight,
-                                   textWidth));
-        setFixedHeight(metrics.lineSpacing() + 2 * padding);
-    }
+    // One line shows the whole prompt run together; more keep its line breaks.
+    QString text = prompt_;
+    text.replace(QLatin1Char('\n'), expanded_ ? QChar(QChar::LineSeparator) : QChar(QLatin1Char(' ')));
+    lines_ = prompt_.isEmpty() ? QStringList() : wrappedLines(text, font(), textWidth, lineLimit());
+    const int lineSpacing = QFontMetrics(font()).lineSpacing();
+    setFixedHeight(int(std::max<qsizetype>(1, lines_.size())) * lineSpacing + 2 * padding);
+    update();
+}
+
+void PromptBubble::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 102));
+    painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < lines_.size(); ++i)
+        painter.drawText(padding, padding + i * metrics.lineSpacing() + metrics.ascent(), lines_[i]);
 }
 
 void PromptBubble::mouseReleaseEvent(QMouseEvent* event)
@@ -182,7 +209,7 @@ void PromptBubble::mouseReleaseEvent(QMouseEvent* event)
         emit tapped();
         return;
     }
-    QLabel::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void PromptBubble::contextMenuEvent(QContextMenuEvent* event)
@@ -195,9 +222,10 @@ void PromptBubble::contextMenuEvent(QContextMenuEvent* event)
 
 void PromptBubble::resizeEvent(QResizeEvent* event)
 {
-    QLabel::resizeEvent(event);
-    // The line count and the elision follow the width.
-    refresh();
+    QWidget::resizeEvent(event);
+    // The lines follow the width; a new height does not change them.
+    if (event->size().width() != event->oldSize().width())
+        refresh();
 }
 
 // Action buttons ---------------------------------------------------------------------------

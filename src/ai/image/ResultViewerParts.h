@@ -47,29 +47,35 @@ private:
     bool hidden_ = false;
 };
 
-// The prompt in "Avenir-Light" 16, white on black at 0.4 in a rounded box.
-// Emits `tapped` on a left click and `copyRequested` from its context menu.
-class PromptBubble : public QLabel {
+// The prompt in "Avenir-Light" 16, white on black at 0.4 in a box rounded by
+// 14 with 16 points of padding. Its height follows the lines it shows for its
+// width: as many as the prompt takes, up to 20, while expanded, and one line
+// otherwise; a prompt cut short ends in an ellipsis. Emits `tapped` on a left
+// click and `copyRequested` from its context menu.
+class PromptBubble : public QWidget {
     Q_OBJECT
 public:
     explicit PromptBubble(QWidget* parent = nullptr);
 
     void setPrompt(const QString& prompt);
     const QString& prompt() const { return prompt_; }
-    // 20 lines while expanded, one line (elided) otherwise.
     void setExpanded(bool expanded);
     bool isExpanded() const { return expanded_; }
     int lineLimit() const { return expanded_ ? 20 : 1; }
-    // Lines the bubble shows now for its width.
-    int shownLines() const;
+    // The lines drawn now, at the current width.
+    const QStringList& shownLines() const { return lines_; }
 
     static constexpr int padding = 16;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void tapped();
     void copyRequested();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +85,7 @@ private:
 
     QString prompt_;
     bool expanded_ = true;
+    QStringList lines_;
 };
 
 // An outlined action button: title and symbol in a 150 × 40 frame, grey

@@ -1,5 +1,8 @@
-# The result viewers' shared save-to-file flow and pieces, and the before/after viewer.
+# The result viewers' shared save-to-file flow and pieces, the generated-image
+# viewer and the before/after viewer.
 vl_sources(UI
+  OrvineImageHost.cpp
+  OrvineImageView.cpp
   ResultSaving.cpp
   ResultViewerParts.cpp
   UpscaleImageHost.cpp

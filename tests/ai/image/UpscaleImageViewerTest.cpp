@@ -115,12 +115,12 @@ TEST_F(UpscaleViewerTest, ThePromptBubbleSwitchesLinesOnAClickAndCopiesFromItsMe
     ASSERT_TRUE(bubble->isVisible());
     // A tall picture changes nothing here: the bubble starts at 20 lines.
     EXPECT_TRUE(view.expandPrompt);
-    EXPECT_GT(bubble->shownLines(), 1);
+    EXPECT_GT(bubble->shownLines().size(), 1);
     const int expandedHeight = bubble->height();
 
     QTest::mouseClick(bubble, Qt::LeftButton);
     EXPECT_FALSE(view.expandPrompt);
-    EXPECT_EQ(bubble->shownLines(), 1);
+    EXPECT_EQ(bubble->shownLines().size(), 1);
     EXPECT_LT(bubble->height(), expandedHeight);
     QTest::mouseClick(bubble, Qt::LeftButton);
     EXPECT_TRUE(view.expandPrompt);

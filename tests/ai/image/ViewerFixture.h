@@ -16,6 +16,7 @@
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/hud/PDLProgressHUD.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
@@ -89,6 +90,8 @@ protected:
         options.animated = false;
         platform::ui::Presenter::present(screen, window.get(), options);
         clock().runAll();
+        // Lets the layouts place the screen as the event loop would.
+        QCoreApplication::sendPostedEvents();
     }
 
     // The HUD over `host` and its label text; empty when there is none (or
