@@ -1,7 +1,7 @@
 #include "browse/home/ProjectsViewHost.h"
 
+#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
-#include "ai/image/StandInScreen.h"
 #include "ai/video/ModelManager.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
@@ -45,9 +45,9 @@ void ProjectsViewHost::onCreateVideo()
 
 void ProjectsViewHost::onUpscale()
 {
-    // The upscale screen in its first form: a titled screen over the host.
-    auto* screen = new StandInScreen(QStringLiteral("Upscale"));
-    screen->setAttribute(Qt::WA_DeleteOnClose);
+    auto* screen = new KestruneUpscale();
+    screen->image = KestruneUser::shared().tempImage;
+    screen->imageLoaded = true;
     QPointer<ProjectsViewHost> self(this);
     QPointer<QWidget> shown(screen);
     platform::Dispatch::main([self, shown] {

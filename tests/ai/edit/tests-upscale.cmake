@@ -1,3 +1,13 @@
 vl_add_test(ai_edit_upscale_request_tests
   LIBS vl_core vl_fake_backend
   SOURCES UpscaleRequestTest.cpp)
+vl_add_test(ai_edit_upscale_screen_tests WIDGETS
+  LIBS vl_ui vl_fake_backend
+  SOURCES KestruneUpscaleTest.cpp)
+# The screenshot program over the busy screen, run as a separate process.
+vl_add_test(ai_edit_upscale_screenshot_tests
+  LIBS Qt6::Gui
+  SOURCES UpscaleScreenshotTest.cpp)
+target_compile_definitions(ai_edit_upscale_screenshot_tests PRIVATE
+  VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
+add_dependencies(ai_edit_upscale_screenshot_tests vl_screenshots)
