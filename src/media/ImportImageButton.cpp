@@ -138,8 +138,10 @@ void ImportImageButton::mouseReleaseEvent(QMouseEvent* event)
 void ImportImageButton::dragEnterEvent(QDragEnterEvent* event)
 {
     const QMimeData* data = event->mimeData();
+    // One copy of the list: begin and end must come from the same list.
+    const QStringList formats = data ? data->formats() : QStringList();
     const bool maybePicture =
-        data && (data->hasUrls() || std::any_of(data->formats().cbegin(), data->formats().cend(), [](const QString& f) {
+        data && (data->hasUrls() || std::any_of(formats.cbegin(), formats.cend(), [](const QString& f) {
                      return f.startsWith(QLatin1String("image/"));
                  }));
     if (maybePicture)
