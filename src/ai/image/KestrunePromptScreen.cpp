@@ -5,6 +5,7 @@
 #include "ai/image/TagCloudCollectionViewCell.h"
 #include "app/KestruneManager.h"
 #include "app/notes/HomeVC.h"
+#include "browse/explore/DemoImagesView.h"
 #include "catalogue/KestruneData.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
@@ -577,7 +578,15 @@ void KestrunePromptScreen::onImport()
     presentImagePicker();
 }
 
-void KestrunePromptScreen::onInspiration() { dismissKeyboard(); }
+void KestrunePromptScreen::onInspiration()
+{
+    dismissKeyboard();
+    auto* demos = new DemoImagesView();
+    demos->demoImageCategory = DemoImagesCategory::image;
+    demos->hideButtons = true;
+    demos->delegate = this;
+    platform::ui::Presenter::present(demos, this, popupOptions());
+}
 
 void KestrunePromptScreen::onPromptHistory()
 {

@@ -38,6 +38,7 @@
 #pragma once
 
 #include "ai/image/KestrunePromptFrame.h"
+#include "browse/explore/DemoImagesViewDelegate.h"
 #include "browse/home/KestrunePicker.h"
 #include "widgets/controls/CollectionView.h"
 
@@ -63,7 +64,8 @@ class TagCloudCollectionView;
 class KestrunePromptScreen : public QWidget,
                              public CollectionViewDataSource,
                              public CollectionViewDelegate,
-                             public KestrunePickerDelegate {
+                             public KestrunePickerDelegate,
+                             public DemoImagesViewDelegate {
     Q_OBJECT
 public:
     explicit KestrunePromptScreen(KestrunePromptFrame::Settings settings, QWidget* parent = nullptr);
@@ -174,9 +176,9 @@ public:
     QPushButton* addCancelButton(QWidget* parent);
 
     // Demo picker answers.
-    virtual void demoImagesUsePrompt(const QString& prompt);
-    virtual void demoImagesEdit(const QImage& image, const QString& prompt);
-    virtual void demoImagesOpenEntry(const std::shared_ptr<PDLEntry>& entry);
+    void demoImagesUsePrompt(const QString& prompt) override;
+    void demoImagesEdit(const QImage& image, const QString& prompt) override;
+    void demoImagesOpenEntry(const std::shared_ptr<PDLEntry>& entry) override;
 
     // Member hooks (see the top of this file).
     virtual void startCreate();

@@ -1,5 +1,7 @@
 #include "ai/image/OrvineImageHost.h"
 
+#include "ai/edit/KestruneUpscale.h"
+#include "ai/edit/UpscaleView.h"
 #include "ai/image/KestruneImageDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/OrvineImageView.h"
@@ -49,6 +51,14 @@ void OrvineImageHost::viewDidLoad()
     actions.dismiss = [self] {
         if (self)
             platform::ui::Presenter::dismiss(self, true);
+    };
+    actions.presentUpscale = [self](std::function<void()> closed) {
+        KestruneUpscale* upscale = self ? UpscaleView::present(self) : nullptr;
+        if (!upscale) {
+            closed();
+            return;
+        }
+        QObject::connect(upscale, &QObject::destroyed, [closed] { closed(); });
     };
     view_ = new OrvineImageView(image, prompt, fileURL, std::move(actions), this);
     auto* layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "app/QuennelViewDelegate.h"
+#include "browse/explore/DemoImagesView.h"
 #include "catalogue/KestruneData.h"
 #include "platform/ui/Presenter.h"
 #include "storage/PDLEntry.h"
@@ -393,6 +394,25 @@ TEST_F(KestrunePromptScreenTest, StyleIconsChooseOneStyleAndADemoPromptClearsIt)
     EXPECT_EQ(s.textView->toPlainText(), QStringLiteral("a red fox in snow"));
     for (QPushButton* icon : s.styleIcons)
         EXPECT_DOUBLE_EQ(ViewHelpers::layer(icon)->borderWidth(), 0.0);
+}
+
+TEST_F(KestrunePromptScreenTest, InspirationOpensTheDemoPicturesAndTheirPromptComesBack)
+{
+    RecordingMember& s = show();
+    s.inspirationButton->click();
+    auto* demos = qobject_cast<DemoImagesView*>(platform::ui::Presenter::presentedScreen(&s));
+    ASSERT_NE(demos, nullptr);
+    EXPECT_EQ(demos->demoImageCategory, DemoImagesCategory::image);
+    EXPECT_TRUE(demos->hideButtons);
+    EXPECT_EQ(demos->delegate, static_cast<DemoImagesViewDelegate*>(&s));
+    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(demos), QSize(1500, 1200));
+
+    // The picker closes itself, then hands the prompt to the screen.
+    demos->demoImageUsePrompt(QStringLiteral("a lighthouse at dusk"));
+    clock().runAll();
+    EXPECT_EQ(platform::ui::Presenter::presentedScreen(&s), nullptr);
+    EXPECT_EQ(s.frame().prompt, QStringLiteral("a lighthouse at dusk"));
+    EXPECT_EQ(s.textView->toPlainText(), QStringLiteral("a lighthouse at dusk"));
 }
 
 namespace {

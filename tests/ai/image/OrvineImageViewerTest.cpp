@@ -7,6 +7,7 @@
 // Save exporting the generated picture.
 #include "ViewerFixture.h"
 
+#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneImageDelegate.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/image/OrvineImageView.h"
@@ -136,6 +137,32 @@ TEST_F(OrvineViewerTest, EditIsOfferedOnlyForAPictureKeptAsAProject)
     EXPECT_EQ(titles(with.actionButtons()), always + QStringList{QStringLiteral("Edit")});
     ASSERT_TRUE(with.editButton());
     EXPECT_TRUE(with.editButton()->isVisible());
+}
+
+TEST_F(OrvineViewerTest, UpscaleOpensTheUpscaleScreenOnThePictureOnce)
+{
+    OrvineImageView& view = open(picture(300, 200, Qt::red, Qt::blue), longPrompt);
+    QPushButton* upscale = view.actionButtons().at(2);
+    ASSERT_EQ(upscale->text(), QStringLiteral("Upscale"));
+    QTest::mouseClick(upscale, Qt::LeftButton);
+    clock().runPending();
+    QPointer<KestruneUpscale> screen =
+        qobject_cast<KestruneUpscale*>(platform::ui::Presenter::topmostPresented(host));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->imageLoaded);
+    EXPECT_EQ(screen->image.size(), QSize(300, 200));
+    EXPECT_EQ(screen->image.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_TRUE(view.showUpscale);
+
+    // A second click while it is up opens nothing more; its closing frees the button.
+    QTest::mouseClick(upscale, Qt::LeftButton);
+    clock().runPending();
+    EXPECT_EQ(platform::ui::Presenter::topmostPresented(host), screen.data());
+    platform::ui::Presenter::dismiss(screen, false);
+    clock().runAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen);
+    EXPECT_FALSE(view.showUpscale);
 }
 
 TEST_F(OrvineViewerTest, EditOpensTheProjectClosesTheViewerAndReportsItsRow)
