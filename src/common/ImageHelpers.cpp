@@ -11,6 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -246,4 +247,27 @@ bool isJPG(const QByteArray& data)
 bool isPNG(const QByteArray& data)
 {
     return data.size() >= 5 && uchar(data[0]) == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
+}
+
+QImage dimmedBackdrop(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    // The blur radius is in window points; the small copy is 240 wide
+    // against a window of about 1500.
+    constexpr double blurRadius = 30;
+    constexpr int width = 240, height = 160;
+    constexpr double nominalWindowWidth = 1500;
+    QImage small = picture.convertToFormat(QImage::Format_RGB32)
+                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    small = blurred(small, blurRadius * width / nominalWindowWidth).convertToFormat(QImage::Format_RGB32);
+    std::array<uchar, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = uchar(std::lround(255.0 * (0.4 * c / 255.0 + 0.1)));
+    for (int y = 0; y < small.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
+    }
+    return small;
 }

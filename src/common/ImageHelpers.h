@@ -37,6 +37,13 @@ QImage inverted(const QImage& image);
 // spreads past the edges is cut off); the source itself when that fails.
 QImage blurred(const QImage& image, double radius);
 
+// The dim, blurred backdrop the full-screen viewers paint behind a picture:
+// the picture stretched to 240 x 160, blurred by 30 points of a window about
+// 1500 wide, brightness -0.5 and contrast 0.4 (every channel c becomes
+// 0.4·c + 0.1). Stretched over the window, the blur of the small copy stands
+// for the blur of the whole. Null for a null picture.
+QImage dimmedBackdrop(const QImage& picture);
+
 // Scaled to fit inside `target`, whole points.
 QImage aspectFitted(const QImage& image, const QSizeF& target);
 // Exactly `target`, filled by the image centred and cropped.

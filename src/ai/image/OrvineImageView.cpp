@@ -2,6 +2,7 @@
 
 #include "ai/image/KestruneUser.h"
 #include "ai/image/ResultViewerParts.h"
+#include "common/ImageHelpers.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ShareSheet.h"
@@ -24,7 +25,7 @@ OrvineImageView::OrvineImageView(QImage image, QString prompt, std::optional<QUr
       fontSize(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad ? 16 : 14)
 {
     setObjectName(QStringLiteral("OrvineImageView"));
-    backdrop_ = makeBackdrop(this->image);
+    backdrop_ = dimmedBackdrop(this->image);
     build();
 }
 

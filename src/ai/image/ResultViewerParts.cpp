@@ -15,14 +15,12 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-#include <array>
 #include <cmath>
 
 namespace result_viewer {
 
 namespace {
 
-constexpr double backdropBlurRadius = 30;
 const QColor symbolColour(255, 255, 255, 153);
 constexpr int symbolSize = 22;
 
@@ -38,28 +36,6 @@ QToolButton* symbolButton(const QString& symbol, QWidget* parent)
 }
 
 } // namespace
-
-QImage makeBackdrop(const QImage& picture)
-{
-    if (picture.isNull())
-        return {};
-    // The blur radius is in window points; the small copy is 240 wide
-    // against a window of about 1500.
-    constexpr int width = 240, height = 160;
-    constexpr double nominalWindowWidth = 1500;
-    QImage small = picture.convertToFormat(QImage::Format_RGB32)
-                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    small = blurred(small, backdropBlurRadius * width / nominalWindowWidth).convertToFormat(QImage::Format_RGB32);
-    std::array<uchar, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = uchar(std::lround(255.0 * (0.4 * c / 255.0 + 0.1)));
-    for (int y = 0; y < small.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
-        for (int x = 0; x < small.width(); ++x)
-            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
-    }
-    return small;
-}
 
 void paintBackdrop(QWidget* widget, const QImage& backdrop)
 {

@@ -17,11 +17,6 @@ class QToolButton;
 
 namespace result_viewer {
 
-// The picture stretched over `size`, blurred by 30 points, brightness -0.5
-// and contrast 0.4 (every channel c becomes 0.4·c + 0.1). Made from a small
-// copy: stretched over the window, its blur stands for the blur of the whole.
-QImage makeBackdrop(const QImage& picture);
-
 // Paints `backdrop` stretched over `widget` (nothing for a null image).
 void paintBackdrop(QWidget* widget, const QImage& backdrop);
 

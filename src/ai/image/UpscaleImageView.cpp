@@ -2,6 +2,7 @@
 
 #include "ai/image/KestruneUser.h"
 #include "ai/image/ResultViewerParts.h"
+#include "common/ImageHelpers.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
@@ -23,7 +24,7 @@ UpscaleImageView::UpscaleImageView(QImage image, QString prompt, std::optional<Q
       onSaveMac(std::move(onSaveMac)), dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("UpscaleImageView"));
-    backdrop_ = makeBackdrop(this->image);
+    backdrop_ = dimmedBackdrop(this->image);
     build();
 }
 

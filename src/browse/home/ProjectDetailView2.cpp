@@ -36,7 +36,6 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-#include <array>
 
 namespace {
 
@@ -60,30 +59,6 @@ QString outlinedButtonStyle(const QString& colour)
                           " border-radius: 20px; padding: 0 12px; }"
                           "QPushButton:hover { background: rgba(255,255,255,20); }")
         .arg(colour);
-}
-
-// The backdrop: the photo, stretched, blurred by 30 points, brightness -0.5
-// and contrast 0.4 (so every channel c becomes 0.4·c + 0.1). It is made once
-// per photo on a small copy: stretched over the screen, the blur of the small
-// copy stands for the blur of the whole.
-QImage makeBackdrop(const QImage& photo)
-{
-    if (photo.isNull())
-        return {};
-    constexpr int width = 240, height = 160;
-    constexpr double nominalScreenWidth = 1500;
-    QImage small = photo.convertToFormat(QImage::Format_RGB32)
-                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    small = blurred(small, imageBlurRadius * width / nominalScreenWidth).convertToFormat(QImage::Format_RGB32);
-    std::array<uchar, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[c] = uchar(std::lround(255.0 * (0.4 * c / 255.0 + 0.1)));
-    for (int y = 0; y < small.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
-        for (int x = 0; x < small.width(); ++x)
-            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
-    }
-    return small;
 }
 
 } // namespace
@@ -438,7 +413,7 @@ void ProjectDetailView2::applyLoad(const QString& fileURL, const QImage& photo,
     shownFileURL_ = fileURL;
     // A package without a photo shows an empty picture, never the previous one.
     image = photo;
-    backdrop_ = makeBackdrop(photo);
+    backdrop_ = dimmedBackdrop(photo);
     // Without readable image properties there is no prompt to show.
     prompt = loadedPrompt.value_or(QString());
     expandPrompt = photo.width() <= 0 || photo.height() <= 0
