@@ -231,6 +231,8 @@ int main(int argc, char** argv)
     w.add("styleTypeIcon1.png", [] { return icon(128, QStringLiteral("styleTypeIcon1.png")); });
     w.add("tap_to_import2.jpg", [] { return importPlaceholder(1024, 1024, false); });
     w.add("tap_to_import2_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
+    w.add("import_video_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
+    w.add("outpaint1.png", [] { return landscape(1024, 1024, 31, TimeOfDay::day); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
         const QString lut = row.value("LUTPath");

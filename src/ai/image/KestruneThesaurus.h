@@ -1,20 +1,42 @@
-// The thesaurus screen. This first form takes a word typed by the user; the
-// chosen word goes to the delegate and the screen dismisses itself.
+// The thesaurus screen: a search field over the results table. As the user
+// types, the table looks the word up and lists it with its synonyms; a click
+// on a row hands that word to the delegate and the screen closes. Escape or
+// the close button close it too.
 #pragma once
 
-#include "ai/image/StandInScreen.h"
+#include "browse/explore/ResultsViewController.h"
+
+#include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 class ThesaurusDelegate;
 
-class KestruneThesaurus : public StandInScreen {
+class KestruneThesaurus : public QWidget, public ThesaurusResultDelegate {
     Q_OBJECT
 public:
     explicit KestruneThesaurus(QWidget* parent = nullptr);
+    ~KestruneThesaurus() override;
+
     ThesaurusDelegate* delegate = nullptr;
 
-    // Hands `word` to the delegate, then dismisses on the main queue.
-    void didSelectWord(const QString& word);
+    ResultsViewController* resultsViewController = nullptr;
+    // The search field (placed into `searchView`).
+    QLineEdit* searchBar = nullptr;
+    QWidget* searchView = nullptr;
+    QWidget* navBar = nullptr;
+    QPushButton* closeButton = nullptr;
 
-    QLineEdit* wordField = nullptr;
+    // A row was chosen: the word goes to the delegate, and the screen closes
+    // on the next turn of the main queue.
+    void didSelectWord(const QString& word) override;
+    void onClose();
+    void onEscapeWithSender();
+
+    bool prefersStatusBarHidden() const { return true; }
+    bool prefersHomeIndicatorAutoHidden() const { return true; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

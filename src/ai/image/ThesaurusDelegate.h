@@ -6,5 +6,5 @@
 class ThesaurusDelegate {
 public:
     virtual ~ThesaurusDelegate() = default;
-    virtual void copyWord(const QString& word) = 0;
+    virtual void wordSelected(const QString& word) = 0;
 };

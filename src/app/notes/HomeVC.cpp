@@ -489,7 +489,7 @@ void HomeVC::onThesaurus()
     presentSheet(thesaurus);
 }
 
-void HomeVC::copyWord(const QString& word)
+void HomeVC::wordSelected(const QString& word)
 {
     platform::debugLog(word + QStringLiteral(" copied to clipboard"));
     platform::ui::Pasteboard::general().setString(word);

@@ -96,7 +96,7 @@ public:
 
     void noteEdited(const NoteIndexPath& indexPath, const QString& title, const QString& body) override;
     void noteCreated(const std::shared_ptr<Note>& note) override;
-    void copyWord(const QString& word) override;
+    void wordSelected(const QString& word) override;
     void showCopiedAlert(const QString& word);
 
     // The alerts while they are shown (tests).

@@ -187,7 +187,7 @@ void NewNoteVC::onThesaurus()
     platform::ui::Presenter::present(thesaurus, this, options);
 }
 
-void NewNoteVC::copyWord(const QString& word)
+void NewNoteVC::wordSelected(const QString& word)
 {
     platform::debugLog(word + QStringLiteral(" copied to clipboard"));
     platform::ui::Pasteboard::general().setString(word);

@@ -62,7 +62,7 @@ public:
     void saveNote();
     bool textFieldShouldReturn(QLineEdit* textField);
 
-    void copyWord(const QString& word) override;
+    void wordSelected(const QString& word) override;
     void showCopiedAlert(const QString& word);
     // The copied-word alert while it is shown (tests).
     QPointer<PDLAlertController> copiedAlert;

@@ -136,7 +136,7 @@ TEST_F(NoteEditorTest, theEditorsThesaurusWordIsCopiedNotInserted)
     home.openNote({0, 0});
     NewNoteVC* editor = presentedEditor();
     ASSERT_NE(editor, nullptr);
-    editor->copyWord(QStringLiteral("cerulean"));
+    editor->wordSelected(QStringLiteral("cerulean"));
     EXPECT_EQ(platform::ui::Pasteboard::general().string(), QStringLiteral("cerulean"));
     clock().advance(0.5);
     ASSERT_FALSE(editor->copiedAlert.isNull());

@@ -1,0 +1,2 @@
+vl_sources(CORE RemixRequest.cpp)
+vl_sources(UI KestruneRemix.cpp)

@@ -1,0 +1,3 @@
+vl_add_test(ai_image_history_thesaurus_tests WIDGETS
+  LIBS vl_ui
+  SOURCES KestrunePromptHistoryTest.cpp)

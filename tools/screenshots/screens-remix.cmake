@@ -1,0 +1,2 @@
+# The remix screen, idle and busy, and the thesaurus.
+vl_screenshot_screens(registerRemixScreens RemixScreens.cpp)
