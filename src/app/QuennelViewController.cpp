@@ -2,6 +2,7 @@
 
 #include "ai/image/KestruneController.h"
 #include "ai/screens/CreateVideoViewHost.h"
+#include "ai/screens/KestruneVideo.h"
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
@@ -280,6 +281,26 @@ void QuennelViewController::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
     if (quennelViewDelegate && entry)
         quennelViewDelegate->openDocumentAtURL(entry->fileURL);
+}
+
+void QuennelViewController::createVideo(const QImage& image)
+{
+    QPointer<QuennelViewController> self(this);
+    platform::Dispatch::main([self, image] {
+        if (!self)
+            return;
+        auto* screen = new KestruneVideo();
+        screen->delegate = self;
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::overFullScreen;
+        options.preferredContentSize = kPopupContentSize;
+        options.animated = false;
+        const QPointer<KestruneVideo> video(screen);
+        platform::ui::Presenter::present(screen, self, options, [video, image] {
+            if (video && !image.isNull())
+                video->setImageIfIdle(image);
+        });
+    });
 }
 
 void QuennelViewController::closeBrowser() { platform::ui::Presenter::dismiss(this, false); }

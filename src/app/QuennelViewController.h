@@ -104,8 +104,10 @@ public:
     void useImage(const QImage& image, const QString& prompt) override;
     void openProject(const std::shared_ptr<PDLEntry>& entry) override;
     QSize toggleWindowSize() override { return fitPreferredContentSize(); }
-    // KestruneDelegate and ProjectDelegate alike: not taken up here.
-    void createVideo(const QImage&) override {}
+    // KestruneDelegate and ProjectDelegate alike: opens the image-to-video
+    // screen over the tab bar (full screen, popup size, on the main queue)
+    // and hands it the image, when there is one, once it is shown.
+    void createVideo(const QImage& image) override;
     // ProjectDelegate: closing dismisses the tab bar (or what it presents)
     // without animation; the other requests are not taken up here.
     void closeBrowser() override;

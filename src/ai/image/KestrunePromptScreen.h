@@ -155,7 +155,7 @@ public:
     // Frame steps.
     void updateAspectButtons();
     void setupStylesBar();
-    void loadIdeas();
+    virtual void loadIdeas();
     void setupIdeasCloud();
     void highlightStyleIcon(int tag);
     void presentImagePicker();

@@ -1,1 +1,1 @@
-vl_sources(UI KestruneVideo.cpp)
+vl_sources(UI KestruneVideo.cpp KestruneVideoLogic.cpp)
