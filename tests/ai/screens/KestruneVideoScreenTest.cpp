@@ -426,6 +426,36 @@ TEST_F(KestruneVideoScreenTest, CancelStopsTheRunwayPollingAndShowsTheStartImage
     EXPECT_EQ(requestsTo("get_video_runway"), 1) << "no poll after cancel";
 }
 
+TEST_F(KestruneVideoScreenTest, LeavingTheScreenEndsTheBusyStateButTheRunwayJobRunsOnToItsVideo)
+{
+    script.add("create_video_runway", {result(QJsonObject{{"response", QJsonObject{{"id", "task-3"}}}})});
+    script.add("get_video_runway",
+               {runwayStatus("RUNNING"), runwayStatus("SUCCEEDED", {{"output", QJsonArray{videoUrl()}}})});
+    KestruneVideo* screen = openWithImage();
+    screen->onDuration2();
+    create(screen);
+    ASSERT_TRUE(settle([&] { return stored(RunwayVideoJob::generationStatusKey) == "RUNNING"; }));
+    ASSERT_TRUE(isBusy(screen));
+
+    screen->hide();
+    clock().runPending();
+    clock().runPending();
+    expectIdle(screen);
+    EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "NONE");
+    EXPECT_EQ(stored(RunwayVideoJob::generationIdKey), "");
+
+    // Shown again, nothing marks the runway job as running here.
+    screen->show();
+    clock().advance(0.1);
+    EXPECT_FALSE(screen->logic().isBusy());
+
+    // The job was not cancelled: its next poll brings the video.
+    clock().advance(5.0);
+    ASSERT_TRUE(settle([&] { return screen->logic().state() == KestruneVideoLogic::State::showingVideo; }));
+    EXPECT_EQ(requestsTo("get_video_runway"), 2);
+    EXPECT_EQ(documentsVideos().size(), 1);
+}
+
 TEST_F(KestruneVideoScreenTest, AJobTheModelRunsShowsBusyOnOpeningAndAnotherCreateMeetsTheAlert)
 {
     manager().setIsLoading(true);
