@@ -6,51 +6,28 @@
 // the canvas has to show.
 #pragma once
 
-#include "model/ElementState.h"
-#include "model/ElementStateStore.h"
-#include "model/UndoRedoStep.h"
-
-#include <QList>
-#include <QUuid>
-
-#include <optional>
+#include "model/ElementStepLog.h"
 
 class SessionManager;
 
-class ElementStore : public ElementStateStore {
+// The steps, the set and the stacks are the shared ElementStepLog's; this
+// store adds the session write and the full reset.
+class ElementStore : public ElementStepLog {
 public:
-    using Step = UndoRedoStep<ElementState>;
-
     // The application's store, writing to `SessionManager::shared()`.
     static ElementStore& shared();
     static void resetShared();
 
     explicit ElementStore(SessionManager& session);
+    ~ElementStore() override = default;
 
-    // Replaces or inserts `newState` by its id; records a step unless
-    // `silent`; writes the set to the session unless `changeType` is imageData.
-    void update(const ElementState& newState, bool silent, StateChangeType changeType) override;
-    // Removes the member equal to `removed`; records an elementDelete step
-    // unless `silent`; writes the set to the session.
-    void deleteState(const ElementState& removed, bool silent) override;
-    const ElementStateSet& states() const override { return state; }
-    // Replays the top undo step and pushes its reverse onto the redo stack.
-    void undo();
-    // Replays the top redo step and pushes its reverse onto the undo stack.
-    void redo();
     // Empties both stacks and the set, and writes the empty set to the session.
     void reset();
 
-    // The common body of undo and redo.
-    void moveStep(QList<Step>& source, QList<Step>& target);
-    // Brings the set back to the step's old value.
-    void applyStep(const Step& step);
-
-    ElementStateSet state;
-    std::optional<QUuid> lastStateID;
-    // Last element on top; no depth limit.
-    QList<Step> undoStack;
-    QList<Step> redoStack;
+protected:
+    // Writes the set to the session after every change except one of the
+    // base photo's properties (imageData).
+    void stateChanged(StateChangeType changeType) override;
 
 private:
     void writeSession();

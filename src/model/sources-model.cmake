@@ -1,6 +1,7 @@
 vl_sources(CORE
   BlurTypeApplication.cpp
   ElementState.cpp
+  ElementStepLog.cpp
   ElementStore.cpp
   ImagePropertyOperations.cpp
   OEElementProperties.cpp
