@@ -7,6 +7,7 @@
 // reflectionNormal a normal map, and so on. A name in an icon column gets a
 // generated icon. Every look-up table must have a recipe below, so a new
 // preset row cannot silently ship an identity grade.
+#include "EditCanvases.h"
 #include "Hero.h"
 #include "Painters.h"
 #include "Portraits.h"
@@ -233,6 +234,13 @@ int main(int argc, char** argv)
     w.add("tap_to_import2_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
     w.add("import_video_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
     w.add("outpaint1.png", [] { return landscape(1024, 1024, 31, TimeOfDay::day); });
+    // The AI edit tools: the mask editor's grid and its transparent snapshot
+    // canvas (its 2048-pixel side sets the snapshot's area and scale), the
+    // analyze placeholder and the expand arrows.
+    w.add("mask_background.png", [] { return edit_canvases::maskBackground(2048, 32); });
+    w.add("image_canvas.png", [] { return edit_canvases::transparentCanvas(2048); });
+    w.add("rocket_launch.png", [] { return edit_canvases::rocketLaunch(1024); });
+    w.add("expand_arrows.png", [] { return edit_canvases::expandArrows(256); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
         const QString lut = row.value("LUTPath");
