@@ -1,1 +1,2 @@
 vl_sources(CORE ImageEditElementStore.cpp)
+vl_sources(UI KestruneImageEdit.cpp)
