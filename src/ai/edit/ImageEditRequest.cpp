@@ -1,0 +1,163 @@
+#include "ai/edit/ImageEditRequest.h"
+
+#include "common/StringHelpers.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+#include "platform/net/ImageDownload.h"
+#include "settings/KestruneAnalytics.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+
+// The running request is the one whose token equals `current`; every stage
+// checks its own token before it goes on.
+struct ImageEditRequest::State {
+    quint64 current = 0; // 0: none running
+    quint64 issued = 0;
+    Completion completion;
+};
+
+namespace {
+
+using State = ImageEditRequest::State;
+using Outcome = ImageEditRequest::Outcome;
+
+bool isCurrent(const std::weak_ptr<State>& weak, quint64 token)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    return state && state->current == token;
+}
+
+void finish(const std::weak_ptr<State>& weak, quint64 token, const ImageEditRequest::Result& result)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    if (!state || state->current != token)
+        return;
+    state->current = 0;
+    const ImageEditRequest::Completion completion = std::move(state->completion);
+    state->completion = {};
+    if (completion)
+        completion(result);
+}
+
+ImageEditRequest::Result outcome(Outcome kind)
+{
+    ImageEditRequest::Result result;
+    result.outcome = kind;
+    return result;
+}
+
+void handleDownload(const std::weak_ptr<State>& weak, quint64 token, const platform::ImageDownloadResult& download)
+{
+    if (!isCurrent(weak, token))
+        return;
+    if (!download.hasData()) {
+        finish(weak, token, outcome(Outcome::noData));
+        return;
+    }
+    if (download.outcome != platform::ImageDownloadOutcome::picture || download.image.isNull()) {
+        finish(weak, token, outcome(Outcome::noPicture));
+        return;
+    }
+    ImageEditRequest::Result done = outcome(Outcome::edited);
+    done.picture = download.image;
+    finish(weak, token, done);
+}
+
+void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply)
+{
+    if (!isCurrent(weak, token)) {
+        platform::debugLog(QStringLiteral("image edit reply of a cancelled or older request dropped"));
+        return;
+    }
+    if (!reply.ok()) {
+        platform::debugLog(QStringLiteral("image edit error: ") + reply.error->localizedDescription());
+        ImageEditRequest::Result failed = outcome(Outcome::failed);
+        failed.error = reply.error;
+        finish(weak, token, failed);
+        return;
+    }
+    const std::optional<QUrl> url = ImageEditRequest::resultUrl(reply.data);
+    if (!url) {
+        finish(weak, token, outcome(Outcome::unparsable));
+        return;
+    }
+    KestruneAnalytics::shared().trackDalle();
+    platform::ImageDownload::fetch(*url, [weak, token](const platform::ImageDownloadResult& download) {
+        handleDownload(weak, token, download);
+    });
+}
+
+} // namespace
+
+ImageEditRequest::ImageEditRequest() : state_(std::make_shared<State>()) {}
+
+ImageEditRequest::~ImageEditRequest() = default;
+
+std::optional<QString> ImageEditRequest::pngDataUrl(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || png.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(png.toBase64());
+}
+
+std::optional<QJsonObject> ImageEditRequest::requestData(const QImage& image, const QString& prompt)
+{
+    const std::optional<QString> url = pngDataUrl(image);
+    if (!url)
+        return std::nullopt;
+    return QJsonObject{
+        {QStringLiteral("prompt"), stripPromptComments(prompt)},
+        {QStringLiteral("image_url"), *url},
+    };
+}
+
+std::optional<QUrl> ImageEditRequest::resultUrl(const QJsonValue& result)
+{
+    const QJsonValue response = result.toObject().value(QStringLiteral("response"));
+    if (!response.isArray())
+        return std::nullopt;
+    const QJsonArray list = response.toArray();
+    if (list.isEmpty() || !list.first().isObject())
+        return std::nullopt;
+    const QJsonValue address = list.first().toObject().value(QStringLiteral("url"));
+    if (!address.isString())
+        return std::nullopt;
+    const QString text = address.toString();
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+void ImageEditRequest::start(const QImage& image, const QString& prompt, Completion completion)
+{
+    const quint64 token = ++state_->issued;
+    state_->current = token;
+    state_->completion = std::move(completion);
+    const std::weak_ptr<State> weak = state_;
+
+    const std::optional<QJsonObject> data = requestData(image, prompt);
+    if (!data) {
+        platform::debugLog(QStringLiteral("image edit: the picture could not be encoded"));
+        platform::Dispatch::main([weak, token] { finish(weak, token, outcome(Outcome::notEncoded)); });
+        return;
+    }
+    platform::Services::current().callables().call(
+        QString::fromLatin1(callableName), *data,
+        [weak, token](const platform::CallableResult& reply) { handleReply(weak, token, reply); });
+}
+
+void ImageEditRequest::cancel()
+{
+    state_->current = 0;
+    state_->completion = {};
+}
+
+bool ImageEditRequest::isRunning() const { return state_->current != 0; }

@@ -1,0 +1,50 @@
+#include "ai/edit/KestruneReplace.h"
+
+#include "common/SharedConstants.h"
+
+namespace {
+
+KestrunePromptFrame::Settings replaceSettings()
+{
+    KestrunePromptFrame::Settings settings;
+    settings.startText = QString::fromLatin1(KestruneReplace::startText);
+    settings.promptLimit = MaskedEditScreen::promptLimit;
+    settings.createButtonTitle = QStringLiteral("REPLACE");
+    settings.busyTitles = KestruneReplace::busyTitles();
+    return settings;
+}
+
+MaskedEditScreen::Look replaceLook()
+{
+    const GradientCGColors& accent = violetGradientCGColors();
+    MaskedEditScreen::Look look;
+    look.title = QStringLiteral("REPLACE");
+    look.missingPrompt = QStringLiteral("Replace requires a prompt!");
+    look.infoTitle = QStringLiteral("Replace");
+    look.infoMessage = QStringLiteral("Erase what you want, then describe the full new image.\n\n"
+                                      "Examples: replace hair, dress, hat, sofa, chair, etc.");
+    look.accent = accent[0];
+    look.accentEnd = accent[1];
+    look.overlay = QColor::fromRgbF(0.0f, 0.1f, 0.5f, 0.3f);
+    look.editMode = ImageEditMode::replace;
+    look.demoButtons = true;
+    return look;
+}
+
+} // namespace
+
+const char* const KestruneReplace::startText = "Erase what you want, then describe the full new image...";
+
+QStringList KestruneReplace::busyTitles()
+{
+    return {QStringLiteral("Drag the dream into existence..."), QStringLiteral("Shape-shifting..."),
+            QStringLiteral("Elevating the norm..."),           QStringLiteral("Reversing polarity..."),
+            QStringLiteral("Internal incoherence..."),         QStringLiteral("Atmospheric disturbance...")};
+}
+
+KestruneReplace::KestruneReplace(QWidget* parent) : MaskedEditScreen(replaceSettings(), replaceLook(), parent)
+{
+    setObjectName(QStringLiteral("KestruneReplace"));
+}
+
+KestruneReplace::~KestruneReplace() = default;

@@ -1,0 +1,390 @@
+#include "ai/edit/MaskedEditScreen.h"
+
+#include "ai/edit/KestruneUpscale.h"
+#include "ai/image/KestruneDelegate.h"
+#include "ai/image/KestruneImageView.h"
+#include "app/KestruneManager.h"
+#include "app/QuennelViewController.h"
+#include "browse/explore/DemoImagesView.h"
+#include "common/ImageHelpers.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/FontSubstitution.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/Presenter.h"
+#include "widgets/feedback/alerts/PDLAlertAction.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
+#include "widgets/feedback/helpers/ButtonHelpers.h"
+#include "widgets/feedback/helpers/ViewHelpers.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize kPopupSize(1500, 1200);
+constexpr QSize kDemoSize(1000, 890);
+constexpr int kCancelSide = 80;
+
+platform::ui::PresentationOptions sheet(QSize size)
+{
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = size;
+    options.animated = false;
+    return options;
+}
+
+} // namespace
+
+const char* const MaskedEditScreen::errorMessage = "Unable to process request.";
+const char* const MaskedEditScreen::limitText = "1000 char limit";
+
+MaskedEditScreen::MaskedEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent)
+    : KestrunePromptScreen(std::move(settings), parent), look_(std::move(look))
+{
+    // Prompts go out without styles or ideas, in any shape.
+    for (QWidget* unused : QList<QWidget*>{landscapeButton, portraitButton, squareButton, landscapeButton2,
+                                           portraitButton2, stylesLabel, stylesView, ideasLabel, promptsView,
+                                           promptCountLabel, expandWindowButton})
+        unused->hide();
+
+    imageView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    imageView->setFixedHeight(640);
+    imageView->installEventFilter(this);
+
+    editButton = new QPushButton(QStringLiteral("EDIT MASK"), homeContentView);
+    editButton->setObjectName(QStringLiteral("editButton"));
+    editButton->setMinimumSize(160, 44);
+    infoButton = new QPushButton(QStringLiteral("?"), homeContentView);
+    infoButton->setObjectName(QStringLiteral("infoButton"));
+    infoButton->setFixedSize(44, 44);
+    for (QPushButton* button : {editButton, infoButton})
+        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #222; border-radius: 8px; }"));
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(editButton);
+    row->addSpacing(16);
+    row->addWidget(infoButton);
+    row->addStretch(1);
+    if (auto* page = qobject_cast<QVBoxLayout*>(homeContentView->layout()))
+        page->insertLayout(page->indexOf(importButton) + 1, row);
+    connect(editButton, &QPushButton::clicked, this, &MaskedEditScreen::onEditImage);
+    connect(infoButton, &QPushButton::clicked, this, &MaskedEditScreen::onInfo);
+
+    // The limit label of these screens reads "1000 char limit" whatever the limit.
+    std::function<void()> shown = frame().changed;
+    frame().changed = [this, shown] {
+        if (shown)
+            shown();
+        if (frame().limitLabelVisible() && !frame().promptErrorVisible())
+            promptErrorLabel->setText(QString::fromLatin1(limitText));
+    };
+}
+
+MaskedEditScreen::~MaskedEditScreen() = default;
+
+void MaskedEditScreen::viewDidLoad()
+{
+    KestrunePromptScreen::viewDidLoad();
+    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    viewTitle->setText(look_.title);
+    QFont title = viewTitle->font();
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    viewTitle->setFont(title);
+    viewTitle->setStyleSheet(QStringLiteral("color: %1;").arg(look_.accent.name()));
+    ButtonHelpers::setKern(createButton, frame().settings().createButtonTitle, 3);
+    setImageImportEnabled(true);
+    showImage(imageLoaded ? image
+                          : platform::Resources::shared().image(QStringLiteral("tap_to_import2_drop.jpg")));
+    ViewHelpers::addBlurBackground(bottomView, ViewHelpers::BlurStyle::systemUltraThinMaterialDark);
+    closeButton->setVisible(platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad);
+    ViewHelpers::addGradientBorder(createButton, {look_.accent, look_.accentEnd}, 90, 24);
+    showFrameState();
+}
+
+bool MaskedEditScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imageView) {
+        if (event->type() == QEvent::Resize)
+            showImage(shown_);
+        // Once a picture is in, a click on it no longer opens the picker;
+        // the import button still does.
+        if (imageLoaded && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+            return true;
+    }
+    return KestrunePromptScreen::eventFilter(watched, event);
+}
+
+// The picture over the grid of "mask_background", so transparent parts show.
+void MaskedEditScreen::showImage(const QImage& picture)
+{
+    shown_ = picture;
+    if (picture.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
+        imageView->setPixmap(QPixmap());
+        return;
+    }
+    const qreal ratio = imageView->devicePixelRatioF();
+    const QImage fitted = picture.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage composed(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    if (imageLoaded) {
+        const QImage grid = platform::Resources::shared().image(QStringLiteral("mask_background"));
+        if (!grid.isNull())
+            painter.drawImage(composed.rect(), grid);
+    }
+    painter.drawImage(0, 0, fitted);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(composed);
+    pixmap.setDevicePixelRatio(ratio);
+    imageView->setPixmap(pixmap);
+}
+
+QImage MaskedEditScreen::squared(const QImage& picture)
+{
+    const QImage fitted = aspectFitted(picture, QSizeF(squareSide, squareSide));
+    if (fitted.isNull())
+        return {};
+    const QSizeF size = fitted.deviceIndependentSize();
+    const double horizontal = std::max(0.0, (squareSide - size.width()) * 0.5);
+    const double vertical = std::max(0.0, (squareSide - size.height()) * 0.5);
+    if (horizontal > 0 || vertical > 0)
+        return padded(fitted, vertical, horizontal, vertical, horizontal);
+    return fitted;
+}
+
+void MaskedEditScreen::setImportedImage(const QImage& picture)
+{
+    const QImage square = squared(picture);
+    if (square.isNull())
+        return;
+    maskImage = QImage();
+    originalImage = square;
+    image = square;
+    imageLoaded = true;
+    showImage(image);
+}
+
+void MaskedEditScreen::importImage(const QImage& picture) { setImportedImage(picture); }
+
+// ---- the mask editor ---------------------------------------------------------------------
+
+void MaskedEditScreen::onEditImage()
+{
+    if (!imageLoaded)
+        return;
+    auto* editor = new KestruneImageEdit();
+    editor->image = originalImage;
+    editor->delegate = this;
+    editor->imageEditMode = look_.editMode;
+    if (!maskImage.isNull())
+        editor->maskImage = maskImage;
+    platform::ui::Presenter::present(editor, this, sheet(kPopupSize));
+}
+
+void MaskedEditScreen::imageEditDidFinish(const QImage& snapshot, const QImage& mask)
+{
+    dismissKeyboard();
+    scrollToTop();
+    image = snapshot;
+    imageLoaded = true;
+    maskImage = mask;
+    showImage(image);
+}
+
+void MaskedEditScreen::imageEditDidCancel()
+{
+    scrollToTop();
+    dismissKeyboard();
+}
+
+void MaskedEditScreen::scrollToTop()
+{
+    if (homeScrollView)
+        homeScrollView->verticalScrollBar()->setValue(0);
+}
+
+// ---- create ------------------------------------------------------------------------------
+
+void MaskedEditScreen::startCreate()
+{
+    // Without an import there is nothing to send (no placeholder ever goes out).
+    if (!imageLoaded || image.isNull()) {
+        presentLoadImageAlert();
+        frame().reject(QString());
+        return;
+    }
+    const QString prompt = frame().validatedPrompt(promptText());
+    if (prompt.isEmpty()) {
+        frame().reject(look_.missingPrompt);
+        return;
+    }
+    dismissKeyboard();
+    frame().accept(prompt);
+}
+
+void MaskedEditScreen::presentLoadImageAlert()
+{
+    auto* alert = new PDLAlertController(QStringLiteral("Load Image"), QStringLiteral("Import image or take selfie first!"));
+    alert->dismissWithBackgroudTouch = true;
+    alert->addAction(new PDLAlertAction(platform::ui::localizedString(QStringLiteral("Ok")), PDLAlertActionStyle::cancel));
+    alert->present(this, true);
+}
+
+void MaskedEditScreen::startRequest()
+{
+    setTabBarHidden(true);
+    ViewHelpers::addColorOverlay(this, look_.accent, look_.accentEnd, look_.overlay);
+    QPushButton* cancel = addCancelButton(this);
+    cancel->setGeometry(width() / 2 - kCancelSide / 2, int(height() * 0.75) - kCancelSide / 2, kCancelSide,
+                        kCancelSide);
+    cancel->raise();
+    QPointer<MaskedEditScreen> self(this);
+    request_.start(image, frame().prompt, [self](const ImageEditRequest::Result& result) {
+        if (self)
+            self->showResult(result);
+    });
+}
+
+void MaskedEditScreen::showResult(const ImageEditRequest::Result& result)
+{
+    switch (result.outcome) {
+    case ImageEditRequest::Outcome::edited: {
+        auto* viewer = new KestruneImageView();
+        viewer->image = result.picture;
+        viewer->prompt = frame().prompt;
+        viewer->delegate = this;
+        platform::ui::Presenter::present(viewer, this, sheet(kPopupSize));
+        finishGeneration();
+        return;
+    }
+    case ImageEditRequest::Outcome::failed:
+    case ImageEditRequest::Outcome::notEncoded:
+        finishGeneration();
+        presentErrorAlert();
+        return;
+    case ImageEditRequest::Outcome::unparsable:
+    case ImageEditRequest::Outcome::noData:
+    case ImageEditRequest::Outcome::noPicture:
+        finishGeneration();
+        return;
+    }
+}
+
+void MaskedEditScreen::presentErrorAlert()
+{
+    auto* alert = new platform::ui::ActionSheet(QStringLiteral("Error"), QString::fromLatin1(errorMessage),
+                                                platform::ui::ActionSheet::Style::alert);
+    alert->addAction(QStringLiteral("OK"), platform::ui::ActionSheet::ActionStyle::defaultStyle);
+    alert->present(this);
+}
+
+void MaskedEditScreen::cancelCreate()
+{
+    request_.cancel();
+    KestrunePromptScreen::cancelCreate();
+}
+
+void MaskedEditScreen::finishGeneration()
+{
+    KestrunePromptScreen::finishGeneration();
+    setTabBarHidden(false);
+    ViewHelpers::removeBlurLoader(this);
+}
+
+void MaskedEditScreen::setTabBarHidden(bool hidden)
+{
+    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
+            if (tabs->tabBar())
+                tabs->tabBar()->setHidden(hidden);
+            return;
+        }
+    }
+}
+
+// ---- other screens' answers ----------------------------------------------------------------
+
+void MaskedEditScreen::onInfo()
+{
+    dismissKeyboard();
+    auto* alert = new platform::ui::ActionSheet(look_.infoTitle, look_.infoMessage,
+                                                platform::ui::ActionSheet::Style::alert);
+    alert->addAction(QStringLiteral("OK"), platform::ui::ActionSheet::ActionStyle::defaultStyle);
+    alert->present(this);
+}
+
+void MaskedEditScreen::onInspiration()
+{
+    dismissKeyboard();
+    auto* demos = new DemoImagesView();
+    demos->demoImageCategory = DemoImagesCategory::portrait;
+    demos->hideButtons = !look_.demoButtons;
+    demos->delegate = this;
+    platform::ui::Presenter::present(demos, this, sheet(kDemoSize));
+}
+
+void MaskedEditScreen::demoImagesUsePrompt(const QString& prompt)
+{
+    scrollToTop();
+    {
+        // The chosen prompt goes in whole: the typing limit does not cut it.
+        const QSignalBlocker quiet(textView);
+        textView->setPlainText(prompt);
+    }
+    frame().prompt = prompt;
+    textView->setFont(platform::ui::fontNamed(fontName, defaultFontSize));
+    textView->setStyleSheet(QStringLiteral("color: white;"));
+}
+
+void MaskedEditScreen::demoImagesEdit(const QImage&, const QString&) {}
+
+void MaskedEditScreen::demoImagesOpenEntry(const std::shared_ptr<PDLEntry>&) {}
+
+void MaskedEditScreen::editImage(const QImage& picture, const QString& prompt)
+{
+    dismissKeyboard();
+    KestruneDelegate* owner = delegate;
+    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
+        if (owner)
+            owner->useImage(picture, prompt);
+    });
+}
+
+void MaskedEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
+{
+    dismissKeyboard();
+    KestruneDelegate* owner = delegate;
+    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
+        if (owner)
+            owner->openProject(entry);
+    });
+}
+
+void MaskedEditScreen::upscaleImage(const QImage& picture)
+{
+    QPointer<MaskedEditScreen> self(this);
+    platform::Dispatch::main([self, picture] {
+        if (!self)
+            return;
+        auto* upscale = new KestruneUpscale();
+        upscale->image = picture;
+        upscale->imageLoaded = true;
+        platform::ui::Presenter::present(upscale, self, sheet(kPopupSize));
+    });
+}

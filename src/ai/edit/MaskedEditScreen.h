@@ -1,0 +1,118 @@
+// What the Replace and Portrait screens share: a prompt-screen member that
+// imports a picture into a 1024-point square (transparent bands where the
+// picture is narrower), lets the user mark the part to change in the mask
+// editor, and sends the picture with the prompt to the image edit callable;
+// the result opens in the edit-result viewer with the prompt as typed.
+//
+// Neither screen offers aspect buttons, styles or idea chips. While a
+// request runs, a tinted loader covers the screen with a cancel button at
+// three quarters of its height; the create button shows a busy title. A
+// reply that arrives after cancel, or for an older create, changes nothing.
+#pragma once
+
+#include "ai/edit/ImageEditRequest.h"
+#include "ai/edit/KestruneImageEdit.h"
+#include "ai/edit/KestruneImageEditDelegate.h"
+#include "ai/image/KestruneImageDelegate.h"
+#include "ai/image/KestrunePromptScreen.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class QPushButton;
+
+class MaskedEditScreen : public KestrunePromptScreen,
+                         public KestruneImageEditDelegate,
+                         public KestruneImageDelegate {
+    Q_OBJECT
+public:
+    // The screen's own texts and colours.
+    struct Look {
+        QString title;
+        QString missingPrompt;
+        QString infoTitle;
+        QString infoMessage;
+        // Loader spinner pair and overlay tint.
+        QColor accent;
+        QColor accentEnd;
+        QColor overlay;
+        ImageEditMode editMode = ImageEditMode::replace;
+        // The demo picker keeps its buttons.
+        bool demoButtons = true;
+    };
+
+    static constexpr double squareSide = 1024;
+    static constexpr int promptLimit = 995;
+    static const char* const errorMessage;
+    static const char* const limitText;
+
+    MaskedEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent = nullptr);
+    ~MaskedEditScreen() override;
+
+    // The imported picture fitted and padded to the square; the mask editor
+    // always starts from it.
+    QImage originalImage;
+    // The mask the mask editor returned (or the segmentation's); cleared on import.
+    QImage maskImage;
+    // What create sends: the imported square, or the mask editor's snapshot;
+    // null until a picture is imported.
+    QImage image;
+    bool imageLoaded = false;
+
+    QPushButton* editButton = nullptr;
+    QPushButton* infoButton = nullptr;
+
+    // `picture` fitted into 1024 × 1024 points, centred on a transparent
+    // square of that side when it is narrower or shorter.
+    static QImage squared(const QImage& picture);
+    // Import: the squared picture becomes the original and the picture to
+    // send; the mask is dropped.
+    virtual void setImportedImage(const QImage& picture);
+    // The picture the image view shows now.
+    QImage shownImage() const { return shown_; }
+    bool isRequestRunning() const { return request_.isRunning(); }
+    const Look& look() const { return look_; }
+
+    // Actions.
+    void onEditImage();
+    void onInfo();
+    void onInspiration() override;
+
+    // Prompt-screen hooks.
+    void startCreate() override;
+    void startRequest() override;
+    void finishGeneration() override;
+    void cancelCreate() override;
+    void importImage(const QImage& picture) override;
+
+    // A chosen demo's prompt goes into the view as it is (no limit cut).
+    void demoImagesUsePrompt(const QString& prompt) override;
+    void demoImagesEdit(const QImage& image, const QString& prompt) override;
+    void demoImagesOpenEntry(const std::shared_ptr<PDLEntry>& entry) override;
+
+    // The mask editor's answers.
+    void imageEditDidFinish(const QImage& snapshot, const QImage& mask) override;
+    void imageEditDidCancel() override;
+
+    // The result viewer's answers: the owner acts once this screen is gone.
+    void editImage(const QImage& picture, const QString& prompt) override;
+    void openProject(const std::shared_ptr<PDLEntry>& entry) override;
+    void upscaleImage(const QImage& picture) override;
+
+protected:
+    void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showImage(const QImage& picture);
+
+private:
+    void showResult(const ImageEditRequest::Result& result);
+    void presentErrorAlert();
+    void presentLoadImageAlert();
+    void setTabBarHidden(bool hidden);
+    void scrollToTop();
+
+    Look look_;
+    ImageEditRequest request_;
+    QImage shown_;
+};

@@ -1,0 +1,545 @@
+// The Replace and Portrait screens offscreen with the virtual clock: the
+// square import, the prompt limits, what goes to the image edit callable and
+// how each reply ends (against a scripted server on 127.0.0.1), cancel and
+// the late reply, the mask editor's round trip, the portrait segmentation,
+// and Replace end to end on the local fake backend.
+#include "ai/edit/KestruneImageEdit.h"
+#include "ai/edit/KestrunePortrait.h"
+#include "ai/edit/KestruneReplace.h"
+
+#include "FakeBackend.h"
+#include "ai/edit/ImageEditElementStore.h"
+#include "ai/image/KestruneImageView.h"
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
+#include "platform/Services.h"
+#include "platform/net/AnalyticsClient.h"
+#include "platform/net/CallableClient.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Presenter.h"
+#include "platform/vision/MultiArray.h"
+#include "platform/vision/SegmentationModel.h"
+#include "support/LoopbackServer.h"
+#include "support/TestEnvironment.h"
+#include "widgets/feedback/alerts/PDLAlertController.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using testing_support::LoopbackServer;
+
+class RecordingAnalytics final : public platform::AnalyticsClient {
+public:
+    using AnalyticsClient::AnalyticsClient;
+    void track(const QString& event, const QVariantMap& properties) override
+    {
+        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
+    }
+    QStringList events;
+};
+
+class CountingCallables final : public platform::CallableClient {
+public:
+    using CallableClient::CallableClient;
+    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
+    {
+        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
+            ++replies;
+            completion(result);
+        });
+    }
+    int replies = 0;
+};
+
+// A segmenter that sees a person in the middle third of every picture.
+class MiddlePersonModel final : public SegmentationModel {
+public:
+    std::optional<MultiArray> predict(const QImage& image) override
+    {
+        MultiArray labels({image.height(), image.width()}, MultiArray::DataType::int32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                labels.setValue2D(y, x,
+                                  x >= image.width() / 3 && x < 2 * image.width() / 3 ? DeepLabV3::personLabel : 0);
+        return labels;
+    }
+};
+
+QImage picture(int width, int height, QColor colour = QColor(200, 60, 40))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+LoopbackServer::Response pngResponse(const QImage& image)
+{
+    LoopbackServer::Response r;
+    r.contentType = "image/png";
+    QBuffer buffer(&r.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return r;
+}
+
+LoopbackServer::Response answer(const QJsonValue& response)
+{
+    return LoopbackServer::Response::json(QJsonObject{{"result", QJsonObject{{"response", response}}}});
+}
+
+LoopbackServer::Response failure()
+{
+    return LoopbackServer::Response::json(
+        QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "upstream failed"}}}}, 500);
+}
+
+QImage decodedDataUrl(const QString& url)
+{
+    const QString prefix = QString::fromLatin1(ImageEditRequest::dataUrlPrefix);
+    if (!url.startsWith(prefix))
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(url.mid(prefix.size()).toLatin1()), "PNG");
+}
+
+enum class Kind { replace, portrait };
+
+class MaskedEditScreensTest : public testing_support::ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ImageEditElementStore::resetShared();
+        services().settings().set("callable_base_url", server.url("/fn/"));
+        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
+        services().setCallables(callables);
+        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
+        services().setAnalytics(analytics);
+        server.on("/files/result.png", pngResponse(picture(64, 64, QColor(10, 200, 30))));
+        server.on("/files/page.png", LoopbackServer::Response::text("<html>moved</html>"));
+        window = std::make_unique<QWidget>();
+        window->resize(1500, 1200);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        clock().runAll();
+        ImageEditElementStore::resetShared();
+    }
+
+    MaskedEditScreen* open(Kind kind, std::unique_ptr<SegmentationModel> model = nullptr)
+    {
+        MaskedEditScreen* screen = nullptr;
+        if (kind == Kind::replace)
+            screen = new KestruneReplace();
+        else
+            screen = new KestrunePortrait(std::move(model));
+        platform::ui::PresentationOptions options;
+        options.preferredContentSize = QSize(1500, 1200);
+        options.animated = false;
+        platform::ui::Presenter::present(screen, window.get(), options);
+        clock().runPending();
+        return screen;
+    }
+
+    void importAndType(MaskedEditScreen* screen, const QImage& source, const QString& prompt)
+    {
+        screen->importPhoto(source);
+        clock().runAll();
+        screen->setPromptText(prompt);
+    }
+
+    // Taps create and lets the 0.3 s pass.
+    void create(MaskedEditScreen* screen)
+    {
+        QTest::mouseClick(screen->createButton, Qt::LeftButton);
+        clock().advance(0.3);
+    }
+
+    bool settle(const std::function<bool()>& done)
+    {
+        return testing_support::waitUntil([&] {
+            clock().runPending();
+            return done();
+        });
+    }
+
+    template<class T>
+    T* presented() const
+    {
+        for (const platform::ui::PresentationRecord& r : recorder.presentations)
+            if (auto* screen = qobject_cast<T*>(r.screen.data()))
+                return screen;
+        return nullptr;
+    }
+
+    QList<QJsonObject> sent() const
+    {
+        QList<QJsonObject> out;
+        for (const LoopbackServer::Request& r : server.requests())
+            if (r.path == "/fn/get_image_edit_openai")
+                out.append(r.json().toObject().value("data").toObject());
+        return out;
+    }
+
+    static void expectIdle(MaskedEditScreen* screen)
+    {
+        EXPECT_TRUE(screen->createButton->isEnabled());
+        EXPECT_FALSE(screen->cancelButton);
+        EXPECT_FALSE(screen->isRequestRunning());
+    }
+
+    LoopbackServer server;
+    std::shared_ptr<CountingCallables> callables;
+    std::shared_ptr<RecordingAnalytics> analytics;
+    platform::ui::PresentationRecorder recorder{true};
+    platform::ui::ActionSheetRecorder sheets;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(MaskedEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
+{
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        SCOPED_TRACE(kind == Kind::replace ? "replace" : "portrait");
+        server.clearRequests();
+        MaskedEditScreen* screen = open(kind);
+        importAndType(screen, picture(600, 1200), QStringLiteral("a beach at dawn"));
+        ASSERT_TRUE(screen->imageLoaded);
+        EXPECT_EQ(screen->image.deviceIndependentSize(), QSizeF(1024, 1024));
+        EXPECT_EQ(screen->originalImage, screen->image);
+        EXPECT_TRUE(screen->maskImage.isNull());
+
+        server.enqueue(answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}}));
+        create(screen);
+        ASSERT_TRUE(settle([&] { return presented<KestruneImageView>() != nullptr; }));
+        const QList<QJsonObject> requests = sent();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.first().keys(), (QStringList{"image_url", "prompt"}));
+        EXPECT_EQ(requests.first().value("prompt").toString(), "a beach at dawn");
+        const QImage out = decodedDataUrl(requests.first().value("image_url").toString());
+        ASSERT_EQ(out.size(), QSize(1024, 1024));
+        EXPECT_EQ(qAlpha(out.pixel(255, 512)), 0) << "a transparent band of 256 on the left";
+        EXPECT_EQ(qAlpha(out.pixel(256, 512)), 255);
+        EXPECT_EQ(qAlpha(out.pixel(767, 512)), 255);
+        EXPECT_EQ(qAlpha(out.pixel(768, 512)), 0) << "and on the right";
+
+        KestruneImageView* viewer = presented<KestruneImageView>();
+        EXPECT_EQ(viewer->image.size(), QSize(64, 64));
+        EXPECT_EQ(viewer->delegate, screen);
+        expectIdle(screen);
+        EXPECT_EQ(analytics->events, QStringList{"create dalle"});
+        analytics->events.clear();
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+        recorder.presentations.clear();
+    }
+
+    // A square picture is not padded.
+    MaskedEditScreen* screen = open(Kind::replace);
+    screen->importPhoto(picture(1024, 1024, Qt::blue));
+    clock().runAll();
+    EXPECT_EQ(qAlpha(screen->image.pixel(0, 0)), 255);
+}
+
+TEST_F(MaskedEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
+{
+    struct Row {
+        const char* name;
+        QString prompt;
+        QString sent;
+        QString viewer;
+    };
+    const QString x995(995, u'x');
+    const Row rows[] = {
+        {"995 characters go whole", x995, x995, x995},
+        {"1200 characters are cut to 994", QString(1200, u'y'), QString(994, u'y'), QString(994, u'y')},
+        {"a comment is stripped from the request only", "a red dress // keep it subtle", "a red dress",
+         "a red dress // keep it subtle"},
+    };
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        MaskedEditScreen* screen = open(kind);
+        screen->importPhoto(picture(300, 300));
+        clock().runAll();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(kind == Kind::replace ? "replace: " : "portrait: ") + row.name);
+            server.clearRequests();
+            recorder.presentations.clear();
+            // A demo's prompt goes into the view without the typing limit.
+            screen->demoImagesUsePrompt(row.prompt);
+            EXPECT_EQ(screen->textView->toPlainText(), row.prompt);
+            server.enqueue(answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}}));
+            create(screen);
+            ASSERT_TRUE(settle([&] { return presented<KestruneImageView>() != nullptr; }));
+            ASSERT_EQ(sent().size(), 1);
+            EXPECT_EQ(sent().first().value("prompt").toString().trimmed(), row.sent);
+            EXPECT_EQ(presented<KestruneImageView>()->prompt.value_or(QString()), row.viewer);
+            clock().advance(2);
+        }
+
+        // Typing the 996th character keeps 989 and shows the limit for 1 s.
+        screen->setPromptText(QString(995, u'z'));
+        screen->textView->setFocus();
+        screen->textView->moveCursor(QTextCursor::End);
+        QTest::keyClick(screen->textView, Qt::Key_Z);
+        EXPECT_EQ(screen->textView->toPlainText(), QString(989, u'z'));
+        EXPECT_TRUE(screen->promptErrorLabel->isVisibleTo(screen));
+        EXPECT_EQ(screen->promptErrorLabel->text(), "1000 char limit");
+        clock().advance(1.0);
+        EXPECT_FALSE(screen->promptErrorLabel->isVisibleTo(screen));
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+    }
+}
+
+TEST_F(MaskedEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
+{
+    struct Row {
+        const char* name;
+        LoopbackServer::Response reply;
+        bool viewer;
+        bool alert;
+    };
+    const Row rows[] = {
+        {"a picture", answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}}), true, false},
+        {"a failure", failure(), false, true},
+        {"an empty response", answer(QJsonArray{}), false, false},
+        {"no url", answer(QJsonArray{QJsonObject{{"link", server.url("/files/result.png")}}}), false, false},
+        {"a response that is no array", answer(QJsonObject{{"url", server.url("/files/result.png")}}), false, false},
+        {"data that is no picture", answer(QJsonArray{QJsonObject{{"url", server.url("/files/page.png")}}}), false,
+         false},
+        {"a missing file", answer(QJsonArray{QJsonObject{{"url", server.url("/files/gone.png")}}}), false, false},
+    };
+    MaskedEditScreen* screen = open(Kind::replace);
+    importAndType(screen, picture(300, 300), QStringLiteral("a green sofa"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheets.presented.clear();
+        recorder.presentations.clear();
+        callables->replies = 0;
+        server.enqueue(row.reply);
+        create(screen);
+        ASSERT_TRUE(screen->cancelButton);
+        ASSERT_TRUE(settle([&] { return callables->replies == 1 && !screen->isRequestRunning(); }));
+        clock().runPending();
+        expectIdle(screen);
+        EXPECT_EQ(presented<KestruneImageView>() != nullptr, row.viewer);
+        ASSERT_EQ(sheets.presented.size(), row.alert ? 1 : 0);
+        if (row.alert) {
+            EXPECT_EQ(sheets.presented.first().title, QString("Error"));
+            EXPECT_EQ(sheets.presented.first().message, QString("Unable to process request."));
+            sheets.presented.first().sheet->triggerAction("OK");
+        }
+        clock().advance(2);
+    }
+}
+
+TEST_F(MaskedEditScreensTest, ALateReplyAfterCancelChangesNothing)
+{
+    struct Row {
+        const char* name;
+        LoopbackServer::Response reply;
+    };
+    Row rows[] = {{"late success", answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}})},
+                  {"late error", failure()}};
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        MaskedEditScreen* screen = open(kind);
+        importAndType(screen, picture(300, 300), QStringLiteral("a night sky"));
+        for (Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            callables->replies = 0;
+            server.clearRequests();
+            row.reply.delayMs = 300;
+            server.enqueue(row.reply);
+            create(screen);
+            ASSERT_TRUE(screen->cancelButton);
+            QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
+            clock().runPending();
+            expectIdle(screen);
+            EXPECT_TRUE(screen->frame().createCancelled);
+            ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
+            clock().runAll();
+            EXPECT_FALSE(presented<KestruneImageView>());
+            EXPECT_TRUE(sheets.presented.isEmpty());
+            EXPECT_EQ(server.requestCount(), 1) << "nothing was downloaded";
+        }
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+    }
+    EXPECT_TRUE(analytics->events.isEmpty());
+}
+
+TEST_F(MaskedEditScreensTest, CreateWithoutAPictureOrPromptSendsNothing)
+{
+    MaskedEditScreen* screen = open(Kind::replace);
+    screen->setPromptText(QStringLiteral("a whole new picture"));
+    QTest::mouseClick(screen->createButton, Qt::LeftButton);
+    clock().runAll();
+    QStringList alertTexts;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (qobject_cast<PDLAlertController*>(widget) && widget->isVisible())
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                alertTexts << label->text();
+    EXPECT_TRUE(alertTexts.contains("Load Image")) << alertTexts.join(" | ").toStdString();
+    EXPECT_TRUE(alertTexts.contains("Import image or take selfie first!"));
+
+    screen->importPhoto(picture(200, 200));
+    clock().runAll();
+    screen->setPromptText(QStringLiteral("ab"));
+    QTest::mouseClick(screen->createButton, Qt::LeftButton);
+    EXPECT_TRUE(screen->promptErrorLabel->isVisibleTo(screen));
+    EXPECT_EQ(screen->promptErrorLabel->text(), "Replace requires a prompt!");
+    clock().runAll();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(MaskedEditScreensTest, TheMaskEditorStartsFromTheImportWithTheReturnedMask)
+{
+    MaskedEditScreen* screen = open(Kind::replace);
+    screen->importPhoto(picture(400, 400));
+    clock().runAll();
+    const QImage imported = screen->originalImage;
+    screen->editButton->click();
+    clock().runAll();
+    auto* editor = presented<KestruneImageEdit>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->image, imported);
+    EXPECT_EQ(editor->imageEditMode, ImageEditMode::replace);
+    EXPECT_TRUE(editor->maskImage.isNull());
+    editor->onDone();
+    clock().runAll();
+    EXPECT_NE(screen->image, imported) << "the snapshot is what create sends now";
+    EXPECT_EQ(screen->originalImage, imported);
+    ASSERT_FALSE(screen->maskImage.isNull());
+    const QImage mask = screen->maskImage;
+
+    recorder.presentations.clear();
+    screen->editButton->click();
+    clock().runAll();
+    auto* again = presented<KestruneImageEdit>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->image, imported);
+    EXPECT_EQ(again->maskImage, mask);
+    const QImage beforeCancel = screen->image;
+    again->onCancel();
+    clock().runAll();
+    EXPECT_EQ(screen->image, beforeCancel) << "Cancel keeps the picture to send";
+
+    screen->importPhoto(picture(300, 300));
+    clock().runAll();
+    EXPECT_TRUE(screen->maskImage.isNull()) << "a new import drops the mask";
+}
+
+TEST_F(MaskedEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)
+{
+    auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, std::make_unique<MiddlePersonModel>()));
+    clock().advance(KestrunePortrait::modelLoadDelay);
+    ASSERT_TRUE(screen->pdlVision().modelLoaded());
+    // A generated figure: a dark body on a light backdrop.
+    QImage figure = picture(900, 900, QColor(230, 220, 200));
+    for (int y = 200; y < 900; ++y)
+        for (int x = 350; x < 550; ++x)
+            figure.setPixel(x, y, qRgb(40, 40, 90));
+    importAndType(screen, figure, QStringLiteral("on a beach at sunset"));
+    ASSERT_FALSE(screen->maskImage.isNull());
+    EXPECT_EQ(qAlpha(screen->image.pixel(50, 500)), 0) << "the background is cut away";
+    EXPECT_EQ(qAlpha(screen->image.pixel(512, 500)), 255) << "the person stays";
+
+    server.enqueue(answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}}));
+    create(screen);
+    ASSERT_TRUE(settle([&] { return presented<KestruneImageView>() != nullptr; }));
+    const QImage out = decodedDataUrl(sent().first().value("image_url").toString());
+    ASSERT_EQ(out.size(), QSize(1024, 1024));
+    EXPECT_EQ(qAlpha(out.pixel(50, 500)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(1000, 500)), 0);
+    EXPECT_EQ(out.pixelColor(512, 500), QColor(40, 40, 90));
+}
+
+TEST_F(MaskedEditScreensTest, PortraitDropsAMaskOvertakenByANewerPicture)
+{
+    auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, std::make_unique<MiddlePersonModel>()));
+    clock().advance(KestrunePortrait::modelLoadDelay);
+
+    // A second import before the first mask arrived: only its own mask applies.
+    screen->importPhoto(picture(800, 800, Qt::red));
+    clock().runPending();
+    screen->importPhoto(picture(800, 800, Qt::blue));
+    clock().runAll();
+    EXPECT_EQ(screen->image.pixelColor(512, 512), QColor(Qt::blue));
+    EXPECT_EQ(qAlpha(screen->image.pixel(20, 512)), 0);
+
+    // The mask editor's cut-out overtakes a mask still on its way.
+    screen->importPhoto(picture(800, 800, Qt::green));
+    clock().runPending();
+    ASSERT_EQ(screen->originalImage.pixelColor(512, 512), QColor(Qt::green));
+    QImage snapshot = picture(1024, 1024, Qt::yellow);
+    screen->imageEditDidFinish(snapshot, QImage(1024, 1024, QImage::Format_ARGB32));
+    clock().runAll();
+    EXPECT_EQ(screen->image, snapshot);
+    EXPECT_EQ(qAlpha(screen->image.pixel(20, 512)), 255);
+}
+
+// End to end on the local fake backend: what the user erased comes back painted.
+TEST_F(MaskedEditScreensTest, ReplaceRepaintsTheErasedAreaOnTheFakeBackend)
+{
+    fake_backend::FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    for (const auto& [key, value] : backend.settings())
+        services().settings().set(key, value);
+
+    const QColor original(200, 60, 40);
+    MaskedEditScreen* screen = open(Kind::replace);
+    importAndType(screen, picture(1024, 1024, original), QStringLiteral("a blue vase on the table"));
+    screen->editButton->click();
+    clock().runAll();
+    auto* editor = presented<KestruneImageEdit>();
+    ASSERT_TRUE(editor);
+    ElementView* element = editor->selectedElement();
+    ASSERT_TRUE(element);
+    QWidget* viewport = editor->canvasHost->viewport();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const double side = element->contentView->bounds().width();
+    const QPointF from = element->contentView->convertPointTo(QPointF(0.2, 0.5) * side, nullptr);
+    const QPointF to = element->contentView->convertPointTo(QPointF(0.8, 0.5) * side, nullptr);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 60; ++i)
+        send(QEvent::MouseMove, from + (to - from) * (i / 60.0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    clock().runAll();
+    editor->onDone();
+    clock().runAll();
+    const int mid = screen->image.width() / 2;
+    ASSERT_EQ(qAlpha(screen->image.pixel(mid, mid)), 0) << "the erased middle goes out transparent";
+
+    create(screen);
+    ASSERT_TRUE(settle([&] { return presented<KestruneImageView>() != nullptr; }));
+    const QImage result = presented<KestruneImageView>()->image.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(result.isNull());
+    const int rmid = result.width() / 2;
+    EXPECT_EQ(qAlpha(result.pixel(rmid, rmid)), 255) << "the service painted the erased part";
+    EXPECT_NE(result.pixelColor(rmid, rmid), original);
+    const QColor kept = result.pixelColor(rmid, result.height() / 8);
+    EXPECT_NEAR(kept.red(), original.red(), 3);
+    EXPECT_NEAR(kept.green(), original.green(), 3);
+    EXPECT_EQ(backend.requestCount("get_image_edit_openai"), 1);
+}
+
+} // namespace
