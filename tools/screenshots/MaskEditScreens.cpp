@@ -1,20 +1,23 @@
-// The mask editor mid-erase, and the Replace and Portrait screens with a
-// picture in and their result over them, the results painted by the fake
-// backend.
+// The mask editor mid-erase; the Replace and Portrait screens with their
+// picture in (Replace after an edit, Portrait after the segmentation); and
+// their results in the edit-result viewer, painted as the local fake
+// backend paints them.
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
-#include "FakeBackend.h"
+#include "FakePictures.h"
 
 #include "ai/edit/KestruneImageEdit.h"
 #include "ai/edit/KestrunePortrait.h"
 #include "ai/edit/KestruneReplace.h"
+#include "ai/image/KestruneImageView.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
-#include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/settings/Settings.h"
+#include "platform/resources/Resources.h"
+#include "platform/vision/MultiArray.h"
+#include "platform/vision/SegmentationModel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,30 +29,6 @@
 namespace screenshots {
 
 namespace {
-
-// Owns the fake backend for as long as the screen lives.
-class BackendHolder : public QObject {
-public:
-    BackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
-bool useFakeBackend(QObject* owner)
-{
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
-        return false;
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
-    new BackendHolder(std::move(backend), owner);
-    return true;
-}
 
 // A left stroke across the element's picture, `from` and `to` in hundredths of its size.
 void stroke(KestruneImageEdit* editor, QPointF from, QPointF to)
@@ -75,19 +54,24 @@ void stroke(KestruneImageEdit* editor, QPointF from, QPointF to)
     send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
 }
 
-// A figure before a backdrop: a person-like shape on a scene.
+// A generated figure before a plain backdrop (a demo portrait).
 QImage figurePicture()
 {
-    QImage picture = scenePicture(768, 1024, 5).convertToFormat(QImage::Format_RGB32);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(60, 50, 110));
-    p.drawRoundedRect(QRectF(234, 430, 300, 620), 120, 120);
-    p.setBrush(QColor(230, 190, 160));
-    p.drawEllipse(QPointF(384, 330), 95, 115);
-    return picture;
+    return platform::Resources::shared().image(QStringLiteral("inspiration_10.jpg"));
 }
+
+// The imported scene with a hole erased in its middle, as the mask editor hands it back.
+QImage erasedScene()
+{
+    QImage edited = MaskedEditScreen::squared(scenePicture(1024, 683, 2)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&edited);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(QRect(380, 380, 260, 260), Qt::transparent);
+    return edited;
+}
+
+const QString kReplacePrompt = QStringLiteral("a hot air balloon over the hills");
+const QString kPortraitPrompt = QStringLiteral("on a beach at sunset");
 
 std::unique_ptr<QWidget> maskEditorErasing()
 {
@@ -105,76 +89,74 @@ std::unique_ptr<QWidget> maskEditorErasing()
     return editor;
 }
 
-std::unique_ptr<QWidget> replaceWithResult()
+std::unique_ptr<QWidget> replacePicture()
 {
     auto screen = std::make_unique<KestruneReplace>();
-    if (!useFakeBackend(screen.get()))
-        return nullptr;
     screen->loadViewIfNeeded();
     screen->setImportedImage(scenePicture(1024, 683, 2));
-    // The erased part: a hole in the middle of the picture.
-    QImage edited = screen->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&edited);
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.fillRect(QRect(380, 380, 260, 260), Qt::transparent);
-    }
-    screen->imageEditDidFinish(edited, QImage());
-    screen->setPromptText(QStringLiteral("a hot air balloon over the hills"));
-    screen->onSend();
+    screen->imageEditDidFinish(erasedScene(), QImage());
+    screen->setPromptText(kReplacePrompt);
     return screen;
 }
 
-std::unique_ptr<QWidget> portraitWithResult()
-{
-    auto screen = std::make_unique<KestrunePortrait>();
-    if (!useFakeBackend(screen.get()))
-        return nullptr;
-    screen->loadViewIfNeeded();
-    QPointer<KestrunePortrait> shown(screen.get());
-    // After the segmentation model has loaded (1 s after load).
-    platform::Dispatch::mainAfter(1.2, [shown] {
-        if (!shown)
-            return;
-        shown->setImportedImage(figurePicture());
-        shown->setPromptText(QStringLiteral("on a beach at sunset"));
-    });
-    platform::Dispatch::mainAfter(3.0, [shown] {
-        if (shown)
-            shown->onSend();
-    });
-    return screen;
-}
-
-std::unique_ptr<QWidget> portraitWithPicture()
+std::unique_ptr<QWidget> portraitPicture()
 {
     auto screen = std::make_unique<KestrunePortrait>();
     screen->loadViewIfNeeded();
     QPointer<KestrunePortrait> shown(screen.get());
+    // Once the segmentation model has loaded, 1 s after load.
     platform::Dispatch::mainAfter(1.2, [shown] {
         if (!shown)
             return;
         shown->setImportedImage(figurePicture());
-        shown->setPromptText(QStringLiteral("on a beach at sunset"));
+        shown->setPromptText(kPortraitPrompt);
     });
     return screen;
+}
+
+std::unique_ptr<QWidget> resultViewer(const QImage& sent, const QString& prompt)
+{
+    auto viewer = std::make_unique<KestruneImageView>();
+    viewer->image = fake_backend::filledIn(sent, prompt);
+    viewer->prompt = prompt;
+    return viewer;
+}
+
+// The figure cut out as the Portrait screen sends it: the segmenter in
+// force run at once, its background made transparent.
+QImage portraitCutOut()
+{
+    const QImage square = MaskedEditScreen::squared(figurePicture());
+    const std::unique_ptr<SegmentationModel> model = DeepLabV3::load();
+    const std::optional<MultiArray> labels = model ? model->predict(square) : std::nullopt;
+    if (!labels)
+        return square;
+    // The label picture is white over the background, black over subjects;
+    // the mask is opaque over the background.
+    const QImage labelled = labels->cgImage(0, 255).scaled(square.size());
+    QImage mask(square.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.setPixel(x, y, qRgba(0, 0, 0, qGray(labelled.pixel(x, y))));
+    return KestrunePortrait::cutOut(square, mask);
 }
 
 } // namespace
 
 void registerMaskEditScreens(ScreenRegistry& registry)
 {
+    const QSize popup(1500, 1200);
     registry.registerScreen(
-        QStringLiteral("mask-editor-erasing"), [](ScreenContext&) { return maskEditorErasing(); }, QSize(1500, 1200),
-        1.0);
+        QStringLiteral("mask-editor-erasing"), [](ScreenContext&) { return maskEditorErasing(); }, popup, 1.0);
+    registry.registerScreen(QStringLiteral("replace-picture"), [](ScreenContext&) { return replacePicture(); }, popup);
     registry.registerScreen(
-        QStringLiteral("replace-result"), [](ScreenContext&) { return replaceWithResult(); }, QSize(1500, 1200), 3.0);
+        QStringLiteral("replace-result"),
+        [](ScreenContext&) { return resultViewer(erasedScene(), kReplacePrompt); }, popup);
     registry.registerScreen(
-        QStringLiteral("portrait-picture"), [](ScreenContext&) { return portraitWithPicture(); }, QSize(1500, 1200),
-        4.0);
+        QStringLiteral("portrait-picture"), [](ScreenContext&) { return portraitPicture(); }, popup, 4.0);
     registry.registerScreen(
-        QStringLiteral("portrait-result"), [](ScreenContext&) { return portraitWithResult(); }, QSize(1500, 1200),
-        6.0);
+        QStringLiteral("portrait-result"),
+        [](ScreenContext&) { return resultViewer(portraitCutOut(), kPortraitPrompt); }, popup);
 }
 
 } // namespace screenshots

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/net/AnalyticsClient.h"
 #include "platform/net/CallableClient.h"
+#include "platform/resources/Resources.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Presenter.h"
@@ -468,6 +469,24 @@ TEST_F(MaskedEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)
     EXPECT_EQ(qAlpha(out.pixel(50, 500)), 0);
     EXPECT_EQ(qAlpha(out.pixel(1000, 500)), 0);
     EXPECT_EQ(out.pixelColor(512, 500), QColor(40, 40, 90));
+}
+
+// With the segmenter in force (the classical one: no network is configured)
+// on a generated demo figure.
+TEST_F(MaskedEditScreensTest, PortraitCutsTheDemoFigureOutWithTheRealSegmenter)
+{
+    auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, DeepLabV3::load()));
+    clock().advance(KestrunePortrait::modelLoadDelay);
+    ASSERT_TRUE(screen->pdlVision().modelLoaded());
+    const QImage figure = platform::Resources::shared().image(QStringLiteral("inspiration_10.jpg"));
+    ASSERT_EQ(figure.size(), QSize(768, 1024));
+    screen->importPhoto(figure);
+    clock().runAll();
+    ASSERT_FALSE(screen->maskImage.isNull());
+    EXPECT_EQ(qAlpha(screen->image.pixel(200, 100)), 0) << "the backdrop is cut away";
+    EXPECT_EQ(qAlpha(screen->image.pixel(900, 900)), 0);
+    EXPECT_EQ(qAlpha(screen->image.pixel(512, 400)), 255) << "the figure's body stays";
+    EXPECT_EQ(qAlpha(screen->image.pixel(512, 210)), 255) << "and its face";
 }
 
 TEST_F(MaskedEditScreensTest, PortraitDropsAMaskOvertakenByANewerPicture)
