@@ -5,6 +5,9 @@
 // picture; cancel and the late reply; the error alert; the autosave settings.
 #include "ai/edit/KestruneRemix.h"
 
+#include "ai/edit/KestruneUpscale.h"
+#include "ai/image/KestruneDelegate.h"
+
 #include "FakeBackend.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/OrvineImageHost.h"
@@ -108,6 +111,23 @@ QString exifDescription(const QString& path)
     const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.ImageDescription"));
     return it == exif.end() ? QString() : QString::fromStdString(it->toString());
 }
+
+// The owner that opened the screen: records what it is asked to do.
+class RecordingOwner final : public KestruneDelegate {
+public:
+    void createImage(const QString& prompt) override { calls << "createImage " + prompt; }
+    void useImage(const QImage& image, const QString& prompt) override
+    {
+        calls << QStringLiteral("useImage %1x%2 ").arg(image.width()).arg(image.height()) + prompt;
+    }
+    void openProject(const std::shared_ptr<PDLEntry>&) override { calls << "openProject"; }
+    void createVideo(const QImage& image) override
+    {
+        calls << QStringLiteral("createVideo %1x%2").arg(image.width()).arg(image.height());
+    }
+    QSize toggleWindowSize() override { return QSize(1500, 1200); }
+    QStringList calls;
+};
 
 bool hasLoader(QWidget* view) { return !view->findChildren<BlurLoader*>(Qt::FindDirectChildrenOnly).isEmpty(); }
 
@@ -466,6 +486,50 @@ TEST_F(KestruneRemixTest, ResultsFollowTheAutosaveSettingsAndFailuresEndTheBusyS
         }
     }
     EXPECT_EQ(DocumentManager::sharedDocumentManager().getSortedObjects().size(), 1);
+}
+
+TEST_F(KestruneRemixTest, TheViewersAnswersReachTheOwnerOnceTheScreenIsGoneAndUpscaleOpensOverIt)
+{
+    struct Row {
+        const char* name;
+        std::function<void(KestruneRemix*)> answer;
+        QString ownerCall;  // empty: the screen stays
+    };
+    const QImage result = filled(30, 20, Qt::magenta);
+    const Row rows[] = {
+        {"edit", [&](KestruneRemix* s) { s->editImage(result, "pink hair"); }, "useImage 30x20 pink hair"},
+        {"video", [&](KestruneRemix* s) { s->createVideo(result); }, "createVideo 30x20"},
+        {"project", [&](KestruneRemix* s) { s->openProject(nullptr); }, "openProject"},
+        {"upscale", [&](KestruneRemix* s) { s->upscaleImage(result); }, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingOwner owner;
+        KestruneRemix* screen = open();
+        screen->delegate = &owner;
+        const int dismissals = int(recorder.dismissals.size());
+        const int presentations = int(recorder.presentations.size());
+        row.answer(screen);
+        clock().runPending();
+        if (!row.ownerCall.isEmpty()) {
+            EXPECT_EQ(owner.calls, QStringList{row.ownerCall});
+            ASSERT_EQ(recorder.dismissals.size(), dismissals + 1);
+            EXPECT_EQ(recorder.dismissals.last().className, QStringLiteral("KestruneRemix"));
+            EXPECT_FALSE(recorder.dismissals.last().animated);
+            continue;
+        }
+        EXPECT_TRUE(owner.calls.isEmpty());
+        EXPECT_EQ(recorder.dismissals.size(), dismissals);
+        ASSERT_EQ(recorder.presentations.size(), presentations + 1);
+        const platform::ui::PresentationRecord& shown = recorder.presentations.last();
+        auto* upscale = qobject_cast<KestruneUpscale*>(shown.screen.data());
+        ASSERT_TRUE(upscale);
+        EXPECT_EQ(shown.presenter, screen);
+        EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
+        EXPECT_FALSE(shown.animated);
+        EXPECT_TRUE(upscale->imageLoaded);
+        EXPECT_EQ(upscale->image, result);
+    }
 }
 
 } // namespace

@@ -4,3 +4,10 @@ vl_add_test(ai_edit_remix_request_tests
 vl_add_test(ai_edit_remix_screen_tests WIDGETS
   LIBS vl_ui vl_fake_backend PkgConfig::EXIV2
   SOURCES KestruneRemixTest.cpp)
+# The screenshot program over the remix and thesaurus screens, as a separate process.
+vl_add_test(ai_edit_remix_screenshot_tests
+  LIBS Qt6::Gui
+  SOURCES RemixScreenshotTest.cpp)
+target_compile_definitions(ai_edit_remix_screenshot_tests PRIVATE
+  VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
+add_dependencies(ai_edit_remix_screenshot_tests vl_screenshots)
