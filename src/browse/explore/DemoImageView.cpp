@@ -1,5 +1,6 @@
 #include "browse/explore/DemoImageView.h"
 
+#include "ai/edit/KestruneUpscale.h"
 #include "ai/screens/KestruneVideo.h"
 #include "app/KestruneManager.h"
 #include "browse/explore/DemoImageDelegate.h"
@@ -71,6 +72,7 @@ DemoImageView::DemoImageView(QWidget* parent) : QWidget(parent)
     shareButton = makeButton(buttonRow_, QStringLiteral("shareButton"), tr("Share"), QStringLiteral("square.and.arrow.up"));
     editButton = makeButton(buttonRow_, QStringLiteral("editButton"), tr("Edit"), QStringLiteral("slider.horizontal.3"));
     expandButton = makeButton(buttonRow_, QStringLiteral("expandButton"), tr("Video"), QStringLiteral("film"));
+    upscaleButton = makeButton(buttonRow_, QStringLiteral("upscaleButton"), tr("Upscale"), QStringLiteral("triangle"));
     againButton = makeButton(buttonRow_, QStringLiteral("againButton"), tr("Create Again"), QStringLiteral("sparkles"));
 
     connect(saveButton, &QPushButton::clicked, this, &DemoImageView::onSave);
@@ -79,6 +81,7 @@ DemoImageView::DemoImageView(QWidget* parent) : QWidget(parent)
     connect(editButton, &QPushButton::clicked, this, &DemoImageView::onEdit);
     connect(againButton, &QPushButton::clicked, this, &DemoImageView::onAgain);
     connect(expandButton, &QPushButton::clicked, this, &DemoImageView::onExpand);
+    connect(upscaleButton, &QPushButton::clicked, this, &DemoImageView::onUpscale);
     connect(closeButton, &QPushButton::clicked, this, &DemoImageView::onClose);
 }
 
@@ -104,7 +107,7 @@ void DemoImageView::loadViewIfNeeded()
     textView->setReadOnly(true);
     textView->setPlainText(prompt);
     if (hideButtons) {
-        for (QPushButton* button : {saveButton, shareButton, editButton, expandButton})
+        for (QPushButton* button : {saveButton, shareButton, editButton, expandButton, upscaleButton})
             button->hide();
     }
     prompt_path = resultFileStem(prompt);
@@ -141,7 +144,7 @@ void DemoImageView::resizeEvent(QResizeEvent* event)
     // The visible buttons of the row, centred as a group.
     QList<QPushButton*> shown;
     int total = 0;
-    for (QPushButton* button : {saveButton, shareButton, editButton, expandButton, againButton})
+    for (QPushButton* button : {saveButton, shareButton, editButton, expandButton, upscaleButton, againButton})
         if (!button->isHidden()) {
             shown << button;
             total += button->sizeHint().width();
@@ -247,6 +250,28 @@ void DemoImageView::onExpand()
             if (screen)
                 screen->setImageIfIdle(picture);
         });
+    });
+}
+
+void DemoImageView::onUpscale()
+{
+    if (image.isNull())
+        return;
+    auto* upscale = new KestruneUpscale;
+    upscale->image = image;
+    upscale->imageLoaded = true;
+    const QPointer<KestruneUpscale> screen(upscale);
+    const QPointer<DemoImageView> self(this);
+    platform::Dispatch::main([self, screen] {
+        if (!self || !screen) {
+            delete screen.data();
+            return;
+        }
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::formSheet;
+        options.preferredContentSize = QSize(1500, 1200);
+        options.animated = false;
+        Presenter::present(screen, self, options);
     });
 }
 

@@ -1,8 +1,8 @@
 // The viewer of one existing picture (a demo picture chosen in the demo
 // grid, or the picture of a project) with the prompt it was made from and
 // the image model that made it. From here the user saves the picture as a
-// file, shares it, copies the prompt, opens the image-to-video screen over
-// the viewer, or closes the viewer and hands the picture (Edit)
+// file, shares it, copies the prompt, opens the image-to-video or the
+// upscale screen over the viewer, or closes the viewer and hands the picture (Edit)
 // or the prompt (Again) to whoever showed it: the demo grid through
 // `delegate`, the projects browser through `projectDelegate`. Nothing is
 // saved to the photo library by itself.
@@ -61,6 +61,7 @@ public:
     void onEdit();
     void onAgain();
     void onExpand();
+    void onUpscale();
     void onClose();
 
     // What Again hands on when the viewer has no prompt.
@@ -73,6 +74,7 @@ public:
     QPushButton* shareButton = nullptr;
     QPushButton* editButton = nullptr;
     QPushButton* expandButton = nullptr;
+    QPushButton* upscaleButton = nullptr;
     QPushButton* againButton = nullptr;
     QPushButton* closeButton = nullptr;
 

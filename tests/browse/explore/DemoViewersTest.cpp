@@ -5,6 +5,7 @@
 // opened over it; the grid's pictures of one category, the viewer it opens
 // for a picture, and each answer of the viewer passed on only after the grid
 // has closed as well.
+#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/screens/KestruneVideo.h"
 #include "browse/explore/DemoImageDelegate.h"
@@ -235,7 +236,7 @@ TEST_F(DemoViewersTest, HiddenButtonsLeaveAgainCentredAndTheStemFollowsThePrompt
         Presenter::present(viewer, window.get(), sheet());
         clock().runAll();
         for (QPushButton* button :
-             {viewer->saveButton, viewer->shareButton, viewer->editButton, viewer->expandButton})
+             {viewer->saveButton, viewer->shareButton, viewer->editButton, viewer->expandButton, viewer->upscaleButton})
             EXPECT_EQ(button->isVisible(), !hide) << button->objectName().toStdString();
         EXPECT_TRUE(viewer->againButton->isVisible());
         EXPECT_TRUE(viewer->prompt_path.startsWith(QStringLiteral("dont_panic"))) << viewer->prompt_path.toStdString();
@@ -304,6 +305,35 @@ TEST_F(DemoViewersTest, VideoOpensTheImageToVideoScreenOverTheViewer)
     EXPECT_TRUE(video->closeButton->isVisible());
     EXPECT_TRUE(video->imageLoaded);
     EXPECT_EQ(video->image.size(), QSize(1280, 768));
+}
+
+TEST_F(DemoViewersTest, UpscaleOpensTheUpscaleScreenOnThePictureOverTheViewer)
+{
+    platform::ui::PresentationRecorder recorder(true);
+    const QImage picture = solid(Qt::darkCyan, 700, 500);
+    DemoImageView* viewer = presentViewer(picture, QStringLiteral("a quay at dusk"), nullptr, nullptr);
+    KestruneUser::shared().tempImage = solid(Qt::red, 10, 10);
+    QTest::mouseClick(viewer->upscaleButton, Qt::LeftButton);
+    EXPECT_EQ(Presenter::topmostPresented(window.get()), viewer) << "it opens on the next turn of the main queue";
+    clock().runAll();
+    auto* upscale = qobject_cast<KestruneUpscale*>(Presenter::topmostPresented(window.get()));
+    ASSERT_NE(upscale, nullptr);
+    EXPECT_EQ(Presenter::presentingScreen(upscale), viewer);
+    EXPECT_TRUE(Presenter::isPresented(viewer));
+    EXPECT_EQ(Presenter::style(upscale), platform::ui::PresentationStyle::formSheet);
+    EXPECT_EQ(Presenter::preferredContentSize(upscale), QSize(1500, 1200));
+    EXPECT_FALSE(recorder.presentations.last().animated);
+    EXPECT_TRUE(upscale->imageLoaded);
+    EXPECT_EQ(upscale->image, picture) << "the viewer's picture, not the session's temporary image";
+
+    // Without a picture the button does nothing.
+    Presenter::dismiss(upscale, false);
+    Presenter::dismiss(viewer, false);
+    clock().runAll();
+    DemoImageView* empty = presentViewer({}, QStringLiteral("nothing"), nullptr, nullptr);
+    QTest::mouseClick(empty->upscaleButton, Qt::LeftButton);
+    clock().runAll();
+    EXPECT_EQ(Presenter::topmostPresented(window.get()), empty);
 }
 
 // The grid: a few records of both categories, one with a model number
