@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "model/SessionManager.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
@@ -92,6 +93,8 @@ int runApplication(int argc, char** argv)
                      });
 
     const int code = app.exec();
+    // The last element set the editor handed over is still being written.
+    SessionManager::flushShared();
     platform::Services::install(nullptr);
     return code;
 }

@@ -10,11 +10,16 @@
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
 
+#include "platform/dispatch/Dispatch.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -83,6 +88,12 @@ SessionManager& SessionManager::shared()
     return *sharedSession();
 }
 
+void SessionManager::flushShared()
+{
+    if (sharedSession())
+        sharedSession()->flushElements();
+}
+
 void SessionManager::resetShared()
 {
     sharedSession().reset();
@@ -94,10 +105,92 @@ SessionManager::SessionManager(platform::UserDefaults& defaults, QString documen
     , defaults_(defaults)
     , documentsFolder_(std::move(documentsFolder))
     , versions_(versions)
+    , writer_(std::make_shared<ElementsWriter>())
 {
 }
 
-SessionManager::~SessionManager() = default;
+// The background writer of the element set. `pending` holds the latest set
+// handed over and not yet taken; `writeMutex` is held for the whole of one
+// write, so a flush waits for a write in progress and then writes what is
+// left, and the writes land in the order the sets were handed over.
+struct SessionManager::ElementsWriter {
+    struct Job {
+        ElementStateSet set;
+        QString folder;
+        QString path;
+    };
+
+    std::mutex slotMutex;
+    std::optional<Job> pending;
+    bool scheduled = false;
+    std::atomic<bool> handedOver{false};
+    // The latest write's outcome; read on the main thread to drop the legacy key.
+    std::atomic<bool> lastWriteLanded{false};
+
+    std::mutex writeMutex;
+
+    std::optional<Job> take()
+    {
+        const std::lock_guard lock(slotMutex);
+        std::optional<Job> job = std::move(pending);
+        pending.reset();
+        return job;
+    }
+
+    // Takes the waiting set, if any, and writes it; true when the file holds
+    // the latest set handed over, or nothing was ever handed over.
+    bool writeWaiting()
+    {
+        const std::lock_guard writing(writeMutex);
+        const std::optional<Job> job = take();
+        if (!job)
+            return lastWriteLanded.load() || !handedOver.load();
+        const bool landed = write(job->set, job->folder, job->path);
+        lastWriteLanded = landed;
+        return landed;
+    }
+
+    static bool write(const ElementStateSet& set, const QString& folder, const QString& path)
+    {
+        QString error;
+        const QByteArray data = encodeElementStateSet(set, &error);
+        if (data.size() > maxElementsFileBytes)
+            error = QStringLiteral("the element set takes %1 bytes, more than the %2 it can be read back with")
+                        .arg(data.size())
+                        .arg(maxElementsFileBytes);
+        if (data.isEmpty() || data.size() > maxElementsFileBytes) {
+            platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
+            platform::platformLog(QStringLiteral("SessionManager: the element set is not saved: ") + error);
+            return false;
+        }
+        if (folder.isEmpty() || !QDir().mkpath(folder) || !platform::writeFileAtomically(path, data, &error)) {
+            platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
+            platform::platformLog(QStringLiteral("SessionManager: cannot write %1: %2").arg(path, error));
+            return false;
+        }
+        return true;
+    }
+};
+
+SessionManager::~SessionManager()
+{
+    flushElements();
+}
+
+bool SessionManager::flushElements()
+{
+    const bool landed = writer_->writeWaiting();
+    dropLegacyElementsKey();
+    return landed;
+}
+
+void SessionManager::dropLegacyElementsKey()
+{
+    // The file holds the set: a copy left in user defaults by an earlier
+    // version would only weigh on every settings write.
+    if (writer_->lastWriteLanded.load() && !protectElementsFile_ && defaults_.isPresent(kElementsKey))
+        defaults_.remove(kElementsKey);
+}
 
 bool SessionManager::isKeyPresentInUserDefaults(const QString& key)
 {
@@ -268,27 +361,22 @@ void SessionManager::save()
                                   .arg(elementsPath()));
         return;
     }
-    QString error;
-    const QByteArray data = encodeElementStateSet(elements, &error);
-    if (data.size() > maxElementsFileBytes)
-        error = QStringLiteral("the element set takes %1 bytes, more than the %2 it can be read back with")
-                    .arg(data.size())
-                    .arg(maxElementsFileBytes);
-    if (data.isEmpty() || data.size() > maxElementsFileBytes) {
-        platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
-        platform::platformLog(QStringLiteral("SessionManager: the element set is not saved: ") + error);
-        return;
+    {
+        const std::lock_guard lock(writer_->slotMutex);
+        writer_->pending = ElementsWriter::Job{elements, documentsFolder_, elementsPath()};
+        writer_->handedOver = true;
+        if (writer_->scheduled)
+            return;
+        writer_->scheduled = true;
     }
-    if (documentsFolder_.isEmpty() || !QDir().mkpath(documentsFolder_)
-        || !platform::writeFileAtomically(elementsPath(), data, &error)) {
-        platform::debugLog(QStringLiteral("Couldn't write SESSION_EFFECT_LAYERS_KEY"));
-        platform::platformLog(QStringLiteral("SessionManager: cannot write %1: %2").arg(elementsPath(), error));
-        return;
-    }
-    // The file now holds the set: a copy left in user defaults by an earlier
-    // version would only weigh on every settings write.
-    if (defaults_.isPresent(kElementsKey))
-        defaults_.remove(kElementsKey);
+    platform::Dispatch::global([writer = writer_] {
+        {
+            const std::lock_guard lock(writer->slotMutex);
+            writer->scheduled = false;
+        }
+        writer->writeWaiting();
+    });
+    dropLegacyElementsKey();
 }
 
 QString SessionManager::elementsPath() const
@@ -312,6 +400,7 @@ bool SessionManager::keepUnreadableElements(const QByteArray& bytes, const QStri
 
 void SessionManager::loadElements()
 {
+    flushElements();
     const QString path = elementsPath();
     const QFileInfo info(path);
     if (!documentsFolder_.isEmpty() && info.exists()) {

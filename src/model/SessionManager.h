@@ -7,6 +7,10 @@
 // file may hold, is a binary property list of its own beside them
 // ("SessionEffectLayers.plist", written atomically); a set stored in user
 // defaults by earlier versions is read from there once and moved to the file.
+// The element set is written in the background: `save` hands the current set
+// to a writer and returns; sets handed over while a write runs are coalesced
+// to the latest. `flushElements` (run at quit, on destruction and before the
+// set is read back) writes what is still waiting and waits for it.
 // An element set that cannot be read is moved aside, never written over.
 // The store is passive: others set its fields and call its save operations.
 #pragma once
@@ -32,6 +36,8 @@ public:
     // The application's store over the current services and `VersionTracker::shared()`.
     static SessionManager& shared();
     static void resetShared();
+    // Lands the application store's waiting element set, if the store exists.
+    static void flushShared();
 
     // `documentsFolder` is where the two cache images live; `versions` tells
     // whether this is the first launch of a new application version.
@@ -52,8 +58,13 @@ public:
     void imageWriteLanded(bool written);
     // Writes `maskImage` to "SessionMaskCache.png".
     void saveMask();
-    // Writes the settings keys, the project file name and the element set.
+    // Writes the settings keys and the project file name, and hands the
+    // element set to the background writer.
     void save();
+    // Writes the element set still waiting, if any, on the calling thread
+    // after a write in progress has finished; true when the file holds the
+    // latest set handed over (or nothing was ever handed over).
+    bool flushElements();
     // Makes the render core's live image properties the session's (the very
     // record, not a copy) and stores them.
     void saveImageProperties();
@@ -93,6 +104,8 @@ private:
     // element-set file; false when they could not be written.
     bool keepUnreadableElements(const QByteArray& bytes, const QString& reason);
     QString elementsPath() const;
+    // Moves the set a landed write has replaced out of user defaults.
+    void dropLegacyElementsKey();
 
     platform::UserDefaults& defaults_;
     QString documentsFolder_;
@@ -102,4 +115,7 @@ private:
     bool skippedForNewVersion_ = false;
     // An element-set file that could not be read nor moved aside: never save over it.
     bool protectElementsFile_ = false;
+
+    struct ElementsWriter;
+    std::shared_ptr<ElementsWriter> writer_;
 };

@@ -43,14 +43,23 @@ protected:
     // The element set as the session last stored it.
     ElementStateSet storedSet()
     {
+        session.flushElements();
         QFile file(setFile());
         const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         return decodeElementStateSet(data).value_or(ElementStateSet());
     }
 
-    void storeStoredMarker() { QFile::remove(setFile()); }
+    void storeStoredMarker()
+    {
+        session.flushElements();
+        QFile::remove(setFile());
+    }
 
-    bool sessionWritten() { return QFileInfo::exists(setFile()); }
+    bool sessionWritten()
+    {
+        session.flushElements();
+        return QFileInfo::exists(setFile());
+    }
 
     VersionTracker versions;
     SessionManager session;

@@ -1,7 +1,8 @@
 // The session's element set in a file of its own: a session larger than the
 // user-defaults file may hold leaves the settings readable, a set stored in
 // user defaults by an earlier version is moved over, and a set this version
-// cannot read is kept aside instead of being saved over.
+// cannot read is kept aside instead of being saved over. The set is written
+// in the background: the latest set handed over is the one that lands.
 #include "model/SessionManager.h"
 
 #include "common/VersionTracker.h"
@@ -157,10 +158,65 @@ TEST_F(SessionFileTest, AnUnreadableSetIsKeptAsideNotSavedOver)
         const ElementState fresh = makeState(9);
         session->elements.insert(fresh.id, fresh);
         session->save();
+        EXPECT_TRUE(session->flushElements());
 
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(readFile(QDir(documents()).filePath(aside.first())), unreadable);
         EXPECT_EQ(launch()->elements.size(), 1) << "the new set is saved beside what was kept";
     }
+}
+
+TEST_F(SessionFileTest, TheLatestSetHandedOverLandsWhetherTheWriterRunsOrTheSessionCloses)
+{
+    const auto setOf = [](int count) {
+        ElementStateSet set;
+        for (int i = 0; i < count; ++i) {
+            const ElementState state = makeState(i);
+            set.insert(state.id, state);
+        }
+        return set;
+    };
+    struct Case {
+        const char* name;
+        bool runWriter; // let the queued background write run before closing
+    } cases[] = {{"the queued write runs", true}, {"the session closes first", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(elementsFile());
+        {
+            std::unique_ptr<SessionManager> session = launch();
+            for (int count : {1, 2, 3}) {
+                session->elements = setOf(count);
+                session->save();
+            }
+            session->elements = setOf(7); // not handed over: never written
+            if (c.runWriter) {
+                clock().runAll();
+                ASSERT_EQ(decodeElementStateSet(readFile(elementsFile())).value_or(ElementStateSet()).size(), 3);
+            }
+        }
+        EXPECT_EQ(launch()->elements.size(), 3);
+    }
+}
+
+TEST_F(SessionFileTest, AFailedWriteIsReportedByTheFlushAndKeepsTheLegacyCopy)
+{
+    std::unique_ptr<SessionManager> session = launch();
+    const ElementState kept = makeState(4);
+    session->elements.insert(kept.id, kept);
+    // A copy an earlier version left in user defaults, and a folder where
+    // the file should be: the write cannot land.
+    ASSERT_TRUE(defaults().setData(kElementsKey, encodeElementStateSet(session->elements)));
+    QFile::remove(elementsFile());
+    ASSERT_TRUE(QDir().mkpath(elementsFile()));
+    session->save();
+    EXPECT_FALSE(session->flushElements());
+    EXPECT_TRUE(defaults().isPresent(kElementsKey)) << "the only stored copy stays until the file holds the set";
+
+    ASSERT_TRUE(QDir(elementsFile()).removeRecursively());
+    session->save();
+    EXPECT_TRUE(session->flushElements());
+    EXPECT_FALSE(defaults().isPresent(kElementsKey));
+    EXPECT_EQ(decodeElementStateSet(readFile(elementsFile())).value_or(ElementStateSet()).size(), 1);
 }
