@@ -258,6 +258,28 @@ std::optional<QString> LivePhoto::stillFromVideo(const QString& video)
     return path;
 }
 
+namespace {
+
+// The frame count a duration and a nominal rate give.
+int framesIn(const VideoReader& reader)
+{
+    return int(std::lround(reader.duration().seconds() * reader.nominalFrameRate()));
+}
+
+// The still's range in a movie of `duration` cut into `frameTotal` frames.
+std::optional<StillImageTime> rangeIn(MediaTime duration, int frameTotal, double position)
+{
+    if (frameTotal <= 0 || duration.value <= 0)
+        return std::nullopt;
+    const qint64 start = qint64(float(duration.value) * float(position));
+    const qint64 length = qint64(float(duration.value) / float(frameTotal));
+    if (length <= 0)
+        return std::nullopt;
+    return StillImageTime{MediaTime{start, duration.timescale}, MediaTime{length, duration.timescale}};
+}
+
+} // namespace
+
 int LivePhoto::estimatedFrameCount(const QString& video, bool exact)
 {
     if (exact)
@@ -265,7 +287,7 @@ int LivePhoto::estimatedFrameCount(const QString& video, bool exact)
     VideoReader reader;
     if (!reader.open(video))
         return 0;
-    return int(std::lround(reader.duration().seconds() * reader.nominalFrameRate()));
+    return framesIn(reader);
 }
 
 std::optional<StillImageTime> LivePhoto::stillTimeRange(const QString& video, int frameTotal, double position)
@@ -274,14 +296,9 @@ std::optional<StillImageTime> LivePhoto::stillTimeRange(const QString& video, in
     if (n <= 0)
         n = estimatedFrameCount(video, true);
     VideoReader reader;
-    if (n <= 0 || !reader.open(video) || reader.duration().value <= 0)
+    if (n <= 0 || !reader.open(video))
         return std::nullopt;
-    const MediaTime duration = reader.duration();
-    const qint64 start = qint64(float(duration.value) * float(position));
-    const qint64 length = qint64(float(duration.value) / float(n));
-    if (length <= 0)
-        return std::nullopt;
-    return StillImageTime{MediaTime{start, duration.timescale}, MediaTime{length, duration.timescale}};
+    return rangeIn(reader.duration(), n, position);
 }
 
 std::optional<StillImageTime> LivePhoto::readStillImageTime(const QString& video)
@@ -292,7 +309,11 @@ std::optional<StillImageTime> LivePhoto::readStillImageTime(const QString& video
 std::optional<QString> LivePhoto::tagVideo(const QString& identifier, const QString& source,
                                            const QString& destination, const std::function<void(double)>& progress)
 {
-    const int frameTotal = estimatedFrameCount(source);
+    // One reader answers the frame count and the still's range.
+    VideoReader movie;
+    if (!movie.open(source))
+        return std::nullopt;
+    const int frameTotal = framesIn(movie);
     PairedMovieWriter::Source streams{source, source};
     QString reencoded;
     const QString codec = PairedMovieWriter::videoCodecName(source);
@@ -322,7 +343,9 @@ std::optional<QString> LivePhoto::tagVideo(const QString& identifier, const QStr
         }
         streams.videoPath = reencoded;
     }
-    const std::optional<StillImageTime> still = stillTimeRange(source, frameTotal, 0.5);
+    std::optional<StillImageTime> still = rangeIn(movie.duration(), frameTotal, 0.5);
+    if (!still && frameTotal <= 0)
+        still = stillTimeRange(source, 0, 0.5);
     QString error;
     QFile::remove(destination);
     const bool written = still.has_value() &&

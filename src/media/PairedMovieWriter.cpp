@@ -34,6 +34,26 @@ struct PacketDeleter {
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
+// Whether the container's header already told everything a stream copy
+// needs: each stream's codec and its picture size or sample format. A
+// QuickTime or MP4 header does; then the stream probe, which decodes the
+// first frames of each stream, is skipped.
+bool headerDescribesStreams(const AVFormatContext* format)
+{
+    if (format->nb_streams == 0)
+        return false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        if (p->codec_id == AV_CODEC_ID_NONE)
+            return false;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width <= 0 || p->height <= 0))
+            return false;
+        if (p->codec_type == AVMEDIA_TYPE_AUDIO && (p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0))
+            return false;
+    }
+    return true;
+}
+
 InputPtr openInput(const QString& path, QString* error)
 {
     AVFormatContext* format = nullptr;
@@ -44,6 +64,8 @@ InputPtr openInput(const QString& path, QString* error)
         return nullptr;
     }
     InputPtr input(format);
+    if (headerDescribesStreams(format))
+        return input;
     const int found = avformat_find_stream_info(format, nullptr);
     if (found < 0) {
         if (error)
