@@ -2,8 +2,9 @@
 // 127.0.0.1 and the virtual clock: the prompt limit while typing and the
 // prompt each create sends, the provider and start image of each length,
 // a runway job from create to its looping video (and the handed-over images
-// it keeps out meanwhile), cancel, a failed pixverse job, a job the shared
-// model already runs, and the secondary controls.
+// it keeps out meanwhile), cancel, leaving the screen, a failed pixverse
+// job, a job the shared model already runs, the secondary controls, the
+// video ideas after an idea is added or deleted, and a dropped picture file.
 #include "ai/screens/KestruneVideo.h"
 
 #include "ai/image/KestruneDelegate.h"
@@ -12,6 +13,7 @@
 #include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/PromptDetail.h"
+#include "platform/files/Folders.h"
 #include "platform/net/ImageDecoding.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/LinkOpener.h"
@@ -22,10 +24,16 @@
 #include "storage/PDLMetadata.h"
 #include "widgets/controls/DotGalaxy.h"
 #include "widgets/controls/TagCloudCollectionView.h"
+#include "widgets/feedback/alerts/AlertActionBase.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
 #include "widgets/feedback/helpers/ButtonHelpers.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -544,6 +552,94 @@ TEST_F(KestruneVideoScreenTest, SecondaryControlsChooseLengthsModelsTheGuideAndH
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(owner.prompts, QStringList{"a river at dawn"});
     EXPECT_FALSE(alive);
+}
+
+} // namespace
+
+namespace {
+
+AlertActionBase* alertButton(PDLAlertController* alert, const QString& title)
+{
+    for (AlertActionBase* action : alert->findChildren<AlertActionBase*>())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+TEST_F(KestruneVideoScreenTest, AddingOrDeletingAnIdeaRebuildsTheVideoIdeas)
+{
+    KestruneUser::shared().addIdea("orbit");
+    KestruneVideo* screen = openWithImage();
+    ASSERT_EQ(screen->ideas, (QStringList{"+", "orbit", "slow pan", "zoom in"}));
+    screen->collectionView->layoutIfNeeded();
+    auto centre = [&](int index) {
+        CollectionViewCell* cell = screen->collectionView->cellForItemAtIndexPath({0, index});
+        return cell ? cell->geometry().center() : QPoint(-1, -1);
+    };
+
+    // A right click on the user's idea offers to delete it.
+    QTest::mouseClick(screen->collectionView->viewport(), Qt::RightButton, {}, centre(1));
+    auto* confirm = screen->findChild<PDLAlertController*>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->alertDescription->text(), "Delete 'orbit'?");
+    alertButton(confirm, "Delete")->click();
+    clock().runPending();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(KestruneUser::shared().ideas.isEmpty());
+    EXPECT_EQ(screen->ideas, (QStringList{"+", "slow pan", "zoom in"}));
+
+    // "+" adds one.
+    screen->collectionView->layoutIfNeeded();
+    QTest::mouseClick(screen->collectionView->viewport(), Qt::LeftButton, {}, centre(0));
+    PDLAlertController* add = nullptr;
+    for (PDLAlertController* alert : screen->findChildren<PDLAlertController*>())
+        if (alert->alertTitle->text() == "Add Idea")
+            add = alert;
+    ASSERT_TRUE(add);
+    ASSERT_EQ(add->textFields.size(), 1);
+    add->textFields[0]->setText("tilt up");
+    alertButton(add, "Save")->click();
+    clock().runPending();
+    EXPECT_EQ(screen->ideas, (QStringList{"+", "tilt up", "slow pan", "zoom in"}));
+}
+
+TEST_F(KestruneVideoScreenTest, APictureFileDroppedOverAShownVideoBecomesTheNextStartImage)
+{
+    script.add("create_video_pixverse_replicate",
+               {result(QJsonObject{{"response", QJsonObject{{"output", videoUrl()}}}}), failure()});
+    KestruneVideo* screen = openWithImage(picture(600, 400, Qt::red));
+    create(screen);
+    ASSERT_TRUE(settle([&] { return screen->logic().state() == KestruneVideoLogic::State::showingVideo; }));
+    clock().runPending();
+
+    const QDir dir(services().folders().temporary());
+    ASSERT_TRUE(picture(30, 50, Qt::green).save(dir.filePath("portrait.png")));
+    QFile text(dir.filePath("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath("notes.png")), QUrl::fromLocalFile(dir.filePath("portrait.png"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(screen, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(settle([&] { return screen->image.size() == QSize(768, 1280); }));
+    clock().runPending();
+
+    EXPECT_EQ(screen->image.pixelColor(384, 640), QColor(Qt::green));
+    EXPECT_TRUE(screen->videoView->isVisible()) << "the video stays until the next create";
+    EXPECT_FALSE(screen->imageView->isVisible());
+    EXPECT_FALSE(screen->extendButton->isEnabled());
+
+    create(screen);
+    ASSERT_TRUE(settle([&] { return requestsTo("create_video_pixverse_replicate") == 2; }));
+    const QImage sentImage = decodedDataUrl(sent("create_video_pixverse_replicate").last().value("image").toString());
+    EXPECT_EQ(sentImage.size(), QSize(768, 1280));
+    EXPECT_NEAR(sentImage.pixelColor(384, 640).green(), 255, 24);
+    EXPECT_NEAR(sentImage.pixelColor(384, 640).red(), 0, 24);
 }
 
 } // namespace
