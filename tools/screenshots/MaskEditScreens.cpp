@@ -1,16 +1,19 @@
-// The mask editor mid-erase; the Replace and Portrait screens with their
-// picture in (Replace after an edit, Portrait after the segmentation); and
-// their results in the edit-result viewer, painted as the local fake
-// backend paints them.
+// The mask editor mid-erase; the Replace, Portrait and Expand screens with
+// their picture in (Replace after an edit, Portrait after the segmentation)
+// and their results in the edit-result viewer, painted as the local fake
+// backend paints them; the describing screen with its picture described.
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
 #include "FakePictures.h"
 
+#include "ai/edit/KestruneAnalyze.h"
+#include "ai/edit/KestruneExpander.h"
 #include "ai/edit/KestruneImageEdit.h"
 #include "ai/edit/KestrunePortrait.h"
 #include "ai/edit/KestruneReplace.h"
 #include "ai/image/KestruneImageView.h"
+#include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
@@ -63,7 +66,7 @@ QImage figurePicture()
 // The imported scene with a hole erased in its middle, as the mask editor hands it back.
 QImage erasedScene()
 {
-    QImage edited = MaskedEditScreen::squared(scenePicture(1024, 683, 2)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage edited = ImageEditScreen::squared(scenePicture(1024, 683, 2)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&edited);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.fillRect(QRect(380, 380, 260, 260), Qt::transparent);
@@ -126,7 +129,7 @@ std::unique_ptr<QWidget> resultViewer(const QImage& sent, const QString& prompt)
 // force run at once, its background made transparent.
 QImage portraitCutOut()
 {
-    const QImage square = MaskedEditScreen::squared(figurePicture());
+    const QImage square = ImageEditScreen::squared(figurePicture());
     const std::unique_ptr<SegmentationModel> model = DeepLabV3::load();
     const std::optional<MultiArray> labels = model ? model->predict(square) : std::nullopt;
     if (!labels)
@@ -139,6 +142,27 @@ QImage portraitCutOut()
         for (int x = 0; x < mask.width(); ++x)
             mask.setPixel(x, y, qRgba(0, 0, 0, qGray(labelled.pixel(x, y))));
     return KestrunePortrait::cutOut(square, mask);
+}
+
+const QString kExpandPrompt = QStringLiteral("a wide valley under an evening sky");
+
+std::unique_ptr<QWidget> expandPicture()
+{
+    auto screen = std::make_unique<KestruneExpander>();
+    screen->loadViewIfNeeded();
+    screen->setImportedImage(scenePicture(1024, 683, 4), kExpandPrompt);
+    return screen;
+}
+
+std::unique_ptr<QWidget> analyzeDescribed()
+{
+    auto screen = std::make_unique<KestruneAnalyze>();
+    screen->loadViewIfNeeded();
+    screen->setImportedImage(scenePicture(1344, 768, 6));
+    // The description as the fake backend gives it; its sound stays silent here.
+    KestruneManager::shared().soundPlayer = [](const QString&) { return true; };
+    screen->showDescription(QLatin1Char('"') + fake_backend::described(screen->image) + QLatin1Char('"'));
+    return screen;
 }
 
 } // namespace
@@ -157,6 +181,15 @@ void registerMaskEditScreens(ScreenRegistry& registry)
     registry.registerScreen(
         QStringLiteral("portrait-result"),
         [](ScreenContext&) { return resultViewer(portraitCutOut(), kPortraitPrompt); }, popup);
+    registry.registerScreen(QStringLiteral("expand-picture"), [](ScreenContext&) { return expandPicture(); }, popup);
+    registry.registerScreen(
+        QStringLiteral("expand-result"),
+        [](ScreenContext&) {
+            return resultViewer(KestruneExpander::expandCanvas(scenePicture(1024, 683, 4), true), kExpandPrompt);
+        },
+        popup);
+    registry.registerScreen(QStringLiteral("analyze-described"), [](ScreenContext&) { return analyzeDescribed(); },
+                            popup);
 }
 
 } // namespace screenshots

@@ -1,2 +1,3 @@
-# The mask editor mid-erase; Replace and Portrait with a picture and their result.
+# The mask editor mid-erase; Replace, Portrait and Expand with a picture and
+# their result; the describing screen with its description.
 vl_screenshot_screens(registerMaskEditScreens MaskEditScreens.cpp)

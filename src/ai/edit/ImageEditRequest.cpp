@@ -16,6 +16,7 @@ struct ImageEditRequest::State {
     quint64 current = 0; // 0: none running
     quint64 issued = 0;
     Completion completion;
+    Service service;
 };
 
 namespace {
@@ -48,6 +49,18 @@ ImageEditRequest::Result outcome(Outcome kind)
     return result;
 }
 
+void track(const std::weak_ptr<State>& weak)
+{
+    if (const std::shared_ptr<State> state = weak.lock())
+        KestruneAnalytics::shared().trackCreate(state->service.analyticsModel);
+}
+
+bool tracksOnData(const std::weak_ptr<State>& weak)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    return state && state->service.trackOnData;
+}
+
 void handleDownload(const std::weak_ptr<State>& weak, quint64 token, const platform::ImageDownloadResult& download)
 {
     if (!isCurrent(weak, token))
@@ -56,6 +69,8 @@ void handleDownload(const std::weak_ptr<State>& weak, quint64 token, const platf
         finish(weak, token, outcome(Outcome::noData));
         return;
     }
+    if (tracksOnData(weak))
+        track(weak);
     if (download.outcome != platform::ImageDownloadOutcome::picture || download.image.isNull()) {
         finish(weak, token, outcome(Outcome::noPicture));
         return;
@@ -78,12 +93,18 @@ void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform
         finish(weak, token, failed);
         return;
     }
-    const std::optional<QUrl> url = ImageEditRequest::resultUrl(reply.data);
+    if (!reply.data.isObject()) {
+        finish(weak, token, outcome(Outcome::unusable));
+        return;
+    }
+    const std::shared_ptr<State> state = weak.lock();
+    const std::optional<QUrl> url = ImageEditRequest::resultUrl(state->service, reply.data);
     if (!url) {
         finish(weak, token, outcome(Outcome::unparsable));
         return;
     }
-    KestruneAnalytics::shared().trackDalle();
+    if (!tracksOnData(weak))
+        track(weak);
     platform::ImageDownload::fetch(*url, [weak, token](const platform::ImageDownloadResult& download) {
         handleDownload(weak, token, download);
     });
@@ -91,7 +112,23 @@ void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform
 
 } // namespace
 
-ImageEditRequest::ImageEditRequest() : state_(std::make_shared<State>()) {}
+ImageEditRequest::Service ImageEditRequest::replaceService()
+{
+    return {QStringLiteral("get_image_edit_openai"), QStringLiteral("image_url"), Service::Reply::urlList,
+            QStringLiteral("dalle"), false};
+}
+
+ImageEditRequest::Service ImageEditRequest::expandService()
+{
+    return {QStringLiteral("edit_image_flux"), QStringLiteral("image"), Service::Reply::output,
+            QStringLiteral("flux_fill"), true};
+}
+
+ImageEditRequest::ImageEditRequest(Service service)
+    : service_(std::move(service)), state_(std::make_shared<State>())
+{
+    state_->service = service_;
+}
 
 ImageEditRequest::~ImageEditRequest() = default;
 
@@ -107,26 +144,29 @@ std::optional<QString> ImageEditRequest::pngDataUrl(const QImage& image)
     return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(png.toBase64());
 }
 
-std::optional<QJsonObject> ImageEditRequest::requestData(const QImage& image, const QString& prompt)
+std::optional<QJsonObject> ImageEditRequest::requestData(const QImage& image, const QString& prompt) const
 {
     const std::optional<QString> url = pngDataUrl(image);
     if (!url)
         return std::nullopt;
     return QJsonObject{
         {QStringLiteral("prompt"), stripPromptComments(prompt)},
-        {QStringLiteral("image_url"), *url},
+        {service_.imageKey, *url},
     };
 }
 
-std::optional<QUrl> ImageEditRequest::resultUrl(const QJsonValue& result)
+std::optional<QUrl> ImageEditRequest::resultUrl(const Service& service, const QJsonValue& result)
 {
     const QJsonValue response = result.toObject().value(QStringLiteral("response"));
-    if (!response.isArray())
-        return std::nullopt;
-    const QJsonArray list = response.toArray();
-    if (list.isEmpty() || !list.first().isObject())
-        return std::nullopt;
-    const QJsonValue address = list.first().toObject().value(QStringLiteral("url"));
+    QJsonValue address;
+    if (service.reply == Service::Reply::output) {
+        address = response.toObject().value(QStringLiteral("output"));
+    } else {
+        const QJsonArray list = response.toArray();
+        if (!response.isArray() || list.isEmpty() || !list.first().isObject())
+            return std::nullopt;
+        address = list.first().toObject().value(QStringLiteral("url"));
+    }
     if (!address.isString())
         return std::nullopt;
     const QString text = address.toString();
@@ -150,7 +190,7 @@ void ImageEditRequest::start(const QImage& image, const QString& prompt, Complet
         return;
     }
     platform::Services::current().callables().call(
-        QString::fromLatin1(callableName), *data,
+        service_.callableName, *data,
         [weak, token](const platform::CallableResult& reply) { handleReply(weak, token, reply); });
 }
 

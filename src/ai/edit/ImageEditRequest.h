@@ -1,11 +1,12 @@
-// One picture edit through the "get_image_edit_openai" callable, from the
-// picture and prompt sent to the downloaded result. The Replace and Portrait
-// screens use it.
+// One picture edit through an image edit callable, from the picture and
+// prompt sent to the downloaded result: "get_image_edit_openai" for the
+// Replace and Portrait screens, "edit_image_flux" for Expand.
 //
 // The picture goes as a PNG data URL (its transparent parts are the ones the
 // service paints), the prompt without its comment lines and blocks. The
-// reply's "response" is an array of dictionaries whose first "url" is the
-// address of the result; it is downloaded and decoded.
+// reply's "response" holds the address of the result (the first "url" of an
+// array of dictionaries, or the text under "output"); it is downloaded and
+// decoded.
 //
 // One request runs at a time: each `start` supersedes the one before, and
 // `cancel` drops the one running. A reply of a superseded or cancelled
@@ -27,13 +28,32 @@
 
 class ImageEditRequest {
 public:
-    static constexpr const char* callableName = "get_image_edit_openai";
     static constexpr const char* dataUrlPrefix = "data:image/png;base64,";
+
+    // What differs between the edit callables.
+    struct Service {
+        enum class Reply {
+            urlList, // "response": [{"url": …}, …]
+            output,  // "response": {"output": …}
+        };
+        QString callableName;
+        // The request key of the picture.
+        QString imageKey;
+        Reply reply = Reply::urlList;
+        // The "create" analytics event's model.
+        QString analyticsModel;
+        // The event goes once the result's data arrived (else once the reply
+        // named an address).
+        bool trackOnData = false;
+    };
+    static Service replaceService();
+    static Service expandService();
 
     enum class Outcome {
         edited,       // `picture` holds the result
         failed,       // the callable failed (its time-out included)
         notEncoded,   // the picture has no PNG form: nothing was sent
+        unusable,     // the reply's result is no dictionary
         unparsable,   // the reply holds no usable address of a picture
         noData,       // the download brought nothing
         noPicture,    // the downloaded data is no picture
@@ -47,18 +67,19 @@ public:
 
     using Completion = std::function<void(const Result& result)>;
 
-    ImageEditRequest();
+    explicit ImageEditRequest(Service service = replaceService());
     ~ImageEditRequest();
     ImageEditRequest(const ImageEditRequest&) = delete;
     ImageEditRequest& operator=(const ImageEditRequest&) = delete;
 
     // "data:image/png;base64,<PNG>", or nothing when the picture has no PNG form.
     static std::optional<QString> pngDataUrl(const QImage& image);
-    // The callable's dictionary ("prompt" without comments, "image_url"), or
-    // nothing when the picture cannot be encoded.
-    static std::optional<QJsonObject> requestData(const QImage& image, const QString& prompt);
-    // The first "url" of the reply's "response" array, or nothing.
-    static std::optional<QUrl> resultUrl(const QJsonValue& result);
+    const Service& service() const { return service_; }
+    // The callable's dictionary ("prompt" without comments, and the picture),
+    // or nothing when the picture cannot be encoded.
+    std::optional<QJsonObject> requestData(const QImage& image, const QString& prompt) const;
+    // The result's address in the reply's "result" of `service`, or nothing.
+    static std::optional<QUrl> resultUrl(const Service& service, const QJsonValue& result);
 
     // Sends picture and prompt; supersedes any request still running. A
     // picture that cannot be encoded is not sent: the completion gets
@@ -71,5 +92,6 @@ public:
     struct State;
 
 private:
+    Service service_;
     std::shared_ptr<State> state_;
 };

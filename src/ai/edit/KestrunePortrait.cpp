@@ -14,16 +14,16 @@ KestrunePromptFrame::Settings portraitSettings()
 {
     KestrunePromptFrame::Settings settings;
     settings.startText = QString::fromLatin1(KestrunePortrait::startText);
-    settings.promptLimit = MaskedEditScreen::promptLimit;
+    settings.promptLimit = ImageEditScreen::promptLimit;
     settings.createButtonTitle = QStringLiteral("PORTRAIT");
     settings.busyTitles = KestrunePortrait::busyTitles();
     return settings;
 }
 
-MaskedEditScreen::Look portraitLook()
+ImageEditScreen::Look portraitLook()
 {
     const GradientCGColors& accent = purpleGradientCGColors();
-    MaskedEditScreen::Look look;
+    ImageEditScreen::Look look;
     look.title = QStringLiteral("PORTRAIT");
     look.missingPrompt = QStringLiteral("Portrait requires a prompt!");
     look.infoTitle = QStringLiteral("Portrait");
@@ -51,7 +51,7 @@ QStringList KestrunePortrait::busyTitles()
 KestrunePortrait::KestrunePortrait(QWidget* parent) : KestrunePortrait(DeepLabV3::load(), parent) {}
 
 KestrunePortrait::KestrunePortrait(std::unique_ptr<SegmentationModel> model, QWidget* parent)
-    : MaskedEditScreen(portraitSettings(), portraitLook(), parent),
+    : ImageEditScreen(portraitSettings(), portraitLook(), parent),
       pdlVision_(std::make_unique<PDLVision>(std::move(model)))
 {
     setObjectName(QStringLiteral("KestrunePortrait"));
@@ -64,7 +64,7 @@ KestrunePortrait::~KestrunePortrait()
 
 void KestrunePortrait::viewDidLoad()
 {
-    MaskedEditScreen::viewDidLoad();
+    ImageEditScreen::viewDidLoad();
     QPointer<KestrunePortrait> self(this);
     platform::Dispatch::mainAfter(modelLoadDelay, [self] {
         if (!self)
@@ -77,7 +77,7 @@ void KestrunePortrait::viewDidLoad()
 void KestrunePortrait::setImportedImage(const QImage& picture)
 {
     const qint64 before = originalImage.cacheKey();
-    MaskedEditScreen::setImportedImage(picture);
+    ImageEditScreen::setImportedImage(picture);
     if (originalImage.isNull() || originalImage.cacheKey() == before)
         return;
     ++importCount_;
@@ -123,5 +123,5 @@ void KestrunePortrait::segmentationComplete(const QImage& mask)
 void KestrunePortrait::imageEditDidFinish(const QImage& snapshot, const QImage& mask)
 {
     segmentedImport_ = 0;
-    MaskedEditScreen::imageEditDidFinish(snapshot, mask);
+    ImageEditScreen::imageEditDidFinish(snapshot, mask);
 }

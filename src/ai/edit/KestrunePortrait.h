@@ -7,14 +7,14 @@
 // until the mask editor has returned a cut-out of its own.
 #pragma once
 
-#include "ai/edit/MaskedEditScreen.h"
+#include "ai/edit/ImageEditScreen.h"
 #include "platform/vision/PDLVision.h"
 
 #include <memory>
 
 class SegmentationModel;
 
-class KestrunePortrait : public MaskedEditScreen, public PDLVisionDelegate {
+class KestrunePortrait : public ImageEditScreen, public PDLVisionDelegate {
     Q_OBJECT
 public:
     static const char* const startText;

@@ -8,16 +8,16 @@ KestrunePromptFrame::Settings replaceSettings()
 {
     KestrunePromptFrame::Settings settings;
     settings.startText = QString::fromLatin1(KestruneReplace::startText);
-    settings.promptLimit = MaskedEditScreen::promptLimit;
+    settings.promptLimit = ImageEditScreen::promptLimit;
     settings.createButtonTitle = QStringLiteral("REPLACE");
     settings.busyTitles = KestruneReplace::busyTitles();
     return settings;
 }
 
-MaskedEditScreen::Look replaceLook()
+ImageEditScreen::Look replaceLook()
 {
     const GradientCGColors& accent = violetGradientCGColors();
-    MaskedEditScreen::Look look;
+    ImageEditScreen::Look look;
     look.title = QStringLiteral("REPLACE");
     look.missingPrompt = QStringLiteral("Replace requires a prompt!");
     look.infoTitle = QStringLiteral("Replace");
@@ -42,7 +42,7 @@ QStringList KestruneReplace::busyTitles()
             QStringLiteral("Internal incoherence..."),         QStringLiteral("Atmospheric disturbance...")};
 }
 
-KestruneReplace::KestruneReplace(QWidget* parent) : MaskedEditScreen(replaceSettings(), replaceLook(), parent)
+KestruneReplace::KestruneReplace(QWidget* parent) : ImageEditScreen(replaceSettings(), replaceLook(), parent)
 {
     setObjectName(QStringLiteral("KestruneReplace"));
 }

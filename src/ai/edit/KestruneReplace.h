@@ -4,9 +4,9 @@
 // viewer; the screen saves nothing itself.
 #pragma once
 
-#include "ai/edit/MaskedEditScreen.h"
+#include "ai/edit/ImageEditScreen.h"
 
-class KestruneReplace : public MaskedEditScreen {
+class KestruneReplace : public ImageEditScreen {
     Q_OBJECT
 public:
     static const char* const startText;

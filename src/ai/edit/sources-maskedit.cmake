@@ -1,2 +1,3 @@
-vl_sources(CORE ImageEditElementStore.cpp ImageEditRequest.cpp)
-vl_sources(UI KestruneImageEdit.cpp MaskedEditScreen.cpp KestruneReplace.cpp KestrunePortrait.cpp)
+vl_sources(CORE ImageEditElementStore.cpp ImageEditRequest.cpp AnalyzeRequest.cpp)
+vl_sources(UI KestruneImageEdit.cpp ImageEditScreen.cpp KestruneReplace.cpp KestrunePortrait.cpp KestruneAnalyze.cpp
+  KestruneExpander.cpp)

@@ -1,10 +1,10 @@
-// What the Replace and Portrait screens share: a prompt-screen member that
-// imports a picture into a 1024-point square (transparent bands where the
-// picture is narrower), lets the user mark the part to change in the mask
-// editor, and sends the picture with the prompt to the image edit callable;
-// the result opens in the edit-result viewer with the prompt as typed.
+// What the Replace, Portrait and Expand screens share: a prompt-screen
+// member that imports a picture (Replace and Portrait square it to 1024
+// points with transparent bands and let the user mark the part to change in
+// the mask editor), sends it with the prompt to an image edit callable, and
+// opens the result in the edit-result viewer with the prompt as typed.
 //
-// Neither screen offers aspect buttons, styles or idea chips. While a
+// None of them offers aspect buttons, styles or idea chips. While a
 // request runs, a tinted loader covers the screen with a cancel button at
 // three quarters of its height; the create button shows a busy title. A
 // reply that arrives after cancel, or for an older create, changes nothing.
@@ -22,7 +22,7 @@
 
 class QPushButton;
 
-class MaskedEditScreen : public KestrunePromptScreen,
+class ImageEditScreen : public KestrunePromptScreen,
                          public KestruneImageEditDelegate,
                          public KestruneImageDelegate {
     Q_OBJECT
@@ -37,18 +37,26 @@ public:
         QColor accent;
         QColor accentEnd;
         QColor overlay;
+        QString errorMessage = QStringLiteral("Unable to process request.");
+        ImageEditRequest::Service service = ImageEditRequest::replaceService();
         ImageEditMode editMode = ImageEditMode::replace;
+        // The edit button opens the mask editor.
+        bool editsMask = true;
+        // The inspiration button opens the demo portraits.
+        bool offersDemos = true;
         // The demo picker keeps its buttons.
         bool demoButtons = true;
+        // A reply whose result is no dictionary ends with the error alert
+        // (otherwise the busy state ends quietly).
+        bool alertOnUnusableReply = false;
     };
 
     static constexpr double squareSide = 1024;
     static constexpr int promptLimit = 995;
-    static const char* const errorMessage;
     static const char* const limitText;
 
-    MaskedEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent = nullptr);
-    ~MaskedEditScreen() override;
+    ImageEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent = nullptr);
+    ~ImageEditScreen() override;
 
     // The imported picture fitted and padded to the square; the mask editor
     // always starts from it.
@@ -71,6 +79,8 @@ public:
     virtual void setImportedImage(const QImage& picture);
     // The picture the image view shows now.
     QImage shownImage() const { return shown_; }
+    // What create sends: `image` itself here.
+    virtual QImage pictureToSend() const { return image; }
     bool isRequestRunning() const { return request_.isRunning(); }
     const Look& look() const { return look_; }
 
@@ -103,7 +113,9 @@ public:
 protected:
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showImage(const QImage& picture);
+    virtual void showImage(const QImage& picture);
+    // Keeps `picture` as the shown one and puts `display` into the image view.
+    void showComposed(const QImage& picture, const QImage& display);
 
 private:
     void showResult(const ImageEditRequest::Result& result);

@@ -1,4 +1,4 @@
-#include "ai/edit/MaskedEditScreen.h"
+#include "ai/edit/ImageEditScreen.h"
 
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneDelegate.h"
@@ -51,11 +51,10 @@ platform::ui::PresentationOptions sheet(QSize size)
 
 } // namespace
 
-const char* const MaskedEditScreen::errorMessage = "Unable to process request.";
-const char* const MaskedEditScreen::limitText = "1000 char limit";
+const char* const ImageEditScreen::limitText = "1000 char limit";
 
-MaskedEditScreen::MaskedEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent)
-    : KestrunePromptScreen(std::move(settings), parent), look_(std::move(look))
+ImageEditScreen::ImageEditScreen(KestrunePromptFrame::Settings settings, Look look, QWidget* parent)
+    : KestrunePromptScreen(std::move(settings), parent), look_(std::move(look)), request_(look_.service)
 {
     // Prompts go out without styles or ideas, in any shape.
     for (QWidget* unused : QList<QWidget*>{landscapeButton, portraitButton, squareButton, landscapeButton2,
@@ -83,8 +82,10 @@ MaskedEditScreen::MaskedEditScreen(KestrunePromptFrame::Settings settings, Look 
     row->addStretch(1);
     if (auto* page = qobject_cast<QVBoxLayout*>(homeContentView->layout()))
         page->insertLayout(page->indexOf(importButton) + 1, row);
-    connect(editButton, &QPushButton::clicked, this, &MaskedEditScreen::onEditImage);
-    connect(infoButton, &QPushButton::clicked, this, &MaskedEditScreen::onInfo);
+    connect(editButton, &QPushButton::clicked, this, &ImageEditScreen::onEditImage);
+    editButton->setVisible(look_.editsMask);
+    inspirationButton->setVisible(look_.offersDemos);
+    connect(infoButton, &QPushButton::clicked, this, &ImageEditScreen::onInfo);
 
     // The limit label of these screens reads "1000 char limit" whatever the limit.
     std::function<void()> shown = frame().changed;
@@ -96,9 +97,9 @@ MaskedEditScreen::MaskedEditScreen(KestrunePromptFrame::Settings settings, Look 
     };
 }
 
-MaskedEditScreen::~MaskedEditScreen() = default;
+ImageEditScreen::~ImageEditScreen() = default;
 
-void MaskedEditScreen::viewDidLoad()
+void ImageEditScreen::viewDidLoad()
 {
     KestrunePromptScreen::viewDidLoad();
     KestruneManager::shared().setMenuState(MenuState::editModeText);
@@ -117,7 +118,7 @@ void MaskedEditScreen::viewDidLoad()
     showFrameState();
 }
 
-bool MaskedEditScreen::eventFilter(QObject* watched, QEvent* event)
+bool ImageEditScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imageView) {
         if (event->type() == QEvent::Resize)
@@ -131,31 +132,38 @@ bool MaskedEditScreen::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The picture over the grid of "mask_background", so transparent parts show.
-void MaskedEditScreen::showImage(const QImage& picture)
+void ImageEditScreen::showImage(const QImage& picture)
+{
+    if (picture.isNull() || !imageLoaded) {
+        showComposed(picture, picture);
+        return;
+    }
+    QImage composed(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    const QImage grid = platform::Resources::shared().image(QStringLiteral("mask_background"));
+    if (!grid.isNull())
+        painter.drawImage(composed.rect(), grid);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    showComposed(picture, composed);
+}
+
+void ImageEditScreen::showComposed(const QImage& picture, const QImage& display)
 {
     shown_ = picture;
-    if (picture.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
+    if (display.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
         imageView->setPixmap(QPixmap());
         return;
     }
     const qreal ratio = imageView->devicePixelRatioF();
-    const QImage fitted = picture.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImage composed(fitted.size(), QImage::Format_ARGB32_Premultiplied);
-    composed.fill(Qt::transparent);
-    QPainter painter(&composed);
-    if (imageLoaded) {
-        const QImage grid = platform::Resources::shared().image(QStringLiteral("mask_background"));
-        if (!grid.isNull())
-            painter.drawImage(composed.rect(), grid);
-    }
-    painter.drawImage(0, 0, fitted);
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(composed);
+    QPixmap pixmap = QPixmap::fromImage(
+        display.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     imageView->setPixmap(pixmap);
 }
 
-QImage MaskedEditScreen::squared(const QImage& picture)
+QImage ImageEditScreen::squared(const QImage& picture)
 {
     const QImage fitted = aspectFitted(picture, QSizeF(squareSide, squareSide));
     if (fitted.isNull())
@@ -168,7 +176,7 @@ QImage MaskedEditScreen::squared(const QImage& picture)
     return fitted;
 }
 
-void MaskedEditScreen::setImportedImage(const QImage& picture)
+void ImageEditScreen::setImportedImage(const QImage& picture)
 {
     const QImage square = squared(picture);
     if (square.isNull())
@@ -180,11 +188,11 @@ void MaskedEditScreen::setImportedImage(const QImage& picture)
     showImage(image);
 }
 
-void MaskedEditScreen::importImage(const QImage& picture) { setImportedImage(picture); }
+void ImageEditScreen::importImage(const QImage& picture) { setImportedImage(picture); }
 
 // ---- the mask editor ---------------------------------------------------------------------
 
-void MaskedEditScreen::onEditImage()
+void ImageEditScreen::onEditImage()
 {
     if (!imageLoaded)
         return;
@@ -197,7 +205,7 @@ void MaskedEditScreen::onEditImage()
     platform::ui::Presenter::present(editor, this, sheet(kPopupSize));
 }
 
-void MaskedEditScreen::imageEditDidFinish(const QImage& snapshot, const QImage& mask)
+void ImageEditScreen::imageEditDidFinish(const QImage& snapshot, const QImage& mask)
 {
     dismissKeyboard();
     scrollToTop();
@@ -207,13 +215,13 @@ void MaskedEditScreen::imageEditDidFinish(const QImage& snapshot, const QImage& 
     showImage(image);
 }
 
-void MaskedEditScreen::imageEditDidCancel()
+void ImageEditScreen::imageEditDidCancel()
 {
     scrollToTop();
     dismissKeyboard();
 }
 
-void MaskedEditScreen::scrollToTop()
+void ImageEditScreen::scrollToTop()
 {
     if (homeScrollView)
         homeScrollView->verticalScrollBar()->setValue(0);
@@ -221,7 +229,7 @@ void MaskedEditScreen::scrollToTop()
 
 // ---- create ------------------------------------------------------------------------------
 
-void MaskedEditScreen::startCreate()
+void ImageEditScreen::startCreate()
 {
     // Without an import there is nothing to send (no placeholder ever goes out).
     if (!imageLoaded || image.isNull()) {
@@ -238,7 +246,7 @@ void MaskedEditScreen::startCreate()
     frame().accept(prompt);
 }
 
-void MaskedEditScreen::presentLoadImageAlert()
+void ImageEditScreen::presentLoadImageAlert()
 {
     auto* alert = new PDLAlertController(QStringLiteral("Load Image"), QStringLiteral("Import image or take selfie first!"));
     alert->dismissWithBackgroudTouch = true;
@@ -246,7 +254,7 @@ void MaskedEditScreen::presentLoadImageAlert()
     alert->present(this, true);
 }
 
-void MaskedEditScreen::startRequest()
+void ImageEditScreen::startRequest()
 {
     setTabBarHidden(true);
     ViewHelpers::addColorOverlay(this, look_.accent, look_.accentEnd, look_.overlay);
@@ -254,14 +262,14 @@ void MaskedEditScreen::startRequest()
     cancel->setGeometry(width() / 2 - kCancelSide / 2, int(height() * 0.75) - kCancelSide / 2, kCancelSide,
                         kCancelSide);
     cancel->raise();
-    QPointer<MaskedEditScreen> self(this);
-    request_.start(image, frame().prompt, [self](const ImageEditRequest::Result& result) {
+    QPointer<ImageEditScreen> self(this);
+    request_.start(pictureToSend(), frame().prompt, [self](const ImageEditRequest::Result& result) {
         if (self)
             self->showResult(result);
     });
 }
 
-void MaskedEditScreen::showResult(const ImageEditRequest::Result& result)
+void ImageEditScreen::showResult(const ImageEditRequest::Result& result)
 {
     switch (result.outcome) {
     case ImageEditRequest::Outcome::edited: {
@@ -278,6 +286,11 @@ void MaskedEditScreen::showResult(const ImageEditRequest::Result& result)
         finishGeneration();
         presentErrorAlert();
         return;
+    case ImageEditRequest::Outcome::unusable:
+        finishGeneration();
+        if (look_.alertOnUnusableReply)
+            presentErrorAlert();
+        return;
     case ImageEditRequest::Outcome::unparsable:
     case ImageEditRequest::Outcome::noData:
     case ImageEditRequest::Outcome::noPicture:
@@ -286,28 +299,28 @@ void MaskedEditScreen::showResult(const ImageEditRequest::Result& result)
     }
 }
 
-void MaskedEditScreen::presentErrorAlert()
+void ImageEditScreen::presentErrorAlert()
 {
-    auto* alert = new platform::ui::ActionSheet(QStringLiteral("Error"), QString::fromLatin1(errorMessage),
+    auto* alert = new platform::ui::ActionSheet(QStringLiteral("Error"), look_.errorMessage,
                                                 platform::ui::ActionSheet::Style::alert);
     alert->addAction(QStringLiteral("OK"), platform::ui::ActionSheet::ActionStyle::defaultStyle);
     alert->present(this);
 }
 
-void MaskedEditScreen::cancelCreate()
+void ImageEditScreen::cancelCreate()
 {
     request_.cancel();
     KestrunePromptScreen::cancelCreate();
 }
 
-void MaskedEditScreen::finishGeneration()
+void ImageEditScreen::finishGeneration()
 {
     KestrunePromptScreen::finishGeneration();
     setTabBarHidden(false);
     ViewHelpers::removeBlurLoader(this);
 }
 
-void MaskedEditScreen::setTabBarHidden(bool hidden)
+void ImageEditScreen::setTabBarHidden(bool hidden)
 {
     for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
         if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
@@ -320,7 +333,7 @@ void MaskedEditScreen::setTabBarHidden(bool hidden)
 
 // ---- other screens' answers ----------------------------------------------------------------
 
-void MaskedEditScreen::onInfo()
+void ImageEditScreen::onInfo()
 {
     dismissKeyboard();
     auto* alert = new platform::ui::ActionSheet(look_.infoTitle, look_.infoMessage,
@@ -329,9 +342,11 @@ void MaskedEditScreen::onInfo()
     alert->present(this);
 }
 
-void MaskedEditScreen::onInspiration()
+void ImageEditScreen::onInspiration()
 {
     dismissKeyboard();
+    if (!look_.offersDemos)
+        return;
     auto* demos = new DemoImagesView();
     demos->demoImageCategory = DemoImagesCategory::portrait;
     demos->hideButtons = !look_.demoButtons;
@@ -339,7 +354,7 @@ void MaskedEditScreen::onInspiration()
     platform::ui::Presenter::present(demos, this, sheet(kDemoSize));
 }
 
-void MaskedEditScreen::demoImagesUsePrompt(const QString& prompt)
+void ImageEditScreen::demoImagesUsePrompt(const QString& prompt)
 {
     scrollToTop();
     {
@@ -349,14 +364,14 @@ void MaskedEditScreen::demoImagesUsePrompt(const QString& prompt)
     }
     frame().prompt = prompt;
     textView->setFont(platform::ui::fontNamed(fontName, defaultFontSize));
-    textView->setStyleSheet(QStringLiteral("color: white;"));
+    textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: white; }"));
 }
 
-void MaskedEditScreen::demoImagesEdit(const QImage&, const QString&) {}
+void ImageEditScreen::demoImagesEdit(const QImage&, const QString&) {}
 
-void MaskedEditScreen::demoImagesOpenEntry(const std::shared_ptr<PDLEntry>&) {}
+void ImageEditScreen::demoImagesOpenEntry(const std::shared_ptr<PDLEntry>&) {}
 
-void MaskedEditScreen::editImage(const QImage& picture, const QString& prompt)
+void ImageEditScreen::editImage(const QImage& picture, const QString& prompt)
 {
     dismissKeyboard();
     KestruneDelegate* owner = delegate;
@@ -366,7 +381,7 @@ void MaskedEditScreen::editImage(const QImage& picture, const QString& prompt)
     });
 }
 
-void MaskedEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
+void ImageEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
     dismissKeyboard();
     KestruneDelegate* owner = delegate;
@@ -376,9 +391,9 @@ void MaskedEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
     });
 }
 
-void MaskedEditScreen::upscaleImage(const QImage& picture)
+void ImageEditScreen::upscaleImage(const QImage& picture)
 {
-    QPointer<MaskedEditScreen> self(this);
+    QPointer<ImageEditScreen> self(this);
     platform::Dispatch::main([self, picture] {
         if (!self)
             return;

@@ -120,7 +120,7 @@ QImage decodedDataUrl(const QString& url)
 
 enum class Kind { replace, portrait };
 
-class MaskedEditScreensTest : public testing_support::ServicesTest {
+class ImageEditScreensTest : public testing_support::ServicesTest {
 protected:
     void SetUp() override
     {
@@ -143,9 +143,9 @@ protected:
         ImageEditElementStore::resetShared();
     }
 
-    MaskedEditScreen* open(Kind kind, std::unique_ptr<SegmentationModel> model = nullptr)
+    ImageEditScreen* open(Kind kind, std::unique_ptr<SegmentationModel> model = nullptr)
     {
-        MaskedEditScreen* screen = nullptr;
+        ImageEditScreen* screen = nullptr;
         if (kind == Kind::replace)
             screen = new KestruneReplace();
         else
@@ -158,7 +158,7 @@ protected:
         return screen;
     }
 
-    void importAndType(MaskedEditScreen* screen, const QImage& source, const QString& prompt)
+    void importAndType(ImageEditScreen* screen, const QImage& source, const QString& prompt)
     {
         screen->importPhoto(source);
         clock().runAll();
@@ -166,7 +166,7 @@ protected:
     }
 
     // Taps create and lets the 0.3 s pass.
-    void create(MaskedEditScreen* screen)
+    void create(ImageEditScreen* screen)
     {
         QTest::mouseClick(screen->createButton, Qt::LeftButton);
         clock().advance(0.3);
@@ -198,7 +198,7 @@ protected:
         return out;
     }
 
-    static void expectIdle(MaskedEditScreen* screen)
+    static void expectIdle(ImageEditScreen* screen)
     {
         EXPECT_TRUE(screen->createButton->isEnabled());
         EXPECT_FALSE(screen->cancelButton);
@@ -213,12 +213,12 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-TEST_F(MaskedEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
+TEST_F(ImageEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
 {
     for (Kind kind : {Kind::replace, Kind::portrait}) {
         SCOPED_TRACE(kind == Kind::replace ? "replace" : "portrait");
         server.clearRequests();
-        MaskedEditScreen* screen = open(kind);
+        ImageEditScreen* screen = open(kind);
         importAndType(screen, picture(600, 1200), QStringLiteral("a beach at dawn"));
         ASSERT_TRUE(screen->imageLoaded);
         EXPECT_EQ(screen->image.deviceIndependentSize(), QSizeF(1024, 1024));
@@ -251,13 +251,13 @@ TEST_F(MaskedEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
     }
 
     // A square picture is not padded.
-    MaskedEditScreen* screen = open(Kind::replace);
+    ImageEditScreen* screen = open(Kind::replace);
     screen->importPhoto(picture(1024, 1024, Qt::blue));
     clock().runAll();
     EXPECT_EQ(qAlpha(screen->image.pixel(0, 0)), 255);
 }
 
-TEST_F(MaskedEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
+TEST_F(ImageEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
 {
     struct Row {
         const char* name;
@@ -273,7 +273,7 @@ TEST_F(MaskedEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
          "a red dress // keep it subtle"},
     };
     for (Kind kind : {Kind::replace, Kind::portrait}) {
-        MaskedEditScreen* screen = open(kind);
+        ImageEditScreen* screen = open(kind);
         screen->importPhoto(picture(300, 300));
         clock().runAll();
         for (const Row& row : rows) {
@@ -307,7 +307,7 @@ TEST_F(MaskedEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
     }
 }
 
-TEST_F(MaskedEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
+TEST_F(ImageEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
 {
     struct Row {
         const char* name;
@@ -325,7 +325,7 @@ TEST_F(MaskedEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
          false},
         {"a missing file", answer(QJsonArray{QJsonObject{{"url", server.url("/files/gone.png")}}}), false, false},
     };
-    MaskedEditScreen* screen = open(Kind::replace);
+    ImageEditScreen* screen = open(Kind::replace);
     importAndType(screen, picture(300, 300), QStringLiteral("a green sofa"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -349,7 +349,7 @@ TEST_F(MaskedEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
     }
 }
 
-TEST_F(MaskedEditScreensTest, ALateReplyAfterCancelChangesNothing)
+TEST_F(ImageEditScreensTest, ALateReplyAfterCancelChangesNothing)
 {
     struct Row {
         const char* name;
@@ -358,7 +358,7 @@ TEST_F(MaskedEditScreensTest, ALateReplyAfterCancelChangesNothing)
     Row rows[] = {{"late success", answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}})},
                   {"late error", failure()}};
     for (Kind kind : {Kind::replace, Kind::portrait}) {
-        MaskedEditScreen* screen = open(kind);
+        ImageEditScreen* screen = open(kind);
         importAndType(screen, picture(300, 300), QStringLiteral("a night sky"));
         for (Row& row : rows) {
             SCOPED_TRACE(row.name);
@@ -384,9 +384,9 @@ TEST_F(MaskedEditScreensTest, ALateReplyAfterCancelChangesNothing)
     EXPECT_TRUE(analytics->events.isEmpty());
 }
 
-TEST_F(MaskedEditScreensTest, CreateWithoutAPictureOrPromptSendsNothing)
+TEST_F(ImageEditScreensTest, CreateWithoutAPictureOrPromptSendsNothing)
 {
-    MaskedEditScreen* screen = open(Kind::replace);
+    ImageEditScreen* screen = open(Kind::replace);
     screen->setPromptText(QStringLiteral("a whole new picture"));
     QTest::mouseClick(screen->createButton, Qt::LeftButton);
     clock().runAll();
@@ -409,9 +409,9 @@ TEST_F(MaskedEditScreensTest, CreateWithoutAPictureOrPromptSendsNothing)
     EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(MaskedEditScreensTest, TheMaskEditorStartsFromTheImportWithTheReturnedMask)
+TEST_F(ImageEditScreensTest, TheMaskEditorStartsFromTheImportWithTheReturnedMask)
 {
-    MaskedEditScreen* screen = open(Kind::replace);
+    ImageEditScreen* screen = open(Kind::replace);
     screen->importPhoto(picture(400, 400));
     clock().runAll();
     const QImage imported = screen->originalImage;
@@ -446,7 +446,7 @@ TEST_F(MaskedEditScreensTest, TheMaskEditorStartsFromTheImportWithTheReturnedMas
     EXPECT_TRUE(screen->maskImage.isNull()) << "a new import drops the mask";
 }
 
-TEST_F(MaskedEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)
+TEST_F(ImageEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)
 {
     auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, std::make_unique<MiddlePersonModel>()));
     clock().advance(KestrunePortrait::modelLoadDelay);
@@ -473,7 +473,7 @@ TEST_F(MaskedEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)
 
 // With the segmenter in force (the classical one: no network is configured)
 // on a generated demo figure.
-TEST_F(MaskedEditScreensTest, PortraitCutsTheDemoFigureOutWithTheRealSegmenter)
+TEST_F(ImageEditScreensTest, PortraitCutsTheDemoFigureOutWithTheRealSegmenter)
 {
     auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, DeepLabV3::load()));
     clock().advance(KestrunePortrait::modelLoadDelay);
@@ -489,7 +489,7 @@ TEST_F(MaskedEditScreensTest, PortraitCutsTheDemoFigureOutWithTheRealSegmenter)
     EXPECT_EQ(qAlpha(screen->image.pixel(512, 210)), 255) << "and its face";
 }
 
-TEST_F(MaskedEditScreensTest, PortraitDropsAMaskOvertakenByANewerPicture)
+TEST_F(ImageEditScreensTest, PortraitDropsAMaskOvertakenByANewerPicture)
 {
     auto* screen = static_cast<KestrunePortrait*>(open(Kind::portrait, std::make_unique<MiddlePersonModel>()));
     clock().advance(KestrunePortrait::modelLoadDelay);
@@ -514,7 +514,7 @@ TEST_F(MaskedEditScreensTest, PortraitDropsAMaskOvertakenByANewerPicture)
 }
 
 // End to end on the local fake backend: what the user erased comes back painted.
-TEST_F(MaskedEditScreensTest, ReplaceRepaintsTheErasedAreaOnTheFakeBackend)
+TEST_F(ImageEditScreensTest, ReplaceRepaintsTheErasedAreaOnTheFakeBackend)
 {
     fake_backend::FakeBackend backend;
     ASSERT_TRUE(backend.start());
@@ -522,7 +522,7 @@ TEST_F(MaskedEditScreensTest, ReplaceRepaintsTheErasedAreaOnTheFakeBackend)
         services().settings().set(key, value);
 
     const QColor original(200, 60, 40);
-    MaskedEditScreen* screen = open(Kind::replace);
+    ImageEditScreen* screen = open(Kind::replace);
     importAndType(screen, picture(1024, 1024, original), QStringLiteral("a blue vase on the table"));
     screen->editButton->click();
     clock().runAll();

@@ -1,0 +1,108 @@
+#include "ai/edit/AnalyzeRequest.h"
+
+#include "ai/edit/ImageEditRequest.h"
+#include "platform/Services.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/log/Log.h"
+
+struct AnalyzeRequest::State {
+    quint64 current = 0; // 0: none running
+    quint64 issued = 0;
+    Completion completion;
+};
+
+namespace {
+
+using State = AnalyzeRequest::State;
+using Outcome = AnalyzeRequest::Outcome;
+
+void finish(const std::weak_ptr<State>& weak, quint64 token, const AnalyzeRequest::Result& result)
+{
+    const std::shared_ptr<State> state = weak.lock();
+    if (!state || state->current != token)
+        return;
+    state->current = 0;
+    const AnalyzeRequest::Completion completion = std::move(state->completion);
+    state->completion = {};
+    if (completion)
+        completion(result);
+}
+
+AnalyzeRequest::Result outcome(Outcome kind)
+{
+    AnalyzeRequest::Result result;
+    result.outcome = kind;
+    return result;
+}
+
+} // namespace
+
+AnalyzeRequest::AnalyzeRequest() : state_(std::make_shared<State>()) {}
+
+AnalyzeRequest::~AnalyzeRequest() = default;
+
+std::optional<QJsonObject> AnalyzeRequest::requestData(const QImage& image)
+{
+    const std::optional<QString> url = ImageEditRequest::pngDataUrl(image);
+    if (!url)
+        return std::nullopt;
+    return QJsonObject{{QStringLiteral("image_url"), *url}};
+}
+
+std::optional<QString> AnalyzeRequest::description(const QJsonValue& result)
+{
+    const QJsonValue response = result.toObject().value(QStringLiteral("response"));
+    if (!response.isString())
+        return std::nullopt;
+    return response.toString();
+}
+
+QString AnalyzeRequest::withoutQuotes(const QString& text)
+{
+    QString shown = text;
+    if (shown.startsWith(u'"'))
+        shown.remove(0, 1);
+    if (shown.endsWith(u'"'))
+        shown.chop(1);
+    return shown;
+}
+
+void AnalyzeRequest::start(const QImage& image, Completion completion)
+{
+    const quint64 token = ++state_->issued;
+    state_->current = token;
+    state_->completion = std::move(completion);
+    const std::weak_ptr<State> weak = state_;
+
+    const std::optional<QJsonObject> data = requestData(image);
+    if (!data) {
+        platform::debugLog(QStringLiteral("analyze: the picture could not be encoded"));
+        platform::Dispatch::main([weak, token] { finish(weak, token, outcome(Outcome::notEncoded)); });
+        return;
+    }
+    platform::Services::current().callables().call(
+        QString::fromLatin1(callableName), *data, [weak, token](const platform::CallableResult& reply) {
+            if (!reply.ok()) {
+                AnalyzeRequest::Result failed = outcome(Outcome::failed);
+                failed.error = reply.error;
+                finish(weak, token, failed);
+                return;
+            }
+            const std::optional<QString> text = AnalyzeRequest::description(reply.data);
+            if (!text) {
+                finish(weak, token, outcome(Outcome::unusable));
+                return;
+            }
+            AnalyzeRequest::Result done = outcome(Outcome::described);
+            done.description = *text;
+            finish(weak, token, done);
+        });
+}
+
+void AnalyzeRequest::cancel()
+{
+    state_->current = 0;
+    state_->completion = {};
+}
+
+bool AnalyzeRequest::isRunning() const { return state_->current != 0; }
