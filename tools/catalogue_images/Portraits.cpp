@@ -192,7 +192,7 @@ QImage portrait(int width, int height, int lookIndex, quint32 seed)
     return out;
 }
 
-QImage importPlaceholder(int width, int height, bool drop)
+QImage importPlaceholder(int width, int height, bool drop, const QString& caption)
 {
     QImage out(width, height, QImage::Format_RGB32);
     out.fill(QColor(20, 20, 22));
@@ -239,8 +239,10 @@ QImage importPlaceholder(int width, int height, bool drop)
     p.setFont(font);
     p.setPen(QColor(210, 210, 216));
     const QRectF text(card.left(), frame.bottom() + s * 0.08, card.width(), s * 0.08);
-    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, drop ? QStringLiteral("TAP OR DROP A PICTURE")
-                                                           : QStringLiteral("TAP TO IMPORT A PICTURE"));
+    const QString line = !caption.isEmpty() ? caption
+                         : drop             ? QStringLiteral("TAP OR DROP A PICTURE")
+                                            : QStringLiteral("TAP TO IMPORT A PICTURE");
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, line);
     p.end();
     return out;
 }

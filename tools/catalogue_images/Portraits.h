@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 namespace painters {
 
@@ -21,7 +22,7 @@ QImage portrait(int width, int height, int look, quint32 seed);
 
 // The placeholder an edit screen shows before a picture is imported: a dark
 // card with a dashed frame, a picture glyph and a short hint. `drop` adds that
-// a picture can also be dropped onto it.
-QImage importPlaceholder(int width, int height, bool drop);
+// a picture can also be dropped onto it; `caption`, when given, is the hint.
+QImage importPlaceholder(int width, int height, bool drop, const QString& caption = QString());
 
 } // namespace painters

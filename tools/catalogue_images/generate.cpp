@@ -232,7 +232,8 @@ int main(int argc, char** argv)
     w.add("styleTypeIcon1.png", [] { return icon(128, QStringLiteral("styleTypeIcon1.png")); });
     w.add("tap_to_import2.jpg", [] { return importPlaceholder(1024, 1024, false); });
     w.add("tap_to_import2_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
-    w.add("import_video_drop.jpg", [] { return importPlaceholder(1024, 1024, true); });
+    // Shown by the remix screen for a picture and by the sound screen for a video.
+    w.add("import_video_drop.jpg", [] { return importPlaceholder(1024, 1024, true, QStringLiteral("TAP OR DROP TO IMPORT")); });
     w.add("outpaint1.png", [] { return landscape(1024, 1024, 31, TimeOfDay::day); });
     // The AI edit tools: the mask editor's grid and its transparent snapshot
     // canvas (its 2048-pixel side sets the snapshot's area and scale), the

@@ -16,7 +16,7 @@ namespace fake_backend {
 
 namespace {
 
-enum class Kind { text, number, picture };
+enum class Kind { text, number, picture, video };
 struct Key {
     const char* name;
     Kind kind;
@@ -40,6 +40,7 @@ const QHash<QString, std::vector<Key>>& callables()
         {"create_video_runway",
          {{"promptImage", Kind::picture}, {"pomptText", Kind::text}, {"ratio", Kind::text}, {"duration", Kind::number}}},
         {"get_video_runway", {{"taskId", Kind::text}}},
+        {"create_audio", {{"video", Kind::video}, {"prompt", Kind::text}, {"duration", Kind::number}}},
     };
     return specs;
 }
@@ -66,6 +67,26 @@ QImage pictureOf(const QString& text)
     if (bytes.size() > 40 * 1024 * 1024 || !image.loadFromData(bytes))
         return {};
     return image;
+}
+
+// The bytes of a "data:video/<type>;base64," text when they are an MP4 or
+// QuickTime file (they start with one of its boxes); none otherwise.
+std::optional<QByteArray> videoOf(const QString& text)
+{
+    static const QString prefix = QStringLiteral("data:video/");
+    static const QString marker = QStringLiteral(";base64,");
+    const qsizetype at = text.indexOf(marker);
+    if (!text.startsWith(prefix) || at < 0 || text.mid(prefix.size(), at - prefix.size()).contains(QLatin1Char('/')))
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.mid(at + marker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    static const QList<QByteArray> boxes{"ftyp", "moov", "mdat", "free", "skip", "wide"};
+    const QByteArray& bytes = *decoded;
+    if (bytes.size() < 8 || !boxes.contains(bytes.mid(4, 4)))
+        return std::nullopt;
+    return bytes;
 }
 
 // At most 480 on the longer side, even sides (the encoder's rule).
@@ -169,10 +190,18 @@ FakeVideoJobs::Answer FakeVideoJobs::serve(const QString& name, const QJsonObjec
     if (spec == callables().constEnd())
         return error(404, "NOT_FOUND", "no callable named " + name);
     QHash<QString, QImage> pictures;
+    QByteArray sentVideo;
     for (const Key& key : *spec) {
         const QJsonValue value = data.value(QLatin1String(key.name));
         if (key.kind == Kind::number ? !value.isDouble() : !value.isString())
             return error(400, "INVALID_ARGUMENT", QStringLiteral("missing or mistyped key \"%1\"").arg(QLatin1String(key.name)));
+        if (key.kind == Kind::video) {
+            const std::optional<QByteArray> video = videoOf(value.toString());
+            if (!video)
+                return error(400, "INVALID_ARGUMENT",
+                             QStringLiteral("\"%1\" is not a video data URL").arg(QLatin1String(key.name)));
+            sentVideo = *video;
+        }
         if (key.kind == Kind::picture) {
             const QImage picture = pictureOf(value.toString());
             if (picture.isNull())
@@ -182,6 +211,14 @@ FakeVideoJobs::Answer FakeVideoJobs::serve(const QString& name, const QJsonObjec
         }
     }
 
+    if (name == QLatin1String("create_audio")) {
+        // No sound is made here: the video comes back under an address of
+        // its own, as a new file would.
+        QMutexLocker lock(&mutex_);
+        const QString id = QStringLiteral("audio-%1").arg(++counter_);
+        videos_.insert(id, sentVideo);
+        return result(QJsonObject{{"output", base_() + "/videos/" + id + ".mp4"}});
+    }
     if (name == QLatin1String("create_video_pixverse_replicate")
         || name == QLatin1String("create_video_pixverse_replicate2")) {
         const QString url = hostVideo(pictures.value("image"), pictures.value("last_frame_image"),

@@ -4,7 +4,9 @@
 // INVALID_ARGUMENT). A fresh pixverse job answers with its video at once; the
 // other jobs report their waiting states until they have been polled
 // `pollCount` times; jobs only polled (veo3, resumed pixverse) show a
-// picture drawn from their id. Thread-safe.
+// picture drawn from their id. The sound callable "create_audio" takes a
+// video data URL (an MP4 or QuickTime file, else INVALID_ARGUMENT) and hands
+// that video back under a new address; it makes no sound. Thread-safe.
 #pragma once
 
 #include <QByteArray>
