@@ -181,6 +181,10 @@ void AttachmentHandler::pickerCancelled() { dismissPresented(); }
 
 void AttachmentHandler::dismissPresented()
 {
-    if (currentVC && platform::ui::Presenter::presentedScreen(currentVC))
-        platform::ui::Presenter::dismiss(currentVC, true);
+    // The picker the current screen presents; the current screen may be a
+    // presented screen itself and stays.
+    if (!currentVC)
+        return;
+    if (QWidget* picker = platform::ui::Presenter::presentedScreen(currentVC))
+        platform::ui::Presenter::dismiss(picker, true);
 }

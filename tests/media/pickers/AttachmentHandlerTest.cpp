@@ -115,4 +115,33 @@ TEST_F(AttachmentHandlerTest, ThePickersArePresentedOnTheCurrentScreenAndClosedT
     EXPECT_EQ(files_->requests()[0].typeIdentifiers, QStringList{QStringLiteral("public.plain-text")});
 }
 
+TEST_F(AttachmentHandlerTest, APresentedScreenThatOpensThePickerStaysWhenThePickerCloses)
+{
+    addPhoto(solid(Qt::blue, 20, 10));
+    auto* screen = new QWidget;
+    platform::ui::Presenter::present(screen, host.get(), {});
+    clock().runAll();
+    AttachmentHandler handler;
+    handler.currentVC = screen;
+    QList<QImage> images;
+    handler.imagePickedBlock = [&images](const QImage& image) { images << image; };
+
+    for (const bool pick : {true, false}) {
+        SCOPED_TRACE(pick ? "picked" : "cancelled");
+        handler.presentPhotoPicker({platform::ui::PhotoPickerConfiguration::Filter::images, 1});
+        clock().runAll();
+        auto* grid = qobject_cast<platform::ui::PhotoLibraryGrid*>(platform::ui::Presenter::topmostPresented(host.get()));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(platform::ui::Presenter::presentingScreen(grid), screen);
+        if (pick)
+            QTest::mouseClick(grid->tileButton(0), Qt::LeftButton);
+        else
+            handler.pickerCancelled();
+        clock().runAll();
+        EXPECT_TRUE(platform::ui::Presenter::isPresented(screen));
+        EXPECT_EQ(platform::ui::Presenter::topmostPresented(host.get()), screen);
+    }
+    EXPECT_EQ(images.size(), 1);
+}
+
 } // namespace
