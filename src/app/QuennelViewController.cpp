@@ -1,6 +1,7 @@
 #include "app/QuennelViewController.h"
 
 #include "ai/image/KestruneController.h"
+#include "ai/image/KestruneUser.h"
 #include "ai/screens/CreateVideoViewHost.h"
 #include "ai/screens/KestruneVideo.h"
 #include "ai/video/ModelManager.h"
@@ -300,6 +301,33 @@ void QuennelViewController::createVideo(const QImage& image)
             if (video && !image.isNull())
                 video->setImageIfIdle(image);
         });
+    });
+}
+
+void QuennelViewController::createImage(const QString& prompt) { showImageTab(prompt); }
+
+void QuennelViewController::recreateImage(const QString& prompt) { showImageTab(prompt); }
+
+void QuennelViewController::showImageTab(const QString& prompt)
+{
+    KestruneUser& user = KestruneUser::shared();
+    user.lastPrompt = prompt;
+    user.updatePrompt = true;
+    QPointer<QuennelViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (!self)
+            return;
+        self->loadViewIfNeeded();
+        KestruneController* screen = self->createTab.data();
+        if (!screen)
+            return;
+        if (!self->tabs_.contains(screen))
+            self->addTab(screen);
+        // A screen already on show has no appearance to take the prompt in.
+        const bool shown = screen->isVisible();
+        self->setSelectedIndex(int(self->tabs_.indexOf(screen)));
+        if (shown)
+            screen->takeHandedPrompt();
     });
 }
 

@@ -97,10 +97,10 @@ public:
     void updateSizeClasses();
     void videoCompleted() {}
 
-    // KestruneDelegate: an image becomes the editor's new base photo (the
-    // prompt is not used), a project opens in the editor, the window size
-    // toggles; prompts and videos are not taken up here.
-    void createImage(const QString&) override {}
+    // KestruneDelegate: a prompt opens the IMAGE tab with that prompt, an
+    // image becomes the editor's new base photo (the prompt is not used), a
+    // project opens in the editor, the window size toggles.
+    void createImage(const QString& prompt) override;
     void useImage(const QImage& image, const QString& prompt) override;
     void openProject(const std::shared_ptr<PDLEntry>& entry) override;
     QSize toggleWindowSize() override { return fitPreferredContentSize(); }
@@ -111,7 +111,8 @@ public:
     // ProjectDelegate: closing dismisses the tab bar (or what it presents)
     // without animation; the other requests are not taken up here.
     void closeBrowser() override;
-    void recreateImage(const QString&) override {}
+    // ProjectDelegate: generating again opens the IMAGE tab with the prompt.
+    void recreateImage(const QString& prompt) override;
     void editProject(const std::shared_ptr<PDLEntry>&) override {}
     // PDLPhotoDelegate: a file import goes on to `photoDelegate`, then the
     // tab bar goes away (without animation); the projects tab is selected.
@@ -127,6 +128,9 @@ private:
     void viewWillAppear();
     void viewDidDisappear();
     void addTab(QWidget* screen);
+    // The prompt becomes the last prompt, handed to the image screen, whose
+    // tab joins the tab list and is selected on the next main-queue turn.
+    void showImageTab(const QString& prompt);
 
     bool viewLoaded_ = false;
     QSize preferredContentSize_;

@@ -11,6 +11,7 @@
 #include "Hero.h"
 #include "Painters.h"
 #include "Portraits.h"
+#include "RenderPlaceholder.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,7 @@ int main(int argc, char** argv)
     w.add("image_canvas.png", [] { return edit_canvases::transparentCanvas(2048); });
     w.add("rocket_launch.png", [] { return edit_canvases::rocketLaunch(1024); });
     w.add("expand_arrows.png", [] { return edit_canvases::expandArrows(256); });
+    w.add("renderPlaceholder2.jpg", [] { return renderPlaceholder(1024, 1024); });
 
     for (const Row& row : readTable(tables + "/OEPresetTypes.txt")) {
         const QString lut = row.value("LUTPath");

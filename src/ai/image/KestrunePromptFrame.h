@@ -50,6 +50,9 @@ public:
     KestrunePromptFrame& operator=(const KestrunePromptFrame&) = delete;
 
     const Settings& settings() const { return settings_; }
+    // A member whose limit follows a choice (the prompt-to-image screen's
+    // model) changes it here; the next create and the next typed change use it.
+    void setPromptLimit(int limit) { settings_.promptLimit = limit; }
 
     // --- Characters ---------------------------------------------------------
     static int characterCount(const QString& text);

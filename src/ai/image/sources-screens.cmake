@@ -1,5 +1,4 @@
 vl_sources(UI
-  KestruneController.cpp
   KestrunePromptHistory.cpp
   KestruneThesaurus.cpp
   StandInScreen.cpp)

@@ -1,0 +1,5 @@
+# The prompt-to-image screen, its output view and its model table.
+vl_sources(UI
+  KestruneController.cpp
+  KestruneControllerModels.cpp
+  KestruneControllerOutputView.cpp)
