@@ -9,6 +9,7 @@
 #include "ai/image/TagCloudCollectionViewCell.h"
 #include "ai/image/requests/PromptMagic.h"
 #include "app/KestruneConfig.h"
+#include "browse/explore/DemoStylesView.h"
 #include "app/KestruneManager.h"
 #include "common/ImageHelpers.h"
 #include "media/KestrunePromptManager.h"
@@ -499,7 +500,13 @@ void KestruneController::setMagicWorking(bool working)
                          working ? AnimateType::spin : AnimateType::wiggle);
 }
 
-void KestruneController::onStyleDemos() { dismissKeyboard(); }
+void KestruneController::onStyleDemos()
+{
+    dismissKeyboard();
+    auto* demos = new DemoStylesView();
+    demos->hideButtons = true;
+    platform::ui::Presenter::present(demos, this, popupOptions());
+}
 
 // --- Import ----------------------------------------------------------------------------------
 

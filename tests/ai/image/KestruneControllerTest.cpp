@@ -9,6 +9,7 @@
 #include "ai/image/OrvineImageHost.h"
 #include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/requests/PromptMagic.h"
+#include "browse/explore/DemoStylesView.h"
 #include "catalogue/StyleType.h"
 #include "widgets/controls/WordSphere.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
@@ -161,6 +162,17 @@ TEST_F(KestruneControllerTest, ModelButtonsChooseTheModelItsLimitAndTheStyleDemo
             }
         }
     }
+
+    // The style demos open over the screen, without their buttons.
+    const qsizetype presented = recorder->presentations.size();
+    QTest::mouseClick(controller->styleDemosButton, Qt::LeftButton);
+    ASSERT_EQ(recorder->presentations.size(), presented + 1);
+    auto* demos = qobject_cast<DemoStylesView*>(recorder->presentations.last().screen.data());
+    ASSERT_NE(demos, nullptr);
+    EXPECT_TRUE(demos->hideButtons);
+    EXPECT_EQ(recorder->presentations.last().preferredContentSize, QSize(1500, 1200));
+    platform::ui::Presenter::dismiss(demos, false);
+    clock().runPending();
 
     // The limit in force is the model's: with Kestrune XL, pasting 1010
     // characters keeps 994 and shows the limit text.
