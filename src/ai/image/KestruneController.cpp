@@ -113,7 +113,6 @@ KestruneController::KestruneController(QWidget* parent)
       magic_(std::make_unique<PromptMagic>())
 {
     setObjectName(QStringLiteral("KestruneController"));
-    urlString = KestruneConfig::shared().value(QStringLiteral("openai_image_url"));
     buildOwnViews();
 }
 
@@ -265,6 +264,11 @@ void KestruneController::startRequest() { generateImage(); }
 
 void KestruneController::generateImage()
 {
+    // The remote settings are read when a request starts rather than when
+    // the screen is made: the tab bar makes this screen whether or not it is
+    // ever used, and the settings object lives as long as the services it
+    // was made over.
+    urlString = KestruneConfig::shared().value(QStringLiteral("openai_image_url"));
     showBusy();
     ImageRequestInput input;
     input.model = KestruneUser::shared().imageModel;

@@ -66,8 +66,8 @@ public:
     QPushButton* anime_button = nullptr;
     QPushButton* flux_button = nullptr;
 
-    // The DALLE endpoint setting ("openai_image_url"), read when the screen
-    // is made; the DALLE request checks it.
+    // The DALLE endpoint setting ("openai_image_url"), read when a request
+    // starts; the DALLE request checks it.
     QString urlString;
     // The project made from the last result; none when that result was not
     // made a project.
