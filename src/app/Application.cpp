@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/KestruneConfig.h"
 #include "model/SessionManager.h"
 
 #include "app/AppDelegate.h"
@@ -95,6 +96,8 @@ int runApplication(int argc, char** argv)
     const int code = app.exec();
     // The last element set the editor handed over is still being written.
     SessionManager::flushShared();
+    // The remote settings unhook from the services' client, which goes next.
+    KestruneConfig::resetShared();
     platform::Services::install(nullptr);
     return code;
 }
