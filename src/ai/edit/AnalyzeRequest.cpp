@@ -1,32 +1,19 @@
 #include "ai/edit/AnalyzeRequest.h"
 
+#include "ai/edit/RequestTokens.h"
 #include "ai/edit/ImageEditRequest.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 
-struct AnalyzeRequest::State {
-    quint64 current = 0; // 0: none running
-    quint64 issued = 0;
-    Completion completion;
-};
+struct AnalyzeRequest::State : RequestTokenState<AnalyzeRequest::Result> {};
 
 namespace {
 
 using State = AnalyzeRequest::State;
+using request_tokens::finish;
+using request_tokens::isCurrent;
 using Outcome = AnalyzeRequest::Outcome;
-
-void finish(const std::weak_ptr<State>& weak, quint64 token, const AnalyzeRequest::Result& result)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state || state->current != token)
-        return;
-    state->current = 0;
-    const AnalyzeRequest::Completion completion = std::move(state->completion);
-    state->completion = {};
-    if (completion)
-        completion(result);
-}
 
 AnalyzeRequest::Result outcome(Outcome kind)
 {

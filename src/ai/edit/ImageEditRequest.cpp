@@ -1,5 +1,6 @@
 #include "ai/edit/ImageEditRequest.h"
 
+#include "ai/edit/RequestTokens.h"
 #include "common/StringHelpers.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
@@ -10,37 +11,16 @@
 #include <QBuffer>
 #include <QJsonArray>
 
-// The running request is the one whose token equals `current`; every stage
-// checks its own token before it goes on.
-struct ImageEditRequest::State {
-    quint64 current = 0; // 0: none running
-    quint64 issued = 0;
-    Completion completion;
+struct ImageEditRequest::State : RequestTokenState<ImageEditRequest::Result> {
     Service service;
 };
 
 namespace {
 
 using State = ImageEditRequest::State;
+using request_tokens::finish;
+using request_tokens::isCurrent;
 using Outcome = ImageEditRequest::Outcome;
-
-bool isCurrent(const std::weak_ptr<State>& weak, quint64 token)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    return state && state->current == token;
-}
-
-void finish(const std::weak_ptr<State>& weak, quint64 token, const ImageEditRequest::Result& result)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state || state->current != token)
-        return;
-    state->current = 0;
-    const ImageEditRequest::Completion completion = std::move(state->completion);
-    state->completion = {};
-    if (completion)
-        completion(result);
-}
 
 ImageEditRequest::Result outcome(Outcome kind)
 {

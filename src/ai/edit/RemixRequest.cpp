@@ -1,5 +1,6 @@
 #include "ai/edit/RemixRequest.h"
 
+#include "ai/edit/RequestTokens.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/requests/PromptComposition.h"
 #include "common/ImageHelpers.h"
@@ -11,36 +12,13 @@
 
 #include <QBuffer>
 
-// The running request is the one whose token equals `current`; every stage
-// of a request checks its own token before it goes on.
-struct RemixRequest::State {
-    quint64 current = 0;  // 0: none running
-    quint64 issued = 0;
-    Completion completion;
-};
+struct RemixRequest::State : RequestTokenState<RemixRequest::Result> {};
 
 namespace {
 
 using State = RemixRequest::State;
-
-bool isCurrent(const std::weak_ptr<State>& weak, quint64 token)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    return state && state->current == token;
-}
-
-// Ends request `token` with `result`, unless it was superseded or cancelled.
-void finish(const std::weak_ptr<State>& weak, quint64 token, const RemixRequest::Result& result)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state || state->current != token)
-        return;
-    state->current = 0;
-    const RemixRequest::Completion completion = std::move(state->completion);
-    state->completion = {};
-    if (completion)
-        completion(result);
-}
+using request_tokens::finish;
+using request_tokens::isCurrent;
 
 RemixRequest::Result outcome(RemixRequest::Outcome kind)
 {

@@ -1,5 +1,6 @@
 #include "ai/edit/UpscaleRequest.h"
 
+#include "ai/edit/RequestTokens.h"
 #include "common/ImageHelpers.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
@@ -13,36 +14,13 @@
 
 #include <algorithm>
 
-// The running request is the one whose token equals `current`; every stage
-// of a request checks its own token before it goes on.
-struct UpscaleRequest::State {
-    quint64 current = 0;  // 0: none running
-    quint64 issued = 0;
-    Completion completion;
-};
+struct UpscaleRequest::State : RequestTokenState<UpscaleRequest::Result> {};
 
 namespace {
 
 using State = UpscaleRequest::State;
-
-bool isCurrent(const std::weak_ptr<State>& weak, quint64 token)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    return state && state->current == token;
-}
-
-// Ends request `token` with `result`, unless it was superseded or cancelled.
-void finish(const std::weak_ptr<State>& weak, quint64 token, const UpscaleRequest::Result& result)
-{
-    const std::shared_ptr<State> state = weak.lock();
-    if (!state || state->current != token)
-        return;
-    state->current = 0;
-    const UpscaleRequest::Completion completion = std::move(state->completion);
-    state->completion = {};
-    if (completion)
-        completion(result);
-}
+using request_tokens::finish;
+using request_tokens::isCurrent;
 
 UpscaleRequest::Result outcome(UpscaleRequest::Outcome kind)
 {
