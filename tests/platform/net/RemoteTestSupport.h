@@ -33,7 +33,9 @@ inline QImage filled(int w, int h, QColor colour)
     return image;
 }
 
-inline bool pump(platform::VirtualClock& clock, const std::function<bool()>& done, int timeoutMs = 5000)
+// The deadline only bounds a hung exchange: a busy machine (a parallel build,
+// every test at once) can take seconds over a multi-megabyte reply.
+inline bool pump(platform::VirtualClock& clock, const std::function<bool()>& done, int timeoutMs = 30000)
 {
     return testing_support::waitUntil(
         [&] {
