@@ -197,12 +197,22 @@ TEST_P(InterfaceSoundTest, DecodesWithQtMultimedia)
     int rate = 0;
     bool finished = false;
     QString failure;
-    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &decoder, [&] {
-        const QAudioBuffer buffer = decoder.read();
-        frames += buffer.frameCount();
-        rate = buffer.format().sampleRate();
+    // Buffers can still be waiting when "finished" arrives (a loaded machine
+    // delivers the signals late): both drain everything available.
+    auto drain = [&] {
+        while (decoder.bufferAvailable()) {
+            const QAudioBuffer buffer = decoder.read();
+            if (!buffer.isValid())
+                break;
+            frames += buffer.frameCount();
+            rate = buffer.format().sampleRate();
+        }
+    };
+    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &decoder, drain);
+    QObject::connect(&decoder, &QAudioDecoder::finished, &decoder, [&] {
+        drain();
+        finished = true;
     });
-    QObject::connect(&decoder, &QAudioDecoder::finished, &decoder, [&] { finished = true; });
     QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &decoder,
                      [&](QAudioDecoder::Error) { failure = decoder.errorString(); });
     decoder.setSource(QUrl::fromLocalFile(path));
