@@ -12,6 +12,7 @@
 #include "Painters.h"
 #include "Portraits.h"
 #include "RenderPlaceholder.h"
+#include "VideoFxPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,7 +317,12 @@ int main(int argc, char** argv)
         }
     };
     pictureColumn("style_types_data.txt", "imagePath", 512, 512);
-    pictureColumn("video_presets_data.txt", "iconPath", 320, 180);
+    // Video presets: the camera's path or the effect's shape over a scene.
+    for (const Row& row : readTable(tables + "/video_presets_data.txt"))
+        w.add(row.value("iconPath"), [name = row.value("name"), model = row.value("model")] {
+            return videoPresetPicture(320, 180, name, model);
+        });
+    w.add("kestrune_title.png", [] { return kestruneTitle(600, 120); });
     // Demo pictures: category 1 holds portraits (a figure before a backdrop,
     // for the screens that cut a person out; the row ID picks the colours its
     // prompt names), every other row a scene.

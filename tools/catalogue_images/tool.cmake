@@ -5,7 +5,8 @@
 # source changes; a stamp file stands for its many outputs.
 add_executable(vl_catalogue_images ${VL_TOOL_DIR}/generate.cpp ${VL_TOOL_DIR}/Painters.cpp ${VL_TOOL_DIR}/Hero.cpp
                ${VL_TOOL_DIR}/Portraits.cpp ${VL_TOOL_DIR}/EditCanvases.cpp
-               ${VL_TOOL_DIR}/RenderPlaceholder.cpp)
+               ${VL_TOOL_DIR}/RenderPlaceholder.cpp
+               ${VL_TOOL_DIR}/VideoFxPictures.cpp)
 target_link_libraries(vl_catalogue_images PRIVATE Qt6::Gui)
 target_compile_options(vl_catalogue_images PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_catalogue_images PROPERTIES AUTOMOC OFF)

@@ -1,1 +1,2 @@
-vl_sources(UI VideoPresetButton.cpp)
+vl_sources(UI VideoPresetButton.cpp CreateVideoViewLogic.cpp CreateVideoView.cpp CreateVideoViewFrameLook.cpp
+           VideoPresetsView.cpp)
