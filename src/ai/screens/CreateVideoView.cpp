@@ -613,7 +613,9 @@ void CreateVideoView::refresh()
     framesSection->setVisible(CreateVideoViewLogic::showsFrames(complete));
     busyOverlay->setVisible(loading);
     const bool resultShown = CreateVideoViewLogic::showsResult(complete, hasVideo);
-    if (resultShown && !player) {
+    // The player is made when a result is first seen, not for a screen that
+    // is never shown (a media player is not free to make).
+    if (resultShown && !player && isVisible()) {
         player = new platform::ui::LoopingPlayerView(resultSection);
         player->setObjectName(QStringLiteral("player"));
         static_cast<QVBoxLayout*>(resultSection->layout())->insertWidget(0, player, 0, Qt::AlignHCenter);
@@ -726,6 +728,7 @@ void CreateVideoView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     visibleNow_ = true;
+    refresh();
     prepareOnAppear();
     refreshPromptHeight();
     if (pendingCentre_) {

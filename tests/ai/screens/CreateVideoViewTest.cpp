@@ -393,6 +393,30 @@ TEST_F(CreateVideoViewTest, BusyThenFinishedThenImportKeepsTheFrames)
     EXPECT_FALSE(manager().videoURL().isEmpty()) << "the old video stays until the next job";
 }
 
+TEST_F(CreateVideoViewTest, AVideoFinishedWhileHiddenPlaysWhenTheScreenShows)
+{
+    script.add("create_video_pixverse_replicate", {result(QJsonObject{{"response", QJsonObject{{"output", videoUrl()}}}})});
+    CreateVideoView* view = open();
+    view->frameButtons.first()->setImportedImage(picture(Qt::red));
+    host->hide();
+    // A job started elsewhere (or resumed) finishes while the tab is not shown.
+    manager().createVideoPixverse(picture(Qt::red), std::nullopt, "elsewhere", 5, "None");
+    ASSERT_TRUE(settle([&] { return manager().isComplete(); }));
+    clock().advance(1.0);
+    EXPECT_FALSE(view->player) << "no player is made for a hidden screen";
+
+    host->show();
+    EXPECT_TRUE(view->resultSection->isVisible());
+    ASSERT_TRUE(view->player);
+    EXPECT_TRUE(view->player->source().isEmpty());
+    clock().advance(CreateVideoView::playbackDelay);
+    EXPECT_EQ(view->player->source(), manager().videoURL());
+    EXPECT_EQ(view->player->player()->playbackState(), QMediaPlayer::PlayingState);
+    // Leaving pauses it.
+    host->hide();
+    EXPECT_NE(view->player->player()->playbackState(), QMediaPlayer::PlayingState);
+}
+
 TEST_F(CreateVideoViewTest, CancelOverTheBusyAnimationBringsTheFramesBack)
 {
     LoopbackServer::Response slow = failure();
