@@ -1,0 +1,1 @@
+vl_sources(UI VideoQueueViewLogic.cpp VideoQueueViewParts.cpp VideoQueueView.cpp VideoQueueViewHost.cpp ImagePicker.cpp)
