@@ -88,6 +88,11 @@ TEST(VideoQueueViewLogic, AQueueItemCarriesBothPicturesAsPngAndStartsPending)
     EXPECT_EQ(QImage::fromData(whole->thumbnailData, "PNG").size(), QSize(200, 98));
 
     EXPECT_FALSE(makeQueueItem(QImage())) << "no picture, no item";
+    // A picture whose size in points is unusable cannot be redrawn smaller.
+    QImage unscalable = picture(3000, 2000);
+    unscalable.setDevicePixelRatio(std::nan(""));
+    EXPECT_TRUE(preparedImage(unscalable, fullImageLimit).isNull());
+    EXPECT_FALSE(makeQueueItem(unscalable)) << "a picture that cannot be scaled gives no item";
     // Two items of the same picture are two items.
     EXPECT_NE(makeQueueItem(picture(10, 10))->id, makeQueueItem(picture(10, 10))->id);
 }

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 #include <QTimeZone>
 
 namespace {
@@ -214,8 +216,10 @@ TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
 TEST_F(VideoQueueViewTest, ImportedPicturesAreStoredAtMost1024AndThumbnailed200)
 {
     VideoQueueView* screen = openScreen();
-    screen->addPickedImages({solid(Qt::blue, 3000, 2000), solid(Qt::green, 1024, 500), QImage()});
-    ASSERT_EQ(screen->queue().size(), 2) << "no picture, no item";
+    QImage unscalable = solid(Qt::red, 300, 200);
+    unscalable.setDevicePixelRatio(std::nan(""));
+    screen->addPickedImages({solid(Qt::blue, 3000, 2000), unscalable, solid(Qt::green, 1024, 500), QImage()});
+    ASSERT_EQ(screen->queue().size(), 2) << "no picture, or one that cannot be scaled: no item";
     struct Row {
         QSize full;
         QSize thumbnail;
