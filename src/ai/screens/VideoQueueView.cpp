@@ -94,7 +94,8 @@ VideoQueueView::VideoQueueView(QWidget* parent) : QWidget(parent)
 
 VideoQueueView::~VideoQueueView()
 {
-    if (picker_)
+    // A sheet left open by a screen that is going goes with it.
+    if (picker_ && platform::ui::Presenter::isPresented(picker_) && !platform::ui::Presenter::isBeingDismissed(picker_))
         platform::ui::Presenter::dismiss(picker_, false);
 }
 

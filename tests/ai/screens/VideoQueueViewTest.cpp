@@ -211,6 +211,19 @@ TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
                                       platform::ui::PhotoLibraryGrid::resultFor(picker->library()->assets()[0])});
     ASSERT_TRUE(settle([&] { return screen->queue().size() == 1; }));
     EXPECT_LT(colourDistance(centreOf(screen->queue()[0].fullImageData), Qt::red), 30);
+
+    // A screen closed with its sheet open takes the sheet along.
+    screen->setShowingPicker(true);
+    QPointer<ImagePicker> left = screen->picker();
+    ASSERT_TRUE(left);
+    QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+    clock().runPending();
+    EXPECT_FALSE(left && platform::ui::Presenter::isPresented(left));
+    // And one whose window goes with the sheet open does not trip over it.
+    VideoQueueView* again = openScreen();
+    again->setShowingPicker(true);
+    ASSERT_TRUE(again->picker());
+    window.reset();
 }
 
 TEST_F(VideoQueueViewTest, ImportedPicturesAreStoredAtMost1024AndThumbnailed200)
