@@ -2,7 +2,7 @@
 
 #include "ai/screens/ImagePicker.h"
 #include "ai/screens/VideoQueueViewLogic.h"
-#include "ai/screens/VideoQueueViewParts.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
 #include "ai/video/VideoQueue.h"
 #include "common/SharedConstants.h"
 #include "platform/dispatch/Dispatch.h"

@@ -8,7 +8,7 @@
 #include "FakeBackend.h"
 #include "ai/screens/ImagePicker.h"
 #include "ai/screens/VideoQueueViewHost.h"
-#include "ai/screens/VideoQueueViewParts.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 

@@ -2,7 +2,7 @@
 // pictures into queue items, the list order, the Start button, the status
 // colours, the glow's swing and what a drop hands over.
 #include "ai/screens/VideoQueueViewLogic.h"
-#include "ai/screens/VideoQueueViewParts.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
 
 #include "support/TestEnvironment.h"
 

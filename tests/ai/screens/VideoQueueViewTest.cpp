@@ -7,7 +7,7 @@
 
 #include "ai/screens/ImagePicker.h"
 #include "ai/screens/VideoQueueViewHost.h"
-#include "ai/screens/VideoQueueViewParts.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "support/LoopbackServer.h"

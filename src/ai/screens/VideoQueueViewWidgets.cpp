@@ -1,4 +1,4 @@
-#include "ai/screens/VideoQueueViewParts.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
 
 #include "ai/screens/VideoQueueViewLogic.h"
 #include "common/ImageHelpers.h"

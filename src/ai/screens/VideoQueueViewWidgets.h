@@ -1,6 +1,6 @@
-// The pieces of the video queue screen: one row of the list (the glowing
-// thumbnail, the item's id and its coloured status word) and the drop area,
-// with what a drop hands over.
+// The widgets the video queue screen is built of: one row of the list (the
+// glowing thumbnail, the item's id and its coloured status word) and the
+// drop area, with what a drop hands over.
 #pragma once
 
 #include "ai/video/VideoQueueItem.h"
