@@ -12,6 +12,8 @@
 // write has landed.
 #include "editor/MainViewController.h"
 
+#include "media/photogrid/PDLCustomImagePicker.h"
+
 #include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
 #include "editor/EditorCanvasGeometry.h"
@@ -192,7 +194,14 @@ void MainViewController::setNewImageMetaData(const QVariantMap& metadata)
 
 void MainViewController::imageSelectionCancelled() {}
 
-void MainViewController::setNewImage(const QImage&, const QImage&, QPointF, float, const QImage&) {}
+void MainViewController::setNewImage(const QImage& image, const QImage&, QPointF, float, const QImage&)
+{
+    // Ignoring the photo would leave a depth photo chosen in a picker without
+    // any effect at all.
+    singleImageSelected(image, QVariantMap(), true);
+}
+
+void MainViewController::presentCustomImagePicker() { PDLCustomImagePicker::presentOver(this, this); }
 
 void MainViewController::setIsFavorite(bool) {}
 

@@ -29,6 +29,7 @@
 #include "catalogue/SliderValueRange.h"
 #include "editor/panels/ElementsViewDelegate.h"
 #include "media/VideoProperties.h"
+#include "media/photogrid/PDLCustomImagePickerDelegate.h"
 #include "editor/panels/LayersDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
@@ -101,6 +102,7 @@ class MainViewController : public QWidget,
                            public CropViewControllerDelegate,
                            public LayersDelegate,
                            public ImagePickerControllerDelegate,
+                           public PDLCustomImagePickerDelegate,
                            public ExportVideoDelegate {
     Q_OBJECT
 public:
@@ -510,10 +512,14 @@ public:
     // orientation 0.
     void setNewImageMetaData(const QVariantMap& metadata) override;
     void singleImageSelected(const QImage& image, const QVariantMap& metadata, bool doSegmentation) override;
-    // The picker answers the editor ignores.
-    void imageSelectionCancelled() override;
+    // A photo that came with its depth map becomes the base photo as
+    // `singleImageSelected` makes it; the map is not used.
     void setNewImage(const QImage& image, const QImage& depthMap, QPointF focusPoint, float focusDepth,
                      const QImage& nearFieldMap) override;
+    // Shows the photo grid full screen over the editor, which answers it.
+    void presentCustomImagePicker();
+    // The picker answers the editor ignores.
+    void imageSelectionCancelled() override;
     void setIsFavorite(bool favorite) override;
     void updatePhotoAsset(const QString& asset) override;
     void setDepthMetadata(const QVariantMap& metadata) override;

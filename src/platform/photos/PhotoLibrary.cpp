@@ -99,6 +99,19 @@ QList<PhotoAsset> assetsOf(const IndexFile& index)
                                                                         : PhotoAssetResource::Type::pairedVideo,
                                         file});
         }
+        asset.favorite = object.value(QStringLiteral("favorite")).toBool();
+        const QJsonValue location = object.value(QStringLiteral("location"));
+        if (location.isObject()) {
+            const QJsonValue latitude = location.toObject().value(QStringLiteral("latitude"));
+            const QJsonValue longitude = location.toObject().value(QStringLiteral("longitude"));
+            if (latitude.isDouble() && longitude.isDouble())
+                asset.location = PhotoLocation{latitude.toDouble(), longitude.toDouble()};
+        }
+        const QString kind = object.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("standard"))
+            asset.kind = PhotoAssetKind::standard;
+        else if (kind == QLatin1String("depthEffect"))
+            asset.kind = PhotoAssetKind::depthEffect;
         if (!asset.identifier.isEmpty() && !asset.fileName.isEmpty())
             assets.append(asset);
     }
@@ -271,6 +284,14 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
                 {QStringLiteral("file"), resource.fileName}});
         object.insert(QStringLiteral("resources"), resources);
     }
+    if (asset.favorite)
+        object.insert(QStringLiteral("favorite"), true);
+    if (asset.location && asset.location->isValid())
+        object.insert(QStringLiteral("location"), QJsonObject{{QStringLiteral("latitude"), asset.location->latitude},
+                                                               {QStringLiteral("longitude"), asset.location->longitude}});
+    if (asset.kind != PhotoAssetKind::unknown)
+        object.insert(QStringLiteral("kind"), asset.kind == PhotoAssetKind::depthEffect ? QStringLiteral("depthEffect")
+                                                                                       : QStringLiteral("standard"));
     array.append(object);
     index.root.insert(QStringLiteral("assets"), array);
     if (!writeFileAtomically(indexPath(folder_), QJsonDocument(index.root).toJson(), &error)) {
@@ -339,8 +360,14 @@ void PhotoLibrary::performChangesCreatingAsset(
 void PhotoLibrary::performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
                                                     Completion completion)
 {
+    performChangesCreatingImageAsset(encoded, originalFileName, PhotoAssetTraits(), std::move(completion));
+}
+
+void PhotoLibrary::performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
+                                                    const PhotoAssetTraits& traits, Completion completion)
+{
     performAdding(
-        [this, encoded, originalFileName](PhotoAsset& asset, QString& error) {
+        [this, encoded, originalFileName, traits](PhotoAsset& asset, QString& error) {
             const QString suffix = imageSuffix(encoded);
             if (suffix.isEmpty()) {
                 error = QStringLiteral("not a PNG or JPEG picture");
@@ -348,6 +375,9 @@ void PhotoLibrary::performChangesCreatingImageAsset(const QByteArray& encoded, c
             }
             asset = newAsset(QStringLiteral("image"), suffix);
             asset.originalFileName = plainFileName(originalFileName);
+            asset.favorite = traits.favorite;
+            asset.kind = traits.kind;
+            asset.location = exifLocation(encoded);
             return addFile(asset, [&encoded](const QString& path, QString& writeError) {
                 return writeFileAtomically(path, encoded, &writeError);
             }, error);

@@ -8,6 +8,8 @@
 // platform's.
 #pragma once
 
+#include "platform/photos/PhotoLocation.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -31,6 +33,17 @@ struct PhotoAssetResource {
     QString fileName;  // plain name inside the library folder
 };
 
+// What kind of picture an asset is, as far as the index records it.
+// `unknown`: the index says nothing (the picture itself has to be asked).
+enum class PhotoAssetKind { unknown, standard, depthEffect };
+
+// What the index keeps of an added picture besides its file: whether the
+// user marked it a favourite and what kind of picture it is.
+struct PhotoAssetTraits {
+    bool favorite = false;
+    PhotoAssetKind kind = PhotoAssetKind::unknown;
+};
+
 // One entry of the index.
 struct PhotoAsset {
     QString identifier;  // upper-case UUID text
@@ -42,6 +55,11 @@ struct PhotoAsset {
     // The files of a paired photo ("livePhoto") in the order they were added;
     // empty for other assets. `fileName` is then the still's file.
     QList<PhotoAssetResource> resources;
+    bool favorite = false;
+    // Where the picture was taken, from its EXIF GPS data when it was added;
+    // the index may hold a coordinate that is not valid (see PhotoLocation).
+    std::optional<PhotoLocation> location;
+    PhotoAssetKind kind = PhotoAssetKind::unknown;
 };
 
 class PhotoLibrary {
@@ -77,7 +95,12 @@ public:
     // Adds an encoded picture (PNG or JPEG) exactly as given, metadata and
     // all; `originalFileName`, when given, is kept in the index reduced to
     // one plain path component.
+    // The picture's EXIF GPS coordinate, when it has one, becomes the asset's
+    // location; `traits` are recorded as given.
     void performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
+                                          std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
+    void performChangesCreatingImageAsset(const QByteArray& encoded, const QString& originalFileName,
+                                          const PhotoAssetTraits& traits,
                                           std::function<void(std::optional<PhotoAsset> asset, QString error)> completion);
     // Adds the video file at `videoPath` (an MP4, M4V or QuickTime file),
     // copied into the library; the file itself stays where it is.
