@@ -479,6 +479,31 @@ TEST_F(PhotoGridTest, OnThePhoneTheLibraryPickerCoversTheScreen)
     EXPECT_FLOAT_EQ(float(picker->itemSize().width() / picker->itemSize().height()), 1.6f);
 }
 
+TEST_F(PhotoGridTest, ErrorAlertsAndTheProgressOfALoad)
+{
+    QPointer<PDLCustomImagePicker> picker = present();
+    picker->displayErrorOnMainQueue(QStringLiteral("Title"), QStringLiteral("Message"));
+    EXPECT_TRUE(alerts.presented.isEmpty()) << "shown on the main queue";
+    settle();
+    ASSERT_EQ(alerts.presented.size(), 1);
+    EXPECT_EQ(alerts.presented.first().title, QStringLiteral("Title"));
+    EXPECT_EQ(alerts.presented.first().message, QStringLiteral("Message"));
+    EXPECT_EQ(alerts.presented.first().actionTitles, QStringList({"Dismiss"}));
+
+    picker->showProgressView();
+    EXPECT_TRUE(picker->progressView->isVisibleTo(picker));
+    struct Row {
+        double progress;
+        int value;
+    };
+    for (const Row& row : {Row{0.25, 250}, Row{1.0, 1000}, Row{1.5, 1000}, Row{-1, 0}}) {
+        picker->setLoaderProgress(row.progress);
+        EXPECT_EQ(picker->progressView->value(), row.value) << row.progress;
+    }
+    picker->hideProgressView();
+    EXPECT_FALSE(picker->progressView->isVisibleTo(picker));
+}
+
 TEST_F(PhotoGridTest, ALibraryPickOutsideTheLibraryDeliversNothing)
 {
     QPointer<PDLCustomImagePicker> picker = present();
