@@ -5,6 +5,8 @@
 #include "ClipEncoder.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -138,11 +140,76 @@ Clip driftingClouds()
     return clip;
 }
 
+
+// The introduction loop of the welcome and what's-new screens: soft coloured
+// lights circling slowly over a deep violet ground, with a ring of light
+// breathing in the middle. Every motion is a whole number of turns over the
+// clip, so its last frame leads seamlessly into its first.
+Clip introductionLoop()
+{
+    Clip clip;
+    clip.name = QStringLiteral("vistaloom_splash2_1.mp4");
+    clip.width = 960;
+    clip.height = 540;
+    clip.framesPerSecond = 25;
+    clip.frameCount = 6 * 25;
+    clip.keyFrameInterval = 25;
+    const int width = clip.width;
+    const int height = clip.height;
+    const int frames = clip.frameCount;
+    clip.paint = [width, height, frames](int index) {
+        const double turn = 2.0 * M_PI * double(index) / double(frames);
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(18, 10, 38));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        struct Light {
+            QColor colour;
+            double radius;  // of the orbit, in heights
+            double size;    // of the light, in heights
+            int turns;      // over the clip
+            double phase;
+        };
+        const Light lights[] = {
+            {QColor(120, 60, 220), 0.28, 0.55, 1, 0.0},
+            {QColor(30, 120, 200), 0.34, 0.50, -1, 2.1},
+            {QColor(210, 70, 150), 0.22, 0.45, 2, 4.2},
+        };
+        const QPointF centre(width / 2.0, height / 2.0);
+        for (const Light& light : lights) {
+            const double angle = light.turns * turn + light.phase;
+            const QPointF at = centre + QPointF(std::cos(angle) * light.radius * height * 1.6,
+                                                std::sin(angle) * light.radius * height);
+            QRadialGradient glow(at, light.size * height);
+            QColor inner = light.colour;
+            inner.setAlpha(170);
+            QColor outer = light.colour;
+            outer.setAlpha(0);
+            glow.setColorAt(0, inner);
+            glow.setColorAt(1, outer);
+            painter.setBrush(glow);
+            painter.drawEllipse(at, light.size * height, light.size * height);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const double breath = 0.5 + 0.5 * std::sin(turn);
+        const double ring = height * (0.16 + 0.02 * breath);
+        QPen pen(QColor(255, 255, 255, int(120 + 100 * breath)));
+        pen.setWidthF(3.0);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, ring, ring);
+        painter.end();
+        return image;
+    };
+    return clip;
+}
 } // namespace
 
 QList<Clip> allClips()
 {
-    return {driftingClouds()};
+    return {driftingClouds(), introductionLoop()};
 }
 
 QString writeClip(const Clip& clip, const QString& path)

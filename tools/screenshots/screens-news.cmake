@@ -1,0 +1,2 @@
+# The what's-new sheet.
+vl_screenshot_screens(registerNewsScreens NewsScreens.cpp)
