@@ -84,12 +84,18 @@ QImage StyleDemoCell::picture() const
     return static_cast<const FillImageView*>(profileImageView)->image;
 }
 
+void StyleDemoCell::setContentBackground(const QColor& colour)
+{
+    contentBackground_ = colour;
+    update();
+}
+
 void StyleDemoCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(contentBackground_);
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 }
 

@@ -5,6 +5,7 @@
 
 #include "widgets/controls/CollectionViewCell.h"
 
+#include <QColor>
 #include <QImage>
 
 class QLabel;
@@ -25,6 +26,9 @@ public:
     QLabel* locationLabel = nullptr;
 
     QImage picture() const;
+    // The card's colour (white unless the collection sets another).
+    void setContentBackground(const QColor& colour);
+    QColor contentBackground() const { return contentBackground_; }
     // The picture's height: 180 points on the tablet idiom, 150 otherwise.
     static int imageHeight();
     static constexpr int inset = 16;
@@ -36,4 +40,6 @@ protected:
 
 private:
     void layoutViews();
+
+    QColor contentBackground_ = Qt::white;
 };

@@ -22,8 +22,9 @@ namespace {
 
 constexpr int navBarHeight = 56;
 
-// A demo picture's cell: its icon filling the cell with rounded corners.
-class DemoPictureCell : public CollectionViewCell {
+// A demo picture's cell: its icon filling the cell with rounded corners over
+// a dark grey ground; it keeps the record's prompt.
+class ProfileCell : public CollectionViewCell {
 public:
     using CollectionViewCell::CollectionViewCell;
 
@@ -75,9 +76,14 @@ DemoImagesView::DemoImagesView(QWidget* parent) : QWidget(parent)
     connect(closeButton, &QPushButton::clicked, this, &DemoImagesView::onClose);
 
     auto layout = std::make_unique<CollectionViewFlowLayout>();
-    collectionView = new CollectionView(std::move(layout));
+    collectionView = new CollectionView(std::move(layout), imagesView);
     collectionView->setFrameShape(QFrame::NoFrame);
     collectionView->viewport()->setAutoFillBackground(false);
+    // The grid's columns are laid out over the whole width of the sheet, as
+    // with overlay scroll indicators; a scroll bar beside them would push
+    // the last column to the next row. The wheel and the trackpad scroll.
+    collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 DemoImagesView::~DemoImagesView()
@@ -101,10 +107,9 @@ void DemoImagesView::loadViewIfNeeded()
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    collectionView->setParent(imagesView);
     collectionView->setDataSource(this);
     collectionView->setDelegate(this);
-    collectionView->registerCell(cellIdentifier, [] { return new DemoPictureCell; });
+    collectionView->registerCell(cellIdentifier, [] { return new ProfileCell; });
     auto* flow = static_cast<CollectionViewFlowLayout*>(collectionView->collectionViewLayout());
     const bool phone = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::phone;
     flow->sectionInset = QMarginsF(16, phone ? 55 : 100, 16, 20);
@@ -164,7 +169,7 @@ int DemoImagesView::numberOfItemsInSection(CollectionView*, int)
 
 CollectionViewCell* DemoImagesView::cellForItemAtIndexPath(CollectionView* view, IndexPath indexPath)
 {
-    auto* cell = static_cast<DemoPictureCell*>(view->dequeueReusableCell(cellIdentifier, indexPath));
+    auto* cell = static_cast<ProfileCell*>(view->dequeueReusableCell(cellIdentifier, indexPath));
     if (cell && indexPath.item >= 0 && indexPath.item < profiles.size())
         cell->configure(profiles[indexPath.item]);
     return cell;

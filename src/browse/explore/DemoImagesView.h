@@ -52,6 +52,9 @@ public:
     void openViewer(int item);
     void onClose();
 
+    bool prefersStatusBarHidden() const { return true; }
+    bool prefersHomeIndicatorAutoHidden() const { return true; }
+
     // The side of a square item for a grid `width` points wide.
     static double itemSide(double width, platform::ui::DeviceIdiom idiom);
 

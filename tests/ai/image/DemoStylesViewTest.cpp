@@ -55,7 +55,7 @@ TEST_F(DemoStylesViewTest, OneCardPerCatalogueStyleShowingThatStyle)
     clock().runPending();
     view->collectionView->layoutIfNeeded();
 
-    ASSERT_EQ(view->styles.size(), styles.size());
+    ASSERT_EQ(view->profiles.size(), styles.size());
     EXPECT_EQ(view->collectionView->numberOfItemsInSection(0), styles.size());
     const QList<CollectionViewCell*> cells = view->collectionView->visibleCells();
     ASSERT_GE(cells.size(), 4) << "a first row of four";
@@ -78,7 +78,7 @@ TEST_F(DemoStylesViewTest, OneCardPerCatalogueStyleShowingThatStyle)
             firstRow << cell->x();
     std::sort(firstRow.begin(), firstRow.end());
     ASSERT_EQ(firstRow.size(), 4);
-    EXPECT_EQ(cells.first()->width(), int(DemoStylesView::itemWidth(view->width())));
+    EXPECT_EQ(cells.first()->width(), int(DemoStylesView::itemSize(view->width(), platform::ui::currentIdiom()).width()));
     EXPECT_LT(firstRow[0] + cells.first()->width(), firstRow[1]);
 
     QTest::mouseClick(view->closeButton, Qt::LeftButton);

@@ -196,7 +196,7 @@ TEST_F(PromptHistoryTest, AWordChosenInTheThesaurusGoesToThePasteboardAndTheAler
     EXPECT_EQ(KestruneUser::shared().promptHistory, "a happy dog") << "choosing a word stores nothing";
 }
 
-TEST_F(PromptHistoryTest, TheResultsKeepTheirRowsWhenNothingIsFoundAndEmptyForAnEmptySearch)
+TEST_F(PromptHistoryTest, TheResultsEmptyWhenNothingIsFoundAndForAnEmptySearch)
 {
     RecordingOwner owner;
     auto* thesaurus = new KestruneThesaurus;
@@ -208,14 +208,14 @@ TEST_F(PromptHistoryTest, TheResultsKeepTheirRowsWhenNothingIsFoundAndEmptyForAn
     struct Row {
         const char* typed;
         const char* first;  // the first row afterwards; "" for none
-        bool sameAsBefore;
     };
     const Row rows[] = {
-        {"Calm", "calm", false},
-        {"xqzzyqv", "calm", true},
-        {"", "", false},
-        {"  ", "", false},
-        {"swift", "swift", false},
+        {"Calm", "calm"},
+        {"xqzzyqv", ""},  // no entry: no rows of the previous word remain
+        {"swift", "swift"},
+        {"", ""},
+        {"  ", ""},
+        {"calm", "calm"},
     };
     QStringList before;
     for (const Row& row : rows) {
@@ -223,9 +223,6 @@ TEST_F(PromptHistoryTest, TheResultsKeepTheirRowsWhenNothingIsFoundAndEmptyForAn
         thesaurus->searchBar->setText(row.typed);
         EXPECT_EQ(results->results.value(0), QString(row.first));
         EXPECT_EQ(results->tableView->count(), results->results.size());
-        if (row.sameAsBefore) {
-            EXPECT_EQ(results->results, before);
-        }
         before = results->results;
     }
 
