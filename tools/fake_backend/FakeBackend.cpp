@@ -853,4 +853,33 @@ bool FakeBackend::loadFixtures(const QString& path, QString* error)
     return true;
 }
 
+bool FakeBackend::addRecord(const QString& recordType, const QString& recordName, const QDateTime& createdAt,
+                            const QJsonObject& fields, const QHash<QString, QImage>& pictures)
+{
+    if (!isPlain(recordType) || !isPlain(recordName) || !createdAt.isValid())
+        return false;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (!isPlain(it.key()) || !isTypedValue(it.value()))
+            return false;
+    QHash<QString, QByteArray> jpegs;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        if (!isPlain(it.key()) || it.value().isNull())
+            return false;
+        jpegs.insert(it.key(), encoded(it.value(), "jpeg"));
+    }
+    StoredRecord r;
+    r.type = recordType;
+    r.name = recordName;
+    r.createdAt = createdAt;
+    r.fields = fields;
+    QMutexLocker lock(&state_->mutex);
+    for (auto it = jpegs.cbegin(); it != jpegs.cend(); ++it) {
+        const QString id = state_->newId("a");
+        state_->assets.insert(id, it.value());
+        r.assetIds.insert(it.key(), id);
+    }
+    state_->storeRecord(r);
+    return true;
+}
+
 } // namespace fake_backend

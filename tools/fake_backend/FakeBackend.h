@@ -18,6 +18,9 @@
 // Request bodies are limited to 40 MB.
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -66,6 +69,12 @@ public:
     // {"recordType","recordName","error"}]}; asset files are relative to the
     // fixture file. False, with `error` set, when the file cannot be used.
     bool loadFixtures(const QString& path, QString* error = nullptr);
+    // Adds one record (replacing one of the same type and name): `fields`
+    // typed as a query answers them ({"type","value"}), `pictures` served
+    // as JPEG assets under their field. False for a name or field that is
+    // not plain or a value that is not typed.
+    bool addRecord(const QString& recordType, const QString& recordName, const QDateTime& createdAt,
+                   const QJsonObject& fields, const QHash<QString, QImage>& pictures = {});
 
     // The number of requests that reached a name (callable name or the names above).
     int requestCount(const QString& name) const;

@@ -3,6 +3,7 @@
 // It prints the settings that point the program at it, one "key=value" per
 // line, then "ready", and serves until SIGINT or SIGTERM.
 #include "FakeBackend.h"
+#include "FakeRecords.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -65,6 +66,12 @@ int main(int argc, char** argv)
     }
     for (const QString& word : parser.values(filterOption))
         backend.filterPromptWord(word);
+    // The demo news, gallery and ad records, so the screens that read them
+    // have something to show; --fixtures adds to them.
+    if (!fake_backend::demo_records::add(backend)) {
+        std::fprintf(stderr, "vistaloom-fake-backend: the demo records could not be added\n");
+        return 1;
+    }
     if (parser.isSet(fixturesOption)) {
         QString error;
         if (!backend.loadFixtures(parser.value(fixturesOption), &error)) {

@@ -7,6 +7,7 @@ pkg_check_modules(FAKE_BACKEND_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(vl_fake_backend STATIC
   ${VL_TOOL_DIR}/FakeBackend.cpp
   ${VL_TOOL_DIR}/FakePictures.cpp
+  ${VL_TOOL_DIR}/FakeRecords.cpp
   ${VL_TOOL_DIR}/FakeStockPhotos.cpp
   ${VL_TOOL_DIR}/FakeVideoJobs.cpp)
 vl_target_defaults(vl_fake_backend)

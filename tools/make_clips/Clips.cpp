@@ -5,7 +5,9 @@
 #include "ClipEncoder.h"
 
 #include <QColor>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -205,11 +207,84 @@ Clip introductionLoop()
     };
     return clip;
 }
+
+// The explore screen's banner: ribbons of light in cyan, violet and magenta
+// waving over a dark violet ground, with drifting sparks. Every motion turns
+// a whole number of times over the clip, so it loops without a jump.
+Clip exploreBanner()
+{
+    Clip clip;
+    clip.name = QStringLiteral("___orvine_fx3_1.mp4");
+    clip.width = 960;
+    clip.height = 336;
+    clip.framesPerSecond = 25;
+    clip.frameCount = 4 * 25;
+    clip.keyFrameInterval = 25;
+    const int width = clip.width;
+    const int height = clip.height;
+    const int frames = clip.frameCount;
+    clip.paint = [width, height, frames](int index) {
+        const double turn = 2.0 * M_PI * double(index) / double(frames);
+        QImage image(width, height, QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ground(0, 0, width, height);
+        ground.setColorAt(0.0, QColor(18, 8, 40));
+        ground.setColorAt(1.0, QColor(6, 14, 36));
+        p.fillRect(image.rect(), ground);
+
+        const QColor colours[] = {QColor(70, 220, 255), QColor(150, 120, 255), QColor(240, 90, 220),
+                                  QColor(90, 255, 190)};
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        for (int ribbon = 0; ribbon < 4; ++ribbon) {
+            const double base = height * (0.3 + 0.14 * ribbon);
+            const double amplitude = height * (0.12 + 0.03 * ribbon);
+            const double waves = 1.0 + 0.5 * ribbon;
+            const double speed = ribbon % 2 ? -1.0 : 1.0;
+            QPainterPath path;
+            for (int x = 0; x <= width; x += 8) {
+                const double u = double(x) / double(width);
+                const double y = base + amplitude * std::sin(2.0 * M_PI * waves * u + speed * turn + ribbon) +
+                                 0.3 * amplitude * std::sin(2.0 * M_PI * 3.0 * u - 2.0 * turn);
+                if (x == 0)
+                    path.moveTo(x, y);
+                else
+                    path.lineTo(x, y);
+            }
+            QColor colour = colours[ribbon];
+            for (int layer = 0; layer < 4; ++layer) {
+                colour.setAlpha(layer == 3 ? 200 : 30 + 20 * layer);
+                p.setPen(QPen(colour, 28.0 - 8.0 * layer, Qt::SolidLine, Qt::RoundCap));
+                p.drawPath(path);
+            }
+        }
+        // Sparks drift to the right and come back round.
+        for (int spark = 0; spark < 40; ++spark) {
+            quint32 h = quint32(spark) * 2654435761u;
+            h ^= h >> 15;
+            const double x0 = double(h % quint32(width));
+            const double y = double((h >> 8) % quint32(height));
+            const int laps = 1 + spark % 2;
+            const double x = std::fmod(x0 + laps * width * double(index) / double(frames), double(width));
+            const double glow = 0.5 + 0.5 * std::sin(turn * (1 + spark % 3) + spark);
+            QRadialGradient g(QPointF(x, y), 6.0);
+            g.setColorAt(0.0, QColor(255, 255, 255, int(200 * glow)));
+            g.setColorAt(1.0, QColor(255, 255, 255, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawEllipse(QPointF(x, y), 6.0, 6.0);
+        }
+        p.end();
+        return image;
+    };
+    return clip;
+}
+
 } // namespace
 
 QList<Clip> allClips()
 {
-    return {driftingClouds(), introductionLoop()};
+    return {driftingClouds(), introductionLoop(), exploreBanner()};
 }
 
 QString writeClip(const Clip& clip, const QString& path)
