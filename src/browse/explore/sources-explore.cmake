@@ -1,0 +1,1 @@
+vl_sources(UI ExploreView.cpp ExploreViewParts.cpp ExploreViewHost.cpp)

@@ -1,0 +1,117 @@
+// The explore screen in its host, over the fake backend's demo records: the
+// top of the screen (title, banner, feature buttons, preset and style
+// strips) and the INSPIRATION gallery with the 24 published pictures.
+#include "FakeBackend.h"
+#include "FakeRecords.h"
+#include "ScreenRegistry.h"
+
+#include "browse/explore/ExploreDocumentStore.h"
+#include "browse/explore/ExploreView.h"
+#include "browse/explore/ExploreViewHost.h"
+#include "catalogue/KestruneData.h"
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/StringsTable.h"
+#include "settings/CloudManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace screenshots {
+
+namespace {
+
+// Owns the fake backend for as long as the screen lives.
+class ExploreBackendHolder : public QObject {
+public:
+    ExploreBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
+        : QObject(parent), backend_(std::move(backend))
+    {
+    }
+
+private:
+    std::unique_ptr<fake_backend::FakeBackend> backend_;
+};
+
+// Runs due dispatch work and the event loop until `done` holds (at most ten
+// seconds of real time: the pictures come over the loopback network).
+bool waitUntil(ScreenContext& context, const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) {
+        context.advance(0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+std::unique_ptr<QWidget> explore(ScreenContext& context, QSize size, bool atGallery)
+{
+    auto backend = std::make_unique<fake_backend::FakeBackend>();
+    if (!backend->start() || !fake_backend::demo_records::add(*backend))
+        return nullptr;
+    platform::Settings& settings = platform::Services::current().settings();
+    for (const auto& [key, value] : backend->settings())
+        settings.set(key, value);
+    platform::ui::loadLocalizationTable(platform::Services::current().resources());
+    CloudManager::resetShared();
+    KestruneData::resetShared();
+    KestruneData::shared().loadVideoPresetTypes();
+    KestruneData::shared().loadRemixStyleTypes();
+
+    auto window = std::make_unique<QWidget>();
+    new ExploreBackendHolder(std::move(backend), window.get());
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new ExploreViewHost(window.get());
+    layout->addWidget(host);
+    if (!context.virtualTime())
+        return window;
+    // The media backend the program itself chooses at start-up.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+
+    window->resize(size);
+    window->show();
+    ExploreView* screen = host->exploreView();
+    if (!screen)
+        return nullptr;
+    const int expected = fake_backend::demo_records::galleryCount;
+    // A little past the appearance delay: frame-sized steps may fall just short of it.
+    context.advance(ExploreView::appearDelay + 0.05);
+    if (!waitUntil(context, [screen, expected] { return screen->store().images().size() == expected; })) {
+        std::fprintf(stderr, "explore: %d of %d pictures arrived\n", int(screen->store().images().size()), expected);
+        return nullptr;
+    }
+    context.advance(0.05);
+    if (atGallery) {
+        QScrollArea* scroll = screen->scrollArea();
+        QWidget* gallery = scroll->widget()->findChild<QWidget*>(QStringLiteral("exploreGallery"));
+        if (!gallery)
+            return nullptr;
+        // The INSPIRATION title just above the top edge.
+        scroll->verticalScrollBar()->setValue(gallery->y() - 40);
+    }
+    return window;
+}
+
+} // namespace
+
+void registerExploreScreens(ScreenRegistry& registry)
+{
+    registry.registerScreen(
+        QStringLiteral("explore"), [](ScreenContext& context) { return explore(context, QSize(1300, 900), false); },
+        QSize(1300, 900));
+    registry.registerScreen(
+        QStringLiteral("explore-gallery"),
+        [](ScreenContext& context) { return explore(context, QSize(1300, 900), true); }, QSize(1300, 900));
+}
+
+} // namespace screenshots
