@@ -11,6 +11,8 @@ NewSettingsView::NewSettingsView(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     controller_ = new SettingsViewController(this);
+    // Built at once, so the cover's close button exists before it is shown.
+    controller_->loadViewIfNeeded();
     layout->addWidget(controller_);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <QDesktopServices>
+#include <QUrlQuery>
 
 namespace platform::ui {
 
@@ -18,8 +19,12 @@ bool isOpenableLink(const QUrl& url, LinkKind kind)
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return !url.host().isEmpty();
-    if (scheme == QLatin1String("mailto"))
-        return kind == LinkKind::mail && !url.path().isEmpty();
+    if (scheme == QLatin1String("mailto")) {
+        // The address is the path ("mailto:a@b") or a "to" field ("mailto:?to=a@b").
+        const bool addressed =
+            !url.path().isEmpty() || !QUrlQuery(url).queryItemValue(QStringLiteral("to")).trimmed().isEmpty();
+        return kind == LinkKind::mail && addressed;
+    }
     return false;
 }
 

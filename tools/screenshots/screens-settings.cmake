@@ -1,0 +1,2 @@
+# The settings screen.
+vl_screenshot_screens(registerSettingsScreens SettingsScreens.cpp)
