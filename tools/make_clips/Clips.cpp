@@ -3,6 +3,7 @@
 #include "Clips.h"
 
 #include "ClipEncoder.h"
+#include "DemoClips.h"
 
 #include <QColor>
 #include <QLinearGradient>
@@ -284,7 +285,7 @@ Clip exploreBanner()
 
 QList<Clip> allClips()
 {
-    return {driftingClouds(), introductionLoop(), exploreBanner()};
+    return QList<Clip>{driftingClouds(), introductionLoop(), exploreBanner()} + demoClips();
 }
 
 QString writeClip(const Clip& clip, const QString& path)

@@ -2,7 +2,8 @@
 # first) into <build>/resources/videos. The encoder part is a small library
 # the media tests use to write clips of their own. The clips are rewritten
 # only when the generator changes; a stamp file stands for them.
-add_library(vl_clip_encoder STATIC ${VL_TOOL_DIR}/ClipEncoder.cpp ${VL_TOOL_DIR}/Clips.cpp)
+add_library(vl_clip_encoder STATIC ${VL_TOOL_DIR}/ClipEncoder.cpp ${VL_TOOL_DIR}/Clips.cpp
+            ${VL_TOOL_DIR}/DemoClips.cpp)
 target_include_directories(vl_clip_encoder PUBLIC ${VL_TOOL_DIR})
 target_link_libraries(vl_clip_encoder PUBLIC Qt6::Gui PkgConfig::FFMPEG)
 target_compile_options(vl_clip_encoder PRIVATE -Wall -Wextra -Werror)

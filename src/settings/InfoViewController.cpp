@@ -1,0 +1,114 @@
+#include "settings/InfoViewController.h"
+
+#include "platform/Services.h"
+#include "platform/settings/Settings.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/LinkOpener.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/ReviewRequest.h"
+#include "settings/InfoScreenParts.h"
+#include "settings/SettingsViewController.h"
+#include "settings/VideoViewController.h"
+#include "settings/onboarding/OnboardImageView.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using platform::ui::localizedString;
+
+namespace {
+
+QUrl crossPromotionUrl()
+{
+    return QUrl(platform::Services::current().settings().value(
+                    QString::fromLatin1(InfoViewController::crossPromotionSetting)).trimmed(),
+                QUrl::StrictMode);
+}
+
+void presentSheet(QWidget* screen, QWidget* presenter, bool animated)
+{
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = QSize(700, 890);
+    options.animated = animated;
+    platform::ui::Presenter::present(screen, presenter, options);
+}
+
+} // namespace
+
+InfoViewController::InfoViewController(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("InfoViewController"));
+    InfoScreenParts::paintDark(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 24, 32, 40);
+    layout->setSpacing(14);
+
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    closeButton = InfoScreenParts::makeCloseButton(this);
+    top->addWidget(closeButton);
+    layout->addLayout(top);
+
+    infoScreen = new OnboardImageView(this);
+    infoScreen->setObjectName(QStringLiteral("infoScreen"));
+    infoScreen->setImage(platform::Resources::shared().image(QStringLiteral("onboarding1.jpg")));
+    infoScreen->setMinimumHeight(260);
+    layout->addWidget(infoScreen, 1);
+
+    layout->addWidget(InfoScreenParts::makeHeading(QStringLiteral("Vistaloom"), 30, this));
+    layout->addWidget(InfoScreenParts::makeBody(
+        localizedString(QStringLiteral("Layer skies, water reflections, flares and text over your photos, shape them "
+                                       "with masks and shadows, and create new pictures and videos from a prompt.")),
+        this));
+    layout->addSpacing(10);
+
+    gettingStartedButton =
+        InfoScreenParts::makeTextButton(QString(), QStringLiteral("gettingStartedButton"), true, this);
+    gettingStartedButton->setText(localizedString(QStringLiteral("GETTING STARTED")));
+    settingsButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("SETTINGS")),
+                                                     QStringLiteral("settingsButton"), false, this);
+    rateButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("RATE VISTALOOM")),
+                                                 QStringLiteral("rateButton"), false, this);
+    adButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("MORE FROM US")),
+                                               QStringLiteral("adButton"), false, this);
+    adButton->setVisible(platform::ui::isOpenableLink(crossPromotionUrl()));
+    for (QPushButton* button : {gettingStartedButton, settingsButton, rateButton, adButton})
+        layout->addWidget(button, 0, Qt::AlignHCenter);
+
+    connect(closeButton, &QPushButton::clicked, this, [this] { onClose(); });
+    connect(gettingStartedButton, &QPushButton::clicked, this, [this] { onGettingStarted(); });
+    connect(settingsButton, &QPushButton::clicked, this, [this] { onSettings(); });
+    connect(rateButton, &QPushButton::clicked, this, [this] { onRate(); });
+    connect(adButton, &QPushButton::clicked, this, [this] { onAd(); });
+}
+
+void InfoViewController::onGettingStarted() { presentSheet(new VideoViewController, this, true); }
+
+void InfoViewController::onSettings() { presentSheet(new SettingsViewController, this, false); }
+
+// Asks every time; whether a prompt shows is the platform's decision, and the
+// review schedule of the generator is not consulted.
+void InfoViewController::onRate() { platform::ui::requestReview(this); }
+
+void InfoViewController::onAd() { platform::ui::openLink(crossPromotionUrl()); }
+
+void InfoViewController::onClose() { InfoScreenParts::dismissScreen(this, true); }
+
+void InfoViewController::onEscape() { onClose(); }
+
+void InfoViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        onEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

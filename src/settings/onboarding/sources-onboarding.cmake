@@ -1,0 +1,10 @@
+# The onboarding pager and the three-page introduction built on it.
+vl_sources(UI
+  OnboardImageView.cpp
+  OnboardOverlay.cpp
+  OnboardPage.cpp
+  OnboardPageControl.cpp
+  OnboardPager.cpp
+  OnboardPaging.cpp
+  OnboardingViewController.cpp
+  PagingScrollView.cpp)
