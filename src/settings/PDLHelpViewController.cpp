@@ -18,14 +18,15 @@ struct Topic {
 };
 
 const Topic topics[] = {
-    {"Layers", "Open a photo, then add skies, water, flares, overlays and text from the toolbar. Each one is a layer "
-               "you can move, turn and scale with the mouse; the Layers panel orders, hides and removes them."},
-    {"Reflections", "Choose a water layer and tap where the horizon lies: the picture above it is mirrored into the "
-                    "water. Drag the horizon line to move it."},
-    {"Masks", "Pick Mask and paint over a layer to hide parts of it; switch the brush to bring them back. Undo and "
+    {"Layers", "Open a photo, then add skies, elements, lens flares, overlays and text. Each one is a layer you can "
+               "move, turn and scale with the mouse; the Layers panel (Ctrl+L) orders, hides and removes them."},
+    {"Reflections", "In the reflection tool, drag up or down over the picture to move the water line: everything "
+                    "above it is mirrored into the water below."},
+    {"Masks", "Paint over a layer to hide parts of it, and paint with the other brush to bring them back. Undo and "
               "Redo step through every stroke."},
-    {"Looks", "Presets, Adjust, Curves and Lens Blur grade the whole picture. Every change can be undone."},
-    {"Saving", "Your work is kept as a project. Export saves a PNG or JPG picture, a video loop or an animated GIF."},
+    {"Looks", "Filters, Adjust and Lens Blur grade the whole picture. Every change can be undone."},
+    {"Saving", "Your work is kept as a project. Export saves a PNG or JPG picture, a video loop, an animated GIF or "
+               "a Live Photo."},
 };
 
 } // namespace

@@ -30,6 +30,7 @@ public:
     std::set<int> blank;                 // slots without a page
     std::map<int, QColor> colours;       // slots without an entry have none
     bool withOverlay = true;
+    bool withBackground = false;
     QList<double> overlayPositions;
     QList<int> colourRequests;
 
@@ -42,7 +43,14 @@ public:
         return it->second;
     }
     int pageCount(OnboardPager&) override { return count; }
-    QWidget* backgroundView(OnboardPager&) override { return nullptr; }
+    QWidget* backgroundView(OnboardPager&) override
+    {
+        if (!withBackground)
+            return nullptr;
+        auto* view = new QWidget;
+        view->setObjectName(QStringLiteral("background"));
+        return view;
+    }
     OnboardPage* page(OnboardPager&, int index) override
     {
         if (blank.count(index))
@@ -106,6 +114,22 @@ TEST_F(OnboardPagerTest, AssigningTheSourceTakesTheFirstColourAndBuildsAtTheNext
     EXPECT_EQ(p->pages.size(), 3);
     EXPECT_EQ(p->containerView->contentView()->findChildren<OnboardPage*>().size(), 3);
     EXPECT_EQ(p->findChildren<OnboardOverlay*>().size(), 1);
+}
+
+TEST_F(OnboardPagerTest, TheBackgroundViewLiesBehindThePagesAndTheOverlayAboveThem)
+{
+    source.withBackground = true;
+    makePager();
+    const QList<QWidget*> stack = pager->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(stack.size(), 3);
+    EXPECT_EQ(stack.first()->objectName(), "background");
+    EXPECT_EQ(stack.first()->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(stack.at(1), pager->containerView);
+    EXPECT_EQ(stack.last(), pager->overlay.data());
+    // Built again, the old background goes.
+    pager->setDataSource(&source);
+    pager->layoutIfNeeded();
+    EXPECT_EQ(pager->findChildren<QWidget*>(QStringLiteral("background"), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(OnboardPagerTest, ABlankSlotKeepsItsWidth)
