@@ -106,6 +106,7 @@ void PagingScrollView::mousePressEvent(QMouseEvent* event)
     }
     pressed_ = true;
     dragging_ = false;
+    moved_ = false;
     pressPosition_ = event->position();
     dragStartOffsetX_ = offset_.x();
     event->accept();
@@ -120,7 +121,11 @@ void PagingScrollView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
     const double dx = event->position().x() - pressPosition_.x();
     if (!dragging_) {
-        if (!scrollEnabled_ || std::abs(dx) < QApplication::startDragDistance())
+        if (std::abs(dx) < QApplication::startDragDistance())
+            return;
+        // A pointer that went this far is no tap, whether or not it may scroll.
+        moved_ = true;
+        if (!scrollEnabled_)
             return;
         dragging_ = true;
         tween_->stop();
@@ -141,7 +146,8 @@ void PagingScrollView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     pressed_ = false;
     if (!dragging_) {
-        emit tapped();
+        if (!moved_)
+            emit tapped();
         return;
     }
     dragging_ = false;

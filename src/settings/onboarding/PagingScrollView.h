@@ -72,6 +72,7 @@ private:
 
     bool pressed_ = false;
     bool dragging_ = false;
+    bool moved_ = false;
     QPointF pressPosition_;
     double dragStartOffsetX_ = 0.0;
 

@@ -294,6 +294,7 @@ TEST_F(OnboardPagerTest, WithoutSwipingOnlyCodeAndTheDotsMoveThePages)
     QTest::keyClick(scroll, Qt::Key_Right);
     clock().advance(1.0);
     EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+    EXPECT_TRUE(delegate.tapped.isEmpty()) << "a drag is no tap, also where it cannot scroll";
 
     pager->goToPage(2, true);
     clock().advance(1.0);
