@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <zlib.h>
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace {
+
+// The strips' own threads. Callers may themselves be threads of the global
+// pool (a background save, several at once): waiting there for strips queued
+// on that same pool could wait forever once every thread waits.
+QThreadPool& stripPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
 
 // Rows of at least this many bytes each make a strip of their own.
 constexpr qsizetype kStripBytes = 512 * 1024;
@@ -186,7 +196,7 @@ QByteArray pngBytes(const QImage& image)
     if (strips.size() == 1)
         run(strips.front());
     else
-        QtConcurrent::blockingMap(strips, run);
+        QtConcurrent::blockingMap(&stripPool(), strips, run);
 
     QByteArray idat;
     idat.append(char(0x78)).append(char(0x9C));

@@ -1,6 +1,6 @@
 // PNG bytes of an image, made fast enough to run on every change of an
-// element's picture or mask. Rows are filtered and deflated in strips on the
-// global thread pool, each strip a flushed piece of one zlib stream, so the
+// element's picture or mask. Rows are filtered and deflated in strips on a
+// thread pool of the encoder's own, each strip a flushed piece of one zlib stream, so the
 // output is one ordinary PNG any reader takes.
 #pragma once
 

@@ -6,6 +6,7 @@ vl_sources(CORE
   ColorWithHexString.cpp
   FirstLine.cpp
   ImageHelpers.cpp
+  DeferredPng.cpp
   PngEncoding.cpp
   SharedConstants.cpp
   StringHelpers.cpp

@@ -38,7 +38,10 @@ void ElementState::code(platform::RecordCoder& c)
     c.required(QStringLiteral("isFlipped"), isFlipped);
     c.required(QStringLiteral("shadowWarp"), shadowWarp);
     c.required(QStringLiteral("hasMask"), hasMask);
-    c.required(QStringLiteral("elementMask"), elementMask);
+    QByteArray maskBytes = c.isEncoding() ? elementMask.bytes() : QByteArray();
+    c.required(QStringLiteral("elementMask"), maskBytes);
+    if (c.isDecoding())
+        elementMask = std::move(maskBytes);
     c.required(QStringLiteral("isDeleted"), isDeleted);
     c.required(QStringLiteral("index"), index);
     c.required(QStringLiteral("isVisible"), isVisible);

@@ -5,6 +5,7 @@
 // keeps one state per `id`.
 #pragma once
 
+#include "common/DeferredPng.h"
 #include "model/OEElementProperties.h"
 #include "model/OEImageProperties.h"
 
@@ -47,8 +48,9 @@ struct ElementState {
     bool isFlipped = false;
     QPointF shadowWarp = QPointF(0.5, 1.2);
     bool hasMask = false;
-    // PNG bytes of the element's painted mask.
-    QByteArray elementMask;
+    // PNG bytes of the element's painted mask; a freshly painted mask is held
+    // as its picture until the bytes are first needed.
+    DeferredPng elementMask;
     bool isDeleted = false;
     qint64 index = 0;
     bool isVisible = true;

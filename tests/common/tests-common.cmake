@@ -1,6 +1,6 @@
 vl_add_test(common_helpers_tests
   LIBS vl_core
-  SOURCES StringHelpersTest.cpp ImageHelpersTest.cpp ColorAndDeviceTest.cpp PngEncodingTest.cpp)
+  SOURCES StringHelpersTest.cpp ImageHelpersTest.cpp ColorAndDeviceTest.cpp PngEncodingTest.cpp DeferredPngTest.cpp)
 vl_add_test(common_launch_tests
   LIBS vl_core
   SOURCES VersionTrackerTest.cpp)

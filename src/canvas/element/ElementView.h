@@ -251,7 +251,7 @@ private:
     void placeHandle(ElementHandleView* handle, ElementPosition position);
     void applyHandleFlag(ElementHandleView* handle, bool enabled);
     void refreshState(ElementState& state, bool maskOfSkies) const;
-    void applyMaskBytes(const QByteArray& bytes);
+    void applyStoredMask(const DeferredPng& stored);
     void followVideoFrame();
     bool gesturesAllowed() const { return !isLocked && isEditable; }
     void reportTap();

@@ -63,7 +63,7 @@ void ElementView::refreshState(ElementState& s, bool maskOfSkies) const
         s.contentTransform = contentView->transform();
     s.hasMask = hasMask;
     if (elementMaskView && !elementMaskView->image().isNull() && (maskOfSkies || !ep->skyLayer))
-        s.elementMask = pngBytes(elementMaskView->image());
+        s.elementMask = DeferredPng::fromImage(elementMaskView->image());
     s.ep = *ep;
     if (shadowView)
         s.shadowTransform = shadowView->transform();
@@ -110,8 +110,8 @@ void ElementView::initElementState()
     state.ip = OEImageProperties();
     const QImage blank = platform::Resources::shared().image(QStringLiteral("blankMask100x100"));
     if (!blank.isNull()) {
-        state.elementMask = pngBytes(blank);
-        state.image = state.elementMask;
+        state.image = pngBytes(blank);
+        state.elementMask = state.image;
     }
     elementState = state;
     refreshState(*elementState, true);
@@ -120,21 +120,24 @@ void ElementView::initElementState()
     store.update(*elementState, true, StateChangeType::elementData);
 }
 
-void ElementView::applyMaskBytes(const QByteArray& bytes)
+void ElementView::applyStoredMask(const DeferredPng& stored)
 {
     if (!elementMaskView)
         return;
     const QImage picture = contentView ? contentView->image() : QImage();
-    platform::ImageDecodeLimits limits;
-    if (!picture.isNull())
-        limits.maximumSide = std::max(picture.width(), picture.height());
-    const platform::DecodedImage decoded = platform::decodeImageData(bytes, limits);
-    if (!decoded.ok()) {
-        platform::platformLog(QStringLiteral("restoreElementState - mask kept, stored mask does not decode: ") +
-                              decoded.error);
-        return;
+    QImage mask = stored.heldImage();
+    if (mask.isNull()) {
+        platform::ImageDecodeLimits limits;
+        if (!picture.isNull())
+            limits.maximumSide = std::max(picture.width(), picture.height());
+        const platform::DecodedImage decoded = platform::decodeImageData(stored.bytes(), limits);
+        if (!decoded.ok()) {
+            platform::platformLog(QStringLiteral("restoreElementState - mask kept, stored mask does not decode: ") +
+                                  decoded.error);
+            return;
+        }
+        mask = decoded.image;
     }
-    QImage mask = decoded.image;
     if (!picture.isNull() && mask.size() != picture.size())
         mask = mask.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     elementMaskView->setImage(mask);
@@ -180,7 +183,7 @@ void ElementView::restoreElementState(const ElementState& state)
     updateBrushWidth();
 
     hasMask = state.hasMask;
-    applyMaskBytes(state.elementMask);
+    applyStoredMask(state.elementMask);
 
     if (shadowView && finite(state.shadowTransform))
         shadowView->setTransform(state.shadowTransform);
@@ -234,7 +237,7 @@ void ElementView::restoreElementStateAnimated(const ElementState& state)
     absoluteScale = bounds().width() / initialWidth;
     updateBrushWidth();
     hasMask = state.hasMask;
-    applyMaskBytes(state.elementMask);
+    applyStoredMask(state.elementMask);
 
     ep = std::make_shared<OEElementProperties>(state.ep);
 

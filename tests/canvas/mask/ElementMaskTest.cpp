@@ -187,6 +187,39 @@ TEST_F(ElementMaskTest, AnEraseStrokeHidesWhatItCoversAsOneStepAndARestoreBrings
     EXPECT_EQ(store().undoStack.size(), 2u);
 }
 
+TEST_F(ElementMaskTest, AStrokeStepHoldsTheMaskUnencodedAndUndoesToItOrToItsBytes)
+{
+    auto element = halves();
+    element->setMaskEditMode(true);
+    element->maskSoftness = 0;
+    element->setMaskSize(0.5f);
+    store().undoStack.clear();
+
+    paint(*element, QPointF(5, 20), QPointF(25, 20)); // erase
+    const DeferredPng erased = store().undoStack.back().newValue->elementMask;
+    EXPECT_EQ(erased.heldImage(), element->elementMaskView->image()) << "no encoding on the stroke's end";
+
+    element->maskEraseMode = false;
+    paint(*element, QPointF(5, 20), QPointF(25, 20)); // restore
+    ASSERT_EQ(alpha(*element, 15, 20), 255);
+    store().undo();
+    element->restoreElementState(store().state.value(*store().lastStateID)); // as the editor does
+    EXPECT_EQ(alpha(*element, 15, 20), 0) << "undone to the held picture";
+    EXPECT_EQ(alpha(*element, 15, 35), 255);
+
+    // Once written out (a session or project save), the step keeps only the
+    // bytes, and undoing to it decodes them.
+    store().redo();
+    element->restoreElementState(store().state.value(*store().lastStateID));
+    ASSERT_EQ(alpha(*element, 15, 20), 255);
+    EXPECT_FALSE(erased.bytes().isEmpty());
+    EXPECT_TRUE(erased.heldImage().isNull());
+    store().undo();
+    element->restoreElementState(store().state.value(*store().lastStateID));
+    EXPECT_EQ(alpha(*element, 15, 20), 0) << "undone to the decoded bytes";
+    EXPECT_EQ(alpha(*element, 45, 20), 255);
+}
+
 TEST_F(ElementMaskTest, SoftnessFeathersTheEdgeScaledByTheElement)
 {
     int edge[2] = {};
