@@ -54,10 +54,10 @@ TEST(RemixScreenshot, SavesTheRemixScreenIdleAndBusyAndTheThesaurusWithItsRows)
     // The page beside the model buttons is black, not a light default background.
     EXPECT_LT(meanValue(idle, QRect(400, 960, 900, 40)), 10.0);
 
-    // White rows of words on black below the search field; the right half
-    // of the list stays black.
-    EXPECT_GT(meanValue(thesaurus, QRect(0, 120, 120, 800)), 8.0);
-    EXPECT_LT(meanValue(thesaurus, QRect(800, 300, 600, 600)), 3.0);
+    // Light rows of words on black below the search field (the entry word
+    // white, its synonyms grey); the right half of the list stays black.
+    EXPECT_GT(meanValue(thesaurus, QRect(0, 120, 120, 800)), 4.0);
+    EXPECT_LT(meanValue(thesaurus, QRect(800, 300, 600, 600)), 1.0);
 }
 
 } // namespace
