@@ -1,0 +1,1 @@
+vl_sources(UI ImageView.cpp ImageViewHost.cpp ExploreImageView.cpp)

@@ -1,0 +1,1 @@
+vl_add_test(browse_image_pager_tests WIDGETS LIBS vl_ui SOURCES ImagePagerTest.cpp ExploreImagePagerTest.cpp)
