@@ -2,20 +2,25 @@
 // news text following an update while it is open (on the main queue), a
 // click on the text opening only a web link (none for an empty link), both
 // buttons closing it, and the looping video — square with rounded corners on
-// the tablet idiom, as wide as the sheet otherwise.
+// the tablet idiom, as wide as the sheet otherwise; and a fetch from the
+// cloud database reaching the open sheet.
 #include "settings/NewsViewController.h"
 
 #include "platform/notify/NotificationCenter.h"
 #include "platform/resources/Resources.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/LinkOpener.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
 #include "settings/CloudManager.h"
+#include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "widgets/controls/ViewStyling.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPlainTextEdit>
@@ -164,6 +169,43 @@ TEST_F(NewsViewControllerTest, TheVideoLoopsSquareWithRoundedCornersOnTheTablet)
         }
         Presenter::dismiss(news, false);
         clock().runAll();
+    }
+}
+
+// The whole road: the cloud manager fetches the news from the cloud database
+// (a loopback server here) while the sheet is open; the sheet shows the new
+// text, and a click opens that record's link, or nothing when it is no web link.
+TEST_F(NewsViewControllerTest, AFetchedNewsReachesTheOpenSheetAndOnlyItsWebLinkOpens)
+{
+    testing_support::LoopbackServer server;
+    services().settings().set("cloud_database_url", server.url("/db"));
+    const auto record = [](const char* name, const char* text, const char* link) {
+        const auto typed = [](const char* value) { return QJsonObject{{"type", "string"}, {"value", value}}; };
+        return QJsonObject{{"recordName", name},
+                           {"createdAt", "2026-12-16T10:00:00.000Z"},
+                           {"fields", QJsonObject{{"description", typed(text)}, {"url", typed(link)}}}};
+    };
+    struct Row {
+        const char* text;
+        const char* link;
+        bool opens;
+    };
+    NewsViewController* news = present();
+    EXPECT_EQ(news->textView->toPlainText(), QStringLiteral("Kestrune rocks!"));
+    for (const Row& row : {Row{"Spring update", "https://news.example.org/spring", true},
+                           Row{"Summer update", "javascript:alert(1)", false}}) {
+        SCOPED_TRACE(row.text);
+        server.on("/db/query", testing_support::LoopbackServer::Response::json(
+                                   QJsonObject{{"records", QJsonArray{record("N1", row.text, row.link)}}}));
+        CloudManager::shared().fetchNews();
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            clock().runPending();
+            return news->textView->toPlainText() == QString::fromLatin1(row.text);
+        }));
+        platform::ui::LinkRecorder links;
+        QTest::mouseClick(news->textView->viewport(), Qt::LeftButton);
+        EXPECT_EQ(links.opened.size(), row.opens ? 1 : 0);
+        EXPECT_EQ(links.refused.size(), row.opens ? 0 : 1);
     }
 }
 
