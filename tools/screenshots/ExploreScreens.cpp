@@ -107,8 +107,8 @@ std::unique_ptr<QWidget> explore(ScreenContext& context, QSize size, bool atGall
 void registerExploreScreens(ScreenRegistry& registry)
 {
     registry.registerScreen(
-        QStringLiteral("explore"), [](ScreenContext& context) { return explore(context, QSize(1300, 900), false); },
-        QSize(1300, 900));
+        QStringLiteral("explore"), [](ScreenContext& context) { return explore(context, QSize(1300, 1300), false); },
+        QSize(1300, 1300));
     registry.registerScreen(
         QStringLiteral("explore-gallery"),
         [](ScreenContext& context) { return explore(context, QSize(1300, 900), true); }, QSize(1300, 900));

@@ -1,6 +1,8 @@
 #include "browse/explore/ExploreView.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/screens/VideoPresetButton.h"
+#include "ai/screens/VideoQueueView.h"
 #include "ai/video/ModelManager.h"
 #include "browse/explore/ExploreViewParts.h"
 #include "catalogue/KestruneData.h"
@@ -298,12 +300,14 @@ QWidget* ExploreView::buildContent()
 
 void ExploreView::buildPresetStrip(QHBoxLayout* row)
 {
-    // TODO(issue 34): one VideoPresetButton (name, icon, not selected, its
-    // handler `tapPreset(preset)`) per entry of
-    // KestruneData::shared().videoPresetTypes after the first
-    // `skippedPresets`, added to `row` and to `presetButtons_`, once the
-    // preset button of the video effects screen is in the tree.
-    Q_UNUSED(row);
+    // The video-effect presets after the first two, none selected.
+    const QList<VideoPresetType>& presets = KestruneData::shared().videoPresetTypes;
+    for (qsizetype k = skippedPresets; k < presets.size(); ++k) {
+        const VideoPresetType preset = presets.at(k);
+        auto* button = new VideoPresetButton(preset.name, preset.iconPath, false, [this, preset] { tapPreset(preset); });
+        presetButtons_.append(button);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
 }
 
 void ExploreView::buildStyleStrip(QHBoxLayout* row)
@@ -537,8 +541,18 @@ void ExploreView::setShowVideoQueueView(bool show)
     if (show == showVideoQueueView_)
         return;
     showVideoQueueView_ = show;
-    // TODO(issue 34): cover the screen with VideoQueueView through
-    // presentCover (full screen), setting the flag back to false when it
-    // closes, once the video queue screen is in the tree.
+    if (show) {
+        auto* cover = new VideoQueueView();
+        videoQueueCover_ = cover;
+        QPointer<ExploreView> self(this);
+        presentCover(cover, [self] {
+            if (self && self->showVideoQueueView_) {
+                self->showVideoQueueView_ = false;
+                emit self->showVideoQueueViewChanged(false);
+            }
+        });
+    } else if (videoQueueCover_) {
+        platform::ui::Presenter::dismiss(videoQueueCover_, true);
+    }
     emit showVideoQueueViewChanged(showVideoQueueView_);
 }

@@ -95,8 +95,8 @@ public:
     // True covers the screen with the settings screen; closing it sets it back.
     void setShowSettings(bool show);
     bool showVideoQueueView() const { return showVideoQueueView_; }
-    // True covers the screen with the video queue screen; nothing in the
-    // screen sets it.
+    // True covers the screen with the video queue screen; closing it sets it
+    // back. Nothing in the screen sets it.
     void setShowVideoQueueView(bool show);
 
     // Actions.

@@ -7,6 +7,8 @@
 #include "browse/explore/ExploreView.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/screens/VideoPresetButton.h"
+#include "ai/screens/VideoQueueView.h"
 #include "ai/video/ModelManager.h"
 #include "app/KestruneManager.h"
 #include "browse/explore/ExploreViewParts.h"
@@ -232,13 +234,55 @@ TEST_F(ExploreViewTest, AStyleTapStoresTheStyleThenRemixes)
     EXPECT_EQ(calls, QStringList{"onRemix"});
 }
 
+TEST_F(ExploreViewTest, ThePresetStripSkipsTheFirstTwoPresets)
+{
+    struct Row {
+        const char* name;
+        int presets;
+        QStringList shown;
+    };
+    const Row rows[] = {
+        {"five presets", 5, {"preset2.jpg", "preset3.jpg", "preset4.jpg"}},
+        {"two presets", 2, {}},
+        {"none", 0, {}},
+    };
+    for (const Row& row : rows) {
+        QList<VideoPresetType> presets;
+        for (int k = 0; k < row.presets; ++k) {
+            VideoPresetType preset;
+            preset.presetID = 10 + k;
+            preset.name = QStringLiteral("Preset %1").arg(k);
+            preset.iconPath = QStringLiteral("preset%1.jpg").arg(k);
+            presets << preset;
+        }
+        KestruneData::shared().videoPresetTypes = presets;
+        make();
+        QStringList shown;
+        for (QWidget* widget : view->presetButtons()) {
+            auto* button = qobject_cast<VideoPresetButton*>(widget);
+            ASSERT_NE(button, nullptr) << row.name;
+            EXPECT_FALSE(button->selected()) << row.name;
+            shown << button->iconName();
+        }
+        EXPECT_EQ(shown, row.shown) << row.name;
+        view.reset();
+    }
+}
+
 TEST_F(ExploreViewTest, APresetTapCreatesAVideoAtOnceAndSetsThePresetHalfASecondLater)
 {
+    QList<VideoPresetType> presets;
+    for (int k = 0; k < 3; ++k) {
+        VideoPresetType preset;
+        preset.presetID = 15 + k;
+        preset.name = QStringLiteral("Preset %1").arg(k);
+        presets << preset;
+    }
+    KestruneData::shared().videoPresetTypes = presets;
     showView();
-    VideoPresetType preset;
-    preset.presetID = 17;
+    ASSERT_EQ(view->presetButtons().size(), 1);
     ModelManager::shared().setPresetID(3);
-    view->tapPreset(preset);
+    QTest::mouseClick(view->presetButtons().first(), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList{"onCreateVideo"});
     clock().advance(0.49);
     EXPECT_EQ(ModelManager::shared().presetID(), 3);
@@ -309,6 +353,21 @@ TEST_F(ExploreViewTest, AGalleryTapSelectsTheRowATenthOfASecondLater)
     clock().advance(0.01);
     EXPECT_EQ(view->store().selectedImage(), second->row());
     EXPECT_TRUE(view->isShowingProject());
+}
+
+TEST_F(ExploreViewTest, TheVideoQueueCoverFollowsItsFlag)
+{
+    platform::ui::PresentationRecorder recorder(false);
+    showView();
+    view->setShowVideoQueueView(true);
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    EXPECT_EQ(recorder.presentations.first().className, "VideoQueueView");
+    EXPECT_EQ(recorder.presentations.first().style, platform::ui::PresentationStyle::fullScreen);
+    QPointer<QWidget> cover = view->videoQueueCover();
+    platform::ui::Presenter::dismiss(cover, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(cover);
+    EXPECT_FALSE(view->showVideoQueueView());
 }
 
 TEST_F(ExploreViewTest, CopyPromptCopiesThatCellsPrompt)
