@@ -4,6 +4,7 @@
 #include "ai/screens/VideoPresetButton.h"
 #include "ai/screens/VideoQueueView.h"
 #include "ai/video/ModelManager.h"
+#include "browse/explore/ExploreImageView.h"
 #include "browse/explore/ExploreViewParts.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/RemixStyleType.h"
@@ -529,11 +530,30 @@ void ExploreView::setIsShowingProject(bool show)
 
 void ExploreView::presentPager()
 {
-    // TODO(issue 37): cover the screen with ExploreImageView (onRecreate as
-    // its recreate callback, the selected row's `i` as its current index,
-    // that row as its current image, the store's rows as its list) through
-    // presentCover, setting isShowingProject back to false when it closes,
-    // once the explore image pager is in the tree.
+    const ExploreGalleryRow row = store_->selectedImage();
+    if (!row) {
+        // Nothing to open the pager at (an empty gallery).
+        isShowingProject_ = false;
+        return;
+    }
+    QPointer<ExploreView> self(this);
+    auto* pager = new ExploreImageView(
+        [self] {
+            if (self && self->callbacks.onRecreate)
+                self->callbacks.onRecreate();
+        },
+        row->i(), row, store_->images());
+    pager->dismiss = [self] {
+        if (self)
+            self->setIsShowingProject(false);
+    };
+    pagerCover_ = pager;
+    presentCover(pager, [self] {
+        if (self && self->isShowingProject_) {
+            self->isShowingProject_ = false;
+            emit self->isShowingProjectChanged(false);
+        }
+    });
 }
 
 void ExploreView::setShowVideoQueueView(bool show)

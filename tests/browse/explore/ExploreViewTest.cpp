@@ -7,6 +7,7 @@
 #include "browse/explore/ExploreView.h"
 
 #include "ai/image/KestruneUser.h"
+#include "browse/explore/ExploreImageView.h"
 #include "ai/screens/VideoPresetButton.h"
 #include "ai/screens/VideoQueueView.h"
 #include "ai/video/ModelManager.h"
@@ -354,6 +355,50 @@ TEST_F(ExploreViewTest, AGalleryTapSelectsTheRowATenthOfASecondLater)
     EXPECT_EQ(view->store().selectedImage(), second->row());
     EXPECT_TRUE(view->isShowingProject());
 }
+
+TEST_F(ExploreViewTest, ThePagerCoversTheScreenAtTheTappedRowUntilItCloses)
+{
+    platform::ui::PresentationRecorder recorder(false);
+    publish(5);
+    showView();
+    clock().advance(0.2);
+    ExploreGalleryCell* cell = view->galleryColumn(0).at(1);
+    ASSERT_EQ(cell->row()->ID(), "R4");
+    QTest::mouseClick(cell, Qt::LeftButton);
+    clock().advance(0.1);
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    EXPECT_EQ(recorder.presentations.first().className, "ExploreImageView");
+    EXPECT_EQ(recorder.presentations.first().style, platform::ui::PresentationStyle::fullScreen);
+    auto* pager = dynamic_cast<ExploreImageView*>(view->pagerCover());
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->currentImage, cell->row());
+    EXPECT_EQ(pager->images, view->store().images());
+
+    pager->dismiss();
+    EXPECT_FALSE(view->isShowingProject());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view->pagerCover());
+}
+
+TEST_F(ExploreViewTest, TryThisInThePagerHandsThePromptToTheOwnerAndClosesThePager)
+{
+    platform::ui::PresentationRecorder recorder(true);
+    publish(3);
+    showView();
+    clock().advance(0.2);
+    QTest::mouseClick(view->galleryColumn(2).first(), Qt::LeftButton);
+    clock().advance(0.1);
+    auto* pager = dynamic_cast<ExploreImageView*>(view->pagerCover());
+    ASSERT_NE(pager, nullptr);
+    pager->tryThis();
+    clock().runPending();
+    EXPECT_EQ(KestruneUser::shared().lastPrompt, "prompt 2");
+    EXPECT_EQ(calls, QStringList{"onRecreate"});
+    EXPECT_FALSE(view->isShowingProject());
+    EXPECT_FALSE(platform::ui::Presenter::isPresented(pager));
+}
+
+
 
 TEST_F(ExploreViewTest, TheVideoQueueCoverFollowsItsFlag)
 {
