@@ -10,6 +10,7 @@
 #include "platform/ui/LinkOpener.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
+#include "settings/NewsViewController.h"
 #include "settings/WelcomeViewController.h"
 #include "widgets/controls/settings-table/OptionRow.h"
 #include "widgets/controls/settings-table/RadioSection.h"
@@ -193,11 +194,7 @@ void SettingsViewController::keyPressEvent(QKeyEvent* event)
     QuickTableViewController::keyPressEvent(event);
 }
 
-void SettingsViewController::onWhatsNew()
-{
-    // TODO(#38): present NewsViewController here with presentSheet once the
-    // what's-new screen is part of the program.
-}
+void SettingsViewController::onWhatsNew() { presentSheet(new NewsViewController()); }
 
 void SettingsViewController::onWelcomeVideo()
 {

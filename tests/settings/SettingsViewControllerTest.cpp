@@ -7,6 +7,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "common/SharedConstants.h"
 #include "platform/settings/Settings.h"
+#include "settings/NewsViewController.h"
 #include "settings/WelcomeViewController.h"
 #include "settings/SettingsViewController.h"
 #include "widgets/controls/TapActionCell.h"
@@ -272,25 +273,39 @@ TEST_F(SettingsScreenTest, ContactUsOpensTheSupportMailLink)
     EXPECT_TRUE(links.opened[0].toString().contains(QStringLiteral("help@example.org")));
 }
 
-TEST_F(SettingsScreenTest, WelcomeVideoOpensTheWelcomeScreenAsASheetThatOnlyClosesItself)
+TEST_F(SettingsScreenTest, SheetRowsOpenTheirScreenOverTheSettingsAt700x890)
 {
+    struct Case {
+        const char* row;
+        const char* screenClass;
+    };
+    const Case cases[] = {{"What's New", "NewsViewController"}, {"Welcome Video", "WelcomeViewController"}};
     SettingsViewController* screen = open();
     ASSERT_TRUE(screen);
-    click(screen, QStringLiteral("Welcome Video"));
-    const auto& shown = recorder->presentations.last();
-    EXPECT_EQ(shown.className, QStringLiteral("WelcomeViewController"));
-    EXPECT_EQ(shown.style, platform::ui::PresentationStyle::formSheet);
-    EXPECT_EQ(shown.preferredContentSize, QSize(700, 890));
-    EXPECT_TRUE(shown.animated);
-    EXPECT_EQ(shown.presenter, screen);
-
-    auto* welcome = qobject_cast<WelcomeViewController*>(shown.screen);
-    ASSERT_TRUE(welcome);
-    EXPECT_FALSE(welcome->onDone);
-    QTest::mouseClick(welcome->continueButton, Qt::LeftButton);
-    clock().runAll();
-    EXPECT_TRUE(platform::ui::Presenter::isPresented(screen));
-    EXPECT_FALSE(platform::ui::Presenter::isPresented(welcome));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const qsizetype before = recorder->presentations.size();
+        click(screen, QString::fromUtf8(c.row));
+        ASSERT_EQ(recorder->presentations.size(), before + 1);
+        const auto& shown = recorder->presentations.last();
+        EXPECT_EQ(shown.className, QString::fromLatin1(c.screenClass));
+        EXPECT_EQ(shown.style, platform::ui::PresentationStyle::formSheet);
+        EXPECT_EQ(shown.preferredContentSize, QSize(700, 890));
+        EXPECT_TRUE(shown.animated);
+        EXPECT_EQ(shown.presenter, screen);
+        QPointer<QWidget> sheet = shown.screen;
+        ASSERT_TRUE(sheet);
+        if (auto* welcome = qobject_cast<WelcomeViewController*>(sheet)) {
+            // No completion: its buttons only close it.
+            EXPECT_FALSE(welcome->onDone);
+            QTest::mouseClick(welcome->continueButton, Qt::LeftButton);
+        } else if (auto* news = qobject_cast<NewsViewController*>(sheet)) {
+            QTest::mouseClick(news->closeButton, Qt::LeftButton);
+        }
+        clock().runAll();
+        EXPECT_TRUE(platform::ui::Presenter::isPresented(screen));
+        EXPECT_FALSE(platform::ui::Presenter::isPresented(sheet));
+    }
 }
 
 } // namespace
