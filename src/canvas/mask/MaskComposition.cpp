@@ -39,12 +39,38 @@ QImage blend(const QImage& oldMask, const QImage& strokesIn, Blend pixel)
         auto* r = reinterpret_cast<QRgb*>(out.scanLine(y));
         const QRgb* s = y < old.height() ? reinterpret_cast<const QRgb*>(old.constScanLine(y)) : nullptr;
         const int covered = s ? oldWidth : 0;
+        // Where no stroke reaches (most of a mask) every blend keeps the old
+        // pixel as it is.
         for (int x = 0; x < covered; ++x)
-            r[x] = pixel(s[x], b[x]);
+            r[x] = b[x] ? pixel(s[x], b[x]) : s[x];
         for (int x = covered; x < w; ++x)
-            r[x] = pixel(0u, b[x]);
+            r[x] = b[x] ? pixel(0u, b[x]) : 0u;
     }
     return out;
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent
+// black; empty when there is none.
+QRect paintedArea(const QImage& image)
+{
+    int top = -1, bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && !row[first])
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (!row[last])
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -54,10 +80,18 @@ QImage blurStrokes(const QImage& strokesIn, float radius)
     if (strokesIn.isNull() || !(radius > 0))
         return strokesIn;
     QImage strokes = premultiplied(strokesIn).copy();
-    cv::Mat pixels(strokes.height(), strokes.width(), CV_8UC4, strokes.bits(), size_t(strokes.bytesPerLine()));
+    const QRect painted = paintedArea(strokes);
+    if (painted.isEmpty())
+        return strokes;
+    // The kernel reaches `half` pixels, so beyond that margin around what was
+    // painted the blur is transparent: only that area is blurred, treating
+    // everything outside it as transparent, as it is.
     const int half = std::max(1, int(std::ceil(3.0 * double(radius))));
+    const QRect area = painted.adjusted(-half, -half, half, half).intersected(strokes.rect());
+    cv::Mat whole(strokes.height(), strokes.width(), CV_8UC4, strokes.bits(), size_t(strokes.bytesPerLine()));
+    cv::Mat pixels = whole(cv::Rect(area.x(), area.y(), area.width(), area.height()));
     cv::GaussianBlur(pixels, pixels, cv::Size(2 * half + 1, 2 * half + 1), double(radius), double(radius),
-                     cv::BORDER_CONSTANT);
+                     cv::BORDER_CONSTANT | cv::BORDER_ISOLATED);
     return strokes;
 }
 

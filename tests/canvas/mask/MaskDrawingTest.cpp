@@ -8,8 +8,10 @@
 #include "canvas/mask/PDLDrawView.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <numbers>
@@ -295,6 +297,44 @@ TEST(MaskCompositionTest, RadiusZeroKeepsHardEdgesAndLargerRadiiFeatherByAboutTh
     EXPECT_EQ(alphaAt(soft, 16, 30), 255);
     // The edge stays where it was: half coverage on the boundary.
     EXPECT_NEAR(alphaAt(soft, 29, 30) + alphaAt(soft, 30, 30), 255, 6);
+}
+
+// Only the area around what was painted is blurred; the result must be the
+// blur of the whole picture, pixel for pixel: strokes in the middle, at an
+// edge, in a corner, scattered, and none at all.
+TEST(MaskCompositionTest, BlurringAroundTheStrokesEqualsBlurringTheWholePicture)
+{
+    struct Case {
+        const char* name;
+        QList<QRect> painted;
+        float radius;
+    };
+    const Case cases[] = {
+        {"middle", {QRect(70, 50, 30, 8)}, 3.f},
+        {"left edge", {QRect(0, 40, 12, 40)}, 2.5f},
+        {"corner", {QRect(150, 110, 10, 10)}, 4.f},
+        {"scattered", {QRect(10, 10, 4, 4), QRect(140, 100, 6, 3), QRect(80, 2, 2, 30)}, 1.5f},
+        {"nothing", {}, 3.f},
+    };
+    QRandomGenerator random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage strokes = filled(QSize(160, 120), Qt::transparent);
+        for (const QRect& r : c.painted)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const int a = 1 + int(random.bounded(255));
+                    strokes.setPixel(x, y, qRgba(a, a / 2, 0, a));
+                }
+        QImage expected = strokes.copy();
+        cv::Mat pixels(expected.height(), expected.width(), CV_8UC4, expected.bits(), size_t(expected.bytesPerLine()));
+        const int half = std::max(1, int(std::ceil(3.0 * double(c.radius))));
+        cv::GaussianBlur(pixels, pixels, cv::Size(2 * half + 1, 2 * half + 1), double(c.radius), double(c.radius),
+                         cv::BORDER_CONSTANT);
+        const QImage blurred = mask_composition::blurStrokes(strokes, c.radius);
+        ASSERT_EQ(blurred.size(), expected.size());
+        EXPECT_TRUE(blurred == expected);
+    }
 }
 
 TEST(MaskCompositionTest, ComposingScalesTheViewOntoTheMaskAndRestoresTheViewAlpha)
