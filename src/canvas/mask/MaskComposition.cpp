@@ -75,11 +75,12 @@ QRect paintedArea(const QImage& image)
 
 } // namespace
 
-QImage blurStrokes(const QImage& strokesIn, float radius)
+QImage blurStrokes(QImage strokes, float radius)
 {
-    if (strokesIn.isNull() || !(radius > 0))
-        return strokesIn;
-    QImage strokes = premultiplied(strokesIn).copy();
+    if (strokes.isNull() || !(radius > 0))
+        return strokes;
+    if (strokes.format() != kFormat)
+        strokes.convertTo(kFormat);
     const QRect painted = paintedArea(strokes);
     if (painted.isEmpty())
         return strokes;

@@ -13,7 +13,8 @@ namespace mask_composition {
 // The strokes softened by a Gaussian blur whose standard deviation is
 // `radius` pixels, transparent beyond the picture's edges; a radius of 0 (or
 // less) returns the picture unchanged.
-QImage blurStrokes(const QImage& strokes, float radius);
+// Pass a picture nobody else holds (a temporary) and it is blurred in place.
+QImage blurStrokes(QImage strokes, float radius);
 
 // erase: the multiply blend of the old mask over the strokes, whose alpha
 // is the union of both (strokes hide more). restore: the old mask kept only

@@ -269,8 +269,8 @@ QImage PDLDrawView::composeMaskFromStrokes(const QImage& mask, bool erase, float
     const QSize pixels(int(std::lround(w)), int(std::lround(h)));
     if (mask.isNull() || pixels.isEmpty())
         return mask;
-    const QImage strokes = strokePicture(pixels);
-    const QImage result = mask_composition::combine(mask, mask_composition::blurStrokes(strokes, radius), erase);
+    const QImage result =
+        mask_composition::combine(mask, mask_composition::blurStrokes(strokePicture(pixels), radius), erase);
     setAlpha(defaultAlpha);
     return result;
 }
