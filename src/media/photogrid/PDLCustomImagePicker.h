@@ -19,6 +19,7 @@
 #pragma once
 
 #include "media/SamplePhotosViewDelegate.h"
+#include "media/camera/PDLYCameraViewControllerDelegate.h"
 #include "media/photogrid/PhotoGridModel.h"
 #include "platform/photos/PhotoLibrary.h"
 
@@ -48,7 +49,9 @@ class DimmedView;
 class PreviewView;
 }
 
-class PDLCustomImagePicker : public QWidget, public SamplePhotosViewDelegate {
+class PDLCustomImagePicker : public QWidget,
+                             public SamplePhotosViewDelegate,
+                             public PDLYCameraViewControllerDelegate {
     Q_OBJECT
 public:
     enum class GestureState { began, changed, ended, cancelled };
@@ -136,7 +139,7 @@ public:
 
     // The camera screen's answer and hooks: a taken picture is delivered and
     // the picker stays open.
-    void didFinishPickingImage(const QImage& image, const QVariantMap& metadata);
+    void didFinishPickingImage(const QImage& image, const QVariantMap& metadata) override;
     void showCamera();
     void addLiveCamera() {}
     void cameraAccessDisabled() {}

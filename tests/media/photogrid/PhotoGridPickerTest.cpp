@@ -558,8 +558,9 @@ TEST_F(PhotoGridTest, CancelTellsTheDelegateOnceThePickerIsGoneAndDoneNeedsAChoi
     settle();
     EXPECT_TRUE(picker) << "nothing chosen: the picker stays";
 
-    // A picture from the camera is delivered and the picker stays.
-    picker->didFinishPickingImage(numbered(3), {{"Make", "x"}});
+    // A picture from the camera screen is delivered and the picker stays.
+    PDLYCameraViewControllerDelegate* cameraOwner = picker.data();
+    cameraOwner->didFinishPickingImage(numbered(3), {{"Make", "x"}});
     ASSERT_EQ(delegate.deliveries.size(), 1);
     EXPECT_TRUE(delegate.deliveries[0].metadata.isEmpty());
     EXPECT_TRUE(picker);
