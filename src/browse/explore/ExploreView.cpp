@@ -19,6 +19,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "settings/CloudManager.h"
 #include "settings/NewSettingsView.h"
+#include "widgets/controls/SidewaysScrollArea.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -36,28 +37,6 @@ namespace {
 
 // The platform's default padding (points).
 constexpr int kPadding = 16;
-
-// A strip that scrolls only sideways: a vertical wheel turn moves it too,
-// since it has nothing to scroll vertically.
-class SidewaysScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-        const int step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
-        QScrollBar* bar = horizontalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - step);
-        // At either end the turn goes on to the page.
-        if (bar->value() == before)
-            event->ignore();
-        else
-            event->accept();
-    }
-};
 
 // Runs `closed` once when the watched cover is dismissed (hidden by its
 // dismissal) or destroyed.

@@ -14,6 +14,7 @@
 #include "platform/ui/SystemSymbol.h"
 #include "platform/ui/TypeIdentifiers.h"
 #include "settings/NewSettingsView.h"
+#include "widgets/controls/SidewaysScrollArea.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -32,23 +33,6 @@ namespace {
 
 // The platform's default padding (points).
 constexpr int kPadding = 16;
-
-// A scroll area that scrolls only sideways: a vertical wheel turn moves the
-// row as well, since the row has nothing to scroll vertically.
-class SidewaysScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-        const int step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
-        QScrollBar* bar = horizontalScrollBar();
-        bar->setValue(bar->value() - step);
-        event->accept();
-    }
-};
 
 QToolButton* cornerButton(const QString& symbol, int pixelSize, QWidget* parent)
 {

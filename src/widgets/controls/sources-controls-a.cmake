@@ -1,5 +1,6 @@
 vl_sources(UI
   CheckmarkView.cpp
+  SidewaysScrollArea.cpp
   ViewStyling.cpp
   RadialGradientLayer.cpp
   BorderShimmerView.cpp
