@@ -7,6 +7,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
+#include "widgets/controls/PagerChrome.h"
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -28,17 +29,6 @@ constexpr double pictureBlurRadius = 30;
 constexpr int pictureInset = 4;
 // The platform's standard padding, inside and around the prompt box.
 constexpr int standardPadding = 16;
-
-QToolButton* symbolButton(const QString& symbol, int size, const QColor& colour, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(platform::ui::systemSymbol(symbol, colour));
-    button->setIconSize(QSize(size, size));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 } // namespace
 
@@ -133,7 +123,7 @@ void ImageViewPager::build()
     auto* closeRow = new QHBoxLayout;
     closeRow->setContentsMargins(0, barTopPadding(tablet_), closeTrailingPadding(tablet_), 0);
     closeRow->addStretch(1);
-    close_ = symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), bar_);
+    close_ = pager_chrome::symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), bar_);
     close_->setObjectName(QStringLiteral("pagerClose"));
     closeRow->addWidget(close_);
     barGrid->addLayout(closeRow, 0, 0);
@@ -149,31 +139,11 @@ void ImageViewPager::build()
     pictureView_ = new PictureView(*this);
     column->addWidget(pictureView_, 1);
 
-    auto* arrows = new QHBoxLayout;
-    arrows->setContentsMargins(2, 2, 2, 2);
-    arrows->setSpacing(30);
-    left_ = symbolButton(QStringLiteral("arrowtriangle.left.circle"), 40, QColor(255, 255, 255, 77), this);
-    left_->setObjectName(QStringLiteral("pagerLeft"));
-    right_ = symbolButton(QStringLiteral("arrowtriangle.right.circle"), 40, QColor(255, 255, 255, 77), this);
-    right_->setObjectName(QStringLiteral("pagerRight"));
-    arrows->addStretch(1);
-    arrows->addWidget(left_);
-    arrows->addWidget(right_);
-    arrows->addStretch(1);
-    column->addLayout(arrows);
+    column->addLayout(pager_chrome::arrowRow(this, left_, right_));
 
-    promptBox_ = new QLabel(this);
-    promptBox_->setObjectName(QStringLiteral("pagerPrompt"));
-    promptBox_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), fontSize2));
-    promptBox_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,102);"
-                                             " border-radius: 14px; padding: %1px; }")
-                                  .arg(standardPadding));
-    promptBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    promptBox_->setTextFormat(Qt::PlainText);
+    QHBoxLayout* promptRow = nullptr;
+    promptBox_ = pager_chrome::promptBox(this, fontSize2, standardPadding, promptRow);
     promptBox_->installEventFilter(this);
-    auto* promptRow = new QHBoxLayout;
-    promptRow->setContentsMargins(standardPadding, 0, standardPadding, 0);
-    promptRow->addWidget(promptBox_);
     column->addLayout(promptRow);
 
     tryThis_ = new QPushButton(platform::ui::systemSymbol(QStringLiteral("quote.bubble"), Qt::white),

@@ -19,6 +19,7 @@
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
 #include "widgets/controls/ZoomableModifier.h"
+#include "widgets/controls/PagerChrome.h"
 
 #include <QAudioOutput>
 #include <QContextMenuEvent>
@@ -41,17 +42,6 @@ namespace {
 
 constexpr double imageBlurRadius = 30;
 constexpr int promptPadding = 16;
-
-QToolButton* symbolButton(const QString& symbol, int size, const QColor& colour, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(platform::ui::systemSymbol(symbol, colour));
-    button->setIconSize(QSize(size, size));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 QString outlinedButtonStyle(const QString& colour)
 {
@@ -171,9 +161,9 @@ void ProjectDetailView2::build()
     title->setFont(platform::ui::fontNamed(QStringLiteral("Nebula"), 13));
     title->setStyleSheet(QStringLiteral("color: rgba(255,255,255,102);"));
     title->setAlignment(Qt::AlignCenter);
-    share_ = symbolButton(QStringLiteral("square.and.arrow.up"), 22, QColor(255, 255, 255, 153), header);
+    share_ = pager_chrome::symbolButton(QStringLiteral("square.and.arrow.up"), 22, QColor(255, 255, 255, 153), header);
     share_->setObjectName(QStringLiteral("pagerShare"));
-    close_ = symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), header);
+    close_ = pager_chrome::symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), header);
     close_->setObjectName(QStringLiteral("pagerClose"));
     // The title sits in the middle of the band whatever the buttons take.
     const int buttonsWidth = 2 * (22 + 8 + trailing);
@@ -202,32 +192,12 @@ void ProjectDetailView2::build()
 
 
     // Arrows.
-    auto* arrows = new QHBoxLayout;
-    arrows->setContentsMargins(2, 2, 2, 2);
-    arrows->setSpacing(30);
-    left_ = symbolButton(QStringLiteral("arrowtriangle.left.circle"), 40, QColor(255, 255, 255, 77), this);
-    left_->setObjectName(QStringLiteral("pagerLeft"));
-    right_ = symbolButton(QStringLiteral("arrowtriangle.right.circle"), 40, QColor(255, 255, 255, 77), this);
-    right_->setObjectName(QStringLiteral("pagerRight"));
-    arrows->addStretch(1);
-    arrows->addWidget(left_);
-    arrows->addWidget(right_);
-    arrows->addStretch(1);
-    column->addLayout(arrows);
+    column->addLayout(pager_chrome::arrowRow(this, left_, right_));
 
     // Prompt box.
-    promptBox_ = new QLabel(this);
-    promptBox_->setObjectName(QStringLiteral("pagerPrompt"));
-    promptBox_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), fontSize2));
-    promptBox_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,102); border-radius: 14px;"
-                                             " padding: %1px; }")
-                                  .arg(promptPadding));
-    promptBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    promptBox_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    QHBoxLayout* promptRow = nullptr;
+    promptBox_ = pager_chrome::promptBox(this, fontSize2, promptPadding, promptRow);
     promptBox_->installEventFilter(this);
-    auto* promptRow = new QHBoxLayout;
-    promptRow->setContentsMargins(promptPadding, 0, promptPadding, 0);
-    promptRow->addWidget(promptBox_);
     column->addLayout(promptRow);
 
     // Action row: Get Last Frame for a video, Edit (in a sideways scrolling
@@ -293,7 +263,7 @@ void ProjectDetailView2::ensurePlayer()
     videoWidget_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     videoColumn->addWidget(videoWidget_, 1);
     auto* controls = new QHBoxLayout;
-    play_ = symbolButton(QStringLiteral("play.fill"), 22, Qt::white, videoPanel_);
+    play_ = pager_chrome::symbolButton(QStringLiteral("play.fill"), 22, Qt::white, videoPanel_);
     play_->setObjectName(QStringLiteral("pagerPlay"));
     slider_ = new QSlider(Qt::Horizontal, videoPanel_);
     slider_->setObjectName(QStringLiteral("pagerPosition"));

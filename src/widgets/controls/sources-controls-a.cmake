@@ -1,6 +1,7 @@
 vl_sources(UI
   CheckmarkView.cpp
   SidewaysScrollArea.cpp
+  PagerChrome.cpp
   ViewStyling.cpp
   RadialGradientLayer.cpp
   BorderShimmerView.cpp
