@@ -22,6 +22,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/vision/MultiArray.h"
 #include "platform/vision/SegmentationModel.h"
+#include "EditScreenDoubles.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
@@ -44,29 +45,9 @@
 namespace {
 
 using testing_support::LoopbackServer;
-
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
+using edit_test::RecordingAnalytics;
+using edit_test::CountingCallables;
+using edit_test::pngResponse;
 
 // A segmenter that sees a person in the middle third of every picture.
 class MiddlePersonModel final : public SegmentationModel {
@@ -87,16 +68,6 @@ QImage picture(int width, int height, QColor colour = QColor(200, 60, 40))
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-LoopbackServer::Response pngResponse(const QImage& image)
-{
-    LoopbackServer::Response r;
-    r.contentType = "image/png";
-    QBuffer buffer(&r.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return r;
 }
 
 LoopbackServer::Response answer(const QJsonValue& response)

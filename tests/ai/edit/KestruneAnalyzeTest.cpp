@@ -15,6 +15,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Presenter.h"
+#include "EditScreenDoubles.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 
@@ -31,29 +32,8 @@
 namespace {
 
 using testing_support::LoopbackServer;
-
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
+using edit_test::RecordingAnalytics;
+using edit_test::CountingCallables;
 
 class RecordingOwner final : public KestruneDelegate {
 public:

@@ -26,6 +26,7 @@
 #include "storage/DocumentManager.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
+#include "EditScreenDoubles.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/helpers/BlurLoader.h"
@@ -45,31 +46,10 @@
 namespace {
 
 using testing_support::LoopbackServer;
+using edit_test::RecordingAnalytics;
+using edit_test::CountingCallables;
 
 const QString kHair = QStringLiteral("Change hair color to PINK\n/* change to your favorite hair color */ ");
-
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
 
 QImage filled(int width, int height, QColor colour)
 {

@@ -20,6 +20,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Presenter.h"
+#include "EditScreenDoubles.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/helpers/BlurLoader.h"
@@ -42,32 +43,11 @@
 namespace {
 
 using testing_support::LoopbackServer;
+using edit_test::RecordingAnalytics;
+using edit_test::CountingCallables;
 using platform::ui::PresentationStyle;
 
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
 // The real callable client, counting the replies it hands on.
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
-
 QImage picture(int width, int height, QColor colour = QColor(200, 60, 40))
 {
     QImage image(width, height, QImage::Format_RGB32);
