@@ -8,7 +8,6 @@
 #include "platform/net/ImageDownload.h"
 #include "settings/KestruneAnalytics.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 
 struct ImageEditRequest::State : RequestTokenState<ImageEditRequest::Result> {
@@ -62,17 +61,8 @@ void handleDownload(const std::weak_ptr<State>& weak, quint64 token, const platf
 
 void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply)
 {
-    if (!isCurrent(weak, token)) {
-        platform::debugLog(QStringLiteral("image edit reply of a cancelled or older request dropped"));
+    if (request_tokens::endedByReply<ImageEditRequest>(weak, token, reply, QStringLiteral("image edit")))
         return;
-    }
-    if (!reply.ok()) {
-        platform::debugLog(QStringLiteral("image edit error: ") + reply.error->localizedDescription());
-        ImageEditRequest::Result failed = outcome(Outcome::failed);
-        failed.error = reply.error;
-        finish(weak, token, failed);
-        return;
-    }
     if (!reply.data.isObject()) {
         finish(weak, token, outcome(Outcome::unusable));
         return;
@@ -114,14 +104,7 @@ ImageEditRequest::~ImageEditRequest() = default;
 
 std::optional<QString> ImageEditRequest::pngDataUrl(const QImage& image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || png.isEmpty())
-        return std::nullopt;
-    return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(png.toBase64());
+    return imageDataUrl(image, "PNG", ImageEditRequest::dataUrlPrefix);
 }
 
 std::optional<QJsonObject> ImageEditRequest::requestData(const QImage& image, const QString& prompt) const

@@ -10,7 +10,6 @@
 #include "platform/net/ImageDownload.h"
 #include "settings/KestruneAnalytics.h"
 
-#include <QBuffer>
 
 struct RemixRequest::State : RequestTokenState<RemixRequest::Result> {};
 
@@ -48,17 +47,8 @@ void showDownloaded(const std::weak_ptr<State>& weak, quint64 token, const platf
 
 void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply)
 {
-    if (!isCurrent(weak, token)) {
-        platform::debugLog(QStringLiteral("remix reply of a cancelled or older request dropped"));
+    if (request_tokens::endedByReply<RemixRequest>(weak, token, reply, QStringLiteral("remix")))
         return;
-    }
-    if (!reply.ok()) {
-        platform::debugLog(QStringLiteral("remix error: ") + reply.error->localizedDescription());
-        RemixRequest::Result failed = outcome(RemixRequest::Outcome::failed);
-        failed.error = reply.error;
-        finish(weak, token, failed);
-        return;
-    }
     const std::optional<QUrl> url = RemixRequest::outputUrl(reply.data);
     if (!url) {
         finish(weak, token, outcome(RemixRequest::Outcome::unparsable));
@@ -110,14 +100,7 @@ QString RemixRequest::sentPrompt(const QString& prompt, const QString& styleKeys
 
 std::optional<QString> RemixRequest::jpegDataUrl(const QImage& image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG", 100) || jpeg.isEmpty())
-        return std::nullopt;
-    return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(jpeg.toBase64());
+    return imageDataUrl(image, "JPG", RemixRequest::dataUrlPrefix, 100);
 }
 
 std::optional<QJsonObject> RemixRequest::requestData(const QImage& image, const QString& prompt,

@@ -6,9 +6,16 @@
 // at most once.
 #pragma once
 
+#include "platform/log/Log.h"
+#include "platform/net/CallableClient.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -42,4 +49,41 @@ void finish(const std::weak_ptr<State>& weak, quint64 token, const Result& resul
         completion(result);
 }
 
+// The first checks of a callable's reply for run `token`: a reply of a
+// superseded or cancelled run is dropped, and a failed call ends the run as
+// `failed` with the call's error. Returns true when the reply was dealt with
+// here; `what` names the request in the log.
+template <typename Request, typename State>
+bool endedByReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply,
+                  const QString& what)
+{
+    if (!isCurrent(weak, token)) {
+        platform::debugLog(what + QStringLiteral(" reply of a cancelled or older request dropped"));
+        return true;
+    }
+    if (reply.ok())
+        return false;
+    platform::debugLog(what + QStringLiteral(" error: ") + reply.error->localizedDescription());
+    typename Request::Result failed;
+    failed.outcome = Request::Outcome::failed;
+    failed.error = reply.error;
+    finish(weak, token, failed);
+    return true;
+}
+
 } // namespace request_tokens
+
+// `image` encoded as `format` behind `prefix` ("data:image/…;base64,"); none
+// for a null image or one the encoder refuses.
+inline std::optional<QString> imageDataUrl(const QImage& image, const char* format, const char* prefix,
+                                           int quality = -1)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality) || bytes.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(prefix) + QString::fromLatin1(bytes.toBase64());
+}

@@ -9,7 +9,6 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "settings/KestruneAnalytics.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -71,17 +70,8 @@ void showDownloaded(const std::weak_ptr<State>& weak, quint64 token, const platf
 
 void handleReply(const std::weak_ptr<State>& weak, quint64 token, const platform::CallableResult& reply)
 {
-    if (!isCurrent(weak, token)) {
-        platform::debugLog(QStringLiteral("upscale reply of a cancelled or older request dropped"));
+    if (request_tokens::endedByReply<UpscaleRequest>(weak, token, reply, QStringLiteral("upscale")))
         return;
-    }
-    if (!reply.ok()) {
-        platform::debugLog(QStringLiteral("upscale error: ") + reply.error->localizedDescription());
-        UpscaleRequest::Result failed = outcome(UpscaleRequest::Outcome::failed);
-        failed.error = reply.error;
-        finish(weak, token, failed);
-        return;
-    }
     const std::optional<QUrl> url = UpscaleRequest::outputUrl(reply.data);
     if (!url) {
         finish(weak, token, outcome(UpscaleRequest::Outcome::unparsable));
@@ -105,14 +95,7 @@ float UpscaleRequest::clampedCreativity(float value)
 
 std::optional<QString> UpscaleRequest::jpegDataUrl(const QImage& image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG", 100) || jpeg.isEmpty())
-        return std::nullopt;
-    return QString::fromLatin1(dataUrlPrefix) + QString::fromLatin1(jpeg.toBase64());
+    return imageDataUrl(image, "JPG", UpscaleRequest::dataUrlPrefix, 100);
 }
 
 std::optional<QJsonObject> UpscaleRequest::requestData(const QImage& image, float creativity, float resemblance)
