@@ -4,7 +4,6 @@
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneImageView.h"
 #include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "browse/explore/DemoImagesView.h"
 #include "common/ImageHelpers.h"
 #include "platform/dispatch/Dispatch.h"
@@ -29,7 +28,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -320,17 +318,6 @@ void ImageEditScreen::finishGeneration()
     ViewHelpers::removeBlurLoader(this);
 }
 
-void ImageEditScreen::setTabBarHidden(bool hidden)
-{
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
-}
-
 // ---- other screens' answers ----------------------------------------------------------------
 
 void ImageEditScreen::onInfo()
@@ -374,21 +361,13 @@ void ImageEditScreen::demoImagesOpenEntry(const std::shared_ptr<PDLEntry>&) {}
 void ImageEditScreen::editImage(const QImage& picture, const QString& prompt)
 {
     dismissKeyboard();
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void ImageEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
     dismissKeyboard();
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
 
 void ImageEditScreen::upscaleImage(const QImage& picture)

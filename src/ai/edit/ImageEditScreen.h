@@ -121,7 +121,6 @@ private:
     void showResult(const ImageEditRequest::Result& result);
     void presentErrorAlert();
     void presentLoadImageAlert();
-    void setTabBarHidden(bool hidden);
     void scrollToTop();
 
     Look look_;

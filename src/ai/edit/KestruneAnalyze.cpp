@@ -2,7 +2,6 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "common/ImageHelpers.h"
 #include "common/SharedConstants.h"
 #include "platform/dispatch/Dispatch.h"
@@ -25,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -325,17 +323,6 @@ void KestruneAnalyze::finishGeneration()
     setTabBarHidden(false);
     ViewHelpers::removeBlurLoader(imageView);
     ViewHelpers::removeBlurViews(imageView);
-}
-
-void KestruneAnalyze::setTabBarHidden(bool hidden)
-{
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
 }
 
 // ---- demo pictures ------------------------------------------------------------------------

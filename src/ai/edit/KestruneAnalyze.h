@@ -75,7 +75,6 @@ private:
     void showImage(const QImage& picture);
     void showResult(const AnalyzeRequest::Result& result);
     void presentErrorAlert();
-    void setTabBarHidden(bool hidden);
 
     AnalyzeRequest request_;
     QImage shown_;

@@ -5,7 +5,6 @@
 #include "ai/image/OrvineImageHost.h"
 #include "ai/video/ModelManager.h"
 #include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/RemixStyleType.h"
 #include "common/SharedConstants.h"
@@ -32,7 +31,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -459,44 +457,21 @@ void KestruneRemix::finishGeneration()
     ViewHelpers::removeBlurLoader(imageView);
 }
 
-void KestruneRemix::setTabBarHidden(bool hidden)
-{
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
-}
-
 // --- Viewer answers: the owner acts once this screen is gone ------------------------------
 
 void KestruneRemix::editImage(const QImage& picture, const QString& prompt)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void KestruneRemix::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
 
 void KestruneRemix::createVideo(const QImage& picture)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture] {
-        if (owner)
-            owner->createVideo(picture);
-    });
+    dismissThenCreateVideo(picture);
 }
 
 void KestruneRemix::upscaleImage(const QImage& picture)

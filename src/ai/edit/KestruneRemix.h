@@ -105,7 +105,6 @@ private:
     void showResult(const RemixRequest::Result& result);
     void presentResult(const QImage& picture);
     void presentErrorAlert();
-    void setTabBarHidden(bool hidden);
 
     RemixRequest request_;
     QImage shown_;

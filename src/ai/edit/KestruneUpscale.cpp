@@ -3,7 +3,6 @@
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/UpscaleImageHost.h"
 #include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "common/ImageHelpers.h"
 #include "common/SharedConstants.h"
 #include "platform/Services.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -248,43 +246,20 @@ void KestruneUpscale::finishGeneration()
     ViewHelpers::removeBlurViews(imageView);
 }
 
-void KestruneUpscale::setTabBarHidden(bool hidden)
-{
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
-}
-
 void KestruneUpscale::demoImagesUsePrompt(const QString& prompt) { Q_UNUSED(prompt); }
 
 // A viewer's answers: the owner acts once this screen is gone.
 void KestruneUpscale::editImage(const QImage& picture, const QString& prompt)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void KestruneUpscale::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
 
 void KestruneUpscale::createVideo(const QImage& picture)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture] {
-        if (owner)
-            owner->createVideo(picture);
-    });
+    dismissThenCreateVideo(picture);
 }

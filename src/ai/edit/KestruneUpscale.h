@@ -81,7 +81,6 @@ private:
     void showImage(const QImage& picture);
     void showResult(const UpscaleRequest::Result& result);
     void presentErrorAlert();
-    void setTabBarHidden(bool hidden);
 
     UpscaleRequest request_;
     QImage shown_;

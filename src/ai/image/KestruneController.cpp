@@ -536,20 +536,12 @@ void KestruneController::importImage(const QImage& picture)
 
 void KestruneController::editImage(const QImage& picture, const QString& prompt)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void KestruneController::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
 
 void KestruneController::createVideo(const QImage& picture)

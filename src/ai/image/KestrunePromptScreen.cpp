@@ -4,6 +4,7 @@
 #include "ai/image/KestruneUser.h"
 #include "ai/image/TagCloudCollectionViewCell.h"
 #include "app/KestruneManager.h"
+#include "app/QuennelViewController.h"
 #include "app/notes/HomeVC.h"
 #include "browse/explore/DemoImagesView.h"
 #include "catalogue/KestruneData.h"
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -496,6 +498,44 @@ void KestrunePromptScreen::dismissKeyboard()
     textView->clearFocus();
     if (focusWidget() == textView || !focusWidget())
         setFocus(Qt::OtherFocusReason);
+}
+
+void KestrunePromptScreen::setTabBarHidden(bool hidden)
+{
+    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
+            if (tabs->tabBar())
+                tabs->tabBar()->setHidden(hidden);
+            return;
+        }
+    }
+}
+
+void KestrunePromptScreen::dismissThenUseImage(const QImage& picture, const QString& prompt)
+{
+    KestruneDelegate* owner = delegate;
+    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
+        if (owner)
+            owner->useImage(picture, prompt);
+    });
+}
+
+void KestrunePromptScreen::dismissThenOpenProject(const std::shared_ptr<PDLEntry>& entry)
+{
+    KestruneDelegate* owner = delegate;
+    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
+        if (owner)
+            owner->openProject(entry);
+    });
+}
+
+void KestrunePromptScreen::dismissThenCreateVideo(const QImage& picture)
+{
+    KestruneDelegate* owner = delegate;
+    platform::ui::Presenter::dismiss(this, false, [owner, picture] {
+        if (owner)
+            owner->createVideo(picture);
+    });
 }
 
 // --- Actions --------------------------------------------------------------------------

@@ -202,6 +202,12 @@ public:
 protected:
     // The frame's load steps; a member adds its own after calling this.
     virtual void viewDidLoad();
+    // Hides or shows the tab bar of the root tab bar that presents this screen, if any.
+    void setTabBarHidden(bool hidden);
+    // A viewer's answers handed on to the owner once this screen is gone.
+    void dismissThenUseImage(const QImage& picture, const QString& prompt);
+    void dismissThenOpenProject(const std::shared_ptr<PDLEntry>& entry);
+    void dismissThenCreateVideo(const QImage& picture);
     // The create button's title with a letter spacing of 1 point.
     virtual void setKernedTitle(const QString& title);
 

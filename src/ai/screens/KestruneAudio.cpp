@@ -2,7 +2,6 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "common/SharedConstants.h"
 #include "media/AttachmentHandler.h"
 #include "platform/Services.h"
@@ -37,7 +36,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTabBar>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -495,42 +493,19 @@ void KestruneAudio::finishGeneration()
     }
 }
 
-void KestruneAudio::setTabBarHidden(bool hidden)
-{
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
-}
-
 // --- Answers passed on to the owner ---------------------------------------------------
 
 void KestruneAudio::editImage(const QImage& picture, const QString& prompt)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void KestruneAudio::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
 
 void KestruneAudio::createVideo(const QImage& picture)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture] {
-        if (owner)
-            owner->createVideo(picture);
-    });
+    dismissThenCreateVideo(picture);
 }

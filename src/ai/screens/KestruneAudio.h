@@ -111,7 +111,6 @@ private:
     void resultSaved(const QUrl& fileURL);
     void playVideo();
     void presentErrorAlert();
-    void setTabBarHidden(bool hidden);
     // Where the busy state shows: the image view, or the player once a
     // result replaced it.
     QWidget* busyHost() const;

@@ -705,18 +705,10 @@ void KestruneVideo::demoImagesUsePrompt(const QString& prompt)
 
 void KestruneVideo::editImage(const QImage& picture, const QString& prompt)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, picture, prompt] {
-        if (owner)
-            owner->useImage(picture, prompt);
-    });
+    dismissThenUseImage(picture, prompt);
 }
 
 void KestruneVideo::openProject(const std::shared_ptr<PDLEntry>& entry)
 {
-    KestruneDelegate* owner = delegate;
-    platform::ui::Presenter::dismiss(this, false, [owner, entry] {
-        if (owner)
-            owner->openProject(entry);
-    });
+    dismissThenOpenProject(entry);
 }
