@@ -150,15 +150,7 @@ void ImageEditScreen::showImage(const QImage& picture)
 void ImageEditScreen::showComposed(const QImage& picture, const QImage& display)
 {
     shown_ = picture;
-    if (display.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
-        imageView->setPixmap(QPixmap());
-        return;
-    }
-    const qreal ratio = imageView->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        display.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    imageView->setPixmap(pixmap);
+    showFitted(display);
 }
 
 QImage ImageEditScreen::squared(const QImage& picture)

@@ -218,15 +218,7 @@ bool KestruneRemix::eventFilter(QObject* watched, QEvent* event)
 void KestruneRemix::showImage(const QImage& picture)
 {
     shown_ = picture;
-    if (picture.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
-        imageView->setPixmap(QPixmap());
-        return;
-    }
-    const qreal ratio = imageView->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        picture.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    imageView->setPixmap(pixmap);
+    showFitted(picture);
 }
 
 // --- Styles -----------------------------------------------------------------------------

@@ -500,6 +500,19 @@ void KestrunePromptScreen::dismissKeyboard()
         setFocus(Qt::OtherFocusReason);
 }
 
+void KestrunePromptScreen::showFitted(const QImage& display)
+{
+    if (display.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
+        imageView->setPixmap(QPixmap());
+        return;
+    }
+    const qreal ratio = imageView->devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        display.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    imageView->setPixmap(pixmap);
+}
+
 void KestrunePromptScreen::setTabBarHidden(bool hidden)
 {
     for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {

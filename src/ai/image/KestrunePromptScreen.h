@@ -202,6 +202,8 @@ public:
 protected:
     // The frame's load steps; a member adds its own after calling this.
     virtual void viewDidLoad();
+    // `imageView` shows `display` scaled to fit at the screen's pixel ratio; a null one clears it.
+    void showFitted(const QImage& display);
     // Hides or shows the tab bar of the root tab bar that presents this screen, if any.
     void setTabBarHidden(bool hidden);
     // A viewer's answers handed on to the owner once this screen is gone.

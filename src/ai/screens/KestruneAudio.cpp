@@ -188,15 +188,7 @@ bool KestruneAudio::eventFilter(QObject* watched, QEvent* event)
 void KestruneAudio::showImage(const QImage& picture)
 {
     shown_ = picture;
-    if (picture.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
-        imageView->setPixmap(QPixmap());
-        return;
-    }
-    const qreal ratio = imageView->devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        picture.scaled(imageView->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    imageView->setPixmap(pixmap);
+    showFitted(picture);
 }
 
 // --- Bringing in a video --------------------------------------------------------------
