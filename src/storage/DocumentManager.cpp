@@ -296,6 +296,15 @@ void DocumentManager::loadLocal()
                 auto* manager = const_cast<DocumentManager*>(self);
                 if (generation != manager->generation_)
                     return;  // a newer refresh has started
+                // A package being deleted was listed before its removal got
+                // to it, or is gone by now: its row stays out.
+                const auto removal = manager->removalsInFlight_.find(loaded.url);
+                if (removal != manager->removalsInFlight_.end()) {
+                    removal->listingSkipped = true;
+                    return;
+                }
+                if (!QFileInfo::exists(loaded.url))
+                    return;
                 manager->addOrUpdateEntryWithURL(loaded.url, loaded.metadata, loaded.state, loaded.version);
             });
         }
@@ -479,23 +488,32 @@ void DocumentManager::deleteProject(const QString& url)
 {
     const int index = indexOfEntryWithFileURL(url);
     std::shared_ptr<PDLEntry> removed = index >= 0 ? objects[index] : nullptr;
+    ++removalsInFlight_[url].count;
     std::weak_ptr<bool> alive = alive_;
     const DocumentManager* self = this;
     platform::Dispatch::global([self, alive, url, removed] {
         platform::debugLog(QStringLiteral("fileManager::shouldRemoveItemAtURL %1").arg(url));
         QString error;
-        if (self->removeItemAtPath(url, &error))
-            return;
-        platform::debugLog(QStringLiteral("fileManager::shouldProceedAfterError %1").arg(url));
-        platform::debugLog(QStringLiteral("error fileManager %1 \n removeItemAtURL %2").arg(error, url));
-        if (!removed)
-            return;
-        // The package is still there: so is its row.
-        platform::Dispatch::main([self, alive, removed] {
+        const bool gone = self->removeItemAtPath(url, &error);
+        if (!gone) {
+            platform::debugLog(QStringLiteral("fileManager::shouldProceedAfterError %1").arg(url));
+            platform::debugLog(QStringLiteral("error fileManager %1 \n removeItemAtURL %2").arg(error, url));
+        }
+        platform::Dispatch::main([self, alive, url, removed, gone] {
             if (alive.expired() || !*alive.lock())
                 return;
             auto* manager = const_cast<DocumentManager*>(self);
-            if (manager->indexOfEntryWithFileURL(removed->fileURL) < 0) {
+            Removal& removal = manager->removalsInFlight_[url];
+            const bool listingSkipped = removal.listingSkipped;
+            if (--removal.count <= 0)
+                manager->removalsInFlight_.remove(url);
+            if (gone || manager->indexOfEntryWithFileURL(url) >= 0)
+                return;
+            // The package is still there: so is its row. When a refresh
+            // that ran meanwhile left it out, the package is read again.
+            if (listingSkipped) {
+                manager->loadDocAtURL(url);
+            } else if (removed) {
                 manager->objects.append(removed);
                 manager->postUpdate();
             }

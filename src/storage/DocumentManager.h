@@ -16,6 +16,7 @@
 
 #include "storage/PDLEntry.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -89,7 +90,8 @@ public:
     bool copyProject(const QString& url);
     bool importProject(const QString& url);
     // Removes the row at once and the package on a global queue; when the
-    // removal fails the row comes back.
+    // removal fails the row comes back. Until the removal has finished, a
+    // refresh that still finds the package leaves it out of the list.
     void deleteProject(const QString& url);
 
     // The container lookup: answers on the main queue whether a container exists.
@@ -126,5 +128,12 @@ private:
 
     platform::UserDefaults& defaults_;
     quint64 generation_ = 0;
+    // Removals running on a global queue, per package (main thread only):
+    // how many, and whether a refresh left the package out meanwhile.
+    struct Removal {
+        int count = 0;
+        bool listingSkipped = false;
+    };
+    QHash<QString, Removal> removalsInFlight_;
     std::shared_ptr<bool> alive_;
 };

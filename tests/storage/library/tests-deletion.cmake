@@ -1,0 +1,3 @@
+vl_add_test(storage_library_deletion_tests
+  LIBS vl_core
+  SOURCES DeletionDuringRefreshTest.cpp)
