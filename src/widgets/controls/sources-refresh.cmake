@@ -1,0 +1,2 @@
+vl_sources(UI
+  RefreshControl.cpp)
