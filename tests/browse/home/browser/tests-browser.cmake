@@ -1,3 +1,9 @@
 vl_add_test(browse_window_toggle_tests WIDGETS
   LIBS vl_ui
   SOURCES WindowSizeToggleTest.cpp)
+vl_add_test(browse_classic_projects_tests WIDGETS
+  LIBS vl_ui
+  SOURCES ClassicProjectsBrowserTest.cpp)
+vl_add_test(browse_classic_projects_app_tests WIDGETS
+  LIBS vl_ui
+  SOURCES ClassicBrowserEndToEndTest.cpp)

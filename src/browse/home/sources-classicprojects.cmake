@@ -1,0 +1,1 @@
+vl_sources(UI ProjectsViewController.cpp ProjectsViewControllerLayout.cpp ProjectPreviewViewController.cpp)

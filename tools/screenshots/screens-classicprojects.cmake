@@ -1,0 +1,2 @@
+# The classic projects browser.
+vl_screenshot_screens(registerClassicProjectsScreens ClassicProjectsScreens.cpp)
