@@ -231,10 +231,20 @@ TEST_F(BrowserTest, ObservesTheLibraryOnlyWhileOnScreen)
     relist();
     EXPECT_EQ(browser->objects.size(), 3);
 
+    // Coming back to the application while hidden changes nothing either.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    clock().runAll();
+    EXPECT_EQ(browser->objects.size(), 3);
+
     browser->show();
     clock().runAll();
     EXPECT_EQ(browser->objects.size(), 4);
     EXPECT_EQ(center.observerCount(name), before + 1);
+
+    // While on screen, the application becoming active reloads the rows.
+    browser->objects.removeFirst();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(browser->objects.size(), 4);
 
     browser->onClose();
     clock().runAll();
