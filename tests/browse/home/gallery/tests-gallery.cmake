@@ -1,0 +1,3 @@
+vl_add_test(browse_gallery_tests WIDGETS
+  LIBS vl_ui vl_fake_backend
+  SOURCES ImageGalleryViewTest.cpp)
