@@ -420,6 +420,22 @@ TEST_F(HomeTest, FeatureButtonsShowTheirPicturesFilled)
     }
 }
 
+TEST_F(HomeTest, ClosingGivesTheMenuBackAndStopsListeningForNews)
+{
+    const QString news = QStringLiteral("NEWS_UPDATED");
+    const int before = platform::NotificationCenter::shared().observerCount(news);
+    HomeProjectsViewController& screen = presentHome();
+    EXPECT_EQ(platform::NotificationCenter::shared().observerCount(news), before + 1);
+    QTest::mouseClick(screen.closeButton, Qt::LeftButton);
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
+    EXPECT_EQ(platform::NotificationCenter::shared().observerCount(news), before);
+    clock().runPending();
+    EXPECT_FALSE(homeIsUp());
+    ASSERT_FALSE(shown->dismissals.isEmpty());
+    EXPECT_EQ(shown->dismissals.last().className, QStringLiteral("HomeProjectsViewController"));
+    EXPECT_TRUE(shown->dismissals.last().animated);
+}
+
 TEST_F(HomeTest, WindowSizeAnswerIsAlwaysThePopupSize)
 {
     HomeProjectsViewController& screen = presentHome();
