@@ -14,6 +14,7 @@
 #include "browse/explore/stockphotos/UrlQueryItems.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
+#include "browse/home/WindowSizeToggle.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/CellImageView.h"
 #include "platform/Services.h"
@@ -696,10 +697,8 @@ void HomeProjectsViewController::onSettings()
     presentScreen(new SettingsViewController(), PresentationStyle::formSheet, smallPopupSize, true, false);
 }
 
-void HomeProjectsViewController::onExpandWindow()
-{
-    // TODO(#39): the shared window size toggle, once it is in the tree.
-}
+// This screen adds nothing after the switch.
+void HomeProjectsViewController::onExpandWindow() { ::toggleWindowSize(kestruneDelegate); }
 
 void HomeProjectsViewController::onClose()
 {

@@ -47,4 +47,20 @@ public:
     int projectRequests = 0;
 };
 
+// The owner of the sheet: answers a size that the test sets.
+class ScriptedWindowOwner : public KestruneDelegate {
+public:
+    void createImage(const QString&) override {}
+    void useImage(const QImage&, const QString&) override {}
+    void openProject(const std::shared_ptr<PDLEntry>&) override {}
+    void createVideo(const QImage&) override {}
+    QSize toggleWindowSize() override
+    {
+        ++toggles;
+        return answer;
+    }
+    QSize answer{1500, 1200};
+    int toggles = 0;
+};
+
 } // namespace classic_home_test

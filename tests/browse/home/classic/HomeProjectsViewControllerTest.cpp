@@ -436,6 +436,25 @@ TEST_F(HomeTest, ClosingGivesTheMenuBackAndStopsListeningForNews)
     EXPECT_TRUE(shown->dismissals.last().animated);
 }
 
+TEST_F(HomeTest, WindowButtonAsksTheOwnerAndAddsNothing)
+{
+    HomeProjectsViewController& screen = presentHome();
+    EXPECT_TRUE(screen.expandWindowButton->isVisible());
+    // Without an owner the button does nothing.
+    QTest::mouseClick(screen.expandWindowButton, Qt::LeftButton);
+
+    ScriptedWindowOwner owner;
+    owner.answer = QSize(2400, 1600);
+    screen.kestruneDelegate = &owner;
+    shown->presentations.clear();
+    QTest::mouseClick(screen.expandWindowButton, Qt::LeftButton);
+    EXPECT_EQ(owner.toggles, 1);
+    clock().advance(1);
+    EXPECT_TRUE(fromHome().isEmpty());
+    EXPECT_TRUE(homeIsUp());
+    EXPECT_EQ(owner.toggles, 1);
+}
+
 TEST_F(HomeTest, WindowSizeAnswerIsAlwaysThePopupSize)
 {
     HomeProjectsViewController& screen = presentHome();
