@@ -56,6 +56,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -275,6 +278,7 @@ void HomeProjectsViewController::buildViews()
     projectsCollectionView->registerCell(QString::fromLatin1(ProjectCell::reuseIdentifier),
                                          [] { return new ProjectCell; });
     projectsCollectionView->setDelegate(this);
+    projectsCollectionView->viewport()->installEventFilter(this);
     strip->addWidget(projectsCollectionView);
     page->addWidget(projectsView);
 
@@ -441,6 +445,17 @@ void HomeProjectsViewController::viewWillAppear()
 
 bool HomeProjectsViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // The strip scrolls only sideways: a vertical wheel turn moves it too,
+    // and at either end the turn goes on to the page.
+    if (projectsCollectionView && watched == projectsCollectionView->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
+        const int step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = projectsCollectionView->horizontalScrollBar();
+        const int before = bar->value();
+        bar->setValue(before - step);
+        return bar->value() != before;
+    }
     if (watched == newsTextView && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && newsTextView->rect().contains(mouse->position().toPoint()))

@@ -34,12 +34,16 @@
 #include "storage/PDLMetadata.h"
 #include "support/LoopbackServer.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <functional>
@@ -246,6 +250,33 @@ TEST_F(HomeTest, StripShowsTheTenNewestProjectsReadOnce)
     library.objects.append(listedRow(QStringLiteral("newest"), -5));
     screen.projectsCollectionView->reloadData();
     EXPECT_EQ(QFileInfo(screen.objects[0]->fileURL).completeBaseName(), QStringLiteral("p0"));
+}
+
+TEST_F(HomeTest, AWheelTurnOverTheStripScrollsItSidewaysUntilItsEnd)
+{
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    for (int k = 0; k < 10; ++k)
+        library.objects.append(listedRow(QStringLiteral("p%1").arg(k), k));
+    HomeProjectsViewController& screen = presentHome();
+    QScrollBar* strip = screen.projectsCollectionView->horizontalScrollBar();
+    QScrollBar* page = screen.homeScrollView->verticalScrollBar();
+    ASSERT_GT(strip->maximum(), 0);
+    ASSERT_GT(page->maximum(), 0);
+    QWidget* viewport = screen.projectsCollectionView->viewport();
+    // Answers whether the strip kept the turn (an ignored turn goes on to the page).
+    const auto turn = [viewport] {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        return wheel.isAccepted();
+    };
+    EXPECT_TRUE(turn());
+    EXPECT_EQ(strip->value(), 120);
+    EXPECT_EQ(page->value(), 0);
+    strip->setValue(strip->maximum());
+    EXPECT_FALSE(turn());
+    EXPECT_EQ(strip->value(), strip->maximum());
 }
 
 TEST_F(HomeTest, AnEmptyLibraryShowsAnEmptyStrip)
