@@ -16,6 +16,7 @@
 #include "BenchPhotos.h"
 
 #include "canvas/element/ElementView.h"
+#include "canvas/mask/MaskComposition.h"
 #include "canvas/mask/PDLDrawView.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OELoadManager.h"
@@ -114,8 +115,10 @@ void strokeCommit(benchmark::State& state, size_t index)
     state.counters["mask_px"] = double(element->elementMaskView->image().width());
 }
 
-// The commit's parts on their own: the composition, and the state capture
-// with its PNG and the element store's step.
+// The commit's parts on their own: the composition (and, for comparison,
+// the same composition over the whole picture: every line drawn, blurred
+// and blended at 1000 x 1000), and the state capture with the element
+// store's step.
 void composeOnly(benchmark::State& state, size_t index)
 {
     auto element = makeElement(pictures()[index].image);
@@ -124,6 +127,21 @@ void composeOnly(benchmark::State& state, size_t index)
     element->drawView->composeMaskFromStrokes(mask, true, 3.f, side, side); // warm-up
     for (auto _ : state)
         benchmark::DoNotOptimize(element->drawView->composeMaskFromStrokes(mask, true, 3.f, side, side));
+}
+
+void composeWhole(benchmark::State& state, size_t index)
+{
+    auto element = makeElement(pictures()[index].image);
+    paintStroke(*element->drawView);
+    const QImage mask = element->elementMaskView->image();
+    const PDLDrawView& view = *element->drawView;
+    auto compose = [&] {
+        return mask_composition::combine(
+            mask, mask_composition::blurStrokes(view.strokePicture(QSize(side, side)), 3.f), true);
+    };
+    compose(); // warm-up
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compose());
 }
 
 void captureOnly(benchmark::State& state, size_t index)
@@ -211,6 +229,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ElementRender" + n).c_str(), elementRender, i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("StrokeCommit" + n).c_str(), strokeCommit, i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Compose" + n).c_str(), composeOnly, i)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ComposeWhole" + n).c_str(), composeWhole, i)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Capture" + n).c_str(), captureOnly, i)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("MoveRepaint", moveRepaint, size_t(0))->Unit(benchmark::kMicrosecond);

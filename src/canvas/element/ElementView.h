@@ -251,6 +251,14 @@ private:
     void placeHandle(ElementHandleView* handle, ElementPosition position);
     void applyHandleFlag(ElementHandleView* handle, bool enabled);
     void refreshState(ElementState& state, bool maskOfSkies) const;
+    // What follows the picture's render: opacity, mask, reflection, shadow.
+    void finishRender();
+    // While painting a mask, the last rendered picture before its mask was
+    // cut out, with the source and properties it was rendered from: a
+    // stroke changes only the mask, so its commit starts from this picture
+    // instead of rendering it again.
+    void keepUnmaskedPicture(const QImage& picture);
+    bool reuseUnmaskedPicture();
     void applyStoredMask(const DeferredPng& stored);
     void followVideoFrame();
     bool gesturesAllowed() const { return !isLocked && isEditable; }
@@ -269,4 +277,7 @@ private:
     ElementHandleView* centerImageView_ = nullptr;
     ElementHandleView* shadowImageView_ = nullptr;
     std::unique_ptr<ElementColorFilter> colorFilter_;
+    QImage unmaskedPicture_;
+    std::unique_ptr<OEElementProperties> unmaskedEp_;
+    qint64 unmaskedSourceKey_ = 0;
 };

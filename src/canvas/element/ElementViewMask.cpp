@@ -67,6 +67,8 @@ void ElementView::setMaskEditMode(bool on)
     }
     if (elementMaskView)
         elementMaskView->setHidden(true);
+    if (!on)
+        keepUnmaskedPicture(QImage());
 }
 
 double ElementView::updateBrushWidth()
@@ -156,7 +158,8 @@ void ElementView::commitMaskStroke()
     drawView->lines.clear();
     drawView->update();
     hasMask = true;
-    applyFilters();
+    if (!reuseUnmaskedPicture())
+        applyFilters();
     elementMaskView->setHidden(true);
     captureElementState(false);
     if (delegate)

@@ -7,6 +7,7 @@
 #include "canvas/element/ElementView.h"
 
 #include "canvas/element/ElementRendering.h"
+#include "canvas/mask/MaskComposition.h"
 #include "canvas/view/CanvasImageView.h"
 #include "canvas/view/CompositingFilterStrings.h"
 #include "model/OEElementProperties.h"
@@ -16,6 +17,28 @@
 #include <QPainter>
 
 #include <limits>
+
+namespace {
+
+QImage cutOutScaled(const QImage& picture, const QImage& mask, bool mirrored)
+{
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSizeF size = result.deviceIndependentSize();
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    if (mirrored) {
+        // The shown picture is mirrored by the content view's transform; its
+        // pixels are not, so the mask is mirrored to meet them.
+        painter.translate(size.width(), 0);
+        painter.scale(-1, 1);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), size), mask);
+    painter.end();
+    return result;
+}
+
+} // namespace
 
 void ElementView::applyFilters()
 {
@@ -28,12 +51,45 @@ void ElementView::applyFilters()
     if (!contentView)
         return;
     const QImage picture = ElementRendering::renderPicture(originalImage, *ep, *colorFilter_);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         contentView->setImage(picture);
+        keepUnmaskedPicture(picture);
+    }
+    finishRender();
+}
+
+void ElementView::finishRender()
+{
     contentView->setAlpha(ep->opacity);
     applyMask();
     renderReflection();
     renderShadow();
+}
+
+void ElementView::keepUnmaskedPicture(const QImage& picture)
+{
+    // Kept only while the mask is being painted, so idle elements do not
+    // hold their picture twice.
+    if (!editMaskMode) {
+        unmaskedPicture_ = QImage();
+        unmaskedEp_.reset();
+        return;
+    }
+    unmaskedPicture_ = picture;
+    unmaskedEp_ = std::make_unique<OEElementProperties>(*ep);
+    unmaskedSourceKey_ = originalImage.cacheKey();
+}
+
+bool ElementView::reuseUnmaskedPicture()
+{
+    // The render is a pure function of the source picture and `ep`: when
+    // neither changed, it would give this picture again.
+    if (!contentView || ep->groupID == 2 || unmaskedPicture_.isNull() || !unmaskedEp_ || originalImage.isNull() ||
+        originalImage.cacheKey() != unmaskedSourceKey_ || !(*unmaskedEp_ == *ep))
+        return false;
+    contentView->setImage(unmaskedPicture_);
+    finishRender();
+    return true;
 }
 
 void ElementView::applyBlendMode(qint64 number)
@@ -75,20 +131,12 @@ void ElementView::applyMask()
     const QImage mask = elementMaskView ? elementMaskView->image() : QImage();
     const QImage picture = contentView ? contentView->image() : QImage();
     if (!mask.isNull() && !picture.isNull()) {
-        // The picture is kept where the mask is transparent: picture × (1 − mask alpha).
-        QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QSizeF size = result.deviceIndependentSize();
-        QPainter painter(&result);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        if (isFlipped) {
-            // The shown picture is mirrored by the content view's transform;
-            // its pixels are not, so the mask is mirrored to meet them.
-            painter.translate(size.width(), 0);
-            painter.scale(-1, 1);
-        }
-        painter.drawImage(QRectF(QPointF(0, 0), size), mask);
-        painter.end();
+        // The picture is kept where the mask is transparent: picture × (1 − mask
+        // alpha). A mask of the picture's size (as painting keeps it) is cut
+        // out pixel for pixel, another one scaled onto the picture.
+        QImage result = mask_composition::cutOut(picture, mask, isFlipped);
+        if (result.isNull())
+            result = cutOutScaled(picture, mask, isFlipped);
         contentView->setImage(result);
     }
     if (elementMaskView)

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTabletEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -260,17 +261,61 @@ QImage PDLDrawView::strokePicture(const QSize& pixels) const
     return picture;
 }
 
+QImage PDLDrawView::strokePatch(const QSize& pixels, int margin, QPoint& origin) const
+{
+    origin = QPoint();
+    const QRectF area = bounds();
+    if (pixels.isEmpty() || area.isEmpty())
+        return {};
+    const double sx = pixels.width() / area.width(), sy = pixels.height() / area.height();
+    QRectF reach;
+    for (const Line& line : lines) {
+        if (line.path.isEmpty())
+            continue; // draws nothing
+        // A curve stays inside its control points; round caps and joins reach
+        // half the width beyond the path (a point more keeps a dot's box from
+        // being empty).
+        const double half = std::max(0.0, line.brush.width) / 2 + 1;
+        reach = reach.united(line.path.controlPointRect().adjusted(-half, -half, half, half));
+    }
+    if (reach.isNull())
+        return {};
+    // In pixels, with two more for antialiasing and a hairline (width 0).
+    const double grow = 2.0 + margin;
+    const QRectF scaled((reach.left() - area.left()) * sx - grow, (reach.top() - area.top()) * sy - grow,
+                        reach.width() * sx + 2 * grow, reach.height() * sy + 2 * grow);
+    const QRect whole(QPoint(0, 0), pixels);
+    const bool finite = std::isfinite(scaled.left()) && std::isfinite(scaled.top()) &&
+                        std::isfinite(scaled.right()) && std::isfinite(scaled.bottom());
+    const QRect box = finite ? scaled.toAlignedRect().intersected(whole) : whole;
+    if (box.isEmpty())
+        return {};
+    QImage patch(box.size(), QImage::Format_ARGB32_Premultiplied);
+    patch.fill(Qt::transparent);
+    QPainter painter(&patch);
+    painter.translate(-box.topLeft());
+    painter.scale(sx, sy);
+    painter.translate(-area.topLeft());
+    drawLines(painter);
+    origin = box.topLeft();
+    return patch;
+}
+
 // ---- masks ----------------------------------------------------------------------------------
 
 QImage PDLDrawView::composeMaskFromStrokes(const QImage& mask, bool erase, float radius, double w, double h)
 {
-    // Captured at full strength; each stroke still carries its brush opacity.
-    setAlpha(1);
     const QSize pixels(int(std::lround(w)), int(std::lround(h)));
     if (mask.isNull() || pixels.isEmpty())
         return mask;
+    // Captured at full strength; each stroke still carries its brush opacity.
+    setAlpha(1);
+    // Only the part of the picture the strokes and their blur reach is
+    // painted, blurred and blended; the rest of the mask is copied.
+    QPoint origin;
+    QImage patch = strokePatch(pixels, mask_composition::blurReach(radius), origin);
     const QImage result =
-        mask_composition::combine(mask, mask_composition::blurStrokes(strokePicture(pixels), radius), erase);
+        mask_composition::combine(mask, mask_composition::blurStrokes(std::move(patch), radius), origin, pixels, erase);
     setAlpha(defaultAlpha);
     return result;
 }

@@ -97,6 +97,11 @@ public:
 
     // The lines drawn into a picture of `pixels`, the view's bounds scaled onto it.
     QImage strokePicture(const QSize& pixels) const;
+    // The part of that picture the lines reach, grown by `margin` pixels and
+    // kept inside the picture, with its top-left in `origin`: the same
+    // pixels, without painting or clearing the rest. Null when no line
+    // reaches the picture.
+    QImage strokePatch(const QSize& pixels, int margin, QPoint& origin) const;
     // The area the last move asked to repaint, in the view's coordinates.
     QRectF lastInvalidatedRect() const { return lastInvalidated_; }
 

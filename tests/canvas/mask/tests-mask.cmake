@@ -1,3 +1,3 @@
 vl_add_test(canvas_mask_tests WIDGETS
   LIBS vl_ui
-  SOURCES MaskDrawingTest.cpp ElementMaskTest.cpp)
+  SOURCES MaskDrawingTest.cpp ElementMaskTest.cpp StrokeCommitTest.cpp)
