@@ -1,6 +1,7 @@
 #include "browse/explore/DemoImagesView.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/ProfileCell.h"
 #include "browse/explore/DemoImageView.h"
 #include "browse/explore/DemoImagesViewDelegate.h"
 #include "catalogue/KestruneData.h"
@@ -10,8 +11,6 @@
 #include "widgets/controls/CollectionViewFlowLayout.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <cmath>
@@ -21,41 +20,6 @@ using platform::ui::Presenter;
 namespace {
 
 constexpr int navBarHeight = 56;
-
-// A demo picture's cell: its icon filling the cell with rounded corners over
-// a dark grey ground; it keeps the record's prompt.
-class ProfileCell : public CollectionViewCell {
-public:
-    using CollectionViewCell::CollectionViewCell;
-
-    void configure(const InspirationImage& record)
-    {
-        icon = platform::Resources::shared().image(record.iconPath);
-        prompt = record.prompt;
-        update();
-    }
-
-    QImage icon;
-    QString prompt;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), QColor::fromRgbF(0.11f, 0.11f, 0.11f));
-        if (icon.isNull())
-            return;
-        const QSizeF scaled = QSizeF(icon.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                                 scaled.height()),
-                          icon);
-    }
-};
 
 const QString cellIdentifier = QStringLiteral("ProfileCell");
 
@@ -170,8 +134,12 @@ int DemoImagesView::numberOfItemsInSection(CollectionView*, int)
 CollectionViewCell* DemoImagesView::cellForItemAtIndexPath(CollectionView* view, IndexPath indexPath)
 {
     auto* cell = static_cast<ProfileCell*>(view->dequeueReusableCell(cellIdentifier, indexPath));
-    if (cell && indexPath.item >= 0 && indexPath.item < profiles.size())
-        cell->configure(profiles[indexPath.item]);
+    if (cell && indexPath.item >= 0 && indexPath.item < profiles.size()) {
+        const InspirationImage& record = profiles[indexPath.item];
+        cell->profileImageView->setImage(platform::Resources::shared().image(record.iconPath));
+        cell->prompt = record.prompt;
+        cell->setContentBackground(QColor::fromRgbF(0.11f, 0.11f, 0.11f));
+    }
     return cell;
 }
 
