@@ -2,6 +2,7 @@
 // the fake backend's demo records: the news text its fetch brings, the six
 // feature pictures, the strip of the ten newest projects, the shortcuts and
 // the four promotion buttons.
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 #include "FakeRecords.h"
 #include "Fixtures.h"
@@ -24,37 +25,24 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class ClassicHomeBackendHolder : public QObject {
-public:
-    ClassicHomeBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 std::unique_ptr<QWidget> classicHome(ScreenContext& context)
 {
     if (writeProjects(12) != 12)
         return nullptr;
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start() || !fake_backend::demo_records::add(*backend))
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend(true);
+    if (!backend)
         return nullptr;
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     for (int k = 1; k <= 4; ++k)
-        settings.set(QStringLiteral("promo_app%1_url").arg(k), QStringLiteral("https://example.com/apps/%1").arg(k));
+        platform::Services::current().settings().set(QStringLiteral("promo_app%1_url").arg(k),
+                                                     QStringLiteral("https://example.com/apps/%1").arg(k));
     CloudManager::resetShared();
     // The what's-new sheet of the first appearance is a screen of its own.
     platform::Services::current().defaults().setBool(
         QString::fromLatin1(HomeProjectsViewController::newsShownKey), true);
 
     auto window = std::make_unique<QWidget>();
-    new ClassicHomeBackendHolder(std::move(backend), window.get());
+    keepBackend(std::move(backend), window.get());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* home = new HomeProjectsViewController(window.get());

@@ -1,6 +1,7 @@
 // The explore screen in its host, over the fake backend's demo records: the
 // top of the screen (title, banner, feature buttons, preset and style
 // strips) and the INSPIRATION gallery with the 24 published pictures.
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 #include "FakeRecords.h"
 #include "ScreenRegistry.h"
@@ -27,39 +28,12 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class ExploreBackendHolder : public QObject {
-public:
-    ExploreBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
-// Runs due dispatch work and the event loop until `done` holds (at most ten
-// seconds of real time: the pictures come over the loopback network).
-bool waitUntil(ScreenContext& context, const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) {
-        context.advance(0);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
 std::unique_ptr<QWidget> explore(ScreenContext& context, QSize size, bool atGallery)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start() || !fake_backend::demo_records::add(*backend))
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend(true);
+    if (!backend)
         return nullptr;
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     platform::ui::loadLocalizationTable(platform::Services::current().resources());
     CloudManager::resetShared();
     KestruneData::resetShared();
@@ -67,7 +41,7 @@ std::unique_ptr<QWidget> explore(ScreenContext& context, QSize size, bool atGall
     KestruneData::shared().loadRemixStyleTypes();
 
     auto window = std::make_unique<QWidget>();
-    new ExploreBackendHolder(std::move(backend), window.get());
+    keepBackend(std::move(backend), window.get());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* host = new ExploreViewHost(window.get());

@@ -1,6 +1,7 @@
 // The gallery home over the fake backend's published pictures: the header,
 // the feature strip and the waterfall with the floating create button, and
 // the same while a pull to refresh is running.
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 #include "FakeRecords.h"
 #include "ScreenRegistry.h"
@@ -22,43 +23,16 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class GalleryBackendHolder : public QObject {
-public:
-    GalleryBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
-// Runs due dispatch work and the event loop until `done` holds (at most ten
-// seconds of real time: the pictures come over the loopback network).
-bool waitUntil(ScreenContext& context, const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) {
-        context.advance(0);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
 std::unique_ptr<QWidget> galleryHome(ScreenContext& context, QSize size, bool refreshing)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start() || !fake_backend::demo_records::add(*backend))
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend(true);
+    if (!backend)
         return nullptr;
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     CloudManager::resetShared();
 
     auto window = std::make_unique<QWidget>();
-    new GalleryBackendHolder(std::move(backend), window.get());
+    keepBackend(std::move(backend), window.get());
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     if (!context.virtualTime()) {

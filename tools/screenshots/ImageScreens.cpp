@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "ai/image/KestruneController.h"
@@ -22,40 +23,17 @@ namespace {
 const QString kPrompt = QStringLiteral("a lighthouse on a basalt cliff at dusk, long exposure, sea spray, "
                                        "warm lamp light against a violet sky");
 
-// Owns the fake backend for as long as the screen lives. The screen read the
-// remote settings over this screen's services, which go away with it, so the
-// settings object made for them goes too; a held request is let go so the
-// backend can stop at once.
-class ImageBackendHolder : public QObject {
-public:
-    ImageBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-    ~ImageBackendHolder() override
-    {
-        backend_->releaseStalled();
-        backend_.reset();
-        KestruneConfig::resetShared();
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 std::unique_ptr<KestruneController> screenOverBackend(bool holdPredictions)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
     if (holdPredictions)
         backend->stallName(QStringLiteral("predictions"), 60);
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     KestruneConfig::resetShared();
     auto screen = std::make_unique<KestruneController>();
-    new ImageBackendHolder(std::move(backend), screen.get());
+    keepBackend(std::move(backend), screen.get(), [] { KestruneConfig::resetShared(); });
     screen->loadViewIfNeeded();
     return screen;
 }

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "ai/edit/KestruneRemix.h"
@@ -21,18 +22,6 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class RemixBackendHolder : public QObject {
-public:
-    RemixBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 std::unique_ptr<KestruneRemix> remixWithPicture()
 {
     KestruneData::shared().loadRemixStyleTypes();
@@ -47,15 +36,13 @@ std::unique_ptr<KestruneRemix> remixWithPicture()
 
 std::unique_ptr<QWidget> remixBusy()
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
     backend->stallName(QStringLiteral("create_image_flux_kontext"), 60);
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     std::unique_ptr<KestruneRemix> screen = remixWithPicture();
-    new RemixBackendHolder(std::move(backend), screen.get());
+    keepBackend(std::move(backend), screen.get());
     // The tap; the request and its busy look start 0.3 s after the screen shows.
     screen->onSend();
     return screen;

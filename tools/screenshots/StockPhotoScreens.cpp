@@ -2,6 +2,7 @@
 // fake backend, started on 127.0.0.1 for the screen and stopped with it.
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "browse/explore/stockphotos/CustomSearchBar.h"
@@ -23,18 +24,6 @@
 namespace screenshots {
 
 namespace {
-
-// Owns the fake service for as long as the screen lives.
-class BackendHolder : public QObject {
-public:
-    BackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
 
 // Runs due dispatch work and the event loop until `done` holds (at most five
 // seconds of real time: the fake answers over the loopback network).
@@ -63,17 +52,15 @@ bool picturesShown(UnsplashPhotoPickerViewController* screen)
 std::unique_ptr<QWidget> picker(ScreenContext& context, bool multipleSelection,
                                 const std::function<bool(UnsplashPhotoPickerViewController*)>& prepare)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     platform::ui::loadLocalizationTable(platform::Services::current().resources());
     ImageCache::resetShared();
 
     auto host = std::make_unique<QWidget>();
-    new BackendHolder(std::move(backend), host.get());
+    keepBackend(std::move(backend), host.get());
     auto* layout = new QVBoxLayout(host.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* photoPicker = new UnsplashPhotoPicker(UnsplashPhotoPickerConfiguration(QString(), multipleSelection));

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "ai/edit/KestruneUpscale.h"
@@ -16,30 +17,16 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class BackendHolder : public QObject {
-public:
-    BackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 std::unique_ptr<QWidget> upscaleBusy()
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
     backend->stallName(QStringLiteral("clarity_upscaler"), 60);
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
 
     auto screen = std::make_unique<KestruneUpscale>();
-    new BackendHolder(std::move(backend), screen.get());
+    keepBackend(std::move(backend), screen.get());
     screen->image = scenePicture(1024, 683, 2);
     screen->imageLoaded = true;
     screen->loadViewIfNeeded();

@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "ai/screens/CreateVideoView.h"
@@ -27,18 +28,6 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class VideoFxBackendHolder : public QObject {
-public:
-    VideoFxBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 void loadTables()
 {
     KestruneData& data = KestruneData::shared();
@@ -57,17 +46,15 @@ int presetNamed(const QString& name)
 
 std::unique_ptr<QWidget> videoFxScreen(bool busy)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
     backend->stallName(QStringLiteral("create_video_pixverse_replicate"), 60);
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     loadTables();
 
     auto host = std::make_unique<CreateVideoViewHost>();
-    new VideoFxBackendHolder(std::move(backend), host.get());
+    keepBackend(std::move(backend), host.get());
     CreateVideoView* view = host->createVideoView();
     // As another screen hands a picture and a preset over: through the job model.
     ModelManager& model = ModelManager::shared();

@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
+#include "BackendFixture.h"
 #include "FakeBackend.h"
 
 #include "ai/image/KestruneUser.h"
@@ -21,31 +22,17 @@ namespace screenshots {
 
 namespace {
 
-// Owns the fake backend for as long as the screen lives.
-class VideoBackendHolder : public QObject {
-public:
-    VideoBackendHolder(std::unique_ptr<fake_backend::FakeBackend> backend, QObject* parent)
-        : QObject(parent), backend_(std::move(backend))
-    {
-    }
-
-private:
-    std::unique_ptr<fake_backend::FakeBackend> backend_;
-};
-
 std::unique_ptr<KestruneVideo> videoScreen(bool busy)
 {
-    auto backend = std::make_unique<fake_backend::FakeBackend>();
-    if (!backend->start())
+    std::unique_ptr<fake_backend::FakeBackend> backend = startBackend();
+    if (!backend)
         return nullptr;
     backend->stallName(QStringLiteral("create_video_pixverse_replicate"), 60);
-    platform::Settings& settings = platform::Services::current().settings();
-    for (const auto& [key, value] : backend->settings())
-        settings.set(key, value);
+    useBackend(*backend);
     KestruneUser::shared().addIdea(QStringLiteral("slow dolly forward"));
 
     auto screen = std::make_unique<KestruneVideo>();
-    new VideoBackendHolder(std::move(backend), screen.get());
+    keepBackend(std::move(backend), screen.get());
     screen->showCloseButton = true;
     screen->loadViewIfNeeded();
     screen->setImage(scenePicture(1280, 768, 3));

@@ -42,10 +42,12 @@ ${_vl_calls}}
 ")
 
   add_executable(vl_screenshots ${VL_TOOL_DIR}/main.cpp ${VL_TOOL_DIR}/ScreenRegistry.cpp ${VL_TOOL_DIR}/Fixtures.cpp
+                 ${VL_TOOL_DIR}/BackendFixture.cpp
                  ${VL_SCREENSHOT_SOURCES} ${_vl_registrations})
   vl_target_defaults(vl_screenshots)
   target_include_directories(vl_screenshots PRIVATE ${VL_TOOL_DIR})
   target_link_libraries(vl_screenshots PRIVATE vl_ui Qt6::Widgets)
   target_compile_definitions(vl_screenshots PRIVATE VL_SCREENSHOTS_RESOURCE_DIR="${VISTALOOM_RESOURCE_DIR}")
   add_dependencies(vl_screenshots vl_resources)
+  cmake_language(DEFER CALL target_link_libraries vl_screenshots PRIVATE vl_fake_backend)
 endif()
