@@ -2,6 +2,8 @@
 // "checkmark.png", a white check mark of 12 by 12 points on a transparent
 // ground (resources carry no pixel ratio: one pixel is one point).
 // Usage: vl_control_images <output dir>
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,18 +36,11 @@ QImage checkmark()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vl_control_images <output dir>\n");
+    const std::optional<QString> folder = generator_support::outputFolder(argc, argv, "vl_control_images");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
+    const QString& out = *folder;
+    if (!generator_support::writePng(checkmark(), out + QStringLiteral("/checkmark.png")))
         return 1;
-    QImageWriter writer(out + QStringLiteral("/checkmark.png"));
-    writer.setCompression(9);
-    if (!writer.write(checkmark())) {
-        std::fprintf(stderr, "cannot write checkmark.png: %s\n", qPrintable(writer.errorString()));
-        return 1;
-    }
     return 0;
 }

@@ -1,6 +1,7 @@
 # Draws the small fixed pictures of the control widgets (the white check mark
 # of the selection badge) into <build>/resources/images.
 add_executable(vl_control_images ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_control_images PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_control_images PRIVATE Qt6::Gui)
 target_compile_options(vl_control_images PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_control_images PROPERTIES AUTOMOC OFF)

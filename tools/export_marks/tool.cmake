@@ -1,5 +1,6 @@
 # Draws the export HUD's failure mark into <build>/resources/images.
 add_executable(vl_export_marks ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_export_marks PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_export_marks PRIVATE Qt6::Gui)
 target_compile_options(vl_export_marks PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_export_marks PROPERTIES AUTOMOC OFF)

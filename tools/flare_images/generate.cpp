@@ -4,6 +4,8 @@
 // Handles are 22-point squares drawn at two pixels per point (44 pixels),
 // so they stay crisp on a high-density screen. The same build always writes
 // the same bytes.
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -98,13 +100,7 @@ QImage shadowHandle()
 
 bool write(const QString& dir, const QString& fileName, const QImage& image)
 {
-    QImageWriter writer(dir + u'/' + fileName);
-    writer.setCompression(9);
-    if (image.isNull() || !writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(fileName), qPrintable(writer.errorString()));
-        return false;
-    }
-    return true;
+    return generator_support::writePng(image, dir + u'/' + fileName);
 }
 
 } // namespace
@@ -112,13 +108,10 @@ bool write(const QString& dir, const QString& fileName, const QImage& image)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vl_flare_images <output dir>\n");
+    const std::optional<QString> folder = generator_support::outputFolder(argc, argv, "vl_flare_images");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
+    const QString& out = *folder;
     const std::pair<const char*, QImage (*)()> pictures[] = {
         {"element_close.png", closeHandle},
         {"element_stretch.png", stretchHandle},

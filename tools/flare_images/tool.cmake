@@ -1,6 +1,7 @@
 # Draws the element handles into <build>/resources/images (the lens-flare
 # pictures come from tools/flare_textures).
 add_executable(vl_flare_images ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_flare_images PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_flare_images PRIVATE Qt6::Gui)
 target_compile_options(vl_flare_images PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_flare_images PROPERTIES AUTOMOC OFF)

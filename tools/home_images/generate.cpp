@@ -7,6 +7,8 @@
 //   accent indigo, 28 by 28 points on a transparent ground.
 // Everything is drawn from fixed numbers, so every run writes the same files.
 // Usage: vl_home_images <output dir>
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -195,28 +197,15 @@ QImage moreGlyph(const QColor& colour)
     return image;
 }
 
-bool save(const QImage& image, const QString& path)
-{
-    QImageWriter writer(path);
-    writer.setCompression(9);
-    if (writer.write(image))
-        return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vl_home_images <output dir>\n");
+    const std::optional<QString> folder = generator_support::outputFolder(argc, argv, "vl_home_images");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
+    const QString& out = *folder;
     struct Feature {
         const char* name;
         std::function<void(QPainter&)> scene;
@@ -228,10 +217,11 @@ int main(int argc, char** argv)
         {"home_portrait2_wide", portrait, 290}, {"home_remix0_wide", remix, 160},
     };
     for (const Feature& f : features) {
-        if (!save(feature(f.scene, f.hue), out + QLatin1Char('/') + QString::fromLatin1(f.name) + QStringLiteral(".png")))
+        const QString path = out + QLatin1Char('/') + QString::fromLatin1(f.name) + QStringLiteral(".png");
+        if (!generator_support::writePng(feature(f.scene, f.hue), path))
             return 1;
     }
-    if (!save(moreGlyph(kIndigo), out + QStringLiteral("/settings-more_p.png")))
+    if (!generator_support::writePng(moreGlyph(kIndigo), out + QStringLiteral("/settings-more_p.png")))
         return 1;
     return 0;
 }

@@ -1,6 +1,7 @@
 # Draws the classic home screen's six feature pictures and the pressed form
 # of the project cell's options icon into <build>/resources/images.
 add_executable(vl_home_images ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_home_images PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_home_images PRIVATE Qt6::Gui)
 target_compile_options(vl_home_images PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_home_images PROPERTIES AUTOMOC OFF)

@@ -8,6 +8,8 @@
 #include "LayerGlyphs.h"
 #include "ImportHelp.h"
 
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -48,13 +50,7 @@ QStringList columnValues(const QString& path, const QString& column)
 
 bool write(const QString& dir, const QString& fileName, const QImage& image)
 {
-    QImageWriter writer(dir + u'/' + fileName);
-    writer.setCompression(9);
-    if (image.isNull() || !writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(fileName), qPrintable(writer.errorString()));
-        return false;
-    }
-    return true;
+    return generator_support::writePng(image, dir + u'/' + fileName);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 # when that table or its own source changes; a stamp stands for its outputs.
 add_executable(vl_panel_icons ${VL_TOOL_DIR}/generate.cpp ${VL_TOOL_DIR}/Glyphs.cpp
                ${VL_TOOL_DIR}/LayerGlyphs.cpp ${VL_TOOL_DIR}/ImportHelp.cpp)
+target_include_directories(vl_panel_icons PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_panel_icons PRIVATE Qt6::Gui)
 target_compile_options(vl_panel_icons PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_panel_icons PROPERTIES AUTOMOC OFF)

@@ -3,6 +3,8 @@
 // "project-delete-icon.png" (a bin) and "project-cancel-icon.png" (a cross),
 // white outline glyphs, 28 by 28 points drawn at 2x on a transparent ground.
 // Usage: vl_project_icons <output dir>
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -73,35 +75,22 @@ QImage draw(const Glyph& glyph)
     return image;
 }
 
-bool save(const QImage& image, const QString& path)
-{
-    QImageWriter writer(path);
-    writer.setCompression(9);
-    if (writer.write(image))
-        return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vl_project_icons <output dir>\n");
+    const std::optional<QString> folder = generator_support::outputFolder(argc, argv, "vl_project_icons");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
+    const QString& out = *folder;
     const std::vector<std::pair<const char*, Glyph>> glyphs = {
         {"project-copy-icon.png", copy},
         {"project-delete-icon.png", bin},
         {"project-cancel-icon.png", cross},
     };
     for (const auto& [name, glyph] : glyphs) {
-        if (!save(draw(glyph), out + QLatin1Char('/') + QString::fromLatin1(name)))
+        if (!generator_support::writePng(draw(glyph), out + QLatin1Char('/') + QString::fromLatin1(name)))
             return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 # "project-delete-icon.png", "project-cancel-icon.png") into
 # <build>/resources/images.
 add_executable(vl_project_icons ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_project_icons PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_project_icons PRIVATE Qt6::Gui)
 target_compile_options(vl_project_icons PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_project_icons PROPERTIES AUTOMOC OFF)

@@ -3,6 +3,8 @@
 // "settings-<name>-highlighted.png" (the same glyph in the accent indigo),
 // 28 by 28 points on a transparent ground.
 // Usage: vl_settings_icons <output dir>
+#include "generator_support/PngOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -170,28 +172,15 @@ QImage draw(const Glyph& glyph, const QColor& color)
     return image;
 }
 
-bool save(const QImage& image, const QString& path)
-{
-    QImageWriter writer(path);
-    writer.setCompression(9);
-    if (writer.write(image))
-        return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vl_settings_icons <output dir>\n");
+    const std::optional<QString> folder = generator_support::outputFolder(argc, argv, "vl_settings_icons");
+    if (!folder)
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
+    const QString& out = *folder;
     const std::vector<std::pair<const char*, Glyph>> glyphs = {
         {"globe", globe},         {"video", video},   {"help", help},         {"image", image},
         {"more", more},           {"newsletter", newsletter}, {"info", info}, {"tos", tos},
@@ -202,8 +191,8 @@ int main(int argc, char** argv)
     const QColor highlighted(94, 92, 230);
     for (const auto& [name, glyph] : glyphs) {
         const QString base = out + QStringLiteral("/settings-") + QString::fromLatin1(name);
-        if (!save(draw(glyph, normal), base + QStringLiteral(".png")) ||
-            !save(draw(glyph, highlighted), base + QStringLiteral("-highlighted.png")))
+        if (!generator_support::writePng(draw(glyph, normal), base + QStringLiteral(".png")) ||
+            !generator_support::writePng(draw(glyph, highlighted), base + QStringLiteral("-highlighted.png")))
             return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 # Draws the settings screen's row icons ("settings-<name>.png" and the
 # "-highlighted" form of each) into <build>/resources/images.
 add_executable(vl_settings_icons ${VL_TOOL_DIR}/generate.cpp)
+target_include_directories(vl_settings_icons PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(vl_settings_icons PRIVATE Qt6::Gui)
 target_compile_options(vl_settings_icons PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_settings_icons PROPERTIES AUTOMOC OFF)
