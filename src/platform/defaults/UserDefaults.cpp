@@ -180,6 +180,10 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
     }
     QMutexLocker lock(&mutex_);
     const PlistValue* stored = values_.find(key);
+    // The file already holds this value: writing it again would only cost a
+    // whole-file rewrite (a session capture sets the same keys on every edit).
+    if (stored && *stored == value && lastWriteOk_ && !protectFile_)
+        return true;
     const std::optional<PlistValue> previous = stored ? std::optional<PlistValue>(*stored) : std::nullopt;
     values_.insert(key, value);
     const WriteResult result = writeLocked();

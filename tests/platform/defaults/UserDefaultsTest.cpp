@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -76,6 +79,42 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReopen)
     EXPECT_FALSE(e->isPresent("gone"));
     EXPECT_FALSE(e->isPresent("neverSet"));
     EXPECT_TRUE(readFile(path()).startsWith("bplist00"));
+}
+
+// Every write replaces the file by a new one; a second name held on the old
+// one tells whether it was replaced. Setting the value a key already holds
+// leaves the file alone, while a new value, or a new type of the same value,
+// does write.
+TEST_F(UserDefaultsTest, SettingTheSameValueAgainWritesNothing)
+{
+    auto d = UserDefaults::open(path());
+    ASSERT_TRUE(d->setString("SESSION_PROJECT_FILENAME", QStringLiteral("a.vlm")));
+    ASSERT_TRUE(d->setInteger("SessionDefaultImageFormat", 1));
+    const QString held = dir.filePath("held.plist");
+    const auto replaced = [&] {
+        struct stat now {};
+        struct stat old {};
+        EXPECT_EQ(::stat(QFile::encodeName(path()).constData(), &now), 0);
+        EXPECT_EQ(::stat(QFile::encodeName(held).constData(), &old), 0);
+        const bool differs = now.st_ino != old.st_ino;
+        QFile::remove(held);
+        EXPECT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(held).constData()), 0);
+        return differs;
+    };
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(held).constData()), 0);
+
+    EXPECT_TRUE(d->setString("SESSION_PROJECT_FILENAME", QStringLiteral("a.vlm")));
+    EXPECT_TRUE(d->setInteger("SessionDefaultImageFormat", 1));
+    EXPECT_FALSE(replaced());
+
+    EXPECT_TRUE(d->setDouble("SessionDefaultImageFormat", 1.0));
+    EXPECT_TRUE(replaced());
+    EXPECT_TRUE(d->setString("SESSION_PROJECT_FILENAME", QStringLiteral("b.vlm")));
+    EXPECT_TRUE(replaced());
+
+    auto reopened = UserDefaults::open(path());
+    EXPECT_EQ(reopened->stringValue("SESSION_PROJECT_FILENAME"), QStringLiteral("b.vlm"));
+    EXPECT_EQ(reopened->object("SessionDefaultImageFormat"), PlistValue(1.0));
 }
 
 TEST_F(UserDefaultsTest, AReadOfTheWrongTypeAnswersAbsent)
