@@ -620,15 +620,21 @@ void ProjectsViewController::confirmDeleteProject()
 {
     if (!selectedEntry)
         return;
-    const classic_projects::DeleteDialogText text = classic_projects::deleteDialogText(1);
-    auto* alert = new QuellAlertController(text.title, text.description, thumbnailOf(selectedEntry),
+    presentDeleteDialog(1, thumbnailOf(selectedEntry), &ProjectsViewController::deleteSelectedProject);
+}
+
+void ProjectsViewController::presentDeleteDialog(int count, const QImage& thumbnail,
+                                                 void (ProjectsViewController::*onDelete)())
+{
+    const classic_projects::DeleteDialogText text = classic_projects::deleteDialogText(count);
+    auto* alert = new QuellAlertController(text.title, text.description, text.showsThumbnail ? thumbnail : QImage(),
                                            QuellAlertControllerStyle::standard);
     alert->dismissWithBackgroudTouch = true;
     QPointer<ProjectsViewController> self(this);
     alert->addAction(new QuellAlertAction(localizedString(QStringLiteral("Delete")), QuellAlertActionStyle::normal,
-                                          [self] {
+                                          [self, onDelete] {
                                               if (self)
-                                                  self->deleteSelectedProject();
+                                                  (self.data()->*onDelete)();
                                           }));
     alert->addAction(new QuellAlertAction(localizedString(QStringLiteral("Cancel")), QuellAlertActionStyle::cancel));
     alert->present(this, true);
@@ -753,19 +759,8 @@ void ProjectsViewController::confirmDeleteMarked()
             marked.append(row);
     if (marked.isEmpty())
         return;
-    const classic_projects::DeleteDialogText text = classic_projects::deleteDialogText(int(marked.size()));
-    auto* alert = new QuellAlertController(text.title, text.description,
-                                           text.showsThumbnail ? thumbnailOf(marked.first()) : QImage(),
-                                           QuellAlertControllerStyle::standard);
-    alert->dismissWithBackgroudTouch = true;
-    QPointer<ProjectsViewController> self(this);
-    alert->addAction(new QuellAlertAction(localizedString(QStringLiteral("Delete")), QuellAlertActionStyle::normal,
-                                          [self] {
-                                              if (self)
-                                                  self->deleteMarkedProjects();
-                                          }));
-    alert->addAction(new QuellAlertAction(localizedString(QStringLiteral("Cancel")), QuellAlertActionStyle::cancel));
-    alert->present(this, true);
+    presentDeleteDialog(int(marked.size()), thumbnailOf(marked.first()),
+                        &ProjectsViewController::deleteMarkedProjects);
 }
 
 void ProjectsViewController::deleteMarkedProjects()

@@ -157,6 +157,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The delete dialog for `count` projects (the thumbnail shown for one);
+    // Delete runs `onDelete`, Cancel nothing.
+    void presentDeleteDialog(int count, const QImage& thumbnail, void (ProjectsViewController::*onDelete)());
     void buildViews();
     void layoutViews();
     // The item size, spacings and insets for the current width and idiom.
