@@ -5,6 +5,7 @@
 // that each result is doubled and lands in the photo library.
 #include "ai/edit/UpscaleRequest.h"
 
+#include "EditScreenDoubles.h"
 #include "FakeBackend.h"
 #include "common/ImageHelpers.h"
 #include "platform/Services.h"
@@ -27,30 +28,8 @@ namespace {
 using testing_support::LoopbackServer;
 using Outcome = UpscaleRequest::Outcome;
 
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
-// The real callable client, counting the replies it hands on, so a test can
-// wait for a reply that is meant to be dropped.
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
+using edit_test::CountingCallables;
+using edit_test::RecordingAnalytics;
 
 QByteArray png(const QImage& image)
 {

@@ -2,6 +2,7 @@
 // server's answers, and recording stand-ins for analytics and the callables.
 #pragma once
 
+#include "ai/edit/EditScreenDoubles.h"
 #include "platform/net/AnalyticsClient.h"
 #include "platform/net/CallableClient.h"
 #include "support/LoopbackServer.h"
@@ -69,28 +70,7 @@ inline LoopbackServer::Response video(const QByteArray& bytes)
     return r;
 }
 
-class RecordingAnalytics final : public platform::AnalyticsClient {
-public:
-    using AnalyticsClient::AnalyticsClient;
-    void track(const QString& event, const QVariantMap& properties) override
-    {
-        events.append(event + QLatin1Char(' ') + properties.value("model").toString());
-    }
-    QStringList events;
-};
-
-// The real callable client, counting the replies it hands on.
-class CountingCallables final : public platform::CallableClient {
-public:
-    using CallableClient::CallableClient;
-    platform::HttpClient::Handle call(const QString& name, const QJsonObject& data, Completion completion) override
-    {
-        return CallableClient::call(name, data, [this, completion](const platform::CallableResult& result) {
-            ++replies;
-            completion(result);
-        });
-    }
-    int replies = 0;
-};
+using edit_test::CountingCallables;
+using edit_test::RecordingAnalytics;
 
 } // namespace audio_test
