@@ -5,6 +5,7 @@
 // import picker, deletions that survive a refresh, the window toggle's
 // relayout, and observing the library only while on screen.
 #include "ClassicBrowserFixture.h"
+#include "SizeOwner.h"
 
 #include "ai/image/KestruneDelegate.h"
 #include "browse/explore/DemoImageView.h"
@@ -29,6 +30,7 @@
 #include <QWidgetAction>
 
 using namespace classic_browser_test;
+using classic_test::SizeOwner;
 using platform::ui::ActionSheet;
 using platform::ui::DeviceIdiom;
 
@@ -36,21 +38,6 @@ namespace {
 
 // Thumbnails travel as JPEG: a solid colour comes back close, not exact.
 bool isGreen(const QColor& colour) { return colour.green() > 200 && colour.red() < 60 && colour.blue() < 60; }
-
-class SizeOwner : public KestruneDelegate {
-public:
-    QSize answer{1500, 1200};
-    int presses = 0;
-    void createImage(const QString&) override {}
-    void useImage(const QImage&, const QString&) override {}
-    void openProject(const std::shared_ptr<PDLEntry>&) override {}
-    void createVideo(const QImage&) override {}
-    QSize toggleWindowSize() override
-    {
-        ++presses;
-        return answer;
-    }
-};
 
 class BrowserTest : public ClassicBrowserTest {
 protected:

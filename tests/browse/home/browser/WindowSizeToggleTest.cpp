@@ -6,29 +6,13 @@
 
 #include "app/QuennelViewController.h"
 #include "app/coordinator/CoordinatorFixture.h"
+#include "SizeOwner.h"
 #include "browse/explore/ExploreViewHost.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QPointer>
 
 namespace {
-
-// An owner that answers whatever size it is given.
-class FixedSizeOwner : public KestruneDelegate {
-public:
-    explicit FixedSizeOwner(QSize size) : size(size) {}
-    QSize size;
-    int presses = 0;
-    void createImage(const QString&) override {}
-    void useImage(const QImage&, const QString&) override {}
-    void openProject(const std::shared_ptr<PDLEntry>&) override {}
-    void createVideo(const QImage&) override {}
-    QSize toggleWindowSize() override
-    {
-        ++presses;
-        return size;
-    }
-};
 
 class WindowSizeToggleTest : public CoordinatorFixture {
 protected:
@@ -133,7 +117,7 @@ TEST(WindowSizeToggleDecision, EachSideIsComparedStrictly)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FixedSizeOwner owner(row.answer);
+        classic_test::SizeOwner owner(row.answer);
         EXPECT_EQ(toggleWindowSize(&owner), row.maximized);
         EXPECT_EQ(owner.presses, 1);
     }
