@@ -28,15 +28,6 @@ QString createFailureText(const QString& description)
 
 } // namespace
 
-void LeonardoJob::call(const QString& name, const QJsonObject& request, ReplyHandler handler)
-{
-    std::weak_ptr<ImageRequest> weak = weak_from_this();
-    platform::Services::current().callables().call(name, request, [weak, handler](const platform::CallableResult& r) {
-        if (std::shared_ptr<LeonardoJob> self = acting<LeonardoJob>(weak))
-            ((*self).*handler)(r);
-    });
-}
-
 void LeonardoJob::start()
 {
     KestruneUser& user = KestruneUser::shared();
@@ -60,34 +51,9 @@ void LeonardoJob::start()
     call(callable, request, &LeonardoJob::onCreateReply);
 }
 
-void LeonardoJob::resume(const QString& generationId)
-{
-    generationId_ = generationId;
-    poll();
-}
-
 void LeonardoJob::onCreateReply(const platform::CallableResult& result)
 {
-    if (!result.ok()) {
-        platform::debugLog("error " + result.error->localizedDescription());
-        fail(createFailureText(result.error->localizedDescription()));
-        return;
-    }
-    if (!result.data.isObject()) {
-        fail(createFailureText(QString()));
-        return;
-    }
-    const std::optional<QString> id =
-        image_replies::textAt(result.data, {"response", "sdGenerationJob", "generationId"});
-    if (!id || id->isEmpty()) {
-        platform::debugLog(kNoId);
-        finish();
-        return;
-    }
-    platform::debugLog("generationId is: " + *id);
-    generationId_ = *id;
-    ImageGenerator::storeJob(generationId_, KestruneUser::shared().lastPrompt);
-    poll();
+    acceptCreateReply(result, {"response", "sdGenerationJob", "generationId"}, createFailureText);
 }
 
 void LeonardoJob::poll()

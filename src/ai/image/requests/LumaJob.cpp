@@ -23,15 +23,6 @@ QString createFailureText(const QString& description)
 
 } // namespace
 
-void LumaJob::call(const QString& name, const QJsonObject& request, ReplyHandler handler)
-{
-    std::weak_ptr<ImageRequest> weak = weak_from_this();
-    platform::Services::current().callables().call(name, request, [weak, handler](const platform::CallableResult& r) {
-        if (std::shared_ptr<LumaJob> self = acting<LumaJob>(weak))
-            ((*self).*handler)(r);
-    });
-}
-
 void LumaJob::start()
 {
     KestruneUser& user = KestruneUser::shared();
@@ -43,33 +34,9 @@ void LumaJob::start()
     call(QStringLiteral("create_image_luma"), request, &LumaJob::onCreateReply);
 }
 
-void LumaJob::resume(const QString& generationId)
-{
-    generationId_ = generationId;
-    poll();
-}
-
 void LumaJob::onCreateReply(const platform::CallableResult& result)
 {
-    if (!result.ok()) {
-        platform::debugLog("error " + result.error->localizedDescription());
-        fail(createFailureText(result.error->localizedDescription()));
-        return;
-    }
-    if (!result.data.isObject()) {
-        fail(createFailureText(QString()));
-        return;
-    }
-    const std::optional<QString> id = image_replies::textAt(result.data, {"response", "id"});
-    if (!id || id->isEmpty()) {
-        platform::debugLog(kNoId);
-        finish();
-        return;
-    }
-    platform::debugLog("generationId is: " + *id);
-    generationId_ = *id;
-    ImageGenerator::storeJob(generationId_, KestruneUser::shared().lastPrompt);
-    poll();
+    acceptCreateReply(result, {"response", "id"}, createFailureText);
 }
 
 void LumaJob::poll()

@@ -6,5 +6,6 @@ vl_sources(CORE
   ImagenRequest.cpp
   LeonardoJob.cpp
   LumaJob.cpp
+  PolledImageJob.cpp
   PromptComposition.cpp
   PromptMagic.cpp)
