@@ -346,33 +346,14 @@ void KestruneVideo::setImageIfIdle(const QImage& newImage)
     setImage(newImage);
 }
 
-void KestruneVideo::setImage(const QImage& newImage)
-{
-    QPointer<KestruneVideo> self(this);
-    platform::Dispatch::main([self, newImage] {
-        if (!self)
-            return;
-        const QImage prepared = KestruneVideoLogic::preparedStartImage(newImage);
-        if (prepared.isNull())
-            return;
-        platform::debugLog(QStringLiteral("import image resize: %1 x %2").arg(prepared.width()).arg(prepared.height()));
-        self->image = prepared;
-        self->imageLoaded = true;
-        self->logic_.startImageSet();
-        self->hidePlayer();
-        self->imageView->show();
-        self->showStartImage(self->logic_.isBusy());
-        if (!self->logic_.isBusy())
-            self->createButton->setEnabled(true);
-        self->updateExtendButton();
-        ViewHelpers::layer(self->imageView)->setBorderWidth(0);
-    });
-}
+void KestruneVideo::setImage(const QImage& newImage) { placeStartImage(newImage, false); }
 
-void KestruneVideo::setDroppedImage(const QImage& newImage)
+void KestruneVideo::setDroppedImage(const QImage& newImage) { placeStartImage(newImage, true); }
+
+void KestruneVideo::placeStartImage(const QImage& newImage, bool dropped)
 {
     QPointer<KestruneVideo> self(this);
-    platform::Dispatch::main([self, newImage] {
+    platform::Dispatch::main([self, newImage, dropped] {
         if (!self)
             return;
         const QImage prepared = KestruneVideoLogic::preparedStartImage(newImage);
@@ -381,8 +362,16 @@ void KestruneVideo::setDroppedImage(const QImage& newImage)
         platform::debugLog(QStringLiteral("import image resize: %1 x %2").arg(prepared.width()).arg(prepared.height()));
         self->image = prepared;
         self->imageLoaded = true;
-        self->logic_.startImageDropped();
+        if (dropped) {
+            self->logic_.startImageDropped();
+        } else {
+            self->logic_.startImageSet();
+            self->hidePlayer();
+            self->imageView->show();
+        }
         self->showStartImage(self->logic_.isBusy());
+        if (!dropped && !self->logic_.isBusy())
+            self->createButton->setEnabled(true);
         self->updateExtendButton();
         ViewHelpers::layer(self->imageView)->setBorderWidth(0);
     });

@@ -145,6 +145,8 @@ private:
     void onSendVideo();
     void checkJobModel();
     void jobModelLoadingChanged();
+    // The body of `setImage` and, when `dropped`, of `setDroppedImage`.
+    void placeStartImage(const QImage& newImage, bool dropped);
     void showStartImage(bool blurredForBusy);
     void showVideo();
     void restoreStartImage();
