@@ -9,11 +9,13 @@
 // nothing new), and the program prints the ratios to the floor and the
 // peak memory of one every-stage render in float copies of the photo.
 //
-//   vl_render_bench [--threads=N] [--photos=DIR] [--no-peak] [benchmark flags]
+//   vl_render_bench [--threads=N] [--photos=DIR] [--no-peak] [--stages] [benchmark flags]
 //
 // --threads limits the worker threads (the global thread pool's maximum);
 // --photos reads the sample photographs from DIR instead of opencv-doc's;
-// --no-peak leaves out the peak-memory renders (for profiling one benchmark).
+// --no-peak leaves out the peak-memory renders (for profiling one benchmark);
+// --stages first prints, for each photo, the CPU time of every stage of the
+// every-stage chain run alone on one thread, next to the whole render's.
 #include "BenchPhotos.h"
 
 #include "render/RenderChain.h"
@@ -39,6 +41,8 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 #include <map>
 #include <thread>
 
@@ -167,6 +171,97 @@ void thumbnails(benchmark::State& state, bool reference)
     state.counters["thumbnails"] = double(presets.size());
 }
 
+// The least CPU time of the calling thread, in milliseconds, of `work` run
+// `runs` times.
+template <typename Work>
+double leastThreadCpu(int runs, Work&& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        best = std::min(best, 1e3 * double(t1.tv_sec - t0.tv_sec) + 1e-6 * double(t1.tv_nsec - t0.tv_nsec));
+    }
+    return best;
+}
+
+// The CPU time of each stage of the every-stage chain on `photo`, run alone
+// on one thread over the whole picture (neighbourhood stages in bands, as
+// the executor runs them), and of the
+// decode and encode around them; then the whole render on the worker
+// threads, whose CPU time beyond the sum is the executor's own share. A
+// stage that splits its own set-up among the threads of a render (the lens
+// blur) can cost a different amount alone on one thread.
+void printStageBreakdown(const bench::Photo& photo)
+{
+    const RenderPlan full = plan(snapshot(photo.image, true, false));
+    const QImage source = executorSource(full.source);
+    const int width = source.width(), height = source.height();
+    const bool opaque = source.format() == QImage::Format_RGB32;
+    FloatImage current(width, height), next(width, height);
+    std::vector<float> scratch;
+    for (int y = 0; y < height; ++y) // both buffers paged in before anything is timed
+        colour::decodeRow(source.constScanLine(y), next.row(y), width, opaque);
+    std::printf("%s: CPU ms of each stage alone on one thread (least of 3 runs; 1 for stages over 300 ms)\n",
+                photo.name.c_str());
+    double sum = leastThreadCpu(3, [&] {
+        for (int y = 0; y < height; ++y)
+            colour::decodeRow(source.constScanLine(y), current.row(y), width, opaque);
+    });
+    std::printf("  %-26s %9.1f\n", "decode", sum);
+    bool first = true;
+    for (const PlannedStage& stage : full.stages) {
+        if (stage.prepared->isIdentity()) {
+            std::printf("  %-26s %9s\n", qPrintable(stage.name), "identity");
+            continue;
+        }
+        const PreparedKernel& k = *stage.prepared;
+        const bool fromSource = first && k.readsSourceRows();
+        // Bands of the executor's least height for the kernel.
+        const int bandRows = std::max({1, 65536 / width, 8 * k.border()});
+        auto run = [&] {
+            if (stage.kernel->kind == KernelKind::neighbourhood)
+                for (int y0 = 0; y0 < height; y0 += bandRows)
+                    k.processBand(current, next.row(y0), next.stride(), y0, std::min(height, y0 + bandRows),
+                                  scratch);
+            else if (fromSource)
+                for (int y = 0; y < height; ++y)
+                    k.processSourceRow(source.constScanLine(y), next.row(y), width, y, opaque);
+            else
+                for (int y = 0; y < height; ++y)
+                    k.processRow(current.row(y), next.row(y), width, y);
+        };
+        double ms = leastThreadCpu(1, run);
+        if (ms < 300)
+            ms = std::min(ms, leastThreadCpu(2, run));
+        std::printf("  %-26s %9.1f%s\n", qPrintable(stage.name), ms, fromSource ? "  (decodes itself)" : "");
+        sum += ms;
+        std::swap(current, next);
+        first = false;
+    }
+    QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
+    const double encode = leastThreadCpu(3, [&] {
+        for (int y = 0; y < height; ++y)
+            colour::encodeRow(current.row(y), out.scanLine(y), width);
+    });
+    std::printf("  %-26s %9.1f\n", "encode", encode);
+    sum += encode;
+    benchmark::DoNotOptimize(context().render(full).constBits());
+    double cpu = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+        benchmark::DoNotOptimize(context().render(full).constBits());
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+        cpu = std::min(cpu, 1e3 * double(t1.tv_sec - t0.tv_sec) + 1e-6 * double(t1.tv_nsec - t0.tv_nsec));
+    }
+    std::printf("  %-26s %9.1f\n  %-26s %9.1f (least of 3)\n  %-26s %+9.1f\n", "sum", sum,
+                "whole render, CPU", cpu, "executor and threads", cpu - sum);
+    std::fflush(stdout);
+}
+
 void registerBenchmarks()
 {
     for (const bench::Photo& photo : photos()) {
@@ -210,6 +305,7 @@ int main(int argc, char** argv)
 {
     bench::Options options = bench::parseOptions(argc, argv);
     const bool measurePeak = !options.take("--no-peak");
+    const bool stageBreakdown = bool(options.take("--stages"));
     if (options.threads > 0)
         QThreadPool::globalInstance()->setMaxThreadCount(options.threads);
     QTemporaryDir home;
@@ -235,6 +331,10 @@ int main(int argc, char** argv)
             benchmark::DoNotOptimize(own.render(plan(s)).constBits());
         });
     }
+
+    if (stageBreakdown)
+        for (const bench::Photo& photo : photos())
+            printStageBreakdown(photo);
 
     registerBenchmarks();
     int restCount = int(options.rest.size());
