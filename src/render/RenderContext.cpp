@@ -8,6 +8,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -127,10 +128,10 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             if (!outputBits)
                 return {};
         }
-        // Bands of about 64K pixels; taller for neighbourhood passes so the
-        // rows read twice at band edges stay a small share.
+        // Bands of about 64K pixels; taller for neighbourhood passes whose
+        // bands set up rows of their own, so those stay a small share.
         int bandRows = std::max(1, 65536 / std::max(1, width));
-        if (pass.head)
+        if (pass.head && !pass.head->makesRowsIndependently())
             bandRows = std::max(bandRows, 8 * border);
         if (inPlace)
             bandRows = std::max(bandRows, height / (4 * workers));
@@ -197,19 +198,29 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 pass.head->processBand(*input, target->row(y0), target->stride(), y0, y1, s.neighbourhood);
                 return;
             }
-            if (pass.head) {
-                if (s.band.size() < size_t(rowFloats) * size_t(y1 - y0))
-                    s.band.resize(size_t(rowFloats) * size_t(y1 - y0));
-                pass.head->processBand(*input, s.band.data(), rowFloats, y0, y1, s.neighbourhood);
-            }
+            // A head that makes its rows independently is asked for about
+            // 64 KB of rows at a time, which the rest of the pass then takes
+            // from the cache; any other (and any writing over its input)
+            // makes its whole band first.
+            const int chunkRows = pass.head && !inPlace && pass.head->makesRowsIndependently()
+                                      ? int(std::clamp<qsizetype>(16384 / rowFloats, 1, y1 - y0))
+                                      : y1 - y0;
+            if (pass.head && s.band.size() < size_t(rowFloats) * size_t(chunkRows))
+                s.band.resize(size_t(rowFloats) * size_t(chunkRows));
             // A first stage that reads the 8-bit photo itself saves the decode.
             const bool fromSource = !pass.head && !input && n > 0 && pass.rows[0]->readsSourceRows();
+            int chunk0 = y0;
             for (int y = y0; y < y1; ++y) {
+                if (pass.head && (y - y0) % chunkRows == 0) {
+                    chunk0 = y;
+                    pass.head->processBand(*input, s.band.data(), rowFloats, y, std::min(y1, y + chunkRows),
+                                           s.neighbourhood);
+                }
                 const float* in;
                 float* targetY = target ? targetRow(band, y0, y1, y) : nullptr;
                 size_t k = 0;
                 if (pass.head) {
-                    in = s.band.data() + qsizetype(y - y0) * rowFloats;
+                    in = s.band.data() + qsizetype(y - chunk0) * rowFloats;
                 } else if (input) {
                     in = input->row(y);
                 } else if (fromSource) {

@@ -47,6 +47,11 @@ public:
     // (state built from the whole input, like reduced copies, is complete by
     // then), so the executor may write the result over its input.
     virtual bool readsOnlyBorderRows() const { return false; }
+    // Neighbourhood kernels: true when each output row is made from the
+    // input alone, at the same cost whichever band asks for it (nothing set
+    // up per band, nothing carried from row to row), so the executor may ask
+    // for a few rows at a time and hand them on while they are in cache.
+    virtual bool makesRowsIndependently() const { return false; }
 };
 
 // Adapts a prepared record and its free row function to PreparedKernel.

@@ -6,71 +6,157 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
-// The horizontal blur of one row: tap by tap over the contiguous floats of
-// the row's middle (plain multiply-adds the compiler spreads over vector
-// registers), the clamped edges pixel by pixel. Taps are added in the same
-// order for every pixel.
-__attribute__((target_clones("avx2", "default"))) void blurRow(const float* __restrict src, float* __restrict dst,
-                                                               int width, const float* w, int h)
+// The plain loops of sharpenSpan. The Gaussian is symmetric, so each pair
+// of taps at the same distance is added before it is weighted.
+//
+// dst[j] = the vertical blur of float `offset + j` of the rows, j < n.
+void verticalPlain(const float* const* rows, int h, const float* w, qsizetype offset, float* dst, qsizetype from,
+                   qsizetype n)
 {
-    const int inner0 = std::min(h, width), inner1 = std::max(inner0, width - h);
-    const qsizetype i0 = qsizetype(inner0) * 4, i1 = qsizetype(inner1) * 4;
-    for (qsizetype j = i0; j < i1; ++j)
-        dst[j] = 0.f;
-    for (int i = 0; i <= 2 * h; ++i) {
-        const float wi = w[i];
-        const float* s = src + 4 * qsizetype(i - h);
-        for (qsizetype j = i0; j < i1; ++j)
-            dst[j] += wi * s[j];
+    const float* centre = rows[h] + offset;
+    for (qsizetype j = from; j < n; ++j) {
+        float acc = w[0] * centre[j];
+        for (int k = 1; k <= h; ++k)
+            acc += w[k] * (rows[h - k][offset + j] + rows[h + k][offset + j]);
+        dst[j] = acc;
     }
-    auto edge = [&](int from, int to) {
-        for (int x = from; x < to; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int i = -h; i <= h; ++i) {
-                const float* p = src + 4 * std::clamp(x + i, 0, width - 1);
-                for (int k = 0; k < 4; ++k)
-                    acc[k] += w[i + h] * p[k];
-            }
-            for (int k = 0; k < 4; ++k)
-                dst[4 * x + k] = acc[k];
+}
+
+// out[j] = the unsharp combination of src[j] and the horizontal blur of
+// the vertically blurred floats around centre[j]; alpha is the source's.
+void horizontalPlain(const float* centre, const float* src, int h, const float* w, float intensity, float* out,
+                     qsizetype from, qsizetype n)
+{
+    for (qsizetype j = from; j < n; ++j) {
+        const float* p = centre + j;
+        float blur = w[0] * p[0];
+        for (int k = 1; k <= h; ++k)
+            blur += w[k] * (p[-4 * k] + p[4 * k]);
+        out[j] = (j & 3) == 3 ? src[j] : std::max(0.f, src[j] + intensity * (src[j] - blur));
+    }
+}
+
+#if defined(__x86_64__)
+// Vectors of eight floats (two pixels), the taps' sums held in registers
+// (where the plain loops are left to the compiler, which adds each tap
+// into memory), four vectors side by side so that each sum's chain of
+// multiply-adds overlaps the others' latency. Fused multiply-adds, so
+// results differ from the plain loops by float rounding. Return the
+// floats done, a multiple of 8.
+constexpr int lanes = 4;
+
+__attribute__((target("avx2,fma"))) qsizetype verticalAvx2(const float* const* rows, int h, const float* w,
+                                                          qsizetype offset, float* dst, qsizetype n)
+{
+    const float* centre = rows[h] + offset;
+    const __m256 w0 = _mm256_set1_ps(w[0]);
+    qsizetype j = 0;
+    for (; j + 8 <= n;) {
+        const int count = j + 8 * lanes <= n ? lanes : 1;
+        __m256 acc[lanes];
+        for (int l = 0; l < lanes; ++l)
+            if (l < count)
+                acc[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(centre + j + 8 * l));
+        for (int k = 1; k <= h; ++k) {
+            const float* above = rows[h - k] + offset + j;
+            const float* below = rows[h + k] + offset + j;
+            const __m256 wk = _mm256_set1_ps(w[k]);
+            for (int l = 0; l < lanes; ++l)
+                if (l < count)
+                    acc[l] = _mm256_fmadd_ps(
+                        wk, _mm256_add_ps(_mm256_loadu_ps(above + 8 * l), _mm256_loadu_ps(below + 8 * l)), acc[l]);
         }
-    };
-    edge(0, inner0);
-    edge(inner1, width);
+        for (int l = 0; l < lanes; ++l)
+            if (l < count)
+                _mm256_storeu_ps(dst + j + 8 * l, acc[l]);
+        j += 8 * count;
+    }
+    return j;
 }
 
-// dst += wi × src over n contiguous floats.
-__attribute__((target_clones("avx2", "default"))) void addScaled(float* __restrict dst, const float* __restrict src,
-                                                                 float wi, qsizetype n)
+__attribute__((target("avx2,fma"))) qsizetype horizontalAvx2(const float* centre, const float* src, int h,
+                                                            const float* w, float intensity, float* out, qsizetype n)
 {
-    for (qsizetype j = 0; j < n; ++j)
-        dst[j] += wi * src[j];
+    const __m256 w0 = _mm256_set1_ps(w[0]), k = _mm256_set1_ps(intensity), zero = _mm256_setzero_ps();
+    qsizetype j = 0;
+    for (; j + 8 <= n;) {
+        const int count = j + 8 * lanes <= n ? lanes : 1;
+        const float* p = centre + j;
+        __m256 blur[lanes];
+        for (int l = 0; l < lanes; ++l)
+            if (l < count)
+                blur[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(p + 8 * l));
+        for (int t = 1; t <= h; ++t) {
+            const __m256 wt = _mm256_set1_ps(w[t]);
+            for (int l = 0; l < lanes; ++l)
+                if (l < count)
+                    blur[l] = _mm256_fmadd_ps(
+                        wt, _mm256_add_ps(_mm256_loadu_ps(p + 8 * l - 4 * t), _mm256_loadu_ps(p + 8 * l + 4 * t)),
+                        blur[l]);
+        }
+        for (int l = 0; l < lanes; ++l)
+            if (l < count) {
+                const __m256 v = _mm256_loadu_ps(src + j + 8 * l);
+                const __m256 sharpened = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_sub_ps(v, blur[l]), v), zero);
+                // Alpha (every fourth float) is the source's.
+                _mm256_storeu_ps(out + j + 8 * l, _mm256_blend_ps(sharpened, v, 0x88));
+            }
+        j += 8 * count;
+    }
+    return j;
 }
 
-// dst = wi × src over n contiguous floats (the first tap: no zeroing pass).
-__attribute__((target_clones("avx2", "default"))) void setScaled(float* __restrict dst, const float* __restrict src,
-                                                                 float wi, qsizetype n)
+bool hasAvx2Fma()
 {
-    for (qsizetype j = 0; j < n; ++j)
-        dst[j] = wi * src[j];
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
 }
-
-// dst = max(0, v + intensity × (v − blur)) for colour, the alpha of the
-// source: every channel in one straight pass, the alphas put back after.
-__attribute__((target_clones("avx2", "default"))) void sharpenRow(float* __restrict dst,
-                                                                  const float* __restrict src, float intensity,
-                                                                  int width)
-{
-    const qsizetype n = qsizetype(width) * 4;
-    for (qsizetype j = 0; j < n; ++j)
-        dst[j] = std::max(0.f, src[j] + intensity * (src[j] - dst[j]));
-    for (int x = 0; x < width; ++x)
-        dst[4 * x + 3] = src[4 * x + 3];
-}
+#endif
 
 } // namespace
+
+void unsharpMask::sharpenSpan(const float* const* rows, int h, const float* w, float intensity, int width, int x0,
+                              int x1, float* padded, float* out, bool vectorised)
+{
+#if defined(__x86_64__)
+    vectorised = vectorised && hasAvx2Fma();
+#else
+    vectorised = false;
+#endif
+    // The vertical blur of the columns the span's horizontal blur reads,
+    // those inside the picture: padded pixel i is column x0 - h + i.
+    const int a = std::max(0, x0 - h), b = std::min(width, x1 + h);
+    float* columns = padded + 4 * qsizetype(a - (x0 - h));
+    const qsizetype n = 4 * qsizetype(b - a);
+    qsizetype done = 0;
+#if defined(__x86_64__)
+    if (vectorised)
+        done = verticalAvx2(rows, h, w, 4 * qsizetype(a), columns, n);
+#endif
+    verticalPlain(rows, h, w, 4 * qsizetype(a), columns, done, n);
+    // Columns outside the picture repeat its edge.
+    for (int c = x0 - h; c < a; ++c)
+        std::copy(columns, columns + 4, padded + 4 * qsizetype(c - (x0 - h)));
+    for (int c = b; c < x1 + h; ++c)
+        std::copy(columns + n - 4, columns + n, padded + 4 * qsizetype(c - (x0 - h)));
+
+    const float* centre = padded + 4 * qsizetype(h);
+    const float* src = rows[h] + 4 * qsizetype(x0);
+    float* dst = out + 4 * qsizetype(x0);
+    const qsizetype m = 4 * qsizetype(x1 - x0);
+    done = 0;
+#if defined(__x86_64__)
+    if (vectorised)
+        done = horizontalAvx2(centre, src, h, w, intensity, dst, m);
+#endif
+    horizontalPlain(centre, src, h, w, intensity, dst, done, m);
+}
 
 UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{1.f}, intensity_(intensity)
 {
@@ -81,12 +167,12 @@ UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{
         half_ = 0; // a single tap: the blur is the picture itself
         return;
     }
-    weights_.resize(size_t(2 * half_ + 1));
+    weights_.resize(size_t(half_ + 1));
     double sum = 0;
-    for (int i = -half_; i <= half_; ++i) {
+    for (int i = 0; i <= half_; ++i) {
         const double w = std::exp(-0.5 * double(i * i) / (radius * radius));
-        weights_[size_t(i + half_)] = float(w);
-        sum += w;
+        weights_[size_t(i)] = float(w);
+        sum += i == 0 ? w : 2 * w;
     }
     for (float& w : weights_)
         w = float(w / sum);
@@ -96,26 +182,23 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
                                     std::vector<float>& scratch) const
 {
     const int width = in.width(), height = in.height(), h = half_;
-    const qsizetype rowFloats = qsizetype(width) * 4;
-    // The horizontal blurs of the 2h + 1 rows the current output row reads,
-    // in a ring (row y in slot y mod 2h + 1): the scratch stays a few rows
-    // whatever the band's height.
-    const int ringRows = 2 * h + 1;
-    scratch.resize(size_t(rowFloats) * size_t(ringRows));
-    auto slot = [&](int y) { return scratch.data() + qsizetype(y % ringRows) * rowFloats; };
-    const float* w = weights_.data();
-
-    int next = std::max(0, y0 - h); // the next row to blur horizontally
-    for (int y = y0; y < y1; ++y) {
-        for (const int upTo = std::min(height - 1, y + h); next <= upTo; ++next)
-            blurRow(in.row(next), slot(next), width, w, h);
-        // Vertical blur (edges clamped) and the unsharp combination.
-        const float* src = in.row(y);
-        float* dst = out + qsizetype(y - y0) * outStride;
-        setScaled(dst, slot(std::max(0, y - h)), w[0], rowFloats);
-        for (int i = -h + 1; i <= h; ++i)
-            addScaled(dst, slot(std::clamp(y + i, 0, height - 1)), w[i + h], rowFloats);
-        sharpenRow(dst, src, intensity_, width);
+    if (width <= 0)
+        return;
+    // Spans of columns down the band, so the 2h + 1 pieces of input rows an
+    // output row reads are mostly still in cache from the row above.
+    const int span = std::min(width, spanPixels);
+    const size_t paddedFloats = size_t(span + 2 * h) * 4;
+    if (scratch.size() < paddedFloats)
+        scratch.resize(paddedFloats);
+    const float* rows[2 * unsharpMask::maximumBorder + 1];
+    for (int x0 = 0; x0 < width; x0 += span) {
+        const int x1 = std::min(width, x0 + span);
+        for (int y = y0; y < y1; ++y) {
+            for (int i = -h; i <= h; ++i)
+                rows[i + h] = in.row(std::clamp(y + i, 0, height - 1));
+            unsharpMask::sharpenSpan(rows, h, weights_.data(), intensity_, width, x0, x1, scratch.data(),
+                                     out + qsizetype(y - y0) * outStride);
+        }
     }
 }
 
