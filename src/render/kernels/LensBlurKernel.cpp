@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <functional>
 
+#include <immintrin.h>
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -115,6 +117,62 @@ void gatherTaps(const Plane& plane, const RadiusRows& radii, float cx, float cy,
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
 }
 
+// clampf without branches (a tap's cover and brightness change from tap to
+// tap in no order a branch predictor could follow); NaN goes to the low end.
+__attribute__((target("avx2"))) inline float clampNoBranch(float v, float lo, float hi)
+{
+    return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(lo)), _mm_set_ss(hi)));
+}
+
+__attribute__((target("avx2"))) inline float highlightWeightNoBranch(const float* c, float highlights)
+{
+    const float luma = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    const float t = clampNoBranch((luma - 0.5f) * 2.f, 0.f, 1.f);
+    return 1.f + highlights * 12.f * t * t;
+}
+
+// gatherTaps<true> with each tap's bilinear sample worked out for its four
+// channels at once: the same operations in the same order per channel.
+__attribute__((target("avx2"))) void gatherTapsInsideAvx2(const Plane& plane, const RadiusRows& radii, float cx,
+                                                          float cy, float r, const LensTap* taps, int count,
+                                                          float highlights, float out[4])
+{
+    __m128 acc = _mm_setzero_ps(), sum = _mm_setzero_ps();
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = cx + t.dx * r, y = cy + t.dy * r;
+        const int x0 = int(x), y0 = int(y);
+        const __m128 fx = _mm_set1_ps(x - float(x0)), fy = _mm_set1_ps(y - float(y0));
+        const float* a = plane.data + qsizetype(y0) * plane.stride + 4 * x0;
+        const float* b = a + plane.stride;
+        const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4);
+        const __m128 b0 = _mm_loadu_ps(b), b1 = _mm_loadu_ps(b + 4);
+        const __m128 top = _mm_add_ps(a0, _mm_mul_ps(_mm_sub_ps(a1, a0), fx));
+        const __m128 bottom = _mm_add_ps(b0, _mm_mul_ps(_mm_sub_ps(b1, b0), fx));
+        const __m128 c = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+        const int xi = int(x + 0.5f), yi = int(y + 0.5f);
+        const float cover =
+            clampNoBranch(radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f, 0.f, 1.f);
+        alignas(16) float channels[4];
+        _mm_store_ps(channels, c);
+        const __m128 w =
+            _mm_mul_ps(_mm_set1_ps(cover * highlightWeightNoBranch(channels, highlights)), _mm_loadu_ps(t.w));
+        acc = _mm_add_ps(acc, _mm_mul_ps(w, c));
+        sum = _mm_add_ps(sum, w);
+    }
+    alignas(16) float a[4], s[4];
+    _mm_store_ps(a, acc);
+    _mm_store_ps(s, sum);
+    for (int k = 0; k < 4; ++k)
+        out[k] = s[k] > 0.f ? a[k] / s[k] : 0.f;
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 // The gather with the full tap budget (the reference's): clamped everywhere.
 void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
             float out[4])
@@ -144,8 +202,12 @@ void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy,
     const float reach = r + 1.f;
     if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(plane.width - 1)
         && cy + reach < float(plane.height - 1) && cy - reach >= float(radii.first)
-        && cy + reach < float(radii.last - 1))
-        gatherTaps<true>(plane, radii, cx, cy, r, taps, p.highlights, out);
+        && cy + reach < float(radii.last - 1)) {
+        if (hasAvx2())
+            gatherTapsInsideAvx2(plane, radii, cx, cy, r, taps.data(), int(taps.size()), p.highlights, out);
+        else
+            gatherTaps<true>(plane, radii, cx, cy, r, taps, p.highlights, out);
+    }
     else
         gatherTaps<false>(plane, radii, cx, cy, r, taps, p.highlights, out);
 }
@@ -160,7 +222,7 @@ constexpr int kRecordFloats = 5;
 // own blur reaches the centre and weighted up when bright. Branch-free
 // inner loop over five contiguous floats; the caller has checked that
 // every tap and its bilinear footprint lie inside the copy.
-__attribute__((target_clones("avx2", "default"))) void gatherRecordsInside(const float* __restrict records,
+void gatherRecordsInside(const float* __restrict records,
                                                                           int width, float cx, float cy, float r,
                                                                           const LensTap* taps, int count,
                                                                           float highlights, float out[4])
@@ -190,6 +252,46 @@ __attribute__((target_clones("avx2", "default"))) void gatherRecordsInside(const
     }
     for (int k = 0; k < 4; ++k)
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+// gatherRecordsInside with each tap's bilinear sample worked out for the
+// five floats of its records at once: the same operations in the same
+// order per float. A tap reads its records' rows eight floats from the
+// first record's start; the caller's bounds leave two more records to the
+// right of every tap's first, so those reads stay inside the copy.
+__attribute__((target("avx2"))) void gatherRecordsInsideAvx2(const float* __restrict records, int width, float cx,
+                                                             float cy, float r, const LensTap* taps, int count,
+                                                             float highlights, float out[4])
+{
+    __m128 acc = _mm_setzero_ps(), sum = _mm_setzero_ps();
+    const qsizetype stride = qsizetype(width) * kRecordFloats;
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = cx + t.dx * r, y = cy + t.dy * r;
+        const int x0 = int(x), y0 = int(y);
+        const __m256 fx = _mm256_set1_ps(x - float(x0)), fy = _mm256_set1_ps(y - float(y0));
+        const float* a = records + qsizetype(y0) * stride + qsizetype(x0) * kRecordFloats;
+        const float* b = a + stride;
+        const __m256 a0 = _mm256_loadu_ps(a), a1 = _mm256_loadu_ps(a + kRecordFloats);
+        const __m256 b0 = _mm256_loadu_ps(b), b1 = _mm256_loadu_ps(b + kRecordFloats);
+        const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fx));
+        const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fx));
+        const __m256 sample = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
+        const __m128 c = _mm256_castps256_ps128(sample);
+        const float radius = _mm_cvtss_f32(_mm256_extractf128_ps(sample, 1));
+        const float cover = clampNoBranch(radius - t.rho * r + 1.f, 0.f, 1.f);
+        alignas(16) float channels[4];
+        _mm_store_ps(channels, c);
+        const __m128 w =
+            _mm_mul_ps(_mm_set1_ps(cover * highlightWeightNoBranch(channels, highlights)), _mm_loadu_ps(t.w));
+        acc = _mm_add_ps(acc, _mm_mul_ps(w, c));
+        sum = _mm_add_ps(sum, w);
+    }
+    alignas(16) float a[4], s[4];
+    _mm_store_ps(a, acc);
+    _mm_store_ps(s, sum);
+    for (int k = 0; k < 4; ++k)
+        out[k] = s[k] > 0.f ? a[k] / s[k] : 0.f;
 }
 
 // The same near the copy's edges: every tap clamped into it.
@@ -578,8 +680,8 @@ private:
                 const float cx = float(x), cy = float(y), reach = r + 1.f;
                 if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(width - 1)
                     && cy + reach < float(height - 1))
-                    gatherRecordsInside(level.records.get(), width, cx, cy, r, taps.data(), int(taps.size()),
-                                        p_.highlights, out);
+                    (hasAvx2() ? gatherRecordsInsideAvx2 : gatherRecordsInside)(
+                        level.records.get(), width, cx, cy, r, taps.data(), int(taps.size()), p_.highlights, out);
                 else
                     gatherRecordsClamped(level.records.get(), width, height, cx, cy, r, taps.data(),
                                          int(taps.size()), p_.highlights, out);
@@ -824,6 +926,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const qsizetype rowFloats = qsizetype(width) * 4;
         auto ringRow = [&](int y) { return ring + qsizetype(y % ringRows) * rowFloats; };
         int next = std::max(0, y0 - fringeRows); // the next blurred row to make
+        std::vector<const float*> neighbourhood(static_cast<size_t>(ringRows));
         for (int y = y0; y < y1; ++y) {
             for (const int upTo = std::min(height - 1, y + fringeRows); next <= upTo; ++next) {
                 float* b = ringRow(next);
@@ -837,6 +940,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 }
             }
             const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
+            // The ring's rows top .. bottom, looked up once per row.
+            for (int yy = top; yy <= bottom; ++yy)
+                neighbourhood[size_t(yy - top)] = ringRow(yy);
             // One channel of the blurred neighbourhood, bilinear, clamped to it.
             auto sampleChannel = [&](float x, float yy, int k) {
                 x = clampf(x, 0.f, float(width - 1));
@@ -844,8 +950,8 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const int xa = int(x), ya = int(yy);
                 const int xb = std::min(xa + 1, width - 1), yb = std::min(ya + 1, bottom);
                 const float fx = x - float(xa), fy = yy - float(ya);
-                const float* ra = ringRow(ya);
-                const float* rb = ringRow(yb);
+                const float* ra = neighbourhood[size_t(ya - top)];
+                const float* rb = neighbourhood[size_t(yb - top)];
                 const float upper = ra[4 * xa + k] + (ra[4 * xb + k] - ra[4 * xa + k]) * fx;
                 const float lower = rb[4 * xa + k] + (rb[4 * xb + k] - rb[4 * xa + k]) * fx;
                 return upper + (lower - upper) * fy;
