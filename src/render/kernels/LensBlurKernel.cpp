@@ -137,34 +137,59 @@ __attribute__((target("avx2"))) void gatherTapsInsideAvx2(const Plane& plane, co
                                                           float cy, float r, const LensTap* taps, int count,
                                                           float highlights, float out[4])
 {
-    __m128 acc = _mm_setzero_ps(), sum = _mm_setzero_ps();
-    for (int i = 0; i < count; ++i) {
-        const LensTap& t = taps[i];
+    // Two taps at a time, one in each half of the vectors; their sums are
+    // added at the end.
+    const __m256 luma = _mm256_setr_ps(0.2126f, 0.7152f, 0.0722f, 0.f, 0.2126f, 0.7152f, 0.0722f, 0.f);
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f), one = _mm256_set1_ps(1.f);
+    const __m256 zero = _mm256_setzero_ps(), boost = _mm256_set1_ps(highlights * 12.f);
+    __m256 acc = zero, sum = zero;
+    // The bilinear sample of a tap, the start of its 2 x 2 footprint and
+    // its cover.
+    struct Site {
+        const float* a;
+        float fx, fy, cover;
+    };
+    auto site = [&](const LensTap& t) {
         const float x = cx + t.dx * r, y = cy + t.dy * r;
         const int x0 = int(x), y0 = int(y);
-        const __m128 fx = _mm_set1_ps(x - float(x0)), fy = _mm_set1_ps(y - float(y0));
-        const float* a = plane.data + qsizetype(y0) * plane.stride + 4 * x0;
-        const float* b = a + plane.stride;
-        const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4);
-        const __m128 b0 = _mm_loadu_ps(b), b1 = _mm_loadu_ps(b + 4);
-        const __m128 top = _mm_add_ps(a0, _mm_mul_ps(_mm_sub_ps(a1, a0), fx));
-        const __m128 bottom = _mm_add_ps(b0, _mm_mul_ps(_mm_sub_ps(b1, b0), fx));
-        const __m128 c = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
         const int xi = int(x + 0.5f), yi = int(y + 0.5f);
-        const float cover =
-            clampNoBranch(radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f, 0.f, 1.f);
-        alignas(16) float channels[4];
-        _mm_store_ps(channels, c);
-        const __m128 w =
-            _mm_mul_ps(_mm_set1_ps(cover * highlightWeightNoBranch(channels, highlights)), _mm_loadu_ps(t.w));
-        acc = _mm_add_ps(acc, _mm_mul_ps(w, c));
-        sum = _mm_add_ps(sum, w);
+        return Site{plane.data + qsizetype(y0) * plane.stride + 4 * x0, x - float(x0), y - float(y0),
+                    clampNoBranch(radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f,
+                                  0.f, 1.f)};
+    };
+    for (int i = 0; i < count; i += 2) {
+        const LensTap& t0 = taps[i];
+        const bool pair = i + 1 < count;
+        const LensTap& t1 = taps[pair ? i + 1 : i];
+        const Site s0 = site(t0);
+        Site s1 = site(t1);
+        if (!pair)
+            s1.cover = 0.f; // the lone last tap: the upper half weighs nothing
+        const __m256 fx = _mm256_setr_ps(s0.fx, s0.fx, s0.fx, s0.fx, s1.fx, s1.fx, s1.fx, s1.fx);
+        const __m256 fy = _mm256_setr_ps(s0.fy, s0.fy, s0.fy, s0.fy, s1.fy, s1.fy, s1.fy, s1.fy);
+        const __m256 a0 = _mm256_loadu2_m128(s1.a, s0.a), a1 = _mm256_loadu2_m128(s1.a + 4, s0.a + 4);
+        const __m256 b0 = _mm256_loadu2_m128(s1.a + plane.stride, s0.a + plane.stride);
+        const __m256 b1 = _mm256_loadu2_m128(s1.a + plane.stride + 4, s0.a + plane.stride + 4);
+        const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fx));
+        const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fx));
+        const __m256 c = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
+        // highlightWeight in every lane of each half.
+        const __m256 l = _mm256_dp_ps(c, luma, 0x7f);
+        const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(l, half), two), zero), one);
+        const __m256 weight = _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, tl), tl));
+        const __m256 cover = _mm256_setr_ps(s0.cover, s0.cover, s0.cover, s0.cover, s1.cover, s1.cover, s1.cover,
+                                            s1.cover);
+        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(cover, weight), _mm256_loadu2_m128(t1.w, t0.w));
+        acc = _mm256_add_ps(acc, _mm256_mul_ps(w, c));
+        sum = _mm256_add_ps(sum, w);
     }
-    alignas(16) float a[4], s[4];
-    _mm_store_ps(a, acc);
-    _mm_store_ps(s, sum);
-    for (int k = 0; k < 4; ++k)
-        out[k] = s[k] > 0.f ? a[k] / s[k] : 0.f;
+    alignas(32) float a[8], s[8];
+    _mm256_store_ps(a, acc);
+    _mm256_store_ps(s, sum);
+    for (int k = 0; k < 4; ++k) {
+        const float total = s[k] + s[k + 4];
+        out[k] = total > 0.f ? (a[k] + a[k + 4]) / total : 0.f;
+    }
 }
 
 bool hasAvx2()
