@@ -150,6 +150,44 @@ TEST(LensFastPath, ALightOpensIntoTheSameDiscAsTheReference)
     }
 }
 
+// Where the fast path's gather uses the reference's own taps (a radius of
+// one strength everywhere, small enough to be gathered at full size only,
+// with at least as many taps as the quality gives), the two are the same
+// sum in another order: equal to within the 8-bit rounding, in the middle
+// and at the picture's edges, for an even and an odd number of taps.
+TEST(LensFastPath, FullSizeGatherIsTheReferenceGatherWhereTheyShareTheirTaps)
+{
+    struct Case {
+        const char* name;
+        RenderQuality quality;
+        float radius; // pixels; gathered at full size below 4 x sqrt 2
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"16 taps", RenderQuality::draft, 3.f, 160},
+        {"57 taps", RenderQuality::medium, 5.2f, 161},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QImage photo = texture(k.width, 97);
+        LensFilter lens(library());
+        lens.inputImage = KernelImage::fromImage(photo);
+        lens.depthImage = KernelImage::fromImage(flat(8, 8, qRgb(255, 255, 255)));
+        lens.renderQuality = k.quality;
+        lens.ip.blur = k.radius / (0.03f * float(k.width));
+        lens.ip.blurHighlights = 0.8f;
+        lens.ip.apertureSides = 6;
+        lens.ip.rimBoost = 0.3f;
+        const KernelImage recipe = lens.outputImage();
+        const QImage reference = renderReference(recipe);
+        const QImage fast = renderParallel(recipe, 2);
+        ASSERT_FALSE(reference.isNull());
+        const QRect middle(10, 10, 60, 60);
+        EXPECT_LT(detail(fast, middle), 0.8 * detail(photo, middle)) << "it blurs";
+        EXPECT_LE(maxDifferenceOf(fast, reference), 1);
+    }
+}
+
 // Depth data drives the strength: sharp at the focus depth, more blurred
 // the further the depth lies from it.
 TEST(LensFastPath, DepthDrivenStrengthFollowsTheReference)
