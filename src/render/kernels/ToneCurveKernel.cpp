@@ -2,6 +2,10 @@
 
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/ToneRowsAvx2.h"
+
+#include <algorithm>
+#include <cmath>
 
 float toneCurve::evaluate(const float xs[5], const float ys[5], float x)
 {
@@ -38,21 +42,108 @@ float toneCurve::evaluate(const float xs[5], const float ys[5], float x)
            + (t3 - t2) * h * tangent[i + 1];
 }
 
+CurvePrepared::CurvePrepared() : CurvePrepared([](float x) { return x; }) {}
+
+CurvePrepared::CurvePrepared(const std::function<float(float)>& f) : table(size + 1)
+{
+    for (int i = 0; i < size; ++i) {
+        const float u = float(i) / float(size - 1);
+        table[size_t(i)] = f(u * u);
+    }
+    table[size] = table[size - 1];
+    // Slope at the top end, from the last 1/64 of the range.
+    const float h = 1.f / 64.f;
+    endSlope = (f(1.f) - f(1.f - h)) / h;
+}
+
+float CurvePrepared::operator()(float x) const
+{
+    if (!(x > 0.f))
+        return table[0];
+    if (x >= 1.f)
+        return table[size - 1] + (x - 1.f) * endSlope;
+    const float u = std::sqrt(x) * float(size - 1);
+    const int i = int(u);
+    const float t = u - float(i);
+    return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * t;
+}
+
+namespace {
+
+void curvePixel(const float* px, float* o, const CurvePrepared& curve)
+{
+    const float a = px[3];
+    o[3] = a;
+    if (!(a > 0.f)) {
+        o[0] = o[1] = o[2] = 0.f;
+        return;
+    }
+    const float inv = 1.f / a;
+    for (int k = 0; k < 3; ++k)
+        o[k] = curve(px[k] * inv) * a;
+}
+
+// CurvePrepared::operator() on eight unpremultiplied values, giving the
+// same floats. The index is taken from the value clamped to [0, 1]: NaN and
+// values up to 0 read sample 0 with weight 0, which is the scalar form's
+// table[0]; 1 reads the last sample with weight 0, and values above take
+// the end slope's line.
+__attribute__((target("avx2"))) __m256 curveAvx2(__m256 x, const float* table, __m256 top, __m256 endSlope)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(_mm256_max_ps(x, zero), one)),
+                                   _mm256_set1_ps(float(CurvePrepared::size - 1)));
+    const __m256i i = _mm256_cvttps_epi32(u);
+    const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
+    // Each lane's two neighbouring samples come in one 64-bit load: the
+    // gathers take the lanes 0 1 4 5 and 2 3 6 7, which the shuffles below
+    // put back in order as they split the pairs.
+    const __m256i order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const double* pairs = reinterpret_cast<const double*>(table);
+    const __m256d none = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 q0 = _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_castsi256_si128(order), all, 4));
+    const __m256 q1 =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_extracti128_si256(order, 1), all, 4));
+    const __m256 lo = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 hi = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 y = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), t));
+    const __m256 above = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(x, one), endSlope));
+    return _mm256_blendv_ps(y, above, _mm256_cmp_ps(x, one, _CMP_GT_OQ));
+}
+
+// curvePixel on eight pixels at a time. Returns the pixels done.
+__attribute__((target("avx2"))) int curveRowAvx2(const float* __restrict in, float* __restrict out, int width,
+                                                 const CurvePrepared& p)
+{
+    const float* table = p.table.data();
+    const __m256 top = _mm256_set1_ps(table[CurvePrepared::size - 1]), endSlope = _mm256_set1_ps(p.endSlope);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256 r, g, b, a;
+        toneAvx2::loadPlanes(in + 4 * x, r, g, b, a);
+        const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+        const __m256 inv = _mm256_div_ps(one, a);
+        r = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(r, inv), table, top, endSlope), a), covered);
+        g = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(g, inv), table, top, endSlope), a), covered);
+        b = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(b, inv), table, top, endSlope), a), covered);
+        toneAvx2::transpose(r, g, b, a);
+        _mm256_storeu_ps(out + 4 * x, r);
+        _mm256_storeu_ps(out + 4 * x + 8, g);
+        _mm256_storeu_ps(out + 4 * x + 16, b);
+        _mm256_storeu_ps(out + 4 * x + 24, a);
+    }
+    return x;
+}
+
+} // namespace
+
 void curveRow(const float* __restrict in, float* __restrict out, int width, int, const CurvePrepared& p)
 {
-    for (int x = 0; x < width; ++x) {
-        const float* px = in + 4 * x;
-        float* o = out + 4 * x;
-        const float a = px[3];
-        o[3] = a;
-        if (!(a > 0.f)) {
-            o[0] = o[1] = o[2] = 0.f;
-            continue;
-        }
-        const float inv = 1.f / a;
-        for (int k = 0; k < 3; ++k)
-            o[k] = p.curve(px[k] * inv) * a;
-    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int x = avx2 ? curveRowAvx2(in, out, width, p) : 0;
+    for (; x < width; ++x)
+        curvePixel(in + 4 * x, out + 4 * x, p);
 }
 
 KernelEntry toneCurve::kernelEntry()
@@ -71,13 +162,10 @@ KernelEntry toneCurve::kernelEntry()
             ys[i] = v.v[1];
             identity = identity && xs[i] == ys[i];
         }
-        CurvePrepared p;
-        if (!identity) {
-            p.curve = colour::Curve([&xs, &ys](float x) {
-                const float e = std::clamp(evaluate(xs, ys, colour::linearToSrgb(x)), 0.f, 1.f);
-                return colour::srgbToLinear(e);
-            });
-        }
+        CurvePrepared p = identity ? CurvePrepared() : CurvePrepared([&xs, &ys](float x) {
+            const float e = std::clamp(evaluate(xs, ys, colour::linearToSrgb(x)), 0.f, 1.f);
+            return colour::srgbToLinear(e);
+        });
         return std::make_unique<PreparedRowKernel<CurvePrepared, curveRow>>(std::move(p), identity);
     };
     return e;

@@ -7,6 +7,9 @@
 
 #include "render/kernels/ColourSpace.h"
 
+#include <functional>
+#include <vector>
+
 struct KernelEntry;
 
 namespace toneCurve {
@@ -16,8 +19,19 @@ KernelEntry kernelEntry();
 float evaluate(const float xs[5], const float ys[5], float x);
 } // namespace toneCurve
 
+// The curve from linear light to linear light, sampled as colour::Curve
+// samples its functions (over sqrt(x), `size` points plus a repeat of the
+// last, continuing along `endSlope` beyond 1) but with the table in reach of
+// the row function's vector loads. The default is the identity.
 struct CurvePrepared {
-    colour::Curve curve;
+    static constexpr int size = colour::Curve::size;
+    std::vector<float> table;
+    float endSlope = 1.f;
+
+    CurvePrepared();
+    explicit CurvePrepared(const std::function<float(float)>& f);
+    // The curve at linear value `x` (the table read as colour::Curve reads it).
+    float operator()(float x) const;
 };
 
 // Applies one curve to the three colour channels of unpremultiplied pixels.
