@@ -4,7 +4,9 @@
 #include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/PixelPlanes.h"
 #include "render/kernels/PreparedKernel.h"
+
 
 #include <cmath>
 #include <numbers>
@@ -43,6 +45,24 @@ KernelImage ColorFilter::outputImage() const
                                  {QStringLiteral("negative"), ip.negative},
                                  {QStringLiteral("vignette"), ip.vignette},
                                  {QStringLiteral("topGradient"), finiteOr(topGradient, 1.f)}});
+}
+
+ToneTable::ToneTable(const std::function<float(float)>& f)
+{
+    // The samples and end slope of colour::Curve, so that both give one value.
+    std::vector<float> samples(size_t(size) + 1);
+    for (int i = 0; i < size; ++i) {
+        const float u = float(i) / float(size - 1);
+        samples[size_t(i)] = f(u * u);
+    }
+    samples[size] = samples[size - 1];
+    pairs.resize(2 * size_t(size));
+    for (size_t i = 0; i < size_t(size); ++i) {
+        pairs[2 * i] = samples[i];
+        pairs[2 * i + 1] = samples[i + 1];
+    }
+    const float h = 1.f / 64.f;
+    endSlope = (f(1.f) - f(1.f - h)) / h;
 }
 
 namespace {
@@ -94,7 +114,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
         p.useMatrix = true;
     }
     if (grade && (gamma != 1.f || contrast != 1.f)) {
-        p.tone = colour::Curve([gamma, contrast](float x) {
+        p.tone = ToneTable([gamma, contrast](float x) {
             float e = std::pow(colour::linearToSrgb(x), gamma);
             e = std::max(0.f, (e - 0.5f) * contrast + 0.5f);
             return colour::srgbToLinear(e);
@@ -148,26 +168,44 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
 
 } // namespace
 
-void colorRow(const float* __restrict in, float* __restrict out, int width, int y, const ColorPrepared& p)
+namespace {
+
+// What holds for a whole row.
+struct RowSetup {
+    float rowFactor = 1.f; // scan lines and top darkening
+    float dy2 = 0.f;       // squared distance from the middle row, for the vignette
+    const uchar* grainRow = nullptr;
+    const uchar* guideRow = nullptr;
+    bool partialGrade = false;
+};
+
+RowSetup setupRow(int y, const ColorPrepared& p)
 {
-    // Factors that hold for the whole row.
-    float rowFactor = 1.f;
+    RowSetup r;
     if (p.scanLines != 0.f && ((y / std::max(1, p.scanPeriod / 2)) & 1))
-        rowFactor *= 1.f - 0.5f * p.scanLines;
+        r.rowFactor *= 1.f - 0.5f * p.scanLines;
     const float yn = (float(y) + 0.5f) * p.invHeight;
     if (p.topDarken != 0.f && yn < 0.5f) {
         const float t = 1.f - yn * 2.f;
-        rowFactor *= 1.f - 0.6f * p.topDarken * t * t;
+        r.rowFactor *= 1.f - 0.6f * p.topDarken * t * t;
     }
-    const float dy = (yn - 0.5f) * 2.f, dy2 = dy * dy;
-    const uchar* grainRow = p.grain != 0.f ? p.grainPlane.rowFor(y) : nullptr;
-    const uchar* guideRow = p.useGuide ? p.guide.rowFor(y) : nullptr;
+    const float dy = (yn - 0.5f) * 2.f;
+    r.dy2 = dy * dy;
+    r.grainRow = p.grain != 0.f ? p.grainPlane.rowFor(y) : nullptr;
+    r.guideRow = p.useGuide ? p.guide.rowFor(y) : nullptr;
+    r.partialGrade = (p.useMatrix || p.useTone) && p.intensity != 1.f;
+    return r;
+}
+
+// Pixels [x0, x1) of a row, one at a time.
+void colorPixels(const float* __restrict in, float* __restrict out, int width, int x0, int x1, const RowSetup& row,
+                 const ColorPrepared& p)
+{
     const float m0 = p.m[0], m1 = p.m[1], m2 = p.m[2], m3 = p.m[3], m4 = p.m[4], m5 = p.m[5], m6 = p.m[6],
                 m7 = p.m[7], m8 = p.m[8];
     const int last = width - 1;
-    const bool partialGrade = (p.useMatrix || p.useTone) && p.intensity != 1.f;
 
-    for (int x = 0; x < width; ++x) {
+    for (int x = x0; x < x1; ++x) {
         const float a = in[4 * x + 3];
         if (!(a > 0.f)) {
             out[4 * x] = out[4 * x + 1] = out[4 * x + 2] = out[4 * x + 3] = 0.f;
@@ -207,7 +245,7 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
             g = p.tone(g);
             b = p.tone(b);
         }
-        if (partialGrade) {
+        if (row.partialGrade) {
             r = std::max(0.f, r0 + (r - r0) * p.intensity);
             g = std::max(0.f, g0 + (g - g0) * p.intensity);
             b = std::max(0.f, b0 + (b - b0) * p.intensity);
@@ -217,14 +255,15 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
             g += (1.f - std::clamp(g, 0.f, 1.f) - g) * p.negative;
             b += (1.f - std::clamp(b, 0.f, 1.f) - b) * p.negative;
         }
-        if (grainRow) {
-            const float n = (float(grainRow[p.grainPlane.columns()[x]]) * (1.f / 255.f) - 0.5f) * p.grain * 0.5f;
+        if (row.grainRow) {
+            const float n =
+                (float(row.grainRow[p.grainPlane.columns()[x]]) * (1.f / 255.f) - 0.5f) * p.grain * 0.5f;
             r = std::max(0.f, r * (1.f + n) + 0.02f * n);
             g = std::max(0.f, g * (1.f + n) + 0.02f * n);
             b = std::max(0.f, b * (1.f + n) + 0.02f * n);
         }
-        if (guideRow) {
-            const float gv = float(guideRow[p.guide.columns()[x]]) * (1.f / 255.f);
+        if (row.guideRow) {
+            const float gv = float(row.guideRow[p.guide.columns()[x]]) * (1.f / 255.f);
             const float bg = 1.f + (p.background - 1.f) * (1.f - gv);
             const float glow = 0.5f * p.glare * gv * gv;
             r = r * bg + glow * p.glareRGB[0];
@@ -237,9 +276,9 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
             g = lift + g * (1.f - lift);
             b = lift + b * (1.f - lift);
         }
-        float f = rowFactor;
+        float f = row.rowFactor;
         if (p.vignette != 0.f) {
-            const float t = std::clamp((p.vignetteDx2[size_t(x)] + dy2 - 0.3f) * (1.f / 1.7f), 0.f, 1.f);
+            const float t = std::clamp((p.vignetteDx2[size_t(x)] + row.dy2 - 0.3f) * (1.f / 1.7f), 0.f, 1.f);
             f *= 1.f - p.vignette * t * t;
         }
         f *= a;
@@ -248,6 +287,223 @@ void colorRow(const float* __restrict in, float* __restrict out, int width, int 
         out[4 * x + 2] = b * f;
         out[4 * x + 3] = a;
     }
+}
+
+#if defined(__x86_64__)
+// Eight pixels at a time, channel planes in registers. Every step is the
+// scalar loop's operation in the same order (no fused multiply-adds), and
+// the min/max operands are ordered so NaN and -0 come out as std::max and
+// std::clamp give them, so both forms produce the same floats.
+
+// c / a where a > 0, else 0 (straight()).
+__attribute__((target("avx2"))) inline __m256 straightOf(__m256 c, __m256 a)
+{
+    return _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(c, a));
+}
+
+// Channel `k` of the pixels at `index`, unpremultiplied.
+__attribute__((target("avx2"))) inline __m256 straightAt(const float* row, __m256i index, int k)
+{
+    const __m256i offset = _mm256_slli_epi32(index, 2);
+    return straightOf(_mm256_i32gather_ps(row + k, offset, 4), _mm256_i32gather_ps(row + 3, offset, 4));
+}
+
+__attribute__((target("avx2"))) inline __m256 toneOf(__m256 x, const ToneTable& tone)
+{
+    constexpr int size = colour::Curve::size;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 positive = _mm256_cmp_ps(x, zero, _CMP_GT_OQ);
+    const __m256 above = _mm256_cmp_ps(x, one, _CMP_GE_OQ);
+    // Inside (0, 1) the interpolation; 0 stands in for the rest, which the
+    // blends below replace.
+    const __m256 inside = _mm256_and_ps(_mm256_andnot_ps(above, positive), x);
+    const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(inside), _mm256_set1_ps(float(size - 1)));
+    const __m256i i = _mm256_cvttps_epi32(u);
+    const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
+    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7 fetch their pairs; even and odd
+    // floats of the two results are then the low and high samples in order.
+    const __m256i order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const long long* pairs = reinterpret_cast<const long long*>(tone.pairs.data());
+    const __m256 p0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(order), 8));
+    const __m256 p1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(order, 1), 8));
+    const __m256 lo = _mm256_shuffle_ps(p0, p1, 0x88), hi = _mm256_shuffle_ps(p0, p1, 0xDD);
+    const float* v = tone.pairs.data();
+    __m256 y = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), t));
+    y = _mm256_blendv_ps(_mm256_set1_ps(v[0]), y, positive);
+    const __m256 beyond = _mm256_add_ps(_mm256_set1_ps(v[2 * (size - 1)]),
+                                        _mm256_mul_ps(_mm256_sub_ps(x, one), _mm256_set1_ps(tone.endSlope)));
+    return _mm256_blendv_ps(y, beyond, above);
+}
+
+// v + (1 - clamp(v, 0, 1) - v) * amount.
+__attribute__((target("avx2"))) inline __m256 towardsInverse(__m256 v, __m256 amount)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    const __m256 inverse = _mm256_sub_ps(one, pixelPlanes::clamp(v, _mm256_setzero_ps(), one));
+    return _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(inverse, v), amount));
+}
+
+// Eight bytes of a plane row, at the given columns, as floats.
+inline __m256 bytesAt(const uchar* row, const int* columns) __attribute__((target("avx2")));
+inline __m256 bytesAt(const uchar* row, const int* columns)
+{
+    return _mm256_cvtepi32_ps(_mm256_setr_epi32(row[columns[0]], row[columns[1]], row[columns[2]], row[columns[3]],
+                                                row[columns[4]], row[columns[5]], row[columns[6]],
+                                                row[columns[7]]));
+}
+
+// The pixels of a row in blocks of eight; returns how many it did (the
+// rest is left to colorPixels).
+__attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, float* __restrict out, int width,
+                                                     const RowSetup& row, const ColorPrepared& p)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    __m256 m[9];
+    for (int k = 0; k < 9; ++k)
+        m[k] = _mm256_set1_ps(p.m[k]);
+    const __m256 intensity = _mm256_set1_ps(p.intensity), negative = _mm256_set1_ps(p.negative);
+    const __m256 byteUnit = _mm256_set1_ps(1.f / 255.f), half = _mm256_set1_ps(0.5f);
+    const __m256 grain = _mm256_set1_ps(p.grain), grainLift = _mm256_set1_ps(0.02f);
+    const __m256 backgroundStep = _mm256_set1_ps(p.background - 1.f), glare = _mm256_set1_ps(0.5f * p.glare);
+    const __m256 glareR = _mm256_set1_ps(p.glareRGB[0]), glareG = _mm256_set1_ps(p.glareRGB[1]),
+                 glareB = _mm256_set1_ps(p.glareRGB[2]);
+    const float liftValue = 0.08f * p.matte;
+    const __m256 lift = _mm256_set1_ps(liftValue), keep = _mm256_set1_ps(1.f - liftValue);
+    const __m256 rowFactor = _mm256_set1_ps(row.rowFactor), vignette = _mm256_set1_ps(p.vignette);
+    const __m256 dy2 = _mm256_set1_ps(row.dy2), vignetteStart = _mm256_set1_ps(0.3f),
+                 vignetteScale = _mm256_set1_ps(1.f / 1.7f);
+    const int last = width - 1;
+    const __m256i lastIndex = _mm256_set1_epi32(last), zeroIndex = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int d = p.splitDx;
+    const bool radial = p.splitType >= 2;
+    const int* grainColumns = row.grainRow ? p.grainPlane.columns() : nullptr;
+    const int* guideColumns = row.guideRow ? p.guide.columns() : nullptr;
+
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256 c[4];
+        pixelPlanes::load(in + 4 * x, c);
+        const __m256 a = c[3];
+        const __m256 live = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+        __m256 r, g, b;
+        if (d == 0) {
+            const __m256 inv = _mm256_div_ps(one, a);
+            r = _mm256_mul_ps(c[0], inv);
+            g = _mm256_mul_ps(c[1], inv);
+            b = _mm256_mul_ps(c[2], inv);
+        } else {
+            // The two shifted channels, read at x - d and x + d (clamped to the row).
+            __m256 shiftedA, shiftedB;
+            const int kb = p.splitType == 1 ? 1 : 2;
+            if (!radial && x - d >= 0 && x + 7 - d <= last && x + d >= 0 && x + 7 + d <= last) {
+                __m256 s[4];
+                pixelPlanes::load(in + 4 * (x - d), s);
+                shiftedA = straightOf(s[0], s[3]);
+                pixelPlanes::load(in + 4 * (x + d), s);
+                shiftedB = straightOf(s[kb], s[3]);
+            } else {
+                const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+                __m256i dv = _mm256_set1_epi32(d);
+                if (radial)
+                    dv = _mm256_cvttps_epi32(_mm256_mul_ps(
+                        _mm256_set1_ps(p.splitGrowth),
+                        _mm256_cvtepi32_ps(_mm256_sub_epi32(xs, _mm256_set1_epi32(width / 2)))));
+                const __m256i xa = _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_sub_epi32(xs, dv)));
+                const __m256i xb = _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_add_epi32(xs, dv)));
+                shiftedA = straightAt(in, xa, 0);
+                shiftedB = straightAt(in, xb, kb);
+            }
+            r = shiftedA;
+            if (kb == 1) {
+                g = shiftedB;
+                b = straightOf(c[2], a);
+            } else {
+                g = straightOf(c[1], a);
+                b = shiftedB;
+            }
+        }
+        const __m256 r0 = r, g0 = g, b0 = b;
+        if (p.useMatrix) {
+            const __m256 nr = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[0], r), _mm256_mul_ps(m[1], g)),
+                                            _mm256_mul_ps(m[2], b));
+            const __m256 ng = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[3], r), _mm256_mul_ps(m[4], g)),
+                                            _mm256_mul_ps(m[5], b));
+            const __m256 nb = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[6], r), _mm256_mul_ps(m[7], g)),
+                                            _mm256_mul_ps(m[8], b));
+            r = pixelPlanes::maxOfValueAndZero(nr);
+            g = pixelPlanes::maxOfValueAndZero(ng);
+            b = pixelPlanes::maxOfValueAndZero(nb);
+        }
+        if (p.useTone) {
+            r = toneOf(r, p.tone);
+            g = toneOf(g, p.tone);
+            b = toneOf(b, p.tone);
+        }
+        if (row.partialGrade) {
+            r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(r0, _mm256_mul_ps(_mm256_sub_ps(r, r0), intensity)));
+            g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(g0, _mm256_mul_ps(_mm256_sub_ps(g, g0), intensity)));
+            b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b, b0), intensity)));
+        }
+        if (p.negative != 0.f) {
+            r = towardsInverse(r, negative);
+            g = towardsInverse(g, negative);
+            b = towardsInverse(b, negative);
+        }
+        if (grainColumns) {
+            const __m256 level = _mm256_mul_ps(bytesAt(row.grainRow, grainColumns + x), byteUnit);
+            const __m256 n = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(level, half), grain), half);
+            const __m256 scale = _mm256_add_ps(one, n), offset = _mm256_mul_ps(grainLift, n);
+            r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(r, scale), offset));
+            g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(g, scale), offset));
+            b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(b, scale), offset));
+        }
+        if (guideColumns) {
+            const __m256 gv = _mm256_mul_ps(bytesAt(row.guideRow, guideColumns + x), byteUnit);
+            const __m256 bg = _mm256_add_ps(one, _mm256_mul_ps(backgroundStep, _mm256_sub_ps(one, gv)));
+            const __m256 glow = _mm256_mul_ps(_mm256_mul_ps(glare, gv), gv);
+            r = _mm256_add_ps(_mm256_mul_ps(r, bg), _mm256_mul_ps(glow, glareR));
+            g = _mm256_add_ps(_mm256_mul_ps(g, bg), _mm256_mul_ps(glow, glareG));
+            b = _mm256_add_ps(_mm256_mul_ps(b, bg), _mm256_mul_ps(glow, glareB));
+        }
+        if (p.matte != 0.f) {
+            r = _mm256_add_ps(lift, _mm256_mul_ps(r, keep));
+            g = _mm256_add_ps(lift, _mm256_mul_ps(g, keep));
+            b = _mm256_add_ps(lift, _mm256_mul_ps(b, keep));
+        }
+        __m256 f = rowFactor;
+        if (p.vignette != 0.f) {
+            const __m256 dx2 = _mm256_loadu_ps(p.vignetteDx2.data() + x);
+            const __m256 t = pixelPlanes::clamp(
+                _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(dx2, dy2), vignetteStart), vignetteScale), zero, one);
+            f = _mm256_mul_ps(f, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(vignette, t), t)));
+        }
+        f = _mm256_mul_ps(f, a);
+        pixelPlanes::store(out + 4 * x, _mm256_and_ps(live, _mm256_mul_ps(r, f)),
+                           _mm256_and_ps(live, _mm256_mul_ps(g, f)), _mm256_and_ps(live, _mm256_mul_ps(b, f)),
+                           _mm256_and_ps(live, a));
+    }
+    return x;
+}
+
+#endif
+
+} // namespace
+
+void colorRowScalar(const float* __restrict in, float* __restrict out, int width, int y, const ColorPrepared& p)
+{
+    colorPixels(in, out, width, 0, width, setupRow(y, p), p);
+}
+
+void colorRow(const float* __restrict in, float* __restrict out, int width, int y, const ColorPrepared& p)
+{
+    const RowSetup row = setupRow(y, p);
+    int x = 0;
+#if defined(__x86_64__)
+    if (pixelPlanes::available())
+        x = colorPixelsAvx2(in, out, width, row, p);
+#endif
+    colorPixels(in, out, width, x, width, row, p);
 }
 
 KernelEntry ColorFilter::kernelEntry()

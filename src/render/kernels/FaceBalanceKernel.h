@@ -21,4 +21,8 @@ struct FaceBalancePrepared {
     float dI = 0.f, dQ = 0.f;
 };
 
+// AVX2 where the processor has it; the same values as faceBalanceRowScalar.
 void faceBalanceRow(const float* __restrict in, float* __restrict out, int width, int y, const FaceBalancePrepared& p);
+// One pixel at a time: the form the vector row is held to.
+void faceBalanceRowScalar(const float* __restrict in, float* __restrict out, int width, int y,
+                          const FaceBalancePrepared& p);

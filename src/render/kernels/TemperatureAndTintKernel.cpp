@@ -28,15 +28,27 @@ void temperatureAndTint::whitePoint(float kelvin, float tint, float rgb[3])
     rgb[2] = float(b / g);
 }
 
-void gainRow(const float* __restrict in, float* __restrict out, int width, int, const GainPrepared& p)
+namespace {
+
+// Plain per-channel products that the compiler vectorises; the AVX2 copy
+// does eight pixels per step where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void scaleChannels(const float* __restrict in,
+                                                                     float* __restrict out, int width, float g0,
+                                                                     float g1, float g2)
 {
-    const float g0 = p.gain[0], g1 = p.gain[1], g2 = p.gain[2];
     for (int x = 0; x < width; ++x) {
         out[4 * x] = in[4 * x] * g0;
         out[4 * x + 1] = in[4 * x + 1] * g1;
         out[4 * x + 2] = in[4 * x + 2] * g2;
         out[4 * x + 3] = in[4 * x + 3];
     }
+}
+
+} // namespace
+
+void gainRow(const float* __restrict in, float* __restrict out, int width, int, const GainPrepared& p)
+{
+    scaleChannels(in, out, width, p.gain[0], p.gain[1], p.gain[2]);
 }
 
 KernelEntry temperatureAndTint::kernelEntry()

@@ -15,4 +15,7 @@ struct VibrancePrepared {
     float amount = 0.f;
 };
 
+// AVX2 where the processor has it; the same values as vibranceRowScalar.
 void vibranceRow(const float* __restrict in, float* __restrict out, int width, int y, const VibrancePrepared& p);
+// One pixel at a time: the form the vector row is held to.
+void vibranceRowScalar(const float* __restrict in, float* __restrict out, int width, int y, const VibrancePrepared& p);

@@ -1,0 +1,2 @@
+vl_add_test(render_colour_row_tests LIBS vl_core
+  SOURCES ColourRowTests.cpp)
