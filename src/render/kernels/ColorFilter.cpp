@@ -129,9 +129,12 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
         p.splitGrowth = p.splitType >= 2 && width > 0 ? 2.f * float(p.splitDx) / float(width) : 0.f;
     }
     p.grain = grain;
-    if (grain != 0.f && !p.grainPlane.prepare(imageArgument(args, 2).bitmap(), width, height,
-                                              SampledPlane::Mapping::tile))
-        return nullptr;
+    if (grain != 0.f) {
+        const QImage texture = imageArgument(args, 2).bitmap();
+        if (!p.grainPlane.prepare(texture, width, height, SampledPlane::Mapping::tile))
+            return nullptr;
+        p.grainWidth = texture.width();
+    }
     p.scanLines = scanLines;
     p.scanPeriod = std::max(2, int(std::lround(height / 270.0)));
     p.negative = negative;
@@ -154,9 +157,12 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
     }
     p.background = background;
     p.useGuide = edgeGlare != 0.f || background != 1.f;
-    if (p.useGuide && !p.guide.prepare(imageArgument(args, 0 + 1).bitmap(), width, height,
-                                       SampledPlane::Mapping::stretch))
-        return nullptr;
+    if (p.useGuide) {
+        const QImage guide = imageArgument(args, 0 + 1).bitmap();
+        if (!p.guide.prepare(guide, width, height, SampledPlane::Mapping::stretch))
+            return nullptr;
+        p.guideWidth = guide.width();
+    }
     p.matte = filterIntensity;
     p.topDarken = topGradient;
 
@@ -295,9 +301,18 @@ void colorPixels(const float* __restrict in, float* __restrict out, int width, i
 // the min/max operands are ordered so NaN and -0 come out as std::max and
 // std::clamp give them, so both forms produce the same floats.
 
+// True when all eight alphas are 1: dividing by them changes nothing, and
+// photographs are opaque nearly everywhere, so the division is skipped.
+__attribute__((target("avx2"))) inline bool opaque(__m256 a)
+{
+    return _mm256_movemask_ps(_mm256_cmp_ps(a, _mm256_set1_ps(1.f), _CMP_EQ_OQ)) == 0xFF;
+}
+
 // c / a where a > 0, else 0 (straight()).
 __attribute__((target("avx2"))) inline __m256 straightOf(__m256 c, __m256 a)
 {
+    if (opaque(a))
+        return c;
     return _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(c, a));
 }
 
@@ -343,10 +358,24 @@ __attribute__((target("avx2"))) inline __m256 towardsInverse(__m256 v, __m256 am
     return _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(inverse, v), amount));
 }
 
-// Eight bytes of a plane row, at the given columns, as floats.
-inline __m256 bytesAt(const uchar* row, const int* columns) __attribute__((target("avx2")));
-inline __m256 bytesAt(const uchar* row, const int* columns)
+// Bytes row[columns[0 .. 8)] as floats, from a plane row of `planeWidth`
+// bytes. Where the eight columns lie within eight bytes of each other (a
+// guide stretched up, a texture between its tile seams) one 8-byte load
+// and a lane permutation replace eight separate reads.
+__attribute__((target("avx2"))) inline __m256 bytesAt(const uchar* row, const int* columns, int planeWidth)
 {
+    const int first = columns[0];
+    if (first + 8 <= planeWidth) {
+        const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)),
+                                                 _mm256_set1_epi32(first));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7)),
+                                                _mm256_cmpgt_epi32(_mm256_setzero_si256(), offsets));
+        if (_mm256_testz_si256(outside, outside)) {
+            const __m256i bytes =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first)));
+            return _mm256_cvtepi32_ps(_mm256_permutevar8x32_epi32(bytes, offsets));
+        }
+    }
     return _mm256_cvtepi32_ps(_mm256_setr_epi32(row[columns[0]], row[columns[1]], row[columns[2]], row[columns[3]],
                                                 row[columns[4]], row[columns[5]], row[columns[6]],
                                                 row[columns[7]]));
@@ -387,7 +416,11 @@ __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, 
         const __m256 a = c[3];
         const __m256 live = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
         __m256 r, g, b;
-        if (d == 0) {
+        if (d == 0 && opaque(a)) {
+            r = c[0];
+            g = c[1];
+            b = c[2];
+        } else if (d == 0) {
             const __m256 inv = _mm256_div_ps(one, a);
             r = _mm256_mul_ps(c[0], inv);
             g = _mm256_mul_ps(c[1], inv);
@@ -451,7 +484,7 @@ __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, 
             b = towardsInverse(b, negative);
         }
         if (grainColumns) {
-            const __m256 level = _mm256_mul_ps(bytesAt(row.grainRow, grainColumns + x), byteUnit);
+            const __m256 level = _mm256_mul_ps(bytesAt(row.grainRow, grainColumns + x, p.grainWidth), byteUnit);
             const __m256 n = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(level, half), grain), half);
             const __m256 scale = _mm256_add_ps(one, n), offset = _mm256_mul_ps(grainLift, n);
             r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(r, scale), offset));
@@ -459,7 +492,7 @@ __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, 
             b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(b, scale), offset));
         }
         if (guideColumns) {
-            const __m256 gv = _mm256_mul_ps(bytesAt(row.guideRow, guideColumns + x), byteUnit);
+            const __m256 gv = _mm256_mul_ps(bytesAt(row.guideRow, guideColumns + x, p.guideWidth), byteUnit);
             const __m256 bg = _mm256_add_ps(one, _mm256_mul_ps(backgroundStep, _mm256_sub_ps(one, gv)));
             const __m256 glow = _mm256_mul_ps(_mm256_mul_ps(glare, gv), gv);
             r = _mm256_add_ps(_mm256_mul_ps(r, bg), _mm256_mul_ps(glow, glareR));

@@ -106,6 +106,7 @@ struct ColorPrepared {
     float splitGrowth = 0.f; // for radial splits: pixels per pixel off centre
     float grain = 0.f;
     SampledPlane grainPlane;
+    int grainWidth = 0; // pixels in a row of grainPlane
     float scanLines = 0.f;
     int scanPeriod = 2;
     float negative = 0.f;
@@ -116,6 +117,7 @@ struct ColorPrepared {
     float glareRGB[3] = {1, 1, 1};
     float background = 1.f;
     SampledPlane guide;
+    int guideWidth = 0; // pixels in a row of guide
     bool useGuide = false;
     float matte = 0.f;
     float topDarken = 0.f;

@@ -102,7 +102,9 @@ struct Grade {
 
 KernelArguments gradeArguments(const Grade& g)
 {
-    QImage guide(5, 4, QImage::Format_Grayscale8), grain(7, 5, QImage::Format_Grayscale8);
+    // Wide enough that the guide is stretched up for the wide rows and down
+    // for the narrow ones, and the grain repeats inside the wide rows.
+    QImage guide(23, 4, QImage::Format_Grayscale8), grain(29, 5, QImage::Format_Grayscale8);
     for (int y = 0; y < guide.height(); ++y)
         for (int x = 0; x < guide.width(); ++x)
             guide.scanLine(y)[x] = uchar((x * 61 + y * 97) % 256);
