@@ -289,6 +289,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            // With --benchmark_repetitions the summary takes the median (the
+            // mean, deviation and variation would overwrite it).
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
             times[r.run_name.function_name] = r.GetAdjustedRealTime();
             cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
             const auto f = r.counters.find("faults/render");
