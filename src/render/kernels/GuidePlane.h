@@ -6,14 +6,16 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 class GuidePlane {
 public:
     GuidePlane() = default;
-    // `image` reduced to its luminance; false (and an empty plane) when null.
+    // `image` reduced to its luminance; false (and an empty plane) when
+    // null. The values of the last few images are shared between planes.
     bool prepare(const QImage& image);
-    bool isNull() const { return values_.empty(); }
+    bool isNull() const { return data_ == nullptr; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -31,15 +33,16 @@ public:
         const int x0 = int(x), y0 = int(y);
         const int x1 = x0 + 1 < width_ ? x0 + 1 : x0, y1 = y0 + 1 < height_ ? y0 + 1 : y0;
         const float fx = x - float(x0), fy = y - float(y0);
-        const float* r0 = values_.data() + size_t(y0) * size_t(width_);
-        const float* r1 = values_.data() + size_t(y1) * size_t(width_);
+        const float* r0 = data_ + size_t(y0) * size_t(width_);
+        const float* r1 = data_ + size_t(y1) * size_t(width_);
         const float top = r0[x0] + (r0[x1] - r0[x0]) * fx;
         const float bottom = r1[x0] + (r1[x1] - r1[x0]) * fx;
         return top + (bottom - top) * fy;
     }
 
 private:
-    std::vector<float> values_;
+    std::shared_ptr<const std::vector<float>> values_;
+    const float* data_ = nullptr;
     int width_ = 0;
     int height_ = 0;
 };
