@@ -17,10 +17,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float clampf(float v, float lo, float hi)
+inline float clampf(float v, float lo, float hi)
 {
-    // NaN goes to the low end.
-    return v >= lo ? (v <= hi ? v : hi) : lo;
+    // NaN goes to the low end. Written as max then min, which compile to
+    // branch-free instructions: the values clamped per tap and per pixel
+    // (cover, brightness) follow no order a branch predictor could use.
+    return std::min(std::max(lo, v), hi);
 }
 
 float smoothstep(float e0, float e1, float x)
