@@ -119,20 +119,6 @@ void gatherTaps(const Plane& plane, const RadiusRows& radii, float cx, float cy,
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
 }
 
-// clampf without branches (a tap's cover and brightness change from tap to
-// tap in no order a branch predictor could follow); NaN goes to the low end.
-__attribute__((target("avx2"))) inline float clampNoBranch(float v, float lo, float hi)
-{
-    return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(lo)), _mm_set_ss(hi)));
-}
-
-__attribute__((target("avx2"))) inline float highlightWeightNoBranch(const float* c, float highlights)
-{
-    const float luma = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
-    const float t = clampNoBranch((luma - 0.5f) * 2.f, 0.f, 1.f);
-    return 1.f + highlights * 12.f * t * t;
-}
-
 // gatherTaps<true> with each tap's bilinear sample worked out for its four
 // channels at once: the same operations in the same order per channel.
 __attribute__((target("avx2"))) void gatherTapsInsideAvx2(const Plane& plane, const RadiusRows& radii, float cx,
@@ -156,7 +142,7 @@ __attribute__((target("avx2"))) void gatherTapsInsideAvx2(const Plane& plane, co
         const int x0 = int(x), y0 = int(y);
         const int xi = int(x + 0.5f), yi = int(y + 0.5f);
         return Site{plane.data + qsizetype(y0) * plane.stride + 4 * x0, x - float(x0), y - float(y0),
-                    clampNoBranch(radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f,
+                    clampf(radii.data[qsizetype(yi - radii.first) * radii.width + xi] - t.rho * r + 1.f,
                                   0.f, 1.f)};
     };
     for (int i = 0; i < count; i += 2) {
@@ -290,7 +276,10 @@ __attribute__((target("avx2"))) void gatherRecordsInsideAvx2(const float* __rest
                                                              float cy, float r, const LensTap* taps, int count,
                                                              float highlights, float out[4])
 {
-    __m128 acc = _mm_setzero_ps(), sum = _mm_setzero_ps();
+    const __m128 luma = _mm_setr_ps(0.2126f, 0.7152f, 0.0722f, 0.f);
+    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.f), one = _mm_set1_ps(1.f);
+    const __m128 zero = _mm_setzero_ps(), boost = _mm_set1_ps(highlights * 12.f);
+    __m128 acc = zero, sum = zero;
     const qsizetype stride = qsizetype(width) * kRecordFloats;
     for (int i = 0; i < count; ++i) {
         const LensTap& t = taps[i];
@@ -306,11 +295,12 @@ __attribute__((target("avx2"))) void gatherRecordsInsideAvx2(const float* __rest
         const __m256 sample = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
         const __m128 c = _mm256_castps256_ps128(sample);
         const float radius = _mm_cvtss_f32(_mm256_extractf128_ps(sample, 1));
-        const float cover = clampNoBranch(radius - t.rho * r + 1.f, 0.f, 1.f);
-        alignas(16) float channels[4];
-        _mm_store_ps(channels, c);
-        const __m128 w =
-            _mm_mul_ps(_mm_set1_ps(cover * highlightWeightNoBranch(channels, highlights)), _mm_loadu_ps(t.w));
+        const float cover = clampf(radius - t.rho * r + 1.f, 0.f, 1.f);
+        // highlightWeight in every lane.
+        const __m128 l = _mm_dp_ps(c, luma, 0x7f);
+        const __m128 tl = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(l, half), two), zero), one);
+        const __m128 weight = _mm_add_ps(one, _mm_mul_ps(_mm_mul_ps(boost, tl), tl));
+        const __m128 w = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(cover), weight), _mm_loadu_ps(t.w));
         acc = _mm_add_ps(acc, _mm_mul_ps(w, c));
         sum = _mm_add_ps(sum, w);
     }
