@@ -88,7 +88,7 @@ void curvePixel(const float* px, float* o, const CurvePrepared& curve)
 // values up to 0 read sample 0 with weight 0, which is the scalar form's
 // table[0]; 1 reads the last sample with weight 0, and values above take
 // the end slope's line.
-__attribute__((target("avx2"))) __m256 curveAvx2(__m256 x, const float* table, __m256 top, __m256 endSlope)
+__attribute__((target("avx2"))) inline __m256 curveAvx2(__m256 x, const float* table, __m256 top, __m256 endSlope)
 {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(_mm256_max_ps(x, zero), one)),
@@ -111,7 +111,10 @@ __attribute__((target("avx2"))) __m256 curveAvx2(__m256 x, const float* table, _
     return _mm256_blendv_ps(y, above, _mm256_cmp_ps(x, one, _CMP_GT_OQ));
 }
 
-// curvePixel on eight pixels at a time. Returns the pixels done.
+// curvePixel on eight pixels at a time. Returns the pixels done. Photos
+// are opaque almost everywhere, and there unpremultiplying and
+// premultiplying again are multiplications by 1, so eight opaque pixels
+// leave them out (the floats are the same).
 __attribute__((target("avx2"))) int curveRowAvx2(const float* __restrict in, float* __restrict out, int width,
                                                  const CurvePrepared& p)
 {
@@ -122,11 +125,17 @@ __attribute__((target("avx2"))) int curveRowAvx2(const float* __restrict in, flo
     for (; x + 8 <= width; x += 8) {
         __m256 r, g, b, a;
         toneAvx2::loadPlanes(in + 4 * x, r, g, b, a);
-        const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
-        const __m256 inv = _mm256_div_ps(one, a);
-        r = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(r, inv), table, top, endSlope), a), covered);
-        g = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(g, inv), table, top, endSlope), a), covered);
-        b = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(b, inv), table, top, endSlope), a), covered);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(a, one, _CMP_EQ_OQ)) == 0xff) {
+            r = curveAvx2(r, table, top, endSlope);
+            g = curveAvx2(g, table, top, endSlope);
+            b = curveAvx2(b, table, top, endSlope);
+        } else {
+            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            const __m256 inv = _mm256_div_ps(one, a);
+            r = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(r, inv), table, top, endSlope), a), covered);
+            g = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(g, inv), table, top, endSlope), a), covered);
+            b = _mm256_and_ps(_mm256_mul_ps(curveAvx2(_mm256_mul_ps(b, inv), table, top, endSlope), a), covered);
+        }
         toneAvx2::transpose(r, g, b, a);
         _mm256_storeu_ps(out + 4 * x, r);
         _mm256_storeu_ps(out + 4 * x + 8, g);

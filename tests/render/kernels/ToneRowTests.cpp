@@ -1,8 +1,8 @@
 // The tone stages' row functions (tone curve, highlights and shadows, film
 // grain) work on several pixels at a time; here each is held to a plain
 // one-pixel-at-a-time form of its maths over odd widths and row ends,
-// alpha 0, partial alpha and values outside [0, 1], and the three run
-// together through the render executor on a translucent picture.
+// opaque rows, alpha 0, partial alpha and values outside [0, 1], and the
+// three run together through the render executor on a translucent picture.
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
 #include "render/kernels/BuiltinFilter.h"
@@ -117,17 +117,18 @@ std::vector<RowCase> rowCases()
     };
 }
 
-// A row of premultiplied pixels with coverage 1, 0, partial and below 0,
-// and colours (before premultiplying) of 0, 1, in between, above 1 and
-// below 0, mixed so every position of a vector step sees each kind.
-std::vector<float> mixedRow(int width)
+// A row of premultiplied pixels with coverage 1, 0, partial and below 0
+// (or, when `opaque`, 1 throughout), and colours (before premultiplying)
+// of 0, 1, in between, above 1 and below 0, mixed so every position of a
+// vector step sees each kind.
+std::vector<float> mixedRow(int width, bool opaque)
 {
     static const float alphas[] = {1.f, 0.f, 0.5f, 1.f / 255.f, 0.73f, 1.f, -0.25f, 1.f, 0.9f, 1.f, 0.02f};
     static const float specials[] = {0.f, 1.f, 1.6f, -0.2f, 1e-6f, 0.9999f, 3.f};
     std::vector<float> row(size_t(width) * 4);
     quint32 state = 12345u;
     for (int x = 0; x < width; ++x) {
-        const float a = alphas[x % std::size(alphas)];
+        const float a = opaque ? 1.f : alphas[x % std::size(alphas)];
         for (int k = 0; k < 3; ++k) {
             state = state * 1664525u + 1013904223u;
             const float value = (x + k) % 5 == 0 ? specials[(x / 5 + k) % std::size(specials)]
@@ -151,7 +152,7 @@ TEST_F(ToneRowTest, FastRowsMatchTheirOnePixelFormsAtEveryWidthAndRowEnd)
         ASSERT_FALSE(prepared->isIdentity());
         for (int width : {1, 3, 7, 8, 9, 15, 16, 17, 23, 31, 33, 4032}) {
             for (int y : {0, 1, 3023}) {
-                const std::vector<float> in = mixedRow(width);
+                const std::vector<float> in = mixedRow(width, y == 1);
                 // Two pixels of sentinel past the row's end must stay as they are.
                 std::vector<float> out(in.size() + 8, sentinel);
                 prepared->processRow(in.data(), out.data(), width, y);
