@@ -296,7 +296,7 @@ void colorPixels(const float* __restrict in, float* __restrict out, int width, i
 }
 
 #if defined(__x86_64__)
-// Eight pixels at a time, channel planes in registers. Every step is the
+// Eight pixels at a time on channel planes. Every step is the
 // scalar loop's operation in the same order (no fused multiply-adds), and
 // the min/max operands are ordered so NaN and -0 come out as std::max and
 // std::clamp give them, so both forms produce the same floats.
@@ -384,7 +384,7 @@ __attribute__((target("avx2"))) inline __m256 bytesAt(const uchar* row, const in
 // The pixels of a row in blocks of eight; returns how many it did (the
 // rest is left to colorPixels).
 __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, float* __restrict out, int width,
-                                                     const RowSetup& row, const ColorPrepared& p)
+                                                    const RowSetup& row, const ColorPrepared& p)
 {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     __m256 m[9];
@@ -409,114 +409,142 @@ __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, 
     const int* grainColumns = row.grainRow ? p.grainPlane.columns() : nullptr;
     const int* guideColumns = row.guideRow ? p.guide.columns() : nullptr;
 
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        __m256 c[4];
-        pixelPlanes::load(in + 4 * x, c);
-        const __m256 a = c[3];
-        const __m256 live = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
-        __m256 r, g, b;
-        if (d == 0 && opaque(a)) {
-            r = c[0];
-            g = c[1];
-            b = c[2];
-        } else if (d == 0) {
-            const __m256 inv = _mm256_div_ps(one, a);
-            r = _mm256_mul_ps(c[0], inv);
-            g = _mm256_mul_ps(c[1], inv);
-            b = _mm256_mul_ps(c[2], inv);
-        } else {
-            // The two shifted channels, read at x - d and x + d (clamped to the row).
-            __m256 shiftedA, shiftedB;
-            const int kb = p.splitType == 1 ? 1 : 2;
-            if (!radial && x - d >= 0 && x + 7 - d <= last && x + d >= 0 && x + 7 + d <= last) {
-                __m256 s[4];
-                pixelPlanes::load(in + 4 * (x - d), s);
-                shiftedA = straightOf(s[0], s[3]);
-                pixelPlanes::load(in + 4 * (x + d), s);
-                shiftedB = straightOf(s[kb], s[3]);
+    // The row goes in chunks through three passes over channel planes kept
+    // on the stack: unpremultiply and matrix, the tone look-ups (a tight
+    // loop of independent table reads, which is what they need to overlap),
+    // then everything else.
+    constexpr int chunk = 64;
+    alignas(32) float planes[7][chunk]; // r, g, b, alpha, and r, g, b before the grade
+    const int blocks = width / 8 * 8;
+    for (int start = 0; start < blocks; start += chunk) {
+        const int end = std::min(blocks, start + chunk);
+        for (int x = start; x < end; x += 8) {
+            __m256 c[4];
+            pixelPlanes::load(in + 4 * x, c);
+            const __m256 a = c[3];
+            __m256 r, g, b;
+            if (d == 0 && opaque(a)) {
+                r = c[0];
+                g = c[1];
+                b = c[2];
+            } else if (d == 0) {
+                const __m256 inv = _mm256_div_ps(one, a);
+                r = _mm256_mul_ps(c[0], inv);
+                g = _mm256_mul_ps(c[1], inv);
+                b = _mm256_mul_ps(c[2], inv);
             } else {
-                const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
-                __m256i dv = _mm256_set1_epi32(d);
-                if (radial)
-                    dv = _mm256_cvttps_epi32(_mm256_mul_ps(
-                        _mm256_set1_ps(p.splitGrowth),
-                        _mm256_cvtepi32_ps(_mm256_sub_epi32(xs, _mm256_set1_epi32(width / 2)))));
-                const __m256i xa = _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_sub_epi32(xs, dv)));
-                const __m256i xb = _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_add_epi32(xs, dv)));
-                shiftedA = straightAt(in, xa, 0);
-                shiftedB = straightAt(in, xb, kb);
+                // The two shifted channels, read at x - d and x + d (clamped to the row).
+                __m256 shiftedA, shiftedB;
+                const int kb = p.splitType == 1 ? 1 : 2;
+                if (!radial && x - d >= 0 && x + 7 - d <= last && x + d >= 0 && x + 7 + d <= last) {
+                    __m256 s[4];
+                    pixelPlanes::load(in + 4 * (x - d), s);
+                    shiftedA = straightOf(s[0], s[3]);
+                    pixelPlanes::load(in + 4 * (x + d), s);
+                    shiftedB = straightOf(s[kb], s[3]);
+                } else {
+                    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), lanes);
+                    __m256i dv = _mm256_set1_epi32(d);
+                    if (radial)
+                        dv = _mm256_cvttps_epi32(
+                            _mm256_mul_ps(_mm256_set1_ps(p.splitGrowth),
+                                          _mm256_cvtepi32_ps(_mm256_sub_epi32(xs, _mm256_set1_epi32(width / 2)))));
+                    const __m256i xa =
+                        _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_sub_epi32(xs, dv)));
+                    const __m256i xb =
+                        _mm256_max_epi32(zeroIndex, _mm256_min_epi32(lastIndex, _mm256_add_epi32(xs, dv)));
+                    shiftedA = straightAt(in, xa, 0);
+                    shiftedB = straightAt(in, xb, kb);
+                }
+                r = shiftedA;
+                if (kb == 1) {
+                    g = shiftedB;
+                    b = straightOf(c[2], a);
+                } else {
+                    g = straightOf(c[1], a);
+                    b = shiftedB;
+                }
             }
-            r = shiftedA;
-            if (kb == 1) {
-                g = shiftedB;
-                b = straightOf(c[2], a);
-            } else {
-                g = straightOf(c[1], a);
-                b = shiftedB;
+            const int i = x - start;
+            _mm256_store_ps(planes[3] + i, a);
+            if (row.partialGrade) {
+                _mm256_store_ps(planes[4] + i, r);
+                _mm256_store_ps(planes[5] + i, g);
+                _mm256_store_ps(planes[6] + i, b);
             }
-        }
-        const __m256 r0 = r, g0 = g, b0 = b;
-        if (p.useMatrix) {
-            const __m256 nr = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[0], r), _mm256_mul_ps(m[1], g)),
-                                            _mm256_mul_ps(m[2], b));
-            const __m256 ng = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[3], r), _mm256_mul_ps(m[4], g)),
-                                            _mm256_mul_ps(m[5], b));
-            const __m256 nb = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[6], r), _mm256_mul_ps(m[7], g)),
-                                            _mm256_mul_ps(m[8], b));
-            r = pixelPlanes::maxOfValueAndZero(nr);
-            g = pixelPlanes::maxOfValueAndZero(ng);
-            b = pixelPlanes::maxOfValueAndZero(nb);
+            if (p.useMatrix) {
+                const __m256 nr = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[0], r), _mm256_mul_ps(m[1], g)),
+                                                _mm256_mul_ps(m[2], b));
+                const __m256 ng = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[3], r), _mm256_mul_ps(m[4], g)),
+                                                _mm256_mul_ps(m[5], b));
+                const __m256 nb = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m[6], r), _mm256_mul_ps(m[7], g)),
+                                                _mm256_mul_ps(m[8], b));
+                r = pixelPlanes::maxOfValueAndZero(nr);
+                g = pixelPlanes::maxOfValueAndZero(ng);
+                b = pixelPlanes::maxOfValueAndZero(nb);
+            }
+            _mm256_store_ps(planes[0] + i, r);
+            _mm256_store_ps(planes[1] + i, g);
+            _mm256_store_ps(planes[2] + i, b);
         }
         if (p.useTone) {
-            r = toneOf(r, p.tone);
-            g = toneOf(g, p.tone);
-            b = toneOf(b, p.tone);
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < end - start; i += 8)
+                    _mm256_store_ps(planes[k] + i, toneOf(_mm256_load_ps(planes[k] + i), p.tone));
         }
-        if (row.partialGrade) {
-            r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(r0, _mm256_mul_ps(_mm256_sub_ps(r, r0), intensity)));
-            g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(g0, _mm256_mul_ps(_mm256_sub_ps(g, g0), intensity)));
-            b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b, b0), intensity)));
+        for (int x = start; x < end; x += 8) {
+            const int i = x - start;
+            __m256 r = _mm256_load_ps(planes[0] + i), g = _mm256_load_ps(planes[1] + i),
+                   b = _mm256_load_ps(planes[2] + i);
+            const __m256 a = _mm256_load_ps(planes[3] + i);
+            const __m256 live = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            if (row.partialGrade) {
+                const __m256 r0 = _mm256_load_ps(planes[4] + i), g0 = _mm256_load_ps(planes[5] + i),
+                             b0 = _mm256_load_ps(planes[6] + i);
+                r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(r0, _mm256_mul_ps(_mm256_sub_ps(r, r0), intensity)));
+                g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(g0, _mm256_mul_ps(_mm256_sub_ps(g, g0), intensity)));
+                b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b, b0), intensity)));
+            }
+            if (p.negative != 0.f) {
+                r = towardsInverse(r, negative);
+                g = towardsInverse(g, negative);
+                b = towardsInverse(b, negative);
+            }
+            if (grainColumns) {
+                const __m256 level = _mm256_mul_ps(bytesAt(row.grainRow, grainColumns + x, p.grainWidth), byteUnit);
+                const __m256 n = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(level, half), grain), half);
+                const __m256 scale = _mm256_add_ps(one, n), offset = _mm256_mul_ps(grainLift, n);
+                r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(r, scale), offset));
+                g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(g, scale), offset));
+                b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(b, scale), offset));
+            }
+            if (guideColumns) {
+                const __m256 gv = _mm256_mul_ps(bytesAt(row.guideRow, guideColumns + x, p.guideWidth), byteUnit);
+                const __m256 bg = _mm256_add_ps(one, _mm256_mul_ps(backgroundStep, _mm256_sub_ps(one, gv)));
+                const __m256 glow = _mm256_mul_ps(_mm256_mul_ps(glare, gv), gv);
+                r = _mm256_add_ps(_mm256_mul_ps(r, bg), _mm256_mul_ps(glow, glareR));
+                g = _mm256_add_ps(_mm256_mul_ps(g, bg), _mm256_mul_ps(glow, glareG));
+                b = _mm256_add_ps(_mm256_mul_ps(b, bg), _mm256_mul_ps(glow, glareB));
+            }
+            if (p.matte != 0.f) {
+                r = _mm256_add_ps(lift, _mm256_mul_ps(r, keep));
+                g = _mm256_add_ps(lift, _mm256_mul_ps(g, keep));
+                b = _mm256_add_ps(lift, _mm256_mul_ps(b, keep));
+            }
+            __m256 f = rowFactor;
+            if (p.vignette != 0.f) {
+                const __m256 dx2 = _mm256_loadu_ps(p.vignetteDx2.data() + x);
+                const __m256 t = pixelPlanes::clamp(
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(dx2, dy2), vignetteStart), vignetteScale), zero, one);
+                f = _mm256_mul_ps(f, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(vignette, t), t)));
+            }
+            f = _mm256_mul_ps(f, a);
+            pixelPlanes::store(out + 4 * x, _mm256_and_ps(live, _mm256_mul_ps(r, f)),
+                               _mm256_and_ps(live, _mm256_mul_ps(g, f)), _mm256_and_ps(live, _mm256_mul_ps(b, f)),
+                               _mm256_and_ps(live, a));
         }
-        if (p.negative != 0.f) {
-            r = towardsInverse(r, negative);
-            g = towardsInverse(g, negative);
-            b = towardsInverse(b, negative);
-        }
-        if (grainColumns) {
-            const __m256 level = _mm256_mul_ps(bytesAt(row.grainRow, grainColumns + x, p.grainWidth), byteUnit);
-            const __m256 n = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(level, half), grain), half);
-            const __m256 scale = _mm256_add_ps(one, n), offset = _mm256_mul_ps(grainLift, n);
-            r = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(r, scale), offset));
-            g = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(g, scale), offset));
-            b = pixelPlanes::maxOfZeroAndValue(_mm256_add_ps(_mm256_mul_ps(b, scale), offset));
-        }
-        if (guideColumns) {
-            const __m256 gv = _mm256_mul_ps(bytesAt(row.guideRow, guideColumns + x, p.guideWidth), byteUnit);
-            const __m256 bg = _mm256_add_ps(one, _mm256_mul_ps(backgroundStep, _mm256_sub_ps(one, gv)));
-            const __m256 glow = _mm256_mul_ps(_mm256_mul_ps(glare, gv), gv);
-            r = _mm256_add_ps(_mm256_mul_ps(r, bg), _mm256_mul_ps(glow, glareR));
-            g = _mm256_add_ps(_mm256_mul_ps(g, bg), _mm256_mul_ps(glow, glareG));
-            b = _mm256_add_ps(_mm256_mul_ps(b, bg), _mm256_mul_ps(glow, glareB));
-        }
-        if (p.matte != 0.f) {
-            r = _mm256_add_ps(lift, _mm256_mul_ps(r, keep));
-            g = _mm256_add_ps(lift, _mm256_mul_ps(g, keep));
-            b = _mm256_add_ps(lift, _mm256_mul_ps(b, keep));
-        }
-        __m256 f = rowFactor;
-        if (p.vignette != 0.f) {
-            const __m256 dx2 = _mm256_loadu_ps(p.vignetteDx2.data() + x);
-            const __m256 t = pixelPlanes::clamp(
-                _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(dx2, dy2), vignetteStart), vignetteScale), zero, one);
-            f = _mm256_mul_ps(f, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_mul_ps(vignette, t), t)));
-        }
-        f = _mm256_mul_ps(f, a);
-        pixelPlanes::store(out + 4 * x, _mm256_and_ps(live, _mm256_mul_ps(r, f)),
-                           _mm256_and_ps(live, _mm256_mul_ps(g, f)), _mm256_and_ps(live, _mm256_mul_ps(b, f)),
-                           _mm256_and_ps(live, a));
     }
-    return x;
+    return blocks;
 }
 
 #endif
