@@ -81,6 +81,11 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * t;
     }
 
+    // The samples (`size` plus a repeat of the last) and the slope beyond 1,
+    // for row functions that read the table in vector loads.
+    const float* table() const { return table_.data(); }
+    float endSlope() const { return endSlope_; }
+
 private:
     std::vector<float> table_ = std::vector<float>(size + 1);
     float endSlope_ = 1.f;

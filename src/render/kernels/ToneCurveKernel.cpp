@@ -42,32 +42,6 @@ float toneCurve::evaluate(const float xs[5], const float ys[5], float x)
            + (t3 - t2) * h * tangent[i + 1];
 }
 
-CurvePrepared::CurvePrepared() : CurvePrepared([](float x) { return x; }) {}
-
-CurvePrepared::CurvePrepared(const std::function<float(float)>& f) : table(size + 1)
-{
-    for (int i = 0; i < size; ++i) {
-        const float u = float(i) / float(size - 1);
-        table[size_t(i)] = f(u * u);
-    }
-    table[size] = table[size - 1];
-    // Slope at the top end, from the last 1/64 of the range.
-    const float h = 1.f / 64.f;
-    endSlope = (f(1.f) - f(1.f - h)) / h;
-}
-
-float CurvePrepared::operator()(float x) const
-{
-    if (!(x > 0.f))
-        return table[0];
-    if (x >= 1.f)
-        return table[size - 1] + (x - 1.f) * endSlope;
-    const float u = std::sqrt(x) * float(size - 1);
-    const int i = int(u);
-    const float t = u - float(i);
-    return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * t;
-}
-
 namespace {
 
 void curvePixel(const float* px, float* o, const CurvePrepared& curve)
@@ -92,7 +66,7 @@ __attribute__((target("avx2"))) inline __m256 curveAvx2(__m256 x, const float* t
 {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(_mm256_max_ps(x, zero), one)),
-                                   _mm256_set1_ps(float(CurvePrepared::size - 1)));
+                                   _mm256_set1_ps(float(colour::Curve::size - 1)));
     const __m256i i = _mm256_cvttps_epi32(u);
     const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
     // Each lane's two neighbouring samples come in one 64-bit load: the
@@ -118,8 +92,8 @@ __attribute__((target("avx2"))) inline __m256 curveAvx2(__m256 x, const float* t
 __attribute__((target("avx2"))) int curveRowAvx2(const float* __restrict in, float* __restrict out, int width,
                                                  const CurvePrepared& p)
 {
-    const float* table = p.table.data();
-    const __m256 top = _mm256_set1_ps(table[CurvePrepared::size - 1]), endSlope = _mm256_set1_ps(p.endSlope);
+    const float* table = p.curve.table();
+    const __m256 top = _mm256_set1_ps(table[colour::Curve::size - 1]), endSlope = _mm256_set1_ps(p.curve.endSlope());
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     int x = 0;
     for (; x + 8 <= width; x += 8) {

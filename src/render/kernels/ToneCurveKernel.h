@@ -19,19 +19,14 @@ KernelEntry kernelEntry();
 float evaluate(const float xs[5], const float ys[5], float x);
 } // namespace toneCurve
 
-// The curve from linear light to linear light, sampled as colour::Curve
-// samples its functions (over sqrt(x), `size` points plus a repeat of the
-// last, continuing along `endSlope` beyond 1) but with the table in reach of
-// the row function's vector loads. The default is the identity.
+// The curve from linear light to linear light, a colour::Curve whose table
+// the row function reads in vector loads. The default is the identity.
 struct CurvePrepared {
-    static constexpr int size = colour::Curve::size;
-    std::vector<float> table;
-    float endSlope = 1.f;
+    colour::Curve curve;
 
-    CurvePrepared();
-    explicit CurvePrepared(const std::function<float(float)>& f);
-    // The curve at linear value `x` (the table read as colour::Curve reads it).
-    float operator()(float x) const;
+    CurvePrepared() = default;
+    explicit CurvePrepared(const std::function<float(float)>& f) : curve(f) {}
+    float operator()(float x) const { return curve(x); }
 };
 
 // Applies one curve to the three colour channels of unpremultiplied pixels.
