@@ -6,6 +6,7 @@
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PixelPlanes.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/ToneRowsAvx2.h"
 
 
 #include <cmath>
@@ -45,24 +46,6 @@ KernelImage ColorFilter::outputImage() const
                                  {QStringLiteral("negative"), ip.negative},
                                  {QStringLiteral("vignette"), ip.vignette},
                                  {QStringLiteral("topGradient"), finiteOr(topGradient, 1.f)}});
-}
-
-ToneTable::ToneTable(const std::function<float(float)>& f)
-{
-    // The samples and end slope of colour::Curve, so that both give one value.
-    std::vector<float> samples(size_t(size) + 1);
-    for (int i = 0; i < size; ++i) {
-        const float u = float(i) / float(size - 1);
-        samples[size_t(i)] = f(u * u);
-    }
-    samples[size] = samples[size - 1];
-    pairs.resize(2 * size_t(size));
-    for (size_t i = 0; i < size_t(size); ++i) {
-        pairs[2 * i] = samples[i];
-        pairs[2 * i + 1] = samples[i + 1];
-    }
-    const float h = 1.f / 64.f;
-    endSlope = (f(1.f) - f(1.f - h)) / h;
 }
 
 namespace {
@@ -114,7 +97,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
         p.useMatrix = true;
     }
     if (grade && (gamma != 1.f || contrast != 1.f)) {
-        p.tone = ToneTable([gamma, contrast](float x) {
+        p.tone = colour::Curve([gamma, contrast](float x) {
             float e = std::pow(colour::linearToSrgb(x), gamma);
             e = std::max(0.f, (e - 0.5f) * contrast + 0.5f);
             return colour::srgbToLinear(e);
@@ -323,33 +306,6 @@ __attribute__((target("avx2"))) inline __m256 straightAt(const float* row, __m25
     return straightOf(_mm256_i32gather_ps(row + k, offset, 4), _mm256_i32gather_ps(row + 3, offset, 4));
 }
 
-__attribute__((target("avx2"))) inline __m256 toneOf(__m256 x, const ToneTable& tone)
-{
-    constexpr int size = colour::Curve::size;
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
-    const __m256 positive = _mm256_cmp_ps(x, zero, _CMP_GT_OQ);
-    const __m256 above = _mm256_cmp_ps(x, one, _CMP_GE_OQ);
-    // Inside (0, 1) the interpolation; 0 stands in for the rest, which the
-    // blends below replace.
-    const __m256 inside = _mm256_and_ps(_mm256_andnot_ps(above, positive), x);
-    const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(inside), _mm256_set1_ps(float(size - 1)));
-    const __m256i i = _mm256_cvttps_epi32(u);
-    const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
-    // Pixels 0, 1, 4, 5 and 2, 3, 6, 7 fetch their pairs; even and odd
-    // floats of the two results are then the low and high samples in order.
-    const __m256i order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const long long* pairs = reinterpret_cast<const long long*>(tone.pairs.data());
-    const __m256 p0 = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(order), 8));
-    const __m256 p1 = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(order, 1), 8));
-    const __m256 lo = _mm256_shuffle_ps(p0, p1, 0x88), hi = _mm256_shuffle_ps(p0, p1, 0xDD);
-    const float* v = tone.pairs.data();
-    __m256 y = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), t));
-    y = _mm256_blendv_ps(_mm256_set1_ps(v[0]), y, positive);
-    const __m256 beyond = _mm256_add_ps(_mm256_set1_ps(v[2 * (size - 1)]),
-                                        _mm256_mul_ps(_mm256_sub_ps(x, one), _mm256_set1_ps(tone.endSlope)));
-    return _mm256_blendv_ps(y, beyond, above);
-}
-
 // v + (1 - clamp(v, 0, 1) - v) * amount.
 __attribute__((target("avx2"))) inline __m256 towardsInverse(__m256 v, __m256 amount)
 {
@@ -490,7 +446,7 @@ __attribute__((target("avx2"))) int colorPixelsAvx2(const float* __restrict in, 
         if (p.useTone) {
             for (int k = 0; k < 3; ++k)
                 for (int i = 0; i < end - start; i += 8)
-                    _mm256_store_ps(planes[k] + i, toneOf(_mm256_load_ps(planes[k] + i), p.tone));
+                    _mm256_store_ps(planes[k] + i, toneAvx2::curve(_mm256_load_ps(planes[k] + i), p.tone));
         }
         for (int x = start; x < end; x += 8) {
             const int i = x - start;

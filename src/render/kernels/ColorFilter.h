@@ -65,39 +65,11 @@ public:
     static KernelEntry kernelEntry();
 };
 
-// The tone curve of gamma and contrast, sampled over sqrt(x) exactly as
-// colour::Curve samples, with the slope it continues along above 1. Each
-// entry is stored with its successor (interpolation reads both), so the
-// vector row fetches a pair with one 64-bit load per pixel.
-struct ToneTable {
-    static constexpr int size = colour::Curve::size;
-    // pairs[2 i] is sample i, pairs[2 i + 1] sample i + 1 (the last repeats).
-    std::vector<float> pairs;
-    float endSlope = 1.f;
-
-    ToneTable() = default;
-    explicit ToneTable(const std::function<float(float)>& f);
-
-    // Same value as colour::Curve(f)(x).
-    float operator()(float x) const
-    {
-        if (!(x > 0.f))
-            return pairs[0];
-        if (x >= 1.f)
-            return pairs[2 * (size - 1)] + (x - 1.f) * endSlope;
-        const float u = std::sqrt(x) * float(size - 1);
-        const int i = int(u);
-        const float t = u - float(i);
-        const float lo = pairs[2 * size_t(i)], hi = pairs[2 * size_t(i) + 1];
-        return lo + (hi - lo) * t;
-    }
-};
-
 struct ColorPrepared {
     // Colour matrix (row-major, linear light) and the tone curve.
     float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool useMatrix = false;
-    ToneTable tone;
+    colour::Curve tone;
     bool useTone = false;
     float intensity = 1.f; // strength of the grade
     // Effects.

@@ -1,5 +1,5 @@
 // AVX2 helpers shared by the tone stages' row functions (tone curve,
-// highlights and shadows, film grain): eight interleaved RGBA pixels turned
+// highlights and shadows, film grain, and the colour stage's curve): eight interleaved RGBA pixels turned
 // into four planes of eight values and back, so the per-pixel maths runs
 // once per pixel instead of once per channel lane, and a per-pixel factor
 // spread back over the interleaved pixels. Callers check
@@ -75,6 +75,36 @@ __attribute__((target("avx2"))) inline __m256 luma(__m256 r, __m256 g, __m256 b)
 __attribute__((target("avx2"))) inline __m256 clampUnit(__m256 v)
 {
     return _mm256_min_ps(_mm256_set1_ps(1.f), _mm256_max_ps(_mm256_setzero_ps(), v));
+}
+
+// colour::Curve on eight values, giving the same floats as its scalar
+// form. The index is taken from the value clamped to [0, 1]: NaN and values
+// up to 0 read sample 0 with weight 0, which is the scalar form's first
+// sample; 1 reads the last sample with weight 0, and values above take the
+// end slope's line.
+__attribute__((target("avx2"))) inline __m256 curve(__m256 x, const colour::Curve& c)
+{
+    const float* table = c.table();
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 u = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(_mm256_max_ps(x, zero), one)),
+                                   _mm256_set1_ps(float(colour::Curve::size - 1)));
+    const __m256i i = _mm256_cvttps_epi32(u);
+    const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
+    // Each lane's two neighbouring samples come in one 64-bit load: the
+    // gathers take the lanes 0 1 4 5 and 2 3 6 7, which the shuffles below
+    // put back in order as they split the pairs.
+    const __m256i order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const double* pairs = reinterpret_cast<const double*>(table);
+    const __m256d none = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256 q0 = _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_castsi256_si128(order), all, 4));
+    const __m256 q1 =
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_extracti128_si256(order, 1), all, 4));
+    const __m256 lo = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 hi = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m256 y = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), t));
+    const __m256 top = _mm256_set1_ps(table[colour::Curve::size - 1]);
+    const __m256 above = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(x, one), _mm256_set1_ps(c.endSlope())));
+    return _mm256_blendv_ps(y, above, _mm256_cmp_ps(x, one, _CMP_GT_OQ));
 }
 
 } // namespace toneAvx2

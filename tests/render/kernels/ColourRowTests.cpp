@@ -221,17 +221,3 @@ TEST(ColourRows, VibranceAndFaceBalanceRowsMatchTheirScalarForms)
     }
 }
 
-TEST(ColourRows, ToneTableGivesTheSharedCurvesValues)
-{
-    for (const auto& [gamma, contrast] : {std::pair{0.9f, 1.1f}, std::pair{1.6f, 0.7f}}) {
-        const auto f = [gamma, contrast](float x) {
-            float e = std::pow(colour::linearToSrgb(x), gamma);
-            e = std::max(0.f, (e - 0.5f) * contrast + 0.5f);
-            return colour::srgbToLinear(e);
-        };
-        const ToneTable table(f);
-        const colour::Curve curve(f);
-        for (float x : {-1.f, 0.f, 1e-7f, 1e-4f, 0.0031f, 0.2f, 0.5f, 0.73f, 0.9999f, 1.f, 1.5f, 7.f})
-            EXPECT_EQ(table(x), curve(x)) << "gamma " << gamma << " contrast " << contrast << " at " << x;
-    }
-}
