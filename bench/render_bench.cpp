@@ -149,12 +149,16 @@ void chainReference(benchmark::State& state, const QImage& p)
     timed(state, [&] { benchmark::DoNotOptimize(renderReference(plan(s)).constBits()); });
 }
 
-// One 70-pixel thumbnail per catalogue preset, through the core.
+// One 70-pixel thumbnail per catalogue preset, made as the editor makes
+// them: the snapshots taken, then the presets rendered side by side. The
+// reference renders them one after another, each single-threaded.
 void thumbnails(benchmark::State& state, bool reference)
 {
     static const QImage thumb = KestruneCore::squareThumbnail(photos().front().image, 70, 0);
+    static const auto shared = std::make_shared<RenderContext>();
     const auto& presets = OELoadManager::shared().presetTypes;
     timed(state, [&] {
+        std::vector<ThumbnailSnapshot> snapshots;
         for (const auto& preset : presets) {
             ThumbnailSnapshot s;
             s.thumbnail = thumb;
@@ -162,9 +166,17 @@ void thumbnails(benchmark::State& state, bool reference)
             s.guideImage = guide();
             s.grainImage = KestruneCore::resourceImage(preset->grainPath, "filmGrain4.png");
             s.rgbSplitType = preset->rgbSplitType;
+            s.context = shared;
             writePresetValues(*preset, s.ip);
-            const auto plan = preparePlan(thumbnailChain(s, KernelRegistry::shared()));
-            const QImage out = reference ? renderReference(*plan) : context().render(*plan);
+            snapshots.push_back(std::move(s));
+        }
+        if (!reference) {
+            const auto pictures = KestruneCore::renderThumbnailSnapshots(snapshots, 70, KernelRegistry::shared());
+            benchmark::DoNotOptimize(pictures.data());
+            return;
+        }
+        for (const ThumbnailSnapshot& s : snapshots) {
+            const QImage out = renderReference(*preparePlan(thumbnailChain(s, KernelRegistry::shared())));
             benchmark::DoNotOptimize(KestruneCore::squareThumbnail(out, 70, 4).constBits());
         }
     });

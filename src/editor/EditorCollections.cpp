@@ -24,9 +24,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
-#include "render/ParallelBands.h"
-#include "render/RenderContext.h"
-#include "render/RenderPlan.h"
 #include "render/kernels/KernelRegistry.h"
 #include "widgets/controls/CollectionViewFlowLayout.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
@@ -114,21 +111,6 @@ std::unique_ptr<CollectionViewFlowLayout> stripLayout(Qt::Orientation direction,
     layout->minimumInteritemSpacing = 0;
     layout->itemSize = itemSize;
     return layout;
-}
-
-// A thumbnail of the thumbnail pass, drawn from its snapshot alone: the
-// worker reads nothing of the render core.
-std::optional<QImage> renderThumbnailSnapshot(const ThumbnailSnapshot& snapshot, int side)
-{
-    if (!snapshot.context)
-        return std::nullopt;
-    const auto plan = preparePlan(thumbnailChain(snapshot, KernelRegistry::shared()));
-    if (!plan)
-        return std::nullopt;
-    const QImage picture = snapshot.context->render(*plan);
-    if (picture.isNull())
-        return std::nullopt;
-    return KestruneCore::squareThumbnail(picture, side, 4);
 }
 
 } // namespace
@@ -509,20 +491,28 @@ void MainViewController::refreshFilterThumbnails()
     const QImage placeholder = platform::Resources::shared().image(QStringLiteral("filterIcon.jpg"));
     // The snapshots hold everything a thumbnail reads, copied here on the
     // main thread; a preset without one shows the placeholder.
-    std::vector<std::optional<ThumbnailSnapshot>> snapshots;
-    for (const std::shared_ptr<OEPreset>& preset : allFilters)
-        if (preset && preset->name)
-            snapshots.push_back(core ? core->thumbnailSnapshot(preset->presetID) : std::nullopt);
+    std::vector<ThumbnailSnapshot> snapshots;
+    std::vector<qsizetype> positions;
+    qsizetype count = 0;
+    for (const std::shared_ptr<OEPreset>& preset : allFilters) {
+        if (!preset || !preset->name)
+            continue;
+        if (auto snapshot = core ? core->thumbnailSnapshot(preset->presetID) : std::nullopt) {
+            snapshots.push_back(std::move(*snapshot));
+            positions.push_back(count);
+        }
+        ++count;
+    }
     const int side = core ? core->thumbnailSize : 70;
 
     QPointer<MainViewController> self(this);
-    platform::Dispatch::global([self, pass, side, placeholder, snapshots = std::move(snapshots)] {
-        QList<QImage> thumbnails(qsizetype(snapshots.size()), placeholder);
-        parallelBands(int(snapshots.size()), 0, [&](int i, int) {
-            if (const auto& snapshot = snapshots[size_t(i)])
-                if (const auto picture = renderThumbnailSnapshot(*snapshot, side))
-                    thumbnails[i] = *picture;
-        });
+    platform::Dispatch::global([self, pass, side, placeholder, count, positions = std::move(positions),
+                                snapshots = std::move(snapshots)] {
+        QList<QImage> thumbnails(count, placeholder);
+        const auto pictures = KestruneCore::renderThumbnailSnapshots(snapshots, side, KernelRegistry::shared());
+        for (size_t k = 0; k < pictures.size(); ++k)
+            if (pictures[k])
+                thumbnails[positions[k]] = *pictures[k];
         platform::Dispatch::main([self, pass, thumbnails] {
             if (!self || pass != self->filterThumbnailPass)
                 return;

@@ -287,24 +287,37 @@ std::optional<ThumbnailSnapshot> KestruneCore::thumbnailSnapshot(qint64 presetNu
 
 std::optional<QImage> KestruneCore::renderThumbnail(const ThumbnailSnapshot& s) const
 {
+    return renderThumbnailSnapshot(s, thumbnailSize, library_);
+}
+
+std::vector<std::optional<QImage>> KestruneCore::renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const
+{
+    return renderThumbnailSnapshots(snapshots, thumbnailSize, library_);
+}
+
+std::optional<QImage> KestruneCore::renderThumbnailSnapshot(const ThumbnailSnapshot& s, int side,
+                                                            const KernelRegistry& library)
+{
     if (!s.context)
         return std::nullopt;
-    const auto plan = preparePlan(thumbnailChain(s, library_));
+    const auto plan = preparePlan(thumbnailChain(s, library));
     if (!plan)
         return std::nullopt;
     const QImage picture = s.context->render(*plan);
     if (picture.isNull())
         return std::nullopt;
-    return squareThumbnail(picture, thumbnailSize, 4);
+    return squareThumbnail(picture, side, 4);
 }
 
-std::vector<std::optional<QImage>> KestruneCore::renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const
+std::vector<std::optional<QImage>> KestruneCore::renderThumbnailSnapshots(const std::vector<ThumbnailSnapshot>& snapshots,
+                                                                          int side, const KernelRegistry& library)
 {
     // A thumbnail is a few thousand pixels: one task per preset keeps every
     // core busy, where bands of one tiny picture would not.
     std::vector<std::optional<QImage>> pictures(snapshots.size());
-    parallelBands(int(snapshots.size()), 0,
-                  [&](int i, int) { pictures[size_t(i)] = renderThumbnail(snapshots[size_t(i)]); });
+    parallelBands(int(snapshots.size()), 0, [&](int i, int) {
+        pictures[size_t(i)] = renderThumbnailSnapshot(snapshots[size_t(i)], side, library);
+    });
     return pictures;
 }
 

@@ -89,6 +89,12 @@ public:
     // The thumbnails of several snapshots, rendered side by side on the
     // thread pool (one preset per task); any thread.
     std::vector<std::optional<QImage>> renderThumbnails(const std::vector<ThumbnailSnapshot>& snapshots) const;
+    // The same from the snapshots alone, with squares of `side` pixels, for
+    // workers that outlive the core; any thread.
+    static std::optional<QImage> renderThumbnailSnapshot(const ThumbnailSnapshot& snapshot, int side,
+                                                         const KernelRegistry& library);
+    static std::vector<std::optional<QImage>> renderThumbnailSnapshots(const std::vector<ThumbnailSnapshot>& snapshots,
+                                                                       int side, const KernelRegistry& library);
     // The thumbnails of several presets, as presetThumbnail would draw them
     // one after another, rendered side by side; main thread only (null
     // images elsewhere).
