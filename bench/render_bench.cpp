@@ -26,6 +26,7 @@
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/LensFilter.h"
 
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
@@ -222,8 +223,10 @@ void printStageBreakdown(const bench::Photo& photo)
         for (int y = 0; y < height; ++y)
             colour::decodeRow(source.constScanLine(y), current.row(y), width, opaque);
     });
-    std::printf("  %-26s %9.1f\n", "decode", sum);
-    bool first = true;
+    const double decode = sum;
+    std::printf("  %-26s %9.1f\n", "decode", decode);
+    bool first = true, decodesItself = false;
+    double lens = 0.0;
     for (const PlannedStage& stage : full.stages) {
         if (stage.prepared->isIdentity()) {
             std::printf("  %-26s %9s\n", qPrintable(stage.name), "identity");
@@ -250,6 +253,9 @@ void printStageBreakdown(const bench::Photo& photo)
             ms = std::min(ms, leastThreadCpu(2, run));
         std::printf("  %-26s %9.1f%s\n", qPrintable(stage.name), ms, fromSource ? "  (decodes itself)" : "");
         sum += ms;
+        decodesItself = decodesItself || fromSource;
+        if (stage.name == QLatin1String(LensFilter::functionName))
+            lens += ms;
         std::swap(current, next);
         first = false;
     }
@@ -271,7 +277,12 @@ void printStageBreakdown(const bench::Photo& photo)
     }
     std::printf("  %-26s %9.1f\n  %-26s %9.1f (least of 3)\n  %-26s %+9.1f\n", "sum", sum,
                 "whole render, CPU", cpu, "executor and threads", cpu - sum);
-    std::fflush(stdout);
+    // What the stages other than the lens blur cost on their own, against
+    // the floor's own work (decode and encode on one thread): the least the
+    // every-stage render could come to with a lens blur that cost nothing.
+    const double others = sum - lens - (decodesItself ? decode : 0.0);
+    std::printf("  %-26s %9.1f = %.2f x decode and encode\n", "all but the lens blur", others,
+                others / (decode + encode));    std::fflush(stdout);
 }
 
 void registerBenchmarks()
