@@ -90,15 +90,18 @@ __attribute__((target("avx2"))) inline __m256 curve(__m256 x, const colour::Curv
                                    _mm256_set1_ps(float(colour::Curve::size - 1)));
     const __m256i i = _mm256_cvttps_epi32(u);
     const __m256 t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
-    // Each lane's two neighbouring samples come in one 64-bit load: the
-    // gathers take the lanes 0 1 4 5 and 2 3 6 7, which the shuffles below
-    // put back in order as they split the pairs.
-    const __m256i order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const double* pairs = reinterpret_cast<const double*>(table);
-    const __m256d none = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256 q0 = _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_castsi256_si128(order), all, 4));
-    const __m256 q1 =
-        _mm256_castpd_ps(_mm256_mask_i32gather_pd(none, pairs, _mm256_extracti128_si256(order, 1), all, 4));
+    // Each lane's two neighbouring samples come in one 64-bit load, read
+    // as plain loads (cheaper than gathers on many processors), lanes
+    // 0 1 | 4 5 and 2 3 | 6 7, which the shuffles below put back in order
+    // as they split the pairs.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+    auto pairs = [table](int a, int b) {
+        const __m128 first = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table + a)));
+        return _mm_loadh_pi(first, reinterpret_cast<const __m64*>(table + b));
+    };
+    const __m256 q0 = _mm256_set_m128(pairs(at[4], at[5]), pairs(at[0], at[1]));
+    const __m256 q1 = _mm256_set_m128(pairs(at[6], at[7]), pairs(at[2], at[3]));
     const __m256 lo = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 hi = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
     const __m256 y = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), t));
