@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 
 #include <immintrin.h>
@@ -186,6 +188,103 @@ bool hasAvx2()
     return avx2;
 }
 
+// Whether the AVX2 forms of the loops run: where the processor has them,
+// unless the parameters ask for the plain loops.
+bool vectorForms(const LensParameters& p)
+{
+    return !p.plainLoops && hasAvx2();
+}
+
+// log2 of a positive, finite, normal v without the library call: the
+// exponent plus 2 / ln 2 times the series of atanh in t = (m - 1) / (m + 1)
+// for the mantissa m in [sqrt 1/2, sqrt 2). With |t| <= 0.172 the first
+// term left out is below 1e-9, so the result is std::log2's to within a few
+// float roundings (about 1e-7 of the composite's level blend).
+inline float log2Positive(float v)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    int e = int(bits >> 23) - 127;
+    float m = std::bit_cast<float>((bits & 0x7fffffu) | 0x3f800000u);
+    if (m > 1.41421356f) {
+        m *= 0.5f;
+        ++e;
+    }
+    const float t = (m - 1.f) / (m + 1.f), t2 = t * t;
+    const float series = 2.88539008f
+        + t2 * (0.961796694f + t2 * (0.577078016f + t2 * (0.412198583f + t2 * 0.320598898f)));
+    return float(e) + t * series;
+}
+
+// One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
+// pixels: bilinear, clamped to the row and the rows top .. bottom.
+__attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
+                                                              int bottom, int width, __m256 sx, __m256 sy,
+                                                              int channel)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    sx = _mm256_min_ps(_mm256_max_ps(sx, _mm256_setzero_ps()), _mm256_set1_ps(float(width - 1)));
+    sy = _mm256_min_ps(_mm256_max_ps(sy, _mm256_set1_ps(float(top))), _mm256_set1_ps(float(bottom)));
+    const __m256i xa = _mm256_cvttps_epi32(sx), ya = _mm256_cvttps_epi32(sy);
+    const __m256i xb = _mm256_min_epi32(_mm256_add_epi32(xa, one), _mm256_set1_epi32(width - 1));
+    const __m256i yb = _mm256_min_epi32(_mm256_add_epi32(ya, one), _mm256_set1_epi32(bottom));
+    const __m256 fx = _mm256_sub_ps(sx, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(sy, _mm256_cvtepi32_ps(ya));
+    const __m256i firstRow = _mm256_set1_epi32(top);
+    const __m256i upperRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(ya, firstRow), 4);
+    const __m256i lowerRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(yb, firstRow), 4);
+    const __m256i ch = _mm256_set1_epi32(channel);
+    const __m256i ca = _mm256_add_epi32(_mm256_slli_epi32(xa, 2), ch);
+    const __m256i cb = _mm256_add_epi32(_mm256_slli_epi32(xb, 2), ch);
+    const __m256 a = _mm256_i32gather_ps(ring, _mm256_add_epi32(upperRow, ca), 4);
+    const __m256 b = _mm256_i32gather_ps(ring, _mm256_add_epi32(upperRow, cb), 4);
+    const __m256 c = _mm256_i32gather_ps(ring, _mm256_add_epi32(lowerRow, ca), 4);
+    const __m256 d = _mm256_i32gather_ps(ring, _mm256_add_epi32(lowerRow, cb), 4);
+    const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
+    const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), fx));
+    return _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy));
+}
+
+// The colour fringes of one output row, eight pixels at a time: red and
+// blue sampled bilinearly from the blurred rows top .. bottom around it,
+// with the clamping and the operations of the per-pixel form (so the same
+// values). `rowOffset[yy - top]` is the start of blurred row yy in `ring`;
+// `blurred` is the row's own blurred pixels. Pixels sharper than half a
+// pixel keep the blurred row's colour (its copy of the photo). Returns the
+// number of pixels done, a multiple of eight; the caller does the rest.
+__attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* rowOffset, int top, int bottom,
+                                                  int width, int y, float cx, float cy, float splitHalf,
+                                                  float halfDiagonal, const float* rrow, const float* blurred,
+                                                  float* out)
+{
+    const __m256 lanes = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+    const __m256 yf = _mm256_set1_ps(float(y)), dy = _mm256_set1_ps(float(y) - cy);
+    const __m256 centreX = _mm256_set1_ps(cx), split = _mm256_set1_ps(splitHalf);
+    const __m256 diagonal = _mm256_set1_ps(halfDiagonal), sharp = _mm256_set1_ps(0.5f);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 r = _mm256_loadu_ps(rrow + x);
+        const __m256 xf = _mm256_add_ps(_mm256_set1_ps(float(x)), lanes);
+        const __m256 dx = _mm256_sub_ps(xf, centreX);
+        const __m256 k = _mm256_div_ps(_mm256_mul_ps(split, r), diagonal);
+        const __m256 ox = _mm256_mul_ps(dx, k), oy = _mm256_mul_ps(dy, k);
+        alignas(32) float red[8], blue[8], radius[8];
+        _mm256_store_ps(red, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
+                                             _mm256_add_ps(yf, oy), 0));
+        _mm256_store_ps(blue, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
+                                              _mm256_sub_ps(yf, oy), 2));
+        _mm256_store_ps(radius, _mm256_cmp_ps(r, sharp, _CMP_GE_OQ));
+        for (int i = 0; i < 8; ++i) {
+            const float* b = blurred + 4 * (x + i);
+            float* o = out + 4 * (x + i);
+            const bool fringed = std::bit_cast<std::uint32_t>(radius[i]) != 0;
+            o[0] = fringed ? red[i] : b[0];
+            o[1] = b[1];
+            o[2] = fringed ? blue[i] : b[2];
+            o[3] = b[3];
+        }
+    }
+    return x;
+}
+
 // The gather with the full tap budget (the reference's): clamped everywhere.
 void gather(const Plane& plane, const RadiusRows& radii, float cx, float cy, float r, const LensParameters& p,
             float out[4])
@@ -216,7 +315,7 @@ void fastGather(const Plane& plane, const RadiusRows& radii, float cx, float cy,
     if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(plane.width - 1)
         && cy + reach < float(plane.height - 1) && cy - reach >= float(radii.first)
         && cy + reach < float(radii.last - 1)) {
-        if (hasAvx2())
+        if (vectorForms(p))
             gatherTapsInsideAvx2(plane, radii, cx, cy, r, taps.data(), int(taps.size()), p.highlights, out);
         else
             gatherTaps<true>(plane, radii, cx, cy, r, taps, p.highlights, out);
@@ -342,6 +441,40 @@ void gatherRecordsClamped(const float* records, int width, int height, float cx,
     }
     for (int k = 0; k < 4; ++k)
         out[k] = sum[k] > 0.f ? acc[k] / sum[k] : 0.f;
+}
+
+// The 2 x 2 highlight-weighted averages of Levels::reduce for pixels
+// [0, count) of a reduced copy's row, two pixels at a time (one in each
+// half of the vectors): the same operations in the same order per channel.
+// `row0` and `row1` are the source rows, pixels `step` floats apart; every
+// pixel's block must lie inside them. Writes the colours of the records
+// in `out` (their radius is left to the caller) and returns the number of
+// pixels done, the rest (at most one) being the caller's.
+__attribute__((target("avx2"))) int reduceColoursAvx2(const float* row0, const float* row1, int step, int count,
+                                                      float highlights, float* out)
+{
+    const __m256 luma = _mm256_setr_ps(0.2126f, 0.7152f, 0.0722f, 0.f, 0.2126f, 0.7152f, 0.0722f, 0.f);
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f), one = _mm256_set1_ps(1.f);
+    const __m256 zero = _mm256_setzero_ps(), boost = _mm256_set1_ps(highlights * 12.f);
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const qsizetype a = qsizetype(2 * x) * step, b = a + step, c = b + step, d = c + step;
+        // The block's four pixels, in Levels::reduce's order, for pixels x and x + 1.
+        const __m256 p[4] = {_mm256_loadu2_m128(row0 + c, row0 + a), _mm256_loadu2_m128(row0 + d, row0 + b),
+                             _mm256_loadu2_m128(row1 + c, row1 + a), _mm256_loadu2_m128(row1 + d, row1 + b)};
+        __m256 acc = zero, sum = zero;
+        for (const __m256 v : p) {
+            // highlightWeight in every lane of each half.
+            const __m256 l = _mm256_dp_ps(v, luma, 0x7f);
+            const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(l, half), two), zero), one);
+            const __m256 w = _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, t), t));
+            sum = _mm256_add_ps(sum, w);
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(w, v));
+        }
+        const __m256 result = _mm256_mul_ps(acc, _mm256_div_ps(one, sum));
+        _mm256_storeu2_m128(out + qsizetype(x + 1) * kRecordFloats, out + qsizetype(x) * kRecordFloats, result);
+    }
+    return x;
 }
 
 } // namespace
@@ -554,7 +687,21 @@ public:
         const float* g1 = g0 + gridWidth_;
         const float scale = p_.maximumRadius;
         const int width = in_->width();
-        for (int x = 0; x < width; ++x) {
+        // A grid cell at a time: its corners read once, its four pixels
+        // blended in one vector.
+        static constexpr float steps[gridStep] = {0.f, 0.25f, 0.5f, 0.75f};
+        const int cells = width / gridStep;
+        for (int i = 0; i < cells; ++i) {
+            const float top0 = g0[i], topStep = g0[i + 1] - g0[i];
+            const float bottom0 = g1[i], bottomStep = g1[i + 1] - g1[i];
+            float* o = out + i * gridStep;
+            for (int j = 0; j < gridStep; ++j) {
+                const float top = top0 + topStep * steps[j];
+                const float bottom = bottom0 + bottomStep * steps[j];
+                o[j] = (top + (bottom - top) * fy) * scale;
+            }
+        }
+        for (int x = cells * gridStep; x < width; ++x) {
             const int i = x / gridStep;
             const float fx = float(x - i * gridStep) * (1.f / gridStep);
             const float top = g0[i] + (g0[i + 1] - g0[i]) * fx;
@@ -639,7 +786,11 @@ private:
             const float* row1 = fromInput ? in_->row(sy1) : src.records.get() + qsizetype(sy1) * srcWidth * step;
             float* out = dst.records.get() + qsizetype(y) * dst.width * kRecordFloats;
             const float fy = (float(y) + 0.5f) * scale - 0.5f;
-            for (int x = 0; x < dst.width; ++x) {
+            // Pixels whose 2 x 2 block lies inside the source row, two at a time.
+            const int done = vectorForms(p_)
+                ? reduceColoursAvx2(row0, row1, step, std::min(dst.width, srcWidth / 2), highlights, out)
+                : 0;
+            for (int x = done; x < dst.width; ++x) {
                 const int sx0 = std::min(2 * x, srcWidth - 1), sx1 = std::min(2 * x + 1, srcWidth - 1);
                 const float* px[4] = {row0 + sx0 * step, row0 + sx1 * step, row1 + sx0 * step, row1 + sx1 * step};
                 float acc[4] = {0, 0, 0, 0}, sum = 0.f;
@@ -653,8 +804,9 @@ private:
                 const float inv = 1.f / sum;
                 for (int k = 0; k < 4; ++k)
                     rec[k] = acc[k] * inv;
-                rec[4] = radiusAt((float(x) + 0.5f) * scale - 0.5f, fy) * invScale;
             }
+            for (int x = 0; x < dst.width; ++x)
+                out[qsizetype(x) * kRecordFloats + 4] = radiusAt((float(x) + 0.5f) * scale - 0.5f, fy) * invScale;
         }
     }
 
@@ -697,7 +849,7 @@ private:
                 const float cx = float(x), cy = float(y), reach = r + 1.f;
                 if (cx - reach >= 0.f && cy - reach >= 0.f && cx + reach < float(width - 1)
                     && cy + reach < float(height - 1))
-                    (hasAvx2() ? gatherRecordsInsideAvx2 : gatherRecordsInside)(
+                    (vectorForms(p_) ? gatherRecordsInsideAvx2 : gatherRecordsInside)(
                         level.records.get(), width, cx, cy, r, taps.data(), int(taps.size()), p_.highlights, out);
                 else
                     gatherRecordsClamped(level.records.get(), width, height, cx, cy, r, taps.data(),
@@ -807,7 +959,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         levelRowOffset[size_t(l)] = levelRowFloats;
         levelRowFloats += size_t(levels->level(l).width) * 4;
     }
-    scratch.resize(radiusFloats + ringFloats + levelRowFloats);
+    // Each pixel's way through the row composite and its blend factor.
+    const size_t wayFloats = Reference || p_.plainLoops ? 0 : 2 * size_t(width);
+    scratch.resize(radiusFloats + ringFloats + levelRowFloats + wayFloats);
     const float invW = 1.f / float(width), invH = 1.f / float(height);
     for (int y = first; y < last; ++y) {
         float* r = scratch.data() + qsizetype(y - first) * width;
@@ -933,6 +1087,88 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         c[2] *= 1.f - t;
     };
 
+    // Row y of the blurred picture (without fringes or distortion): what
+    // blurredAt gives each pixel, its scalar work done for the whole row
+    // first. A first pass sorts the pixels into copied (radius under half a
+    // pixel), gathered at full size (under 2R) and composited from reduced
+    // copies l and l + 1 (the level and blend factor from log2 of the
+    // radius); the level rows the row reads are made once; the composite
+    // is then a blend of two bilinear samples, four channels at a time.
+    float* const way = scratch.data() + radiusFloats + ringFloats + levelRowFloats;
+    float* const blend = way + width;
+    auto blurredRow = [&](int y, const float* rrow, const float* src, float* dst) {
+        if (Reference || p_.plainLoops) {
+            for (int x = 0; x < width; ++x) {
+                if (rrow[x] < 0.5f)
+                    std::copy(src + 4 * x, src + 4 * x + 4, dst + 4 * x);
+                else
+                    blurredAt(x, y, rrow[x], dst + 4 * x);
+            }
+            return;
+        }
+        // way: -1 copied, 0 gathered (and perhaps blended into level 1),
+        // l >= 1 from levels l and l + 1. The levels read: lowest .. highest.
+        int lowest = p_.levels + 1, highest = 0;
+        const float topLevel = float(std::max(1, p_.levels - 1));
+        for (int x = 0; x < width; ++x) {
+            const float r = rrow[x];
+            float w = -1.f, f = 0.f;
+            if (r >= 0.5f) {
+                const float q = r / R;
+                if (q < 2.f && std::log2(q) < 1.f) {
+                    w = 0.f;
+                } else {
+                    const float lambda = log2Positive(q);
+                    w = std::min(std::max(std::floor(lambda), 1.f), topLevel);
+                    f = p_.levels == 1 ? 0.f : clampf(lambda - w, 0.f, 1.f);
+                }
+                const int l = std::max(1, int(w));
+                lowest = std::min(lowest, l);
+                highest = std::max(highest, std::min(l + 1, p_.levels));
+            }
+            way[x] = w;
+            blend[x] = f;
+        }
+        std::array<const float*, 12> rows{};
+        std::array<float, 12> lastColumn{};
+        for (int l = lowest; l <= highest; ++l) {
+            rows[size_t(l)] = levelRow(l, y);
+            lastColumn[size_t(l)] = float(levels->level(l).width - 1);
+        }
+        // Level l's result at column x (levelAt), as a vector of its channels.
+        auto levelPixel = [&](int l, int x) {
+            const float* row = rows[size_t(l)];
+            const float xs = clampf((float(x) + 0.5f) * inverseScale[size_t(l)] - 0.5f, 0.f, lastColumn[size_t(l)]);
+            const int xa = int(xs), xb = std::min(xa + 1, int(lastColumn[size_t(l)]));
+            const __m128 fx = _mm_set1_ps(xs - float(xa));
+            const __m128 a = _mm_loadu_ps(row + 4 * xa), b = _mm_loadu_ps(row + 4 * xb);
+            return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fx));
+        };
+        for (int x = 0; x < width; ++x) {
+            float* c = dst + 4 * x;
+            const float w = way[x];
+            if (w > 0.f) {
+                const int l = int(w);
+                const float f = blend[x];
+                __m128 v = levelPixel(l, x);
+                if (f > 0.f)
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(levelPixel(l + 1, x), v), _mm_set1_ps(f)));
+                _mm_storeu_ps(c, v);
+            } else if (w == 0.f) {
+                const float r = rrow[x];
+                fastGather(input, radii, float(x), float(y), r, p_, c);
+                const float lambda = std::log2(r / R);
+                if (lambda > 0.5f) {
+                    const __m128 l1 = levelPixel(1, x), v = _mm_loadu_ps(c);
+                    const float t = smoothstep(0.5f, 1.f, lambda);
+                    _mm_storeu_ps(c, _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(l1, v), _mm_set1_ps(t))));
+                }
+            } else {
+                std::copy(src + 4 * x, src + 4 * x + 4, c);
+            }
+        }
+    };
+
     if (fringeRows > 0) {
         // The fringes move red out and blue in along the radius by at most
         // fringeRows - 1 pixels: the blurred picture of rows y - fringeRows
@@ -944,17 +1180,10 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         auto ringRow = [&](int y) { return ring + qsizetype(y % ringRows) * rowFloats; };
         int next = std::max(0, y0 - fringeRows); // the next blurred row to make
         std::vector<const float*> neighbourhood(static_cast<size_t>(ringRows));
+        std::vector<int> ringOffset(static_cast<size_t>(ringRows));
         for (int y = y0; y < y1; ++y) {
             for (const int upTo = std::min(height - 1, y + fringeRows); next <= upTo; ++next) {
-                float* b = ringRow(next);
-                const float* src = in.row(next);
-                const float* rrow = scratch.data() + qsizetype(next - first) * width;
-                for (int x = 0; x < width; ++x) {
-                    if (rrow[x] < 0.5f)
-                        std::copy(src + 4 * x, src + 4 * x + 4, b + 4 * x);
-                    else
-                        blurredAt(x, next, rrow[x], b + 4 * x);
-                }
+                blurredRow(next, scratch.data() + qsizetype(next - first) * width, in.row(next), ringRow(next));
             }
             const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
             // The ring's rows top .. bottom, looked up once per row.
@@ -977,7 +1206,14 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             const float* b = ringRow(y);
             const float* rrow = scratch.data() + qsizetype(y - first) * width;
             const float dy = float(y) - cy;
-            for (int x = 0; x < width; ++x) {
+            int done = 0;
+            if (vectorForms(p_)) {
+                for (int yy = top; yy <= bottom; ++yy)
+                    ringOffset[size_t(yy - top)] = int(ringRow(yy) - ring);
+                done = fringeRowAvx2(ring, ringOffset.data(), top, bottom, width, y, cx, cy, p_.rgbSplit * 0.5f,
+                                     halfDiagonal, rrow, b, o);
+            }
+            for (int x = done; x < width; ++x) {
                 float c[4] = {b[4 * x], b[4 * x + 1], b[4 * x + 2], b[4 * x + 3]};
                 const float r = rrow[x];
                 if (r >= 0.5f) {
@@ -985,11 +1221,25 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                     const float dx = float(x) - cx;
                     c[0] = sampleChannel(float(x) + dx * k, float(y) + dy * k, 0);
                     c[2] = sampleChannel(float(x) - dx * k, float(y) - dy * k, 2);
-                    if (p_.maskVisible)
-                        showMask(r, c);
                 }
                 std::copy(c, c + 4, o + 4 * x);
             }
+            if (p_.maskVisible)
+                for (int x = 0; x < width; ++x)
+                    if (rrow[x] >= 0.5f)
+                        showMask(rrow[x], o + 4 * x);
+        }
+        return;
+    }
+
+    if (blurs && !distorts && p_.rgbSplit == 0.f) {
+        for (int y = y0; y < y1; ++y) {
+            float* o = out + qsizetype(y - y0) * outStride;
+            const float* rrow = scratch.data() + qsizetype(y - first) * width;
+            blurredRow(y, rrow, in.row(y), o);
+            if (p_.maskVisible)
+                for (int x = 0; x < width; ++x)
+                    showMask(rrow[x], o + 4 * x);
         }
         return;
     }

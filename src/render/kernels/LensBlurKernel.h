@@ -28,11 +28,17 @@
 // out on a grid of every fourth pixel and interpolated between; each
 // reduced copy keeps a pixel's colour and radius side by side for its
 // gathers, and is blended to a full-size row once per row before its
-// pixels are composited. The grid and the reduced copies are built once
-// per render by whichever band threads arrive first, all of them sharing
-// the work; their buffers are kept for the next render of the same size. Colour fringes (RGB split) take red
-// and blue from the blurred neighbourhood instead of gathering twice more
-// where they land, when they move a colour less than 2R.
+// pixels are composited. The composite works a row at a time: a first pass
+// finds each pixel's way (copied, gathered, or which two copies and how
+// much of each), so the blend itself is a few vector operations a pixel.
+// The grid and the reduced copies are built once per render by whichever
+// band threads arrive first, all of them sharing the work; their buffers
+// are kept for the next render of the same size. Colour fringes (RGB
+// split) take red and blue from the blurred neighbourhood instead of
+// gathering twice more where they land, when they move a colour less than
+// 2R. With AVX2, the reductions, the gathers and the fringes' samples run
+// in vectors, with the plain loops' operations (LensParameters::plainLoops
+// runs those instead).
 //
 // The reference form (processReferenceBand, used by renderReference)
 // gathers every radius at full size with the full tap budget: the direct
@@ -104,6 +110,10 @@ struct LensParameters {
     float rgbSplit = 0.f;
     int distortionType = 0; // 0 none, 1 radial, 2 radial in the blur, 3 swirl
     float distortion = 0.f;
+    // The fast path's pixels one at a time in plain C++ (the form machines
+    // without AVX2 run), not a row at a time or in AVX2; tests hold the
+    // faster forms to it.
+    bool plainLoops = false;
 
     // Strength at (u, v), picture coordinates normalised to [0, 1].
     float strengthAt(float u, float v) const;
