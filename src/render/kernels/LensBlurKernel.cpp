@@ -689,17 +689,15 @@ public:
         const int width = in_->width();
         // A grid cell at a time: its corners read once, its four pixels
         // blended in one vector.
-        static constexpr float steps[gridStep] = {0.f, 0.25f, 0.5f, 0.75f};
+        static_assert(gridStep == 4, "a cell's pixels fill one vector");
+        const __m128 steps = _mm_setr_ps(0.f, 0.25f, 0.5f, 0.75f);
+        const __m128 down = _mm_set1_ps(fy), radius = _mm_set1_ps(scale);
         const int cells = width / gridStep;
         for (int i = 0; i < cells; ++i) {
-            const float top0 = g0[i], topStep = g0[i + 1] - g0[i];
-            const float bottom0 = g1[i], bottomStep = g1[i + 1] - g1[i];
-            float* o = out + i * gridStep;
-            for (int j = 0; j < gridStep; ++j) {
-                const float top = top0 + topStep * steps[j];
-                const float bottom = bottom0 + bottomStep * steps[j];
-                o[j] = (top + (bottom - top) * fy) * scale;
-            }
+            const __m128 top = _mm_add_ps(_mm_set1_ps(g0[i]), _mm_mul_ps(_mm_set1_ps(g0[i + 1] - g0[i]), steps));
+            const __m128 bottom = _mm_add_ps(_mm_set1_ps(g1[i]), _mm_mul_ps(_mm_set1_ps(g1[i + 1] - g1[i]), steps));
+            _mm_storeu_ps(out + i * gridStep,
+                          _mm_mul_ps(_mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), down)), radius));
         }
         for (int x = cells * gridStep; x < width; ++x) {
             const int i = x / gridStep;
@@ -824,20 +822,24 @@ private:
         const float lowest = (l == 1 ? R / std::sqrt(2.f) : 0.5f * R) / 1.1f, highest = 2.f * R * 1.1f;
         const int width = level.width, height = level.height;
         const int last = std::min(height, first + rows);
+        // The least and greatest radius of each column of the rows above, at
+        // and below y; a pixel's 3 x 3 neighbourhood then spans three columns.
+        std::vector<float> columnLow(static_cast<size_t>(width)), columnHigh(static_cast<size_t>(width));
         for (int y = first; y < last; ++y) {
             // The radius lanes of the rows above, at and below y.
             const float* radius[3];
             for (int dy = -1; dy <= 1; ++dy)
                 radius[dy + 1] = level.records.get() + qsizetype(std::clamp(y + dy, 0, height - 1)) * width * kRecordFloats + 4;
             for (int x = 0; x < width; ++x) {
-                const int xs[3] = {std::max(x - 1, 0) * kRecordFloats, x * kRecordFloats,
-                                   std::min(x + 1, width - 1) * kRecordFloats};
-                float lo = 1e30f, hi = 0.f;
-                for (const float* row : radius)
-                    for (const int xi : xs) {
-                        lo = std::min(lo, row[xi]);
-                        hi = std::max(hi, row[xi]);
-                    }
+                const float above = radius[0][x * kRecordFloats], at = radius[1][x * kRecordFloats];
+                const float below = radius[2][x * kRecordFloats];
+                columnLow[size_t(x)] = std::min(std::min(above, at), below);
+                columnHigh[size_t(x)] = std::max(std::max(above, at), below);
+            }
+            for (int x = 0; x < width; ++x) {
+                const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
+                const float lo = std::min({1e30f, columnLow[left], columnLow[size_t(x)], columnLow[right]});
+                const float hi = std::max({0.f, columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
                 float* out = level.result.get() + (qsizetype(y) * width + x) * 4;
                 const float* own = level.records.get() + (qsizetype(y) * width + x) * kRecordFloats;
                 const float r = std::min(own[4], 4.f * R);
