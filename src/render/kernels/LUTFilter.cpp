@@ -177,6 +177,13 @@ inline float axisPosition(float c, const float* lin, const colour::Curve& enc, f
 
 inline float codeScaleOf(int levels) { return float(levels - 1) / 255.f; }
 
+// The graded colour weighed by the intensity against the colour as it came
+// in; at full strength (the default) the graded colour itself.
+inline Quad mixed(Quad straight, Quad target, float intensity)
+{
+    return intensity == 1.f ? target : straight + (target - straight) * splat(intensity);
+}
+
 // One premultiplied pixel through the table.
 inline void lutPixel(const float* px, float* o, const LutPrepared& p, const float* lin, const colour::Curve& enc)
 {
@@ -201,7 +208,7 @@ inline void lutPixel(const float* px, float* o, const LutPrepared& p, const floa
     const Quad graded = tetrahedral(p.table->data() + i0[2] * sb + i0[1] * sg + i0[0], sg, sb, f[0], f[1], f[2]);
     const Quad straight = quad(c[0], c[1], c[2], 0.f);
     const Quad target = p.multiply ? straight * graded : graded;
-    store(o, (straight + (target - straight) * splat(p.intensity)) * splat(a));
+    store(o, mixed(straight, target, p.intensity) * splat(a));
     o[3] = a;
 }
 
@@ -214,7 +221,6 @@ void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int wid
     const quint32 sg = quint32(p.levels), sb = sg * sg;
     const quint32 *offR = p.offset[0].data(), *offG = p.offset[1].data(), *offB = p.offset[2].data();
     const float* fraction = p.fraction.data();
-    const Quad intensity = splat(p.intensity);
     for (int x = 0; x < width; ++x) {
         const uchar* px = bgra + 4 * x;
         float* o = out + 4 * x;
@@ -229,7 +235,7 @@ void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int wid
             tetrahedral(t + offR[r] + offG[g] + offB[b], sg, sb, fraction[r], fraction[g], fraction[b]);
         const Quad straight = quad(lin[r], lin[g], lin[b], 0.f);
         const Quad target = Multiply ? straight * graded : graded;
-        store(o, straight + (target - straight) * intensity);
+        store(o, mixed(straight, target, p.intensity));
         o[3] = 1.f;
     }
 }
@@ -238,9 +244,14 @@ void lutSourceRowOf(const uchar* __restrict bgra, float* __restrict out, int wid
 // Opaque pixels eight at a time with AVX2 (where the processor has it):
 // the same arithmetic as tetrahedral() and lutSourceRowOf() lane by lane,
 // in the same order and without fused multiply-adds, so it gives the very
-// same floats; cells are fetched by gathers. Returns the pixels done (a
-// multiple of 8); a group with a translucent pixel is left to the scalar
-// loop.
+// same floats. Cell indices and corner weights are worked out for eight
+// pixels at once. At full strength (the default: the incoming colour is
+// not needed) each pixel's four cells are then read with plain loads and
+// weighed as one red, green, blue, alpha vector, which lands in the output
+// as it is; gathers of the corners, and of the incoming colour, cost more
+// than these loads. Otherwise the corners are gathered into channel
+// planes. Returns the pixels done (a multiple of 8); a group with a
+// translucent pixel is left to the scalar loop.
 // Where eight codes lie on the table's axis: the cell index, and the
 // fraction in `f` (as LutPrepared::prepareCodes computes them).
 __attribute__((target("avx2"))) inline __m256i axisAvx2(__m256i code, __m256 codeScale, __m256i top, __m256& f)
@@ -256,27 +267,30 @@ __attribute__((target("avx2"))) inline __m256i greaterOrEqualAvx2(__m256 a, __m2
     return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ));
 }
 
-// Red, green and blue of the cells at eight indices, as floats.
-__attribute__((target("avx2"))) inline void cornerAvx2(const long long* table, __m256i index, __m256 c[3])
+// Red, green and blue of the cells at eight indices, as floats: a cell's
+// low 32 bits hold red and green, its high 32 bits blue, each gathered
+// straight into pixel order (a 32-bit gather scaled by the cell's 8 bytes).
+__attribute__((target("avx2"))) inline void cornerAvx2(const int* table, __m256i index, __m256 c[3])
 {
-    const __m256i low16 = _mm256_set1_epi32(0xffff);
-    const __m256i a = _mm256_i32gather_epi64(table, _mm256_castsi256_si128(index), 8);
-    const __m256i b = _mm256_i32gather_epi64(table, _mm256_extracti128_si256(index, 1), 8);
-    // The low and high halves of the eight 64-bit cells, in pixel order.
-    const __m256i lo = _mm256_permute4x64_epi64(
-        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88)), 0xD8);
-    const __m256i hi = _mm256_permute4x64_epi64(
-        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD)), 0xD8);
-    c[0] = _mm256_cvtepi32_ps(_mm256_and_si256(lo, low16));
+    const __m256i lo = _mm256_i32gather_epi32(table, index, 8);
+    const __m256i hi = _mm256_i32gather_epi32(table + 1, index, 8);
+    c[0] = _mm256_cvtepi32_ps(_mm256_and_si256(lo, _mm256_set1_epi32(0xffff)));
     c[1] = _mm256_cvtepi32_ps(_mm256_srli_epi32(lo, 16));
-    c[2] = _mm256_cvtepi32_ps(_mm256_and_si256(hi, low16));
+    c[2] = _mm256_cvtepi32_ps(hi);
 }
 
-template <bool Multiply>
+// A cell's red, green, blue and 0 as floats, times `k`.
+__attribute__((target("avx2"))) inline __m128 weighedCell(const quint64* cell, float k)
+{
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell));
+    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_cvtepu16_epi32(c)), _mm_set1_ps(k));
+}
+
+template <bool Multiply, bool Partial>
 __attribute__((target("avx2"))) int lutSourceRowAvx2(const uchar* __restrict bgra, float* __restrict out, int width,
                                                      bool opaque, const LutPrepared& p)
 {
-    const long long* table = reinterpret_cast<const long long*>(p.table->data());
+    const int* table = reinterpret_cast<const int*>(p.table->data());
     const float* lin = colour::decodeTable().data();
     const int n = p.levels;
     const __m256 codeScale = _mm256_set1_ps(float(n - 1) / 255.f), unit = _mm256_set1_ps(1.f / 65535.f);
@@ -314,6 +328,25 @@ __attribute__((target("avx2"))) int lutSourceRowAvx2(const uchar* __restrict bgr
                              _mm256_mul_ps(_mm256_sub_ps(w2, w3), unit), _mm256_mul_ps(w3, unit)};
         const __m256i index[4] = {base, _mm256_add_epi32(base, o1), _mm256_add_epi32(base, o2),
                                   _mm256_add_epi32(base, all)};
+        if constexpr (!Multiply && !Partial) {
+            alignas(32) int at[4][8];
+            alignas(32) float kw[4][8];
+            for (int j = 0; j < 4; ++j) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at[j]), index[j]);
+                _mm256_store_ps(kw[j], k[j]);
+            }
+            const quint64* cells = p.table->data();
+            const __m128 opaqueAlpha = _mm_set1_ps(1.f);
+            // The sum in tetrahedral()'s order.
+            for (int i = 0; i < 8; ++i) {
+                __m128 acc = weighedCell(cells + at[0][i], kw[0][i]);
+                acc = _mm_add_ps(acc, weighedCell(cells + at[1][i], kw[1][i]));
+                acc = _mm_add_ps(acc, weighedCell(cells + at[2][i], kw[2][i]));
+                acc = _mm_add_ps(acc, weighedCell(cells + at[3][i], kw[3][i]));
+                _mm_storeu_ps(out + 4 * (x + i), _mm_blend_ps(acc, opaqueAlpha, 8));
+            }
+            continue;
+        }
         __m256 graded[3];
         for (int j = 0; j < 4; ++j) {
             __m256 c[3];
@@ -326,7 +359,8 @@ __attribute__((target("avx2"))) int lutSourceRowAvx2(const uchar* __restrict bgr
         for (int ch = 0; ch < 3; ++ch) {
             const __m256 straight = _mm256_i32gather_ps(lin, codes[ch], 4);
             const __m256 target = Multiply ? _mm256_mul_ps(straight, graded[ch]) : graded[ch];
-            o[ch] = _mm256_add_ps(straight, _mm256_mul_ps(_mm256_sub_ps(target, straight), intensity));
+            o[ch] = Partial ? _mm256_add_ps(straight, _mm256_mul_ps(_mm256_sub_ps(target, straight), intensity))
+                            : target;
         }
         o[3] = oneF;
         // Planes to interleaved RGBA.
@@ -341,6 +375,17 @@ __attribute__((target("avx2"))) int lutSourceRowAvx2(const uchar* __restrict bgr
         _mm256_storeu_ps(d + 24, _mm256_permute2f128_ps(u2, u3, 0x31));
     }
     return x;
+}
+
+// lutSourceRowAvx2 for the table's mode and strength.
+int rowAvx2(const uchar* __restrict bgra, float* __restrict out, int width, bool opaque, const LutPrepared& p)
+{
+    const bool partial = p.intensity != 1.f;
+    if (p.multiply)
+        return partial ? lutSourceRowAvx2<true, true>(bgra, out, width, opaque, p)
+                       : lutSourceRowAvx2<true, false>(bgra, out, width, opaque, p);
+    return partial ? lutSourceRowAvx2<false, true>(bgra, out, width, opaque, p)
+                   : lutSourceRowAvx2<false, false>(bgra, out, width, opaque, p);
 }
 
 bool hasAvx2()
@@ -391,8 +436,7 @@ void lutSourceRow(const uchar* __restrict bgra, float* __restrict out, int width
         // Eight at a time up to a group with a translucent pixel, that
         // group by the scalar loop, and on.
         while (x < width) {
-            x += p.multiply ? lutSourceRowAvx2<true>(bgra + 4 * x, out + 4 * x, width - x, opaque, p)
-                            : lutSourceRowAvx2<false>(bgra + 4 * x, out + 4 * x, width - x, opaque, p);
+            x += rowAvx2(bgra + 4 * x, out + 4 * x, width - x, opaque, p);
             const int group = std::min(8, width - x);
             if (group <= 0)
                 break;
