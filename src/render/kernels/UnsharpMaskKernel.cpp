@@ -15,16 +15,20 @@ namespace {
 // The plain loops of sharpenSpan. The Gaussian is symmetric, so each pair
 // of taps at the same distance is added before it is weighted.
 //
-// dst[j] = the vertical blur of float `offset + j` of the rows, j < n.
-void verticalPlain(const float* const* rows, int h, const float* w, qsizetype offset, float* dst, qsizetype from,
-                   qsizetype n)
+// dst[m][j] = the vertical blur of float `offset + j` of rows m .. m + 2h,
+// for the `count` output rows m and j < n.
+void verticalPlain(const float* const* rows, int count, int h, const float* w, qsizetype offset, float* const* dst,
+                   qsizetype from, qsizetype n)
 {
-    const float* centre = rows[h] + offset;
-    for (qsizetype j = from; j < n; ++j) {
-        float acc = w[0] * centre[j];
-        for (int k = 1; k <= h; ++k)
-            acc += w[k] * (rows[h - k][offset + j] + rows[h + k][offset + j]);
-        dst[j] = acc;
+    for (int m = 0; m < count; ++m) {
+        const float* const* r = rows + m;
+        const float* centre = r[h] + offset;
+        for (qsizetype j = from; j < n; ++j) {
+            float acc = w[0] * centre[j];
+            for (int k = 1; k <= h; ++k)
+                acc += w[k] * (r[h - k][offset + j] + r[h + k][offset + j]);
+            dst[m][j] = acc;
+        }
     }
 }
 
@@ -51,30 +55,41 @@ void horizontalPlain(const float* centre, const float* src, int h, const float* 
 // floats done, a multiple of 8.
 constexpr int lanes = 4;
 
-__attribute__((target("avx2,fma"))) qsizetype verticalAvx2(const float* const* rows, int h, const float* w,
-                                                          qsizetype offset, float* dst, qsizetype n)
+// The vertical blur makes its output rows together, a few vectors of
+// columns at a time: the 2h + count input rows' pieces are read from
+// memory once and then from the first-level cache for each output row,
+// where a row made on its own re-read all 2h + 1 rows' whole spans. Each
+// output float is summed as it would be alone, so results do not depend
+// on how many rows are made together.
+__attribute__((target("avx2,fma"))) qsizetype verticalAvx2(const float* const* rows, int rowCount, int h,
+                                                          const float* w, qsizetype offset, float* const* dst,
+                                                          qsizetype n)
 {
-    const float* centre = rows[h] + offset;
     const __m256 w0 = _mm256_set1_ps(w[0]);
     qsizetype j = 0;
     for (; j + 8 <= n;) {
         const int count = j + 8 * lanes <= n ? lanes : 1;
-        __m256 acc[lanes];
-        for (int l = 0; l < lanes; ++l)
-            if (l < count)
-                acc[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(centre + j + 8 * l));
-        for (int k = 1; k <= h; ++k) {
-            const float* above = rows[h - k] + offset + j;
-            const float* below = rows[h + k] + offset + j;
-            const __m256 wk = _mm256_set1_ps(w[k]);
+        for (int m = 0; m < rowCount; ++m) {
+            const float* const* r = rows + m;
+            const float* centre = r[h] + offset + j;
+            __m256 acc[lanes];
             for (int l = 0; l < lanes; ++l)
                 if (l < count)
-                    acc[l] = _mm256_fmadd_ps(
-                        wk, _mm256_add_ps(_mm256_loadu_ps(above + 8 * l), _mm256_loadu_ps(below + 8 * l)), acc[l]);
+                    acc[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(centre + 8 * l));
+            for (int k = 1; k <= h; ++k) {
+                const float* above = r[h - k] + offset + j;
+                const float* below = r[h + k] + offset + j;
+                const __m256 wk = _mm256_set1_ps(w[k]);
+                for (int l = 0; l < lanes; ++l)
+                    if (l < count)
+                        acc[l] = _mm256_fmadd_ps(
+                            wk, _mm256_add_ps(_mm256_loadu_ps(above + 8 * l), _mm256_loadu_ps(below + 8 * l)),
+                            acc[l]);
+            }
+            for (int l = 0; l < lanes; ++l)
+                if (l < count)
+                    _mm256_storeu_ps(dst[m] + j + 8 * l, acc[l]);
         }
-        for (int l = 0; l < lanes; ++l)
-            if (l < count)
-                _mm256_storeu_ps(dst + j + 8 * l, acc[l]);
         j += 8 * count;
     }
     return j;
@@ -121,41 +136,61 @@ bool hasAvx2Fma()
 
 } // namespace
 
-void unsharpMask::sharpenSpan(const float* const* rows, int h, const float* w, float intensity, int width, int x0,
-                              int x1, float* padded, float* out, bool vectorised)
+void unsharpMask::sharpenSpans(const float* const* rows, int count, int h, const float* w, float intensity, int width,
+                               int x0, int x1, float* padded, float* const* out, bool vectorised)
 {
+    if (count > maximumRowsAtOnce) {
+        for (int m = 0; m < count; m += maximumRowsAtOnce)
+            sharpenSpans(rows + m, std::min(maximumRowsAtOnce, count - m), h, w, intensity, width, x0, x1, padded,
+                         out + m, vectorised);
+        return;
+    }
 #if defined(__x86_64__)
     vectorised = vectorised && hasAvx2Fma();
 #else
     vectorised = false;
 #endif
     // The vertical blur of the columns the span's horizontal blur reads,
-    // those inside the picture: padded pixel i is column x0 - h + i.
+    // those inside the picture: padded pixel i of row m is column
+    // x0 - h + i.
     const int a = std::max(0, x0 - h), b = std::min(width, x1 + h);
-    float* columns = padded + 4 * qsizetype(a - (x0 - h));
+    const qsizetype paddedFloats = 4 * qsizetype(x1 - x0 + 2 * h);
     const qsizetype n = 4 * qsizetype(b - a);
+    float* columns[maximumRowsAtOnce];
+    for (int m = 0; m < count; ++m)
+        columns[m] = padded + m * paddedFloats + 4 * qsizetype(a - (x0 - h));
     qsizetype done = 0;
 #if defined(__x86_64__)
     if (vectorised)
-        done = verticalAvx2(rows, h, w, 4 * qsizetype(a), columns, n);
+        done = verticalAvx2(rows, count, h, w, 4 * qsizetype(a), columns, n);
 #endif
-    verticalPlain(rows, h, w, 4 * qsizetype(a), columns, done, n);
-    // Columns outside the picture repeat its edge.
-    for (int c = x0 - h; c < a; ++c)
-        std::copy(columns, columns + 4, padded + 4 * qsizetype(c - (x0 - h)));
-    for (int c = b; c < x1 + h; ++c)
-        std::copy(columns + n - 4, columns + n, padded + 4 * qsizetype(c - (x0 - h)));
+    verticalPlain(rows, count, h, w, 4 * qsizetype(a), columns, done, n);
 
-    const float* centre = padded + 4 * qsizetype(h);
-    const float* src = rows[h] + 4 * qsizetype(x0);
-    float* dst = out + 4 * qsizetype(x0);
-    const qsizetype m = 4 * qsizetype(x1 - x0);
-    done = 0;
+    for (int m = 0; m < count; ++m) {
+        float* row = padded + m * paddedFloats;
+        // Columns outside the picture repeat its edge.
+        for (int c = x0 - h; c < a; ++c)
+            std::copy(columns[m], columns[m] + 4, row + 4 * qsizetype(c - (x0 - h)));
+        for (int c = b; c < x1 + h; ++c)
+            std::copy(columns[m] + n - 4, columns[m] + n, row + 4 * qsizetype(c - (x0 - h)));
+
+        const float* centre = row + 4 * qsizetype(h);
+        const float* src = rows[m + h] + 4 * qsizetype(x0);
+        float* dst = out[m] + 4 * qsizetype(x0);
+        const qsizetype length = 4 * qsizetype(x1 - x0);
+        qsizetype finished = 0;
 #if defined(__x86_64__)
-    if (vectorised)
-        done = horizontalAvx2(centre, src, h, w, intensity, dst, m);
+        if (vectorised)
+            finished = horizontalAvx2(centre, src, h, w, intensity, dst, length);
 #endif
-    horizontalPlain(centre, src, h, w, intensity, dst, done, m);
+        horizontalPlain(centre, src, h, w, intensity, dst, finished, length);
+    }
+}
+
+void unsharpMask::sharpenSpan(const float* const* rows, int h, const float* w, float intensity, int width, int x0,
+                              int x1, float* padded, float* out, bool vectorised)
+{
+    sharpenSpans(rows, 1, h, w, intensity, width, x0, x1, padded, &out, vectorised);
 }
 
 UnsharpMaskKernel::UnsharpMaskKernel(double radius, float intensity) : weights_{1.f}, intensity_(intensity)
@@ -184,20 +219,25 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
     const int width = in.width(), height = in.height(), h = half_;
     if (width <= 0)
         return;
-    // Spans of columns down the band, so the 2h + 1 pieces of input rows an
-    // output row reads are mostly still in cache from the row above.
+    // Spans of columns down the band, a few output rows at a time, so the
+    // 2h + 1 pieces of input rows an output row reads are mostly still in
+    // cache from the rows above.
     const int span = std::min(width, spanPixels);
     const size_t paddedFloats = size_t(span + 2 * h) * 4;
-    if (scratch.size() < paddedFloats)
-        scratch.resize(paddedFloats);
-    const float* rows[2 * unsharpMask::maximumBorder + 1];
+    if (scratch.size() < paddedFloats * unsharpMask::maximumRowsAtOnce)
+        scratch.resize(paddedFloats * unsharpMask::maximumRowsAtOnce);
+    const float* rows[2 * unsharpMask::maximumBorder + unsharpMask::maximumRowsAtOnce];
+    float* outRows[unsharpMask::maximumRowsAtOnce];
     for (int x0 = 0; x0 < width; x0 += span) {
         const int x1 = std::min(width, x0 + span);
-        for (int y = y0; y < y1; ++y) {
-            for (int i = -h; i <= h; ++i)
+        for (int y = y0; y < y1; y += unsharpMask::maximumRowsAtOnce) {
+            const int count = std::min(unsharpMask::maximumRowsAtOnce, y1 - y);
+            for (int i = -h; i < h + count; ++i)
                 rows[i + h] = in.row(std::clamp(y + i, 0, height - 1));
-            unsharpMask::sharpenSpan(rows, h, weights_.data(), intensity_, width, x0, x1, scratch.data(),
-                                     out + qsizetype(y - y0) * outStride);
+            for (int m = 0; m < count; ++m)
+                outRows[m] = out + qsizetype(y + m - y0) * outStride;
+            unsharpMask::sharpenSpans(rows, count, h, weights_.data(), intensity_, width, x0, x1, scratch.data(),
+                                      outRows);
         }
     }
 }

@@ -5,10 +5,12 @@
 // each pixel, edges clamped. A radius under 1/6 pixel (no tap beyond the
 // centre) or intensity 0 is an exact identity.
 //
-// Each output row is made on its own: the blur down the 2 x border + 1
-// input rows around it into one row, then the blur along that row and the
-// combination, so a row costs the same whichever band it falls in and
-// nothing is carried from row to row. Bands are made in spans of columns.
+// Each output row is made from the input alone: the blur down the
+// 2 x border + 1 input rows around it into one row, then the blur along
+// that row and the combination, so a row comes out the same whichever band
+// it falls in and nothing is carried from row to row. Bands are made in
+// spans of columns, up to four output rows at a time (their vertical blurs
+// share the reading of the input rows).
 #pragma once
 
 #include "render/kernels/PreparedKernel.h"
@@ -32,6 +34,16 @@ KernelEntry kernelEntry();
 // vector form).
 void sharpenSpan(const float* const* rows, int h, const float* w, float intensity, int width, int x0, int x1,
                  float* padded, float* out, bool vectorised = true);
+
+// The most output rows sharpenSpans makes at once (more are made in
+// groups of this many).
+constexpr int maximumRowsAtOnce = 4;
+// The same for `count` consecutive output rows: `rows` are the 2h + count
+// input rows around them, `padded` room for min(count, maximumRowsAtOnce)
+// times x1 - x0 + 2h pixels, `out` the output rows. Each row comes out
+// exactly as sharpenSpan makes it alone.
+void sharpenSpans(const float* const* rows, int count, int h, const float* w, float intensity, int width, int x0,
+                  int x1, float* padded, float* const* out, bool vectorised = true);
 } // namespace unsharpMask
 
 class UnsharpMaskKernel : public PreparedKernel {

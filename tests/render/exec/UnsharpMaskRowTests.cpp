@@ -1,9 +1,10 @@
 // The unsharp mask's row form: the vector loops agree with the plain ones
 // at every width (row ends that fill no whole vector, spans shorter than
-// the kernel), a band made in spans of columns and in any split of rows is
-// the clamped Gaussian of the formula, and the executor, which asks such a
-// kernel for a few rows at a time and hands them straight to the stages
-// after it, gives the single-threaded reference's picture exactly.
+// the kernel), rows made together are the rows made alone, a band made in
+// spans of columns and in any split of rows is the clamped Gaussian of the
+// formula, and the executor, which asks such a kernel for a few rows at a
+// time and hands them straight to the stages after it, gives the
+// single-threaded reference's picture exactly.
 #include "../RenderTestSupport.h"
 
 #include "render/RenderChain.h"
@@ -94,6 +95,40 @@ TEST(UnsharpMaskSpans, VectorLoopsMatchThePlainOnesAtEveryWidth)
                         ASSERT_NEAR(vector[size_t(j)], plain[size_t(j)], 2e-6f * (1.f + std::abs(plain[size_t(j)])))
                             << "float " << j << " of [" << from << ", " << to << ")";
                     }
+                }
+            }
+        }
+    }
+}
+
+// Several output rows made together, in both forms and in more rows than
+// one group holds: each row the very floats it gets when made alone.
+TEST(UnsharpMaskSpans, RowsMadeTogetherMatchRowsMadeAlone)
+{
+    for (const int h : {1, 6}) {
+        const std::vector<double> wd = gaussian(double(h) / 3.0 + 0.2, h);
+        const std::vector<float> w(wd.begin(), wd.end());
+        for (const int width : {5, 9, 37}) {
+            const int count = unsharpMask::maximumRowsAtOnce + 2;
+            const FloatImage picture = variedPicture(width, 2 * h + count);
+            std::vector<const float*> rows;
+            for (int y = 0; y < 2 * h + count; ++y)
+                rows.push_back(picture.row(y));
+            const int x0 = width / 4, x1 = width - 1;
+            for (const bool vectorised : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "h " << h << ", width " << width << ", vector " << vectorised);
+                std::vector<float> padded(size_t(x1 - x0 + 2 * h) * 4 * unsharpMask::maximumRowsAtOnce);
+                std::vector<std::vector<float>> together(size_t(count), std::vector<float>(size_t(width) * 4, -1.f));
+                std::vector<float*> out;
+                for (auto& row : together)
+                    out.push_back(row.data());
+                unsharpMask::sharpenSpans(rows.data(), count, h, w.data(), 3.f, width, x0, x1, padded.data(),
+                                          out.data(), vectorised);
+                for (int m = 0; m < count; ++m) {
+                    std::vector<float> alone(size_t(width) * 4, -1.f);
+                    unsharpMask::sharpenSpan(rows.data() + m, h, w.data(), 3.f, width, x0, x1, padded.data(),
+                                             alone.data(), vectorised);
+                    EXPECT_EQ(together[size_t(m)], alone) << "row " << m;
                 }
             }
         }
