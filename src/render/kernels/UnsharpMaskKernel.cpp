@@ -56,74 +56,86 @@ void horizontalPlain(const float* centre, const float* src, int h, const float* 
 constexpr int lanes = 4;
 
 // The vertical blur makes its output rows together, a few vectors of
-// columns at a time: the 2h + count input rows' pieces are read from
+// columns at a time: the 2h + rowCount input rows' pieces are read from
 // memory once and then from the first-level cache for each output row,
 // where a row made on its own re-read all 2h + 1 rows' whole spans. Each
 // output float is summed as it would be alone, so results do not depend
-// on how many rows are made together.
+// on how many rows are made together. The vector counts are constants of
+// their loops, so the sums stay in registers (with a count known only at
+// run time the compiler kept one of them on the stack).
+//
+// `count` vectors of verticalAvx2 from float j on, for each output row.
+template <int count>
+__attribute__((target("avx2,fma"))) inline void verticalVectors(const float* const* rows, int rowCount, int h,
+                                                               const float* w, qsizetype offset, float* const* dst,
+                                                               qsizetype j)
+{
+    const __m256 w0 = _mm256_set1_ps(w[0]);
+    for (int m = 0; m < rowCount; ++m) {
+        const float* const* r = rows + m;
+        const float* centre = r[h] + offset + j;
+        __m256 acc[count];
+        for (int l = 0; l < count; ++l)
+            acc[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(centre + 8 * l));
+        for (int k = 1; k <= h; ++k) {
+            const float* above = r[h - k] + offset + j;
+            const float* below = r[h + k] + offset + j;
+            const __m256 wk = _mm256_set1_ps(w[k]);
+            for (int l = 0; l < count; ++l)
+                acc[l] = _mm256_fmadd_ps(
+                    wk, _mm256_add_ps(_mm256_loadu_ps(above + 8 * l), _mm256_loadu_ps(below + 8 * l)), acc[l]);
+        }
+        for (int l = 0; l < count; ++l)
+            _mm256_storeu_ps(dst[m] + j + 8 * l, acc[l]);
+    }
+}
+
 __attribute__((target("avx2,fma"))) qsizetype verticalAvx2(const float* const* rows, int rowCount, int h,
                                                           const float* w, qsizetype offset, float* const* dst,
                                                           qsizetype n)
 {
-    const __m256 w0 = _mm256_set1_ps(w[0]);
     qsizetype j = 0;
-    for (; j + 8 <= n;) {
-        const int count = j + 8 * lanes <= n ? lanes : 1;
-        for (int m = 0; m < rowCount; ++m) {
-            const float* const* r = rows + m;
-            const float* centre = r[h] + offset + j;
-            __m256 acc[lanes];
-            for (int l = 0; l < lanes; ++l)
-                if (l < count)
-                    acc[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(centre + 8 * l));
-            for (int k = 1; k <= h; ++k) {
-                const float* above = r[h - k] + offset + j;
-                const float* below = r[h + k] + offset + j;
-                const __m256 wk = _mm256_set1_ps(w[k]);
-                for (int l = 0; l < lanes; ++l)
-                    if (l < count)
-                        acc[l] = _mm256_fmadd_ps(
-                            wk, _mm256_add_ps(_mm256_loadu_ps(above + 8 * l), _mm256_loadu_ps(below + 8 * l)),
-                            acc[l]);
-            }
-            for (int l = 0; l < lanes; ++l)
-                if (l < count)
-                    _mm256_storeu_ps(dst[m] + j + 8 * l, acc[l]);
-        }
-        j += 8 * count;
-    }
+    for (; j + 8 * lanes <= n; j += 8 * lanes)
+        verticalVectors<lanes>(rows, rowCount, h, w, offset, dst, j);
+    for (; j + 8 <= n; j += 8)
+        verticalVectors<1>(rows, rowCount, h, w, offset, dst, j);
     return j;
+}
+
+// `count` vectors of horizontalAvx2 from float j on.
+template <int count>
+__attribute__((target("avx2,fma"))) inline void horizontalVectors(const float* centre, const float* src, int h,
+                                                                 const float* w, __m256 k, float* out, qsizetype j)
+{
+    const float* p = centre + j;
+    const __m256 w0 = _mm256_set1_ps(w[0]);
+    __m256 blur[count];
+    for (int l = 0; l < count; ++l)
+        blur[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(p + 8 * l));
+    for (int t = 1; t <= h; ++t) {
+        const __m256 wt = _mm256_set1_ps(w[t]);
+        for (int l = 0; l < count; ++l)
+            blur[l] = _mm256_fmadd_ps(
+                wt, _mm256_add_ps(_mm256_loadu_ps(p + 8 * l - 4 * t), _mm256_loadu_ps(p + 8 * l + 4 * t)), blur[l]);
+    }
+    for (int l = 0; l < count; ++l) {
+        const __m256 v = _mm256_loadu_ps(src + j + 8 * l);
+        const __m256 sharpened =
+            _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_sub_ps(v, blur[l]), v), _mm256_setzero_ps());
+        // Alpha (every fourth float) is the source's.
+        _mm256_storeu_ps(out + j + 8 * l, _mm256_blend_ps(sharpened, v, 0x88));
+    }
 }
 
 __attribute__((target("avx2,fma"))) qsizetype horizontalAvx2(const float* centre, const float* src, int h,
                                                             const float* w, float intensity, float* out, qsizetype n)
 {
-    const __m256 w0 = _mm256_set1_ps(w[0]), k = _mm256_set1_ps(intensity), zero = _mm256_setzero_ps();
+    const __m256 k = _mm256_set1_ps(intensity);
     qsizetype j = 0;
-    for (; j + 8 <= n;) {
-        const int count = j + 8 * lanes <= n ? lanes : 1;
-        const float* p = centre + j;
-        __m256 blur[lanes];
-        for (int l = 0; l < lanes; ++l)
-            if (l < count)
-                blur[l] = _mm256_mul_ps(w0, _mm256_loadu_ps(p + 8 * l));
-        for (int t = 1; t <= h; ++t) {
-            const __m256 wt = _mm256_set1_ps(w[t]);
-            for (int l = 0; l < lanes; ++l)
-                if (l < count)
-                    blur[l] = _mm256_fmadd_ps(
-                        wt, _mm256_add_ps(_mm256_loadu_ps(p + 8 * l - 4 * t), _mm256_loadu_ps(p + 8 * l + 4 * t)),
-                        blur[l]);
-        }
-        for (int l = 0; l < lanes; ++l)
-            if (l < count) {
-                const __m256 v = _mm256_loadu_ps(src + j + 8 * l);
-                const __m256 sharpened = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_sub_ps(v, blur[l]), v), zero);
-                // Alpha (every fourth float) is the source's.
-                _mm256_storeu_ps(out + j + 8 * l, _mm256_blend_ps(sharpened, v, 0x88));
-            }
-        j += 8 * count;
-    }
+    for (; j + 8 * lanes <= n; j += 8 * lanes)
+        horizontalVectors<lanes>(centre, src, h, w, k, out, j);
+    for (; j + 8 <= n; j += 8)
+        horizontalVectors<1>(centre, src, h, w, k, out, j);
     return j;
 }
 
