@@ -56,7 +56,7 @@ void horizontalPlain(const float* centre, const float* src, int h, const float* 
 constexpr int lanes = 4;
 
 // The vertical blur makes its output rows together, a few vectors of
-// columns at a time: the 2h + rowCount input rows' pieces are read from
+// columns at a time: the 2h + rowCount input rows' stretches are read from
 // memory once and then from the first-level cache for each output row,
 // where a row made on its own re-read all 2h + 1 rows' whole spans. Each
 // output float is summed as it would be alone, so results do not depend
@@ -232,7 +232,7 @@ void UnsharpMaskKernel::processBand(const FloatImage& in, float* out, qsizetype 
     if (width <= 0)
         return;
     // Spans of columns down the band, a few output rows at a time, so the
-    // 2h + 1 pieces of input rows an output row reads are mostly still in
+    // 2h + 1 stretches of input rows an output row reads are mostly still in
     // cache from the rows above.
     const int span = std::min(width, spanPixels);
     const size_t paddedFloats = size_t(span + 2 * h) * 4;
