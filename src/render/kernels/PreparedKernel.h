@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 class FloatImage;
@@ -61,8 +63,16 @@ public:
     explicit PreparedRowKernel(Prepared prepared, bool identity = false)
         : prepared_(std::move(prepared)), identity_(identity) {}
     bool isIdentity() const override { return identity_; }
+    // A stage that leaves the picture unchanged passes its row on as it
+    // is, so that renders that run it (the reference) and renders that skip
+    // it (the executor) agree to the bit.
     void processRow(const float* in, float* out, int width, int y) const override
     {
+        if (identity_) {
+            if (in != out)
+                std::memmove(out, in, sizeof(float) * 4 * size_t(std::max(width, 0)));
+            return;
+        }
         RowFunction(in, out, width, y, prepared_);
     }
     const Prepared& prepared() const { return prepared_; }
