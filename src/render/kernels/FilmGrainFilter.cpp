@@ -1,6 +1,7 @@
 #include "render/kernels/FilmGrainFilter.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
@@ -101,8 +102,7 @@ __attribute__((target("avx2"))) int filmGrainRowAvx2(const float* __restrict in,
 
 void filmGrainRow(const float* __restrict in, float* __restrict out, int width, int y, const FilmGrainPrepared& p)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    int x = avx2 ? filmGrainRowAvx2(in, out, width, y, p) : 0;
+    int x = cpuFeatures::avx2() ? filmGrainRowAvx2(in, out, width, y, p) : 0;
     for (; x < width; ++x)
         filmGrainPixel(in + 4 * x, out + 4 * x, x, y, p);
 }

@@ -1,6 +1,7 @@
 #include "render/kernels/HighlightShadowKernel.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 #include "render/kernels/ToneRowsAvx2.h"
@@ -69,9 +70,8 @@ __attribute__((target("avx2"))) int highlightShadowRowAvx2(const float* __restri
 void highlightShadowRow(const float* __restrict in, float* __restrict out, int width, int,
                         const HighlightShadowPrepared& p)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     const float lift = 1.5f * p.shadows, pull = 1.5f * (1.f - p.highlights);
-    int x = avx2 ? highlightShadowRowAvx2(in, out, width, lift, pull) : 0;
+    int x = cpuFeatures::avx2() ? highlightShadowRowAvx2(in, out, width, lift, pull) : 0;
     for (; x < width; ++x)
         highlightShadowPixel(in + 4 * x, out + 4 * x, lift, pull);
 }

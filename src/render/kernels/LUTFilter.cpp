@@ -1,6 +1,7 @@
 #include "render/kernels/LUTFilter.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
@@ -388,11 +389,6 @@ int rowAvx2(const uchar* __restrict bgra, float* __restrict out, int width, bool
                    : lutSourceRowAvx2<false, false>(bgra, out, width, opaque, p);
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 class LutKernel final : public PreparedRowKernel<LutPrepared, lutRow> {
@@ -432,7 +428,7 @@ void lutSourceRow(const uchar* __restrict bgra, float* __restrict out, int width
 {
     int x = 0;
 #if defined(__x86_64__)
-    if (hasAvx2()) {
+    if (cpuFeatures::avx2()) {
         // Eight at a time up to a group with a translucent pixel, that
         // group by the scalar loop, and on.
         while (x < width) {

@@ -1,5 +1,6 @@
 #include "render/kernels/LensBlurKernel.h"
 
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LensFilter.h"
@@ -182,17 +183,11 @@ __attribute__((target("avx2"))) void gatherTapsInsideAvx2(const Plane& plane, co
     }
 }
 
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // Whether the AVX2 forms of the loops run: where the processor has them,
 // unless the parameters ask for the plain loops.
 bool vectorForms(const LensParameters& p)
 {
-    return !p.plainLoops && hasAvx2();
+    return !p.plainLoops && cpuFeatures::avx2();
 }
 
 // log2 of a positive, finite, normal v without the library call: the

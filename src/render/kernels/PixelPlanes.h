@@ -5,6 +5,8 @@
 // check for AVX2 at run time.
 #pragma once
 
+#include "render/kernels/CpuFeatures.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -58,8 +60,7 @@ __attribute__((target("avx2"))) inline __m256 clamp(__m256 v, __m256 lo, __m256 
 
 inline bool available()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return cpuFeatures::avx2();
 }
 
 } // namespace pixelPlanes

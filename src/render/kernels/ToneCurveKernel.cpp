@@ -1,5 +1,6 @@
 #include "render/kernels/ToneCurveKernel.h"
 
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 #include "render/kernels/ToneRowsAvx2.h"
@@ -93,8 +94,7 @@ __attribute__((target("avx2"))) int curveRowAvx2(const float* __restrict in, flo
 
 void curveRow(const float* __restrict in, float* __restrict out, int width, int, const CurvePrepared& p)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    int x = avx2 ? curveRowAvx2(in, out, width, p) : 0;
+    int x = cpuFeatures::avx2() ? curveRowAvx2(in, out, width, p) : 0;
     for (; x < width; ++x)
         curvePixel(in + 4 * x, out + 4 * x, p);
 }

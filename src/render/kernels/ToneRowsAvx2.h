@@ -3,7 +3,7 @@
 // into four planes of eight values and back, so the per-pixel maths runs
 // once per pixel instead of once per channel lane, and a per-pixel factor
 // spread back over the interleaved pixels. Callers check
-// __builtin_cpu_supports("avx2") before calling any of these, and keep a
+// cpuFeatures::avx2() before calling any of these, and keep a
 // scalar loop for the row's end and for processors without AVX2.
 #pragma once
 

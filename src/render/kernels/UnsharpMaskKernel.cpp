@@ -1,5 +1,6 @@
 #include "render/kernels/UnsharpMaskKernel.h"
 
+#include "render/kernels/CpuFeatures.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
 
@@ -139,11 +140,6 @@ __attribute__((target("avx2,fma"))) qsizetype horizontalAvx2(const float* centre
     return j;
 }
 
-bool hasAvx2Fma()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
 #endif
 
 } // namespace
@@ -158,7 +154,7 @@ void unsharpMask::sharpenSpans(const float* const* rows, int count, int h, const
         return;
     }
 #if defined(__x86_64__)
-    vectorised = vectorised && hasAvx2Fma();
+    vectorised = vectorised && cpuFeatures::avx2Fma();
 #else
     vectorised = false;
 #endif
