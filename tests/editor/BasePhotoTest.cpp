@@ -193,15 +193,17 @@ TEST_F(BasePhotoTest, ANewPhotographAfterAddingElementsSavesNoOldLayer)
 
 TEST_F(BasePhotoTest, APhotographOver8000PointsIsReduced)
 {
-    // Grey pixels keep the test's memory small.
-    QImage large(12000, 9000, QImage::Format_Grayscale8);
+    // A long strip of grey keeps the test's memory and render small; its long
+    // side is over the limit all the same, and both sides shrink by 2/3.
+    QImage large(12000, 900, QImage::Format_Grayscale8);
     large.fill(128);
     editor->singleImageSelectedNew(large, {}, false);
     clock().runAll();
-    EXPECT_EQ(KestruneCore::shared().image()->originalImage.size(), QSize(8000, 6000));
-    EXPECT_EQ(editor->imageView->image().size(), QSize(8000, 6000));
-    EXPECT_EQ(SessionManager::shared().image.size(), QSize(8000, 6000));
-    EXPECT_EQ(editor->imageView->bounds().size(), QSizeF(533, 400));
+    EXPECT_EQ(KestruneCore::shared().image()->originalImage.size(), QSize(8000, 600));
+    EXPECT_EQ(editor->imageView->image().size(), QSize(8000, 600));
+    EXPECT_EQ(SessionManager::shared().image.size(), QSize(8000, 600));
+    // The canvas takes the strip's shape on the 400-point side.
+    EXPECT_EQ(editor->imageView->bounds().size(), QSizeF(5333, 400));
 }
 
 TEST_F(BasePhotoTest, TheCanvasTakesThePhotographsShape)

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,10 @@ TEST(KestruneAudioRequestNamingTest, AResultIsNamedAfterAPlainLastComponentOnly)
         {"http://127.0.0.1:1/out/", nullptr},
         {"http://127.0.0.1:1", nullptr},
     };
-    const QString temp = QStringLiteral("/work/tmp-root/tmp");
+    // A folder of this run: the name must land directly inside it.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString temp = folder.path();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);
         const QString path = KestruneAudioRequest::resultPath(QUrl(QString::fromUtf8(row.url)), temp);

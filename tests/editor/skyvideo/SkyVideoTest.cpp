@@ -439,10 +439,12 @@ TEST_F(SkyVideoTest, exportFramesFollowTheVideoAndAreHandedOverAfterTheLast)
     sky->videoDuration = 10;
     recording->exportImageGenerator = std::make_shared<platform::media::VideoReader>();
     ASSERT_TRUE(recording->exportImageGenerator->open(samplePath()));
-    recording->videoProperties.frameCount = 50;
+    // Eight frames, 1/8 s apart in the ten-second span: exact in float, and
+    // enough to see the order and the reversal.
+    recording->videoProperties.frameCount = 8;
     recording->videoProperties.frameRate = 12;
     recording->videoProperties.repetitions = 2;
-    recording->exportWidth = 400;
+    recording->exportWidth = 200;
     recording->skyVideoSlider->setValue(0.25f);
 
     // Forward, then backward without a boomerang.
@@ -455,21 +457,21 @@ TEST_F(SkyVideoTest, exportFramesFollowTheVideoAndAreHandedOverAfterTheLast)
     ASSERT_EQ(recording->handOvers.size(), 2);
     const RecordingEditor::HandOver& forward = recording->handOvers[0];
     const RecordingEditor::HandOver& backward = recording->handOvers[1];
-    ASSERT_EQ(forward.frames.size(), 50);
-    ASSERT_EQ(backward.frames.size(), 50);
-    // Handed over after the last seek, 9.8 s, with the water at 0.98.
-    EXPECT_EQ(forward.playerTime, (MediaTime{5880, 600}));
-    EXPECT_FLOAT_EQ(forward.reflectionFrame, 0.98f);
+    ASSERT_EQ(forward.frames.size(), 8);
+    ASSERT_EQ(backward.frames.size(), 8);
+    // Handed over after the last seek, 8.75 s, with the water at 0.875.
+    EXPECT_EQ(forward.playerTime, (MediaTime{5250, 600}));
+    EXPECT_FLOAT_EQ(forward.reflectionFrame, 0.875f);
     EXPECT_EQ(forward.frameRate, 12);
     EXPECT_EQ(forward.repetitions, 2);
     EXPECT_FALSE(forward.boomerang);
     EXPECT_EQ(forward.crossFadeLength, 12);
     const QSizeF photo = recording->imageView->image().deviceIndependentSize();
-    EXPECT_EQ(forward.frames.first().size(), QSize(400, int(std::lround(400 * photo.height() / photo.width()))));
+    EXPECT_EQ(forward.frames.first().size(), QSize(200, int(std::lround(200 * photo.height() / photo.width()))));
     // The sky moves from frame to frame, and backward is forward reversed.
-    EXPECT_NE(forward.frames[0], forward.frames[25]);
-    for (int j = 0; j < 50; j += 7)
-        EXPECT_EQ(backward.frames[49 - j], forward.frames[j]) << j;
+    EXPECT_NE(forward.frames[0], forward.frames[4]);
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ(backward.frames[7 - j], forward.frames[j]) << j;
 
     // 0.2 s after the hand-over the sky goes back to where the slider stood.
     EXPECT_FLOAT_EQ(recording->skyVideoSlider->value(), 0.25f);

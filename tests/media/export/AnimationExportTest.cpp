@@ -187,7 +187,8 @@ TEST_F(AnimationExportTest, ALivePhotoExportSavesOnePairedAsset)
     // Without access to the library the pair is not saved, and the HUD says so.
     clock().advance(1.6);
     platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::denied);
-    editor->exportVideo(sheet ? VideoProperties{1, 0, false, 10, 50, 10, 1} : VideoProperties{});
+    // A short pair is enough to reach the library's refusal.
+    editor->exportVideo(sheet ? VideoProperties{1, 0, false, 10, 10, 10, 1} : VideoProperties{});
     ASSERT_TRUE(runUntil([&] { return hudText() == "Error saving live wallpaper"; })) << qPrintable(hudText());
     EXPECT_EQ(platform::PhotoLibrary::shared().assets().size(), 1);
 }

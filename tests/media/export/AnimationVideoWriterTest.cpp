@@ -121,14 +121,16 @@ struct OrderRow {
 
 TEST_F(AnimationVideoWriterTest, WritesEveryOrderWithItsTimesAndColours)
 {
+    // Twenty frames with a five-frame cross-fade: a middle pass still has
+    // frames of its own between the fades, and every order is a short file.
     const OrderRow rows[] = {
-        {"once", 50, 10, 1, false, 50},
-        {"two passes", 50, 10, 2, false, 90},
-        {"three passes", 50, 10, 3, false, 130},
-        {"three passes without cross-fade", 50, 0, 3, false, 150},
-        {"boomerang twice", 50, 0, 2, true, 100},
-        {"boomerang four times", 50, 0, 4, true, 200},
-        {"boomerang six times", 50, 0, 6, true, 200},
+        {"once", 20, 5, 1, false, 20},
+        {"two passes", 20, 5, 2, false, 35},
+        {"three passes", 20, 5, 3, false, 50},
+        {"three passes without cross-fade", 20, 0, 3, false, 60},
+        {"boomerang twice", 20, 0, 2, true, 40},
+        {"boomerang four times", 20, 0, 4, true, 80},
+        {"boomerang six times", 20, 0, 6, true, 80},
         {"one frame", 1, 0, 1, false, 1},
     };
     const int frameRate = 10;
