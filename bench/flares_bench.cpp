@@ -12,9 +12,9 @@
 
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
+#include "canvas/flare/FlarePresetTable.h"
 #include "canvas/view/CanvasImageView.h"
 #include "canvas/view/CanvasView.h"
-#include "editor/flares/FlarePresetTable.h"
 #include "model/OEElementProperties.h"
 #include "platform/Services.h"
 #include "platform/dispatch/VirtualClock.h"

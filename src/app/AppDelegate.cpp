@@ -1,20 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppWindow.h"
-#include "app/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "app/MainMenuSystem.h"
+#include "common/KestruneConfig.h"
 #include "editor/MainViewController.h"
 #include "model/ElementStore.h"
-#include "platform/dispatch/Dispatch.h"
-#include "platform/ui/LinkOpener.h"
-#include "platform/ui/LocalizedString.h"
-#include "platform/ui/StringsTable.h"
 #include "platform/Services.h"
 #include "platform/cloud/CloudCore.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/net/AnalyticsClient.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/LinkOpener.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/StringsTable.h"
 #include "settings/KestruneAnalytics.h"
 
 #include <QAction>
@@ -27,7 +27,13 @@ namespace {
 AppDelegate* theDelegate = nullptr;
 }
 
-AppDelegate::AppDelegate() { theDelegate = this; }
+AppDelegate::AppDelegate()
+{
+    theDelegate = this;
+    // The editor reports its load and destruction to the coordinator, which
+    // keeps `mvc`; so the coordinator is in force whenever a delegate is.
+    KestruneManager::shared();
+}
 
 AppDelegate::~AppDelegate()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/MenuCommands.h"
+#include "common/SharedConstants.h"
 
 #include <QObject>
 #include <QPointer>
@@ -80,7 +81,7 @@ public:
     static constexpr const char* moreAppsSetting = "more_apps_url";
     static constexpr const char* latestVersionSetting = "latest_version_url";
     static constexpr const char* instagramSetting = "instagram_url";
-    static constexpr const char* helpSetting = "help_url";
+    static constexpr const char* helpSetting = kHelpSetting;
 
     // The name of the one scene configuration.
     static constexpr const char* sceneConfigurationName = "Default Configuration";

@@ -1,9 +1,10 @@
 #include "app/Application.h"
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "model/SessionManager.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
+#include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
 #include "app/VideoProjects.h"
@@ -64,6 +65,9 @@ int runApplication(int argc, char** argv)
     LayersViewController::registerWithEditor();
     // Finished video jobs make their projects through the coordinator.
     installVideoProjectCreator();
+    // The screens below app/ reach the coordinator through the interfaces it
+    // installs as (Coordinator, EditorHost); it is in force before any screen is made.
+    KestruneManager::shared();
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunchingWithOptions({});

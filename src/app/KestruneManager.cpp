@@ -1,16 +1,15 @@
 #include "app/KestruneManager.h"
 
+#include "app/AppDelegate.h"
 #include "app/MainMenuSystem.h"
-#include "app/SplitViewController.h"
+#include "app/QuennelViewController.h"
+#include "common/ImageHelpers.h"
 #include "common/StringHelpers.h"
 #include "editor/MainViewController.h"
-#include "editor/panels/SidebarPanels.h"
 #include "model/OEImageProperties.h"
 #include "model/SessionManager.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/DeviceIdiom.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
 #include "storage/PDLMetadata.h"
@@ -18,9 +17,6 @@
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QMediaPlayer>
-#include <QPainter>
-#include <QPainterPath>
-#include <QToolButton>
 #include <QUrl>
 #include <QUuid>
 
@@ -66,12 +62,30 @@ bool playWithMultimedia(const QString& path)
 
 KestruneManager& KestruneManager::shared()
 {
-    if (!instance())
-        instance() = std::make_unique<KestruneManager>();
+    if (!instance()) {
+        auto manager = std::make_unique<KestruneManager>();
+        // What the screens set before the coordinator existed stays in force.
+        Coordinator& plainCoordinator = Coordinator::shared();
+        manager->menuState = plainCoordinator.menuState;
+        EditorHost& plainHost = EditorHost::shared();
+        manager->mainViewController = plainHost.mainViewController;
+        manager->splitViewController = plainHost.splitViewController;
+        instance() = std::move(manager);
+        Coordinator::install(instance().get());
+        EditorHost::install(instance().get());
+    }
     return *instance();
 }
 
-void KestruneManager::resetShared() { instance().reset(); }
+void KestruneManager::resetShared()
+{
+    Coordinator::install(nullptr);
+    EditorHost::install(nullptr);
+    instance().reset();
+    shared();
+}
+
+KestruneManager::~KestruneManager() = default;
 
 void KestruneManager::setMenuState(MenuState state)
 {
@@ -83,22 +97,7 @@ void KestruneManager::setMenuState(MenuState state)
 
 QImage KestruneManager::projectThumbnail(const QImage& image, double cornerRadius)
 {
-    if (image.isNull())
-        return {};
-    const QSize fitted = image.size().scaled(QSize(300, 300), Qt::KeepAspectRatio);
-    QImage scaled = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (cornerRadius <= 0)
-        return scaled;
-    QImage rounded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rounded.rect()), cornerRadius, cornerRadius);
-    painter.setClipPath(clip);
-    painter.drawImage(0, 0, scaled);
-    painter.end();
-    return rounded;
+    return ::projectThumbnail(image, cornerRadius);
 }
 
 std::optional<QString> KestruneManager::writeProject(const QImage& image, const QString& prompt, const QString& model,
@@ -177,48 +176,19 @@ void KestruneManager::playSound(SoundType type)
         platform::debugLog(QStringLiteral("The sound %1 could not be played").arg(path));
 }
 
-// Sidebar --------------------------------------------------------------------------------
+// Editor ---------------------------------------------------------------------------------
 
-void KestruneManager::updateSplitView(MainViewState state, GroupType group)
+void KestruneManager::editorDidLoad(MainViewController* editor)
 {
-    SplitViewController* split = splitViewController;
-    MainViewController* editor = mainViewController;
-    if (!split || !editor || platform::ui::currentIdiom() != platform::ui::DeviceIdiom::pad)
-        return;
-    switch (state) {
-    case MainViewState::lensBlurMode:
-        split->setViewController(editor->sidebar_lensblur.get(), SplitViewController::Column::primary);
-        break;
-    case MainViewState::adjustMode:
-        split->setViewController(editor->sidebar_adjustments.get(), SplitViewController::Column::primary);
-        break;
-    default: {
-        ElementsViewController* elements = editor->sidebar_elements.get();
-        elements->groupType = group;
-        elements->viewState = state;
-        elements->reloadElements();
-        split->setViewController(elements, SplitViewController::Column::primary);
-        break;
-    }
-    }
+    if (AppDelegate* app = AppDelegate::shared())
+        app->mvc = editor;
 }
 
-void KestruneManager::hideSidebar()
+void KestruneManager::editorWillBeDestroyed(MainViewController* editor)
 {
-    SplitViewController* split = splitViewController;
-    if (!split)
-        return;
-    MainViewController* editor = mainViewController;
-    if (editor && split->viewController(SplitViewController::Column::secondary) == editor) {
-        editor->sidebarMode = false;
-        QPointer<MainViewController> guarded(editor);
-        platform::Dispatch::main([guarded] {
-            if (!guarded)
-                return;
-            if (guarded->displayModeButton)
-                guarded->displayModeButton->show();
-            guarded->setViewState(MainViewState::sceneMode);
-        });
-    }
-    split->hideColumn(SplitViewController::Column::primary);
+    AppDelegate* app = AppDelegate::shared();
+    if (app && app->mvc == editor)
+        app->mvc = nullptr;
 }
+
+void KestruneManager::presentTabBar(MainViewController* editor) { QuennelViewController::presentOver(editor); }

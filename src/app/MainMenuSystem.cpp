@@ -1,10 +1,10 @@
 #include "app/MainMenuSystem.h"
 
 #include "app/KestruneManager.h"
-#include "app/SplitViewController.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LocalizedString.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QAction>
 #include <QKeySequence>

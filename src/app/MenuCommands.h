@@ -3,7 +3,7 @@
 // state and the element store's undo and redo stacks.
 #pragma once
 
-#include "app/MenuState.h"
+#include "common/MenuState.h"
 
 #include <QKeySequence>
 #include <QList>

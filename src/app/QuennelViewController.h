@@ -6,8 +6,10 @@
 #pragma once
 
 #include "ai/image/KestruneDelegate.h"
-#include "browse/home/ProjectDelegate.h"
+#include "ai/image/ProjectDelegate.h"
+#include "browse/home/PopupContentSize.h"
 #include "render/support/PDLPhoto.h"
+#include "widgets/controls/RootTabs.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
 #include <QHash>
@@ -46,16 +48,14 @@ struct TabItem {
     QIcon icon(int side) const;
 };
 
-// The size the tab bar takes in its popup form (points); the generative
-// screens use it too.
-inline constexpr QSize kPopupContentSize(1500, 1200);
 // The size the editor presents the tab bar at.
 inline constexpr QSize kTabBarPresentedSize(1300, 900);
 
 class QuennelViewController : public QWidget,
                               public KestruneDelegate,
                               public ProjectDelegate,
-                              public PDLPhotoDelegate {
+                              public PDLPhotoDelegate,
+                              public RootTabs {
     Q_OBJECT
 public:
     explicit QuennelViewController(QWidget* parent = nullptr);
@@ -87,7 +87,7 @@ public:
     TabItem tabItem(const QWidget* screen) const { return tabItems_.value(screen); }
     int selectedIndex() const;
     void setSelectedIndex(int index);
-    QTabBar* tabBar() const { return tabBar_; }
+    QTabBar* tabBar() const override { return tabBar_; }
 
     QSize preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(const QSize& size);
@@ -115,7 +115,8 @@ public:
     void recreateImage(const QString& prompt) override;
     void editProject(const std::shared_ptr<PDLEntry>&) override {}
     // PDLPhotoDelegate: a file import goes on to `photoDelegate`, then the
-    // tab bar goes away (without animation); the projects tab is selected.
+    // tab bar goes away (without animation). PDLPhotoDelegate and RootTabs:
+    // the projects tab is selected.
     void importFile() override;
     void showProjects() override;
 

@@ -2,15 +2,15 @@
 
 #include "ai/image/KestruneUser.h"
 #include "app/AppWindow.h"
-#include "app/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
-#include "app/SplitViewController.h"
+#include "common/KestruneConfig.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "platform/log/Log.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "settings/WelcomeViewController.h"
+#include "widgets/controls/SplitViewController.h"
 
 SceneDelegate::SceneDelegate(LaunchTracking& launches) : launches_(launches) {}
 

@@ -1,1 +1,1 @@
-vl_sources(UI MainMenuSystem.cpp MenuCommands.cpp QuennelViewController.cpp)
+vl_sources(APP MainMenuSystem.cpp MenuCommands.cpp QuennelViewController.cpp)

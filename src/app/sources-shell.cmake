@@ -1,7 +1,6 @@
-vl_sources(UI
+vl_sources(APP
   AppDelegate.cpp
   AppWindow.cpp
   Application.cpp
   KestruneManager.cpp
-  SceneDelegate.cpp
-  SplitViewController.cpp)
+  SceneDelegate.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI VideoProjects.cpp)
+vl_sources(APP VideoProjects.cpp)

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(CATALOGUE
   CSV.cpp
   CatalogueCells.cpp
   KestruneData.cpp

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QUuid>
 
 #include <opencv2/imgproc.hpp>
@@ -270,4 +271,24 @@ QImage dimmedBackdrop(const QImage& picture)
             line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
     }
     return small;
+}
+
+QImage projectThumbnail(const QImage& image, double cornerRadius)
+{
+    if (image.isNull())
+        return {};
+    const QSize fitted = image.size().scaled(QSize(300, 300), Qt::KeepAspectRatio);
+    QImage scaled = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cornerRadius <= 0)
+        return scaled;
+    QImage rounded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rounded.rect()), cornerRadius, cornerRadius);
+    painter.setClipPath(clip);
+    painter.drawImage(0, 0, scaled);
+    painter.end();
+    return rounded;
 }

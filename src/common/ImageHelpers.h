@@ -56,6 +56,10 @@ QImage resized(const QImage& image, const QSizeF& target, bool fit);
 // Exactly `target` at scale 1: aspect fill with centred cropping.
 QImage imageByScalingAndCroppingForSize(const QImage& image, const QSizeF& target);
 
+// The thumbnail rule of project saves: fitted into 300 × 300 pixels, its
+// corners rounded by `cornerRadius` pixels (none at 0). Null for a null image.
+QImage projectThumbnail(const QImage& image, double cornerRadius);
+
 // Signature tests on encoded data.
 bool isJPG(const QByteArray& data);
 bool isPNG(const QByteArray& data);

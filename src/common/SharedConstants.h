@@ -23,6 +23,8 @@ using GradientCGColors = std::array<QColor, 2>;
 
 // Key of the support contact address among the deployment settings.
 inline constexpr const char* kSupportEmailSetting = "supportEmail";
+// Key of the help page's address among the deployment settings.
+inline constexpr const char* kHelpSetting = "help_url";
 
 // The percent-encoded mailto link to `address`, or " " when encoding fails.
 QString makeSupportMailLink(const QString& address);

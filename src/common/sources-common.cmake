@@ -1,7 +1,8 @@
 # Small helpers every layer above the platform may use: colours, strings,
 # images, first lines of files, launch tracking. No widgets.
-vl_sources(CORE
+vl_sources(COMMON
   CloudAsset.cpp
+  Coordinator.cpp
   ColorUtil.cpp
   ColorWithHexString.cpp
   FirstLine.cpp

@@ -14,8 +14,8 @@
 
 #include "media/photogrid/PDLCustomImagePicker.h"
 
-#include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
+#include "common/Coordinator.h"
 #include "editor/EditorCanvasGeometry.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
@@ -61,7 +61,7 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
 {
     if (image.isNull())
         return;
-    KestruneManager::shared().setMenuState(MenuState::editMode);
+    Coordinator::shared().setMenuState(MenuState::editMode);
 
     QPointer<MainViewController> self(this);
     platform::Dispatch::main([self] {

@@ -8,12 +8,12 @@
 // waits for the final render of the current state, never a draft.
 #include "editor/MainViewController.h"
 
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "canvas/view/CanvasView.h"
+#include "common/Coordinator.h"
+#include "common/ImageHelpers.h"
 #include "editor/EditorCanvasGeometry.h"
 #include "media/DocumentPickerViewController.h"
 #include "media/DocumentSaveViewController.h"
@@ -42,9 +42,9 @@
 #include "storage/PDLMetadata.h"
 #include "widgets/feedback/alerts/PDLAlertAction.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
-#include "widgets/feedback/hud/PDLProgressHUD.h"
 #include "widgets/feedback/alerts/PDLShareAction.h"
 #include "widgets/feedback/alerts/PDLShareController.h"
+#include "widgets/feedback/hud/PDLProgressHUD.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -85,7 +85,7 @@ QByteArray encodeImage(const QImage& image, const char* format, int quality)
     return bytes;
 }
 
-void setMenuState(MenuState state) { KestruneManager::shared().setMenuState(state); }
+void setMenuState(MenuState state) { Coordinator::shared().setMenuState(state); }
 
 // Once the final render has settled, saves the open project and, when that did
 // not fail, runs `then`; a failed save is reported and ends the command.
@@ -192,7 +192,7 @@ QImage MainViewController::projectThumbnailSnapshot(int cornerRadius)
     if (imageView) {
         const QImage snap = thumbnailSize();
         if (!snap.isNull())
-            thumbnail = KestruneManager::projectThumbnail(snap, cornerRadius);
+            thumbnail = projectThumbnail(snap, cornerRadius);
     }
     return thumbnail;
 }

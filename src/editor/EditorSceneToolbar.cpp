@@ -10,8 +10,8 @@
 // mode, where the toolbar stays for every action but filters and mask.
 #include "editor/MainViewController.h"
 
-#include "app/QuennelViewController.h"
 #include "catalogue/OEElementType.h"
+#include "editor/EditorHost.h"
 #include "editor/panels/TextViewController.h"
 #include "editor/tools/ElementToolManager.h"
 #include "editor/tools/FilterToolManager.h"
@@ -188,7 +188,7 @@ void MainViewController::onShowSceneIcons()
     setViewState(MainViewState::sceneMode);
 }
 
-void MainViewController::onScenePro() { QuennelViewController::presentOver(this); }
+void MainViewController::onScenePro() { EditorHost::shared().presentTabBar(this); }
 
 void MainViewController::onSceneText()
 {

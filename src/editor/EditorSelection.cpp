@@ -5,12 +5,11 @@
 // the element lists of the current group, and the flip and sky reset tools.
 #include "editor/MainViewController.h"
 
-#include "app/KestruneManager.h"
-#include "app/SplitViewController.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
+#include "editor/EditorHost.h"
 #include "editor/ViewStateConfiguration.h"
 #include "editor/panels/SidebarPanels.h"
 #include "editor/tools/ElementToolManager.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CollectionView.h"
+#include "widgets/controls/SplitViewController.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
@@ -292,7 +292,7 @@ void MainViewController::onLayers()
 void MainViewController::onShowElements()
 {
     if (platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad) {
-        KestruneManager& manager = KestruneManager::shared();
+        EditorHost& manager = EditorHost::shared();
         if (manager.splitViewController)
             manager.splitViewController->showColumn(SplitViewController::Column::primary);
         manager.updateSplitView(viewState, groupType);

@@ -7,11 +7,11 @@
 #include "editor/MainViewController.h"
 #include "editor/ViewStateConfiguration.h"
 
-#include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
+#include "editor/EditorHost.h"
 #include "editor/tools/ElementToolManager.h"
 #include "editor/tools/SliderRange.h"
 #include "model/OEElementProperties.h"
@@ -339,7 +339,7 @@ void applyViewState(MainViewController& editor, const ViewStateConfiguration& c)
     if (c.editabilityPass && !c.editabilityAfterSplit)
         editor.updateElementEditability();
     if (c.split)
-        KestruneManager::shared().updateSplitView(c.split->state, c.split->group);
+        EditorHost::shared().updateSplitView(c.split->state, c.split->group);
     if (c.editabilityPass && c.editabilityAfterSplit)
         editor.updateElementEditability();
     if (c.finalIcon)

@@ -1,31 +1,31 @@
 #include "editor/MainViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/KestruneManager.h"
 #include "ai/image/KestruneUser.h"
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasHost.h"
+#include "canvas/view/CanvasImageView.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
-#include "canvas/element/ElementView.h"
-#include "canvas/view/CanvasHost.h"
-#include "canvas/view/CanvasImageView.h"
+#include "common/SharedConstants.h"
+#include "editor/EditorHost.h"
 #include "editor/panels/SidebarPanels.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
+#include "editor/tools/ElementToolManager.h"
+#include "editor/tools/FilterToolManager.h"
 #include "model/OEImage.h"
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
-#include "editor/tools/ElementToolManager.h"
-#include "editor/tools/FilterToolManager.h"
 #include "platform/Services.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
-#include "platform/settings/Settings.h"
-#include "platform/ui/LinkOpener.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/LinkOpener.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
@@ -93,9 +93,7 @@ MainViewController::MainViewController(QWidget* parent)
 
 MainViewController::~MainViewController()
 {
-    AppDelegate* app = AppDelegate::shared();
-    if (app && app->mvc == this)
-        app->mvc = nullptr;
+    EditorHost::shared().editorWillBeDestroyed(this);
     if (pdlPhoto->delegate == this)
         pdlPhoto->delegate = nullptr;
     const auto release = [this](auto* sidebar) {
@@ -184,8 +182,7 @@ void MainViewController::viewDidLoad()
 
     reflectionFilter = std::make_unique<ReflectionFilter>(KernelRegistry::shared());
 
-    if (AppDelegate* app = AppDelegate::shared())
-        app->mvc = this;
+    EditorHost::shared().editorDidLoad(this);
 
     for (CanvasImageView* layer : {imageView2.data(), imageView3.data()}) {
         if (!layer || !imageView)
@@ -207,7 +204,7 @@ void MainViewController::viewDidLoad()
     OELoadManager::shared().loadData();
     if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
         core->context = std::make_shared<RenderContext>();
-    KestruneManager::shared().mainViewController = this;
+    EditorHost::shared().mainViewController = this;
     pdlPhoto->delegate = this;
     loadAllFilters();
 
@@ -395,7 +392,7 @@ void MainViewController::skySliderTapped(double x)
 
 void MainViewController::onHelp()
 {
-    const QString address = platform::Services::current().settings().value(QString::fromLatin1(AppDelegate::helpSetting));
+    const QString address = platform::Services::current().settings().value(QString::fromLatin1(kHelpSetting));
     platform::ui::openLink(QUrl(address));
 }
 

@@ -15,22 +15,21 @@
 // sky video (EditorSkyVideo.cpp) and key commands (EditorKeyCommands.cpp).
 #pragma once
 
-#include "app/QuennelViewDelegate.h"
-#include "app/SplitViewController.h"
 #include "canvas/element/ElementDelegate.h"
-#include "canvas/view/CanvasGestureRouter.h"
 #include "canvas/view/Autoresizing.h"
+#include "canvas/view/CanvasGestureRouter.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
+#include "catalogue/SliderValueRange.h"
 #include "editor/ImagePickerControllerDelegate.h"
 #include "editor/MainViewState.h"
+#include "editor/QuennelViewDelegate.h"
 #include "editor/crop/CropViewControllerDelegate.h"
-#include "editor/tools/TouchPhase.h"
-#include "catalogue/SliderValueRange.h"
 #include "editor/panels/ElementsViewDelegate.h"
+#include "editor/panels/LayersDelegate.h"
+#include "editor/tools/TouchPhase.h"
 #include "media/VideoProperties.h"
 #include "media/photogrid/PDLCustomImagePickerDelegate.h"
-#include "editor/panels/LayersDelegate.h"
 #include "model/ElementState.h"
 #include "model/OEImage.h"
 #include "platform/media/MediaTime.h"
@@ -38,6 +37,7 @@
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 #include "widgets/controls/CollectionView.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,1 +1,1 @@
-vl_sources(UI EditorAddElements.cpp)
+vl_sources(EDITOR EditorAddElements.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI EditorAnimationExport.cpp)
+vl_sources(EDITOR EditorAnimationExport.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI EditorCategoryTabs.cpp)
+vl_sources(EDITOR EditorCategoryTabs.cpp)

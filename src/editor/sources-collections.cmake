@@ -1,1 +1,1 @@
-vl_sources(UI EditorCollections.cpp EditorImageSteps.cpp)
+vl_sources(EDITOR EditorCollections.cpp EditorImageSteps.cpp)

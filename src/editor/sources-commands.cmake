@@ -1,1 +1,1 @@
-vl_sources(UI EditorCommands.cpp)
+vl_sources(EDITOR EditorCommands.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI EditorDrop.cpp EditorLayerImport.cpp)
+vl_sources(EDITOR EditorDrop.cpp EditorLayerImport.cpp)

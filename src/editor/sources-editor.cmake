@@ -1,2 +1,3 @@
-vl_sources(UI MainViewController.cpp)
-vl_sources(UI EditorScreenLayout.cpp)
+vl_sources(EDITOR MainViewController.cpp)
+vl_sources(EDITOR EditorScreenLayout.cpp)
+vl_sources(EDITOR EditorHost.cpp)

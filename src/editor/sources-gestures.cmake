@@ -1,1 +1,1 @@
-vl_sources(UI EditorGestures.cpp EditorMaskTools.cpp)
+vl_sources(EDITOR EditorGestures.cpp EditorMaskTools.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI EditorProjects.cpp EditorSession.cpp)
+vl_sources(EDITOR EditorProjects.cpp EditorSession.cpp)

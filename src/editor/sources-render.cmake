@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(EDITOR
   EditorBasePhoto.cpp
   EditorCanvasGeometry.cpp
   EditorRendering.cpp)

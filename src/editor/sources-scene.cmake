@@ -1,1 +1,1 @@
-vl_sources(UI EditorSceneToolbar.cpp EditorToolSlider.cpp)
+vl_sources(EDITOR EditorSceneToolbar.cpp EditorToolSlider.cpp)

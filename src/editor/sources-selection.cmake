@@ -1,1 +1,1 @@
-vl_sources(UI EditorSelection.cpp EditorUndoRedo.cpp)
+vl_sources(EDITOR EditorSelection.cpp EditorUndoRedo.cpp)

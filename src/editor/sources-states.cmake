@@ -1,2 +1,2 @@
-vl_sources(UI EditorLayoutFrames.cpp ViewStateConfiguration.cpp)
-vl_sources(UI EditorLayoutPass.cpp EditorViewStates.cpp)
+vl_sources(EDITOR EditorLayoutFrames.cpp ViewStateConfiguration.cpp)
+vl_sources(EDITOR EditorLayoutPass.cpp EditorViewStates.cpp)

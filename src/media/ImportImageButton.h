@@ -7,6 +7,8 @@
 // the picture fitted and rounded, at most 300 points high. Main thread only.
 #pragma once
 
+#include "platform/ui/PhotoLibraryGrid.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +16,6 @@
 class QMimeData;
 
 namespace platform::ui {
-class PhotoLibraryGrid;
 class PhotoPickerResult;
 } // namespace platform::ui
 

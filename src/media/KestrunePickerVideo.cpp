@@ -1,6 +1,6 @@
 #include "media/KestrunePickerVideo.h"
 
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"

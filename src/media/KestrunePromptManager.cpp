@@ -1,6 +1,6 @@
 #include "media/KestrunePromptManager.h"
 
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "model/SessionManager.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
@@ -45,6 +45,6 @@ void KestrunePromptManager::saveImage(const QImage& image, const QString& prompt
                 platform::debugLog(QStringLiteral("Error occurred while saving photo to photo library: ") + failure);
                 return;
             }
-            platform::Dispatch::main([] { KestruneManager::shared().menuState = MenuState::editMode; });
+            platform::Dispatch::main([] { Coordinator::shared().menuState = MenuState::editMode; });
         });
 }

@@ -1,1 +1,1 @@
-vl_sources(UI AnimationFrameOrder.cpp AnimationVideoWriter.cpp)
+vl_sources(MEDIA AnimationFrameOrder.cpp AnimationVideoWriter.cpp)

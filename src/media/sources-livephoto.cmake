@@ -1,1 +1,1 @@
-vl_sources(UI StillImageTimeTrack.cpp PairedMovieWriter.cpp LivePhoto.cpp)
+vl_sources(MEDIA StillImageTimeTrack.cpp PairedMovieWriter.cpp LivePhoto.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI DocumentPickerViewController.cpp DocumentSaveViewController.cpp)
+vl_sources(MEDIA DocumentPickerViewController.cpp DocumentSaveViewController.cpp)

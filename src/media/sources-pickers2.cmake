@@ -1,1 +1,1 @@
-vl_sources(UI ImageSaveViewController.cpp ImportImageButton.cpp KestrunePickerVideo.cpp AttachmentHandler.cpp)
+vl_sources(MEDIA ImageSaveViewController.cpp ImportImageButton.cpp KestrunePickerVideo.cpp AttachmentHandler.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI SamplePhotosView.cpp)
+vl_sources(MEDIA SamplePhotosView.cpp)

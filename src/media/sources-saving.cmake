@@ -1,2 +1,2 @@
-vl_sources(CORE VideoSaving.cpp)
-vl_sources(UI KestrunePromptManager.cpp)
+vl_sources(MEDIA VideoSaving.cpp)
+vl_sources(MEDIA KestrunePromptManager.cpp)

@@ -1,1 +1,1 @@
-vl_sources(CORE VideoDownload.cpp)
+vl_sources(MEDIA VideoDownload.cpp)

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(MODEL
   BlurTypeApplication.cpp
   ElementState.cpp
   ElementStepLog.cpp

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(RENDER
   KestruneCore.cpp
   ParallelBands.cpp
   RenderChain.cpp

@@ -1,2 +1,2 @@
-vl_sources(CORE
+vl_sources(RENDER
   RenderScheduler.cpp)

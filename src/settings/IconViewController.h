@@ -5,15 +5,16 @@
 // does nothing here.
 #pragma once
 
+#include "settings/GridComponent.h"
+
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class GridComponent;
-class QPushButton;
 
 // The application's alternate icons, as the platform offers them.
 class AlternateIcons {

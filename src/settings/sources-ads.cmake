@@ -1,3 +1,3 @@
 # Cross-promotion ads: the ad record and its schedule, and the ad screen.
-vl_sources(CORE AdManager.cpp)
-vl_sources(UI AdViewController.cpp)
+vl_sources(SETTINGS AdManager.cpp)
+vl_sources(SETTINGS AdViewController.cpp)

@@ -1,1 +1,1 @@
-vl_sources(CORE KestruneAnalytics.cpp)
+vl_sources(SETTINGS KestruneAnalytics.cpp)

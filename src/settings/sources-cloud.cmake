@@ -1,1 +1,1 @@
-vl_sources(CORE CloudManager.cpp)
+vl_sources(SETTINGS CloudManager.cpp)

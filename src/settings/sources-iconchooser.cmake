@@ -1,1 +1,1 @@
-vl_sources(UI IconViewController.cpp GridComponent.cpp)
+vl_sources(SETTINGS IconViewController.cpp GridComponent.cpp)

@@ -1,3 +1,3 @@
 # The info, help, tutorial and demo-video screens.
-vl_sources(UI InfoScreenParts.cpp InfoViewController.cpp PDLHelpViewController.cpp TutorialViewController.cpp
+vl_sources(SETTINGS InfoScreenParts.cpp InfoViewController.cpp PDLHelpViewController.cpp TutorialViewController.cpp
            VideoViewController.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI NewsViewController.cpp)
+vl_sources(SETTINGS NewsViewController.cpp)

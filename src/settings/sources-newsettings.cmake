@@ -1,1 +1,1 @@
-vl_sources(UI NewSettingsView.cpp)
+vl_sources(SETTINGS NewSettingsView.cpp)

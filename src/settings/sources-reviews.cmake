@@ -1,1 +1,1 @@
-vl_sources(CORE AdManager2.cpp)
+vl_sources(SETTINGS AdManager2.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI SettingsViewController.cpp)
+vl_sources(SETTINGS SettingsViewController.cpp)

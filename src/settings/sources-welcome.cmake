@@ -1,1 +1,1 @@
-vl_sources(UI WelcomeViewController.cpp)
+vl_sources(SETTINGS WelcomeViewController.cpp)

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(STORAGE
   DocumentManager.cpp
   Note.cpp
   Notes.cpp

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(STORAGE
   PDLData.cpp
   PDLDocument.cpp
   PDLMetadata.cpp

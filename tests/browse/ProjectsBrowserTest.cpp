@@ -7,20 +7,20 @@
 #include "editor/projects/ProjectFixture.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/ProjectDelegate.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/BusyThumbnail.h"
-#include "browse/home/ProjectDelegate.h"
 #include "browse/home/ProjectsGrid.h"
 #include "browse/home/ProjectsView.h"
 #include "browse/home/ProjectsViewHost.h"
-#include "widgets/controls/DotGalaxy.h"
 #include "platform/files/Folders.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
+#include "widgets/controls/DotGalaxy.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,6 +3,7 @@
 // build tree for a reviewer, and its pixels are checked: the photo fills the
 // fitted canvas in the middle of the window, the backdrop lies around it.
 #include "support/ImageProbes.h"
+#include "EditorSingletons.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
@@ -10,7 +11,6 @@
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/OELoadManager.h"
 #include "common/VersionTracker.h"
@@ -24,8 +24,8 @@
 #include "platform/ui/Presenter.h"
 #include "settings/CloudManager.h"
 #include "storage/DocumentManager.h"
-#include "EditorSingletons.h"
 #include "support/TestEnvironment.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QDir>
 #include <QGuiApplication>

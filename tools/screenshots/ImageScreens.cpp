@@ -10,7 +10,7 @@
 
 #include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"
 

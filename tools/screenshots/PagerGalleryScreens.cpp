@@ -4,7 +4,7 @@
 #include "Fixtures.h"
 #include "ScreenRegistry.h"
 
-#include "browse/explore/DemoImagesView.h"
+#include "ai/image/DemoImagesView.h"
 #include "browse/explore/ImageViewHost.h"
 #include "catalogue/KestruneData.h"
 

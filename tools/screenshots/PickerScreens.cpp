@@ -3,7 +3,7 @@
 #include "ScreenRegistry.h"
 
 #include "ai/screens/KestruneVideoView.h"
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"

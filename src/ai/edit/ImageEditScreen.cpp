@@ -1,10 +1,10 @@
 #include "ai/edit/ImageEditScreen.h"
 
 #include "ai/edit/KestruneUpscale.h"
+#include "ai/image/DemoImagesView.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneImageView.h"
-#include "app/KestruneManager.h"
-#include "browse/explore/DemoImagesView.h"
+#include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/resources/Resources.h"
@@ -100,7 +100,7 @@ ImageEditScreen::~ImageEditScreen() = default;
 void ImageEditScreen::viewDidLoad()
 {
     KestrunePromptScreen::viewDidLoad();
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     viewTitle->setText(look_.title);
     QFont title = viewTitle->font();
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);

@@ -1,7 +1,7 @@
 #include "ai/edit/KestruneAnalyze.h"
 
 #include "ai/image/KestruneDelegate.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "common/SharedConstants.h"
 #include "platform/dispatch/Dispatch.h"
@@ -121,7 +121,7 @@ void KestruneAnalyze::viewDidLoad()
 {
     KestrunePromptScreen::viewDidLoad();
     const GradientCGColors& green = greenGradientCGColors();
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     viewTitle->setText(QStringLiteral("DESCRIBE"));
     QFont title = viewTitle->font();
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
@@ -290,7 +290,7 @@ void KestruneAnalyze::showDescription(const QString& text)
     ViewHelpers::setAlpha(createButton2, 1.0);
     ViewHelpers::animate(createButton2, true, AnimateType::scale);
     finishGeneration();
-    KestruneManager::shared().playSound(SoundType::analyze);
+    Coordinator::shared().playSound(SoundType::analyze);
     KestruneAnalytics::shared().trackAnalyze();
 }
 

@@ -4,9 +4,9 @@
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/video/ModelManager.h"
-#include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/RemixStyleType.h"
+#include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "media/KestrunePromptManager.h"
 #include "model/SessionManager.h"
@@ -158,7 +158,7 @@ KestruneRemix::~KestruneRemix() = default;
 
 void KestruneRemix::viewDidLoad()
 {
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     viewTitle->setText(QStringLiteral("REMIX"));
     setImageImportEnabled(true);
     setupStylesBar();
@@ -417,7 +417,7 @@ void KestruneRemix::presentResult(const QImage& picture)
     // never opens the project of an earlier result.
     fileURL.reset();
     if (session.defaultAutosaveProject) {
-        if (const std::optional<QString> path = KestruneManager::shared().createProject(picture, prompt, QString()))
+        if (const std::optional<QString> path = Coordinator::shared().createProject(picture, prompt, QString()))
             fileURL = QUrl::fromLocalFile(*path);
     }
     auto* viewer = new OrvineImageHost();

@@ -2,7 +2,7 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/UpscaleImageHost.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "common/SharedConstants.h"
 #include "platform/Services.h"
@@ -97,7 +97,7 @@ KestruneUpscale::~KestruneUpscale() = default;
 
 void KestruneUpscale::viewDidLoad()
 {
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     viewTitle->setText(QStringLiteral("UPSCALE"));
     ButtonHelpers::setKern(createButton, frame().settings().createButtonTitle, 3);
     QFont title = viewTitle->font();

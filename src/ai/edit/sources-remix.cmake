@@ -1,2 +1,2 @@
-vl_sources(CORE RemixRequest.cpp)
-vl_sources(UI KestruneRemix.cpp)
+vl_sources(AI RemixRequest.cpp)
+vl_sources(AI KestruneRemix.cpp)

@@ -1,2 +1,2 @@
-vl_sources(CORE UpscaleRequest.cpp)
-vl_sources(UI KestruneUpscale.cpp UpscaleView.cpp)
+vl_sources(AI UpscaleRequest.cpp)
+vl_sources(AI KestruneUpscale.cpp UpscaleView.cpp)

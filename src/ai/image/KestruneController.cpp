@@ -1,17 +1,17 @@
 #include "ai/image/KestruneController.h"
 
 #include "ai/edit/KestruneUpscale.h"
+#include "ai/image/DemoStylesView.h"
 #include "ai/image/KestruneControllerModels.h"
 #include "ai/image/KestruneControllerOutputView.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/OrvineImageHost.h"
-#include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/TagCloudCollectionViewCell.h"
+#include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/requests/PromptMagic.h"
-#include "app/KestruneConfig.h"
-#include "browse/explore/DemoStylesView.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
+#include "common/KestruneConfig.h"
 #include "media/KestrunePromptManager.h"
 #include "model/SessionManager.h"
 #include "platform/Services.h"
@@ -370,7 +370,7 @@ void KestruneController::showResult(const QImage& picture)
     // the viewer's Edit never opens the project of an older result.
     fileURL.reset();
     if (session.defaultAutosaveProject) {
-        const std::optional<QString> path = KestruneManager::shared().createProject(
+        const std::optional<QString> path = Coordinator::shared().createProject(
             picture, frame().prompt, kestrune_models::analyticsName(KestruneUser::shared().imageModel));
         if (path)
             fileURL = QUrl::fromLocalFile(*path);
@@ -487,7 +487,7 @@ void KestruneController::onAIMagic()
         if (!self)
             return;
         if (prompt) {
-            KestruneManager::shared().playSound(SoundType::magic);
+            Coordinator::shared().playSound(SoundType::magic);
             self->frame().prompt = *prompt;
             self->setPromptText(*prompt);
         } else {

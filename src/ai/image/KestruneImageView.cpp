@@ -3,7 +3,7 @@
 #include "ai/image/GalleryPublishing.h"
 #include "ai/image/KestruneImageDelegate.h"
 #include "ai/image/ResultSaving.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "model/SessionManager.h"
 #include "platform/Services.h"
@@ -266,7 +266,7 @@ void KestruneImageView::onSave()
 {
     if (image.isNull())
         return;
-    KestruneManager::shared().menuState = MenuState::popupMode;
+    Coordinator::shared().menuState = MenuState::popupMode;
     // A viewer told not to name its picture on load names it now; the copy
     // would otherwise be called ".png".
     if (prompt_path.isEmpty())
@@ -373,7 +373,7 @@ void KestruneImageView::onPublish()
                 platform::debugLog(*error);
             } else {
                 platform::debugLog(QStringLiteral("image uploaded!!!!!!!!!!!!!!!!!!!!"));
-                KestruneManager::shared().playSound(SoundType::music);
+                Coordinator::shared().playSound(SoundType::music);
             }
             // A form sheet has no tab bar of its own to bring back.
             if (self)

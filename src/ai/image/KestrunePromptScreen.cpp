@@ -1,13 +1,12 @@
 #include "ai/image/KestrunePromptScreen.h"
 
+#include "ai/image/DemoImagesView.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/TagCloudCollectionViewCell.h"
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
-#include "app/notes/HomeVC.h"
-#include "browse/explore/DemoImagesView.h"
+#include "ai/notes/HomeVC.h"
 #include "catalogue/KestruneData.h"
+#include "common/Coordinator.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/net/ImageDecoding.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
+#include "widgets/controls/RootTabs.h"
 #include "widgets/controls/SelectionFeedbackGenerator.h"
 #include "widgets/controls/TagCloudCollectionView.h"
 #include "widgets/feedback/alerts/PDLAlertAction.h"
@@ -304,7 +304,7 @@ void KestrunePromptScreen::loadViewIfNeeded()
 void KestrunePromptScreen::viewDidLoad()
 {
     updateAspectButtons();
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     setupStylesBar();
     loadIdeas();
     setupIdeasCloud();
@@ -515,13 +515,9 @@ void KestrunePromptScreen::showFitted(const QImage& display)
 
 void KestrunePromptScreen::setTabBarHidden(bool hidden)
 {
-    for (QWidget* w = platform::ui::Presenter::presentingScreen(this); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QuennelViewController*>(w)) {
-            if (tabs->tabBar())
-                tabs->tabBar()->setHidden(hidden);
-            return;
-        }
-    }
+    RootTabs* tabs = RootTabs::above(platform::ui::Presenter::presentingScreen(this));
+    if (tabs && tabs->tabBar())
+        tabs->tabBar()->setHidden(hidden);
 }
 
 void KestrunePromptScreen::dismissThenUseImage(const QImage& picture, const QString& prompt)

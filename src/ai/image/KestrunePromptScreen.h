@@ -37,9 +37,9 @@
 // acting when the button is released. Haptics only count.
 #pragma once
 
+#include "ai/image/DemoImagesViewDelegate.h"
 #include "ai/image/KestrunePromptFrame.h"
-#include "browse/explore/DemoImagesViewDelegate.h"
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 #include "widgets/controls/CollectionView.h"
 
 #include <QImage>

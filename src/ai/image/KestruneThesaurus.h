@@ -4,7 +4,7 @@
 // the close button close it too.
 #pragma once
 
-#include "browse/explore/ResultsViewController.h"
+#include "ai/image/ResultsViewController.h"
 
 #include <QWidget>
 

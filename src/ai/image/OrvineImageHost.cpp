@@ -5,7 +5,7 @@
 #include "ai/image/KestruneImageDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/OrvineImageView.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "platform/ui/Presenter.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLDocument.h"
@@ -105,7 +105,7 @@ void OrvineImageHost::updatePromptPath() { prompt_path = resultFileStem(prompt);
 
 void OrvineImageHost::saveImageToMac(const QImage& picture)
 {
-    KestruneManager::shared().setMenuState(MenuState::popupMode);
+    Coordinator::shared().setMenuState(MenuState::popupMode);
     updatePromptPath();
     saving.saveImageToFile(picture, prompt_path);
 }

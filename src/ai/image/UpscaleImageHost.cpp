@@ -2,7 +2,7 @@
 
 #include "ai/image/KestruneUser.h"
 #include "ai/image/UpscaleImageView.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "platform/ui/Presenter.h"
 
 #include <QPointer>
@@ -51,7 +51,7 @@ void UpscaleImageHost::updatePromptPath() { prompt_path = resultFileStem(prompt)
 
 void UpscaleImageHost::saveImageToMac(const QImage& picture)
 {
-    KestruneManager::shared().setMenuState(MenuState::popupMode);
+    Coordinator::shared().setMenuState(MenuState::popupMode);
     updatePromptPath();
     saving.saveImageToFile(picture, prompt_path);
 }

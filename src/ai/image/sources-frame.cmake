@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(AI
   KestrunePromptFrame.cpp
   KestrunePromptScreen.cpp
   TagCloudCollectionViewCell.cpp)

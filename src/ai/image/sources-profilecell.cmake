@@ -1,1 +1,1 @@
-vl_sources(UI ProfileCell.cpp)
+vl_sources(AI ProfileCell.cpp)

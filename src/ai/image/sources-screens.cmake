@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(AI
   KestrunePromptHistory.cpp
   KestruneThesaurus.cpp
   StandInScreen.cpp)

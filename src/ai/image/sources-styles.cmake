@@ -1,1 +1,1 @@
-vl_sources(UI ImageStylesCell.cpp ImageStylesView.cpp ImageStylesViewHost.cpp StyleDemoCell.cpp)
+vl_sources(AI ImageStylesCell.cpp ImageStylesView.cpp ImageStylesViewHost.cpp StyleDemoCell.cpp)

@@ -1,1 +1,1 @@
-vl_sources(CORE Thesaurus.cpp)
+vl_sources(AI Thesaurus.cpp)

@@ -1,1 +1,1 @@
-vl_sources(CORE KestruneUser.cpp)
+vl_sources(AI KestruneUser.cpp)

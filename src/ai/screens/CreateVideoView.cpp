@@ -4,8 +4,8 @@
 #include "ai/screens/VideoPresetButton.h"
 #include "ai/screens/VideoPresetsView.h"
 #include "ai/video/ModelManager.h"
-#include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
+#include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "media/ImportImageButton.h"
 #include "platform/dispatch/Dispatch.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LoopingPlayerView.h"
-#include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/DotGalaxy.h"
@@ -461,7 +461,7 @@ void CreateVideoView::buildCameraMovements(QVBoxLayout* column)
 
 void CreateVideoView::prepareOnAppear()
 {
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     // The catalogue may have been read after this screen was made.
     if (presetCatalogueSize_ != KestruneData::shared().videoPresetTypes.size()) {
         rebuildPresetRow();

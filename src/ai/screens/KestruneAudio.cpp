@@ -1,7 +1,7 @@
 #include "ai/screens/KestruneAudio.h"
 
 #include "ai/image/KestruneDelegate.h"
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "media/AttachmentHandler.h"
 #include "platform/Services.h"
@@ -141,7 +141,7 @@ KestruneAudio::~KestruneAudio() = default;
 
 void KestruneAudio::viewDidLoad()
 {
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     viewTitle->setText(QStringLiteral("SOUND FX"));
     QFont title = viewTitle->font();
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);

@@ -3,8 +3,8 @@
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/video/ModelManager.h"
-#include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
+#include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "platform/Services.h"
 #include "platform/defaults/UserDefaults.h"
@@ -220,7 +220,7 @@ void KestruneVideo::showEvent(QShowEvent* event)
     // The page opens at its top, on the start image.
     homeScrollView->verticalScrollBar()->setValue(0);
     platform::debugLog(QStringLiteral("viewDidAppear"));
-    KestruneManager::shared().setMenuState(MenuState::editModeText);
+    Coordinator::shared().setMenuState(MenuState::editModeText);
     ViewHelpers::layer(imageView)->setBorderWidth(1);
     if (!renderObserverAdded_) {
         renderObserverAdded_ = true;

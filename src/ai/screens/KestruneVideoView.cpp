@@ -1,6 +1,6 @@
 #include "ai/screens/KestruneVideoView.h"
 
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "media/DocumentSaveViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -150,7 +150,7 @@ void KestruneVideoView::onSave()
 
 void KestruneVideoView::exportVideo(const QUrl& url)
 {
-    KestruneManager::shared().menuState = MenuState::popupMode;
+    Coordinator::shared().menuState = MenuState::popupMode;
     QPointer<KestruneVideoView> self(this);
     platform::Dispatch::main([self] {
         if (self)

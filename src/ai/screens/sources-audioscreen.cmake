@@ -1,2 +1,2 @@
-vl_sources(CORE KestruneAudioRequest.cpp)
-vl_sources(UI KestruneAudioFlow.cpp KestruneAudio.cpp)
+vl_sources(AI KestruneAudioRequest.cpp)
+vl_sources(AI KestruneAudioFlow.cpp KestruneAudio.cpp)

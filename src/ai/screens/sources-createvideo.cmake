@@ -1,1 +1,1 @@
-vl_sources(UI CreateVideoViewHost.cpp)
+vl_sources(AI CreateVideoViewHost.cpp)

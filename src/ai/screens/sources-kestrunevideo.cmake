@@ -1,1 +1,1 @@
-vl_sources(UI KestruneVideo.cpp KestruneVideoLogic.cpp)
+vl_sources(AI KestruneVideo.cpp KestruneVideoLogic.cpp)

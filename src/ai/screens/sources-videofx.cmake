@@ -1,2 +1,2 @@
-vl_sources(UI VideoPresetButton.cpp CreateVideoViewLogic.cpp CreateVideoView.cpp CreateVideoViewFrameLook.cpp
+vl_sources(AI VideoPresetButton.cpp CreateVideoViewLogic.cpp CreateVideoView.cpp CreateVideoViewFrameLook.cpp
            VideoPresetsView.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI VideoQueueViewLogic.cpp VideoQueueViewWidgets.cpp VideoQueueView.cpp VideoQueueViewHost.cpp ImagePicker.cpp)
+vl_sources(AI VideoQueueViewLogic.cpp VideoQueueViewWidgets.cpp VideoQueueView.cpp VideoQueueViewHost.cpp ImagePicker.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI KestruneVideoView.cpp)
+vl_sources(AI KestruneVideoView.cpp)

@@ -1,6 +1,6 @@
 #include "ai/video/RunwayVideoJob.h"
 
-#include "app/KestruneManager.h"
+#include "common/Coordinator.h"
 #include "media/VideoDownload.h"
 #include "media/VideoSaving.h"
 #include "model/SessionManager.h"
@@ -174,7 +174,7 @@ void RunwayVideoJob::saveGeneratedVideo(const QByteArray& data)
         screen->playVideo();
     if (SessionManager::shared().defaultAutosaveProject) {
         if (const std::optional<QImage> frame = platform::media::videoFirstFrameImage(*videoURL))
-            KestruneManager::shared().createProjectVideo(*frame, prompt, QStringLiteral("runway"),
+            Coordinator::shared().createProjectVideo(*frame, prompt, QStringLiteral("runway"),
                                                          videoURL->fileName());
     }
     endRendering();

@@ -1,4 +1,4 @@
-// How the video jobs (in the core layer) make a project from a finished
+// How the video jobs (in ai/, below the application) make a project from a finished
 // video: the application installs a creator that writes the project package
 // through its coordinator. Without one installed nothing is created.
 #pragma once

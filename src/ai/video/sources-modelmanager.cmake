@@ -1,1 +1,1 @@
-vl_sources(CORE ModelManager.cpp)
+vl_sources(AI ModelManager.cpp)

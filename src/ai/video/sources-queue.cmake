@@ -1,1 +1,1 @@
-vl_sources(CORE VideoQueueItem.cpp QueuePersistence.cpp VideoQueue.cpp)
+vl_sources(AI VideoQueueItem.cpp QueuePersistence.cpp VideoQueue.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI RunwayVideoJob.cpp)
+vl_sources(AI RunwayVideoJob.cpp)

@@ -1,1 +1,1 @@
-vl_sources(CORE VideoProjectCreator.cpp VideoJobs.cpp PixverseJobs.cpp PikaJobs.cpp Veo3Jobs.cpp)
+vl_sources(AI VideoProjectCreator.cpp VideoJobs.cpp PixverseJobs.cpp PikaJobs.cpp Veo3Jobs.cpp)

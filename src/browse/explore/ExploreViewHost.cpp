@@ -6,9 +6,9 @@
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/screens/KestruneAudio.h"
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "browse/explore/ExploreView.h"
+#include "browse/home/PopupContentSize.h"
+#include "common/Coordinator.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
@@ -190,7 +190,7 @@ void ExploreViewHost::useImage(const QImage& image, const QString& prompt)
         if (self && self->delegate)
             self->delegate->useImage(image, prompt);
     });
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     dismissRequest();
 }
 
@@ -210,7 +210,7 @@ void ExploreViewHost::importPhoto(const QImage& image)
     platform::Dispatch::main([self, image] {
         if (!self)
             return;
-        KestruneManager::shared().menuState = MenuState::editMode;
+        Coordinator::shared().menuState = MenuState::editMode;
         if (self->delegate)
             self->delegate->useImage(image, QString());
     });

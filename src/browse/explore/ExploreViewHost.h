@@ -11,7 +11,7 @@
 #pragma once
 
 #include "ai/image/KestruneDelegate.h"
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "browse/explore/ImageViewHost.h"
 
+#include "ai/image/DemoImageDelegate.h"
 #include "ai/image/KestruneUser.h"
-#include "browse/explore/DemoImageDelegate.h"
 #include "browse/explore/ImageView.h"
 #include "platform/ui/Presenter.h"
 

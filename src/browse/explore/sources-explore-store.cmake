@@ -1,1 +1,1 @@
-vl_sources(CORE ExploreDocumentStore.cpp)
+vl_sources(BROWSE ExploreDocumentStore.cpp)

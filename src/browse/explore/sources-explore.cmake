@@ -1,1 +1,1 @@
-vl_sources(UI ExploreView.cpp ExploreViewParts.cpp ExploreViewHost.cpp)
+vl_sources(BROWSE ExploreView.cpp ExploreViewParts.cpp ExploreViewHost.cpp)

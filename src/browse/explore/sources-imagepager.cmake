@@ -1,1 +1,1 @@
-vl_sources(UI ImageView.cpp ImageViewHost.cpp ExploreImageView.cpp)
+vl_sources(BROWSE ImageView.cpp ImageViewHost.cpp ExploreImageView.cpp)

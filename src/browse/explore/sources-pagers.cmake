@@ -1,1 +1,1 @@
-vl_sources(UI ImageViewPager.cpp ExploreViewController.cpp)
+vl_sources(BROWSE ImageViewPager.cpp ExploreViewController.cpp)

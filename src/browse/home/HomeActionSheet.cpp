@@ -1,6 +1,5 @@
 #include "browse/home/HomeActionSheet.h"
 
-#include "app/QuennelViewController.h"
 #include "browse/home/HomeActionSheetTableView.h"
 #include "browse/home/HomeActionSheetVC.h"
 #include "browse/home/HomeActionSheetView.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
+#include "widgets/controls/RootTabs.h"
 #include "widgets/controls/TapActionCell.h"
 #include "widgets/controls/ToolIconButton.h"
 
@@ -37,14 +37,6 @@ HomeView* homeBelow(HomeActionSheetVC* sheet)
         if (auto* home = qobject_cast<HomeView*>(w))
             return home;
     return presenter ? presenter->findChild<HomeView*>() : nullptr;
-}
-
-QuennelViewController* tabBarAbove(QWidget* widget)
-{
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* tabBar = qobject_cast<QuennelViewController*>(w))
-            return tabBar;
-    return nullptr;
 }
 
 void addRow(HomeActionSheetTableView* table, HomeActionSheetVC* sheet, const QString& text,
@@ -114,7 +106,7 @@ HomeActionSheetVC* instantiateViewController(const QString& identifier)
             home->onImport();
     });
     addRow(table, sheet, QStringLiteral("Projects"), [](HomeView* home) {
-        if (QuennelViewController* tabBar = tabBarAbove(home))
+        if (RootTabs* tabBar = RootTabs::above(home))
             tabBar->showProjects();
     });
     addRow(table, sheet, QStringLiteral("Settings"), [](HomeView* home) { home->setShowSettings(true); });

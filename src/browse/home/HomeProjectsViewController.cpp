@@ -8,14 +8,15 @@
 #include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/screens/KestruneVideo.h"
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
-#include "app/QuennelViewDelegate.h"
 #include "browse/explore/stockphotos/UrlQueryItems.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
 #include "browse/home/WindowSizeToggle.h"
+#include "common/Coordinator.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
+#include "editor/QuennelViewDelegate.h"
 #include "editor/panels/CellImageView.h"
 #include "platform/Services.h"
 #include "platform/defaults/UserDefaults.h"
@@ -171,7 +172,7 @@ void HomeProjectsViewController::loadViewIfNeeded()
 
 void HomeProjectsViewController::viewDidLoad()
 {
-    KestruneManager::shared().setMenuState(MenuState::popupMode);
+    Coordinator::shared().setMenuState(MenuState::popupMode);
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -564,7 +565,7 @@ void HomeProjectsViewController::onAnalyze()
 
 void HomeProjectsViewController::onShowProjects()
 {
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     if (photoDelegate)
         photoDelegate->showProjects();
 }
@@ -573,7 +574,7 @@ void HomeProjectsViewController::onImportFile() { onShowProjects(); }
 
 void HomeProjectsViewController::onFiles()
 {
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     PDLPhotoDelegate* owner = photoDelegate;
     dismissHome(false, [owner] {
         if (owner)
@@ -615,14 +616,14 @@ void HomeProjectsViewController::imagePicked(const QPointer<platform::ui::ImageP
             if (editor)
                 editor->singleImageSelectedNew(image, QVariantMap(), false);
         });
-        KestruneManager::shared().menuState = MenuState::editMode;
+        Coordinator::shared().menuState = MenuState::editMode;
         self->dismissHome(false);
     });
 }
 
 void HomeProjectsViewController::imagePickerCancelled(const QPointer<platform::ui::ImagePickerViewController>& picker)
 {
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     if (picker)
         platform::ui::Presenter::dismiss(picker, false);
 }
@@ -671,7 +672,7 @@ void HomeProjectsViewController::downloadStockPhoto(const UnsplashPhoto& photo)
                 return;
             if (self->delegate)
                 self->delegate->singleImageSelectedNew(image, QVariantMap(), true);
-            KestruneManager::shared().menuState = MenuState::editMode;
+            Coordinator::shared().menuState = MenuState::editMode;
             self->dismissHome(false);
         });
     });
@@ -717,7 +718,7 @@ void HomeProjectsViewController::onExpandWindow() { ::toggleWindowSize(kestruneD
 
 void HomeProjectsViewController::onClose()
 {
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     platform::NotificationCenter::shared().removeAll(this);
     if (platform::ui::Presenter::isPresented(this))
         platform::ui::Presenter::dismiss(this, true);
@@ -826,9 +827,9 @@ void HomeProjectsViewController::openRecentProject(int index)
             if (!self || !data || data->photo.isNull())
                 return;
             DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(path).fileName();
-            if (MainViewController* editor = KestruneManager::shared().mainViewController)
+            if (MainViewController* editor = EditorHost::shared().mainViewController)
                 editor->openDocument(*data);
-            KestruneManager::shared().menuState = MenuState::editMode;
+            Coordinator::shared().menuState = MenuState::editMode;
             self->dismissHome(true);
         });
     });

@@ -20,10 +20,10 @@
 #pragma once
 
 #include "ai/image/KestruneDelegate.h"
+#include "ai/image/ProjectDelegate.h"
 #include "browse/explore/stockphotos/UnsplashPhoto.h"
 #include "browse/explore/stockphotos/UnsplashPhotoPicker.h"
 #include "browse/home/ProjectCellDelegate.h"
-#include "browse/home/ProjectDelegate.h"
 #include "platform/net/RemoteTask.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CollectionView.h"

@@ -2,10 +2,10 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
 #include "browse/home/HomeView.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectOpening.h"
+#include "common/Coordinator.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Presenter.h"
@@ -34,7 +34,7 @@ void HomeViewHostViewController::loadViewIfNeeded()
 {
     if (homeView_)
         return;
-    KestruneManager::shared().menuState = MenuState::popupMode;
+    Coordinator::shared().menuState = MenuState::popupMode;
     homeView_ = new HomeView([this] { presentPhotoPicker(); }, [this] { editDroppedImage(); },
                              [this] { openProject(); }, this);
     auto* layout = new QVBoxLayout(this);
@@ -62,7 +62,7 @@ void HomeViewHostViewController::importPhoto(const QImage& image)
     platform::Dispatch::main([self, image] {
         if (!self)
             return;
-        KestruneManager::shared().menuState = MenuState::editMode;
+        Coordinator::shared().menuState = MenuState::editMode;
         if (self->delegate)
             self->delegate->useImage(image, QString());
     });
@@ -78,7 +78,7 @@ void HomeViewHostViewController::editDroppedImage()
     platform::Dispatch::main([self] {
         if (!self)
             return;
-        KestruneManager::shared().menuState = MenuState::editMode;
+        Coordinator::shared().menuState = MenuState::editMode;
         if (self->delegate)
             self->delegate->useImage(KestruneUser::shared().tempImage, QString());
         self->dismissFromHost();

@@ -5,7 +5,7 @@
 // recent project opens in the editor. Each hand-over closes the tab bar.
 #pragma once
 
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 
 #include <QImage>
 #include <QWidget>

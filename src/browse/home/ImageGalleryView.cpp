@@ -8,9 +8,9 @@
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/image/ProfileCell.h"
 #include "ai/screens/KestruneAudio.h"
-#include "app/KestruneManager.h"
 #include "browse/explore/ImageViewHost.h"
 #include "browse/home/WindowSizeToggle.h"
+#include "common/Coordinator.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -747,7 +747,7 @@ void ImageGalleryView::useImage(const QImage& image, const QString& prompt)
         if (self && self->delegate)
             self->delegate->useImage(image, prompt);
     });
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     dismissRequest(false);
 }
 
@@ -790,7 +790,7 @@ void ImageGalleryView::imagePickerController(ImagePickerController& picker, cons
 
 void ImageGalleryView::imagePickerControllerDidCancel(ImagePickerController& picker)
 {
-    KestruneManager::shared().menuState = MenuState::editMode;
+    Coordinator::shared().menuState = MenuState::editMode;
     picker.dismiss(false);
 }
 

@@ -24,10 +24,10 @@
 // (picked pictures may arrive on any thread and move to the main queue).
 #pragma once
 
+#include "ai/image/DemoImageDelegate.h"
 #include "ai/image/KestruneDelegate.h"
-#include "browse/explore/DemoImageDelegate.h"
-#include "browse/home/KestrunePicker.h"
 #include "editor/ImagePickerControllerDelegate.h"
+#include "media/KestrunePicker.h"
 #include "settings/GalleryImage.h"
 #include "widgets/controls/CollectionView.h"
 #include "widgets/controls/PinterestLayout.h"

@@ -1,7 +1,7 @@
 #include "browse/home/ProjectOpening.h"
 
 #include "ai/image/KestruneUser.h"
-#include "app/KestruneManager.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "storage/DocumentManager.h"
@@ -32,7 +32,7 @@ void openPickedProject(QPointer<QObject> owner, std::function<void()> opened)
             DocumentManager& library = DocumentManager::sharedDocumentManager();
             library.currentDocName = QFileInfo(path).fileName();
             library.imageName = QStringLiteral("Untitled");
-            if (MainViewController* editor = KestruneManager::shared().mainViewController)
+            if (MainViewController* editor = EditorHost::shared().mainViewController)
                 editor->openDocument(*data);
             if (opened)
                 opened();

@@ -1,13 +1,13 @@
 #include "browse/home/ProjectsViewController.h"
 
+#include "ai/image/DemoImageView.h"
 #include "ai/image/KestruneDelegate.h"
-#include "app/KestruneManager.h"
-#include "browse/explore/DemoImageView.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
 #include "browse/home/ProjectPreviewViewController.h"
 #include "browse/home/ProjectsViewControllerLayout.h"
 #include "browse/home/WindowSizeToggle.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "media/DocumentPickerViewController.h"
 #include "model/OEImageProperties.h"
@@ -531,7 +531,7 @@ void ProjectsViewController::editProject(const std::shared_ptr<PDLEntry>& entry)
         if (!data || data->photo.isNull())
             return;
         DocumentManager::sharedDocumentManager().currentDocName = entry->fileName();
-        if (MainViewController* editor = KestruneManager::shared().mainViewController)
+        if (MainViewController* editor = EditorHost::shared().mainViewController)
             editor->openDocument(*data);
         QPointer<ProjectsViewController> self(this);
         dismissPresented([self] {

@@ -15,8 +15,8 @@
 // application becoming active only while it is on screen. Main thread only.
 #pragma once
 
+#include "ai/image/ProjectDelegate.h"
 #include "browse/home/ProjectCellDelegate.h"
-#include "browse/home/ProjectDelegate.h"
 #include "widgets/controls/CollectionView.h"
 
 #include <QList>

@@ -2,10 +2,9 @@
 
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
+#include "ai/image/ProjectDelegate.h"
 #include "ai/video/ModelManager.h"
-#include "app/KestruneManager.h"
-#include "app/QuennelViewController.h"
-#include "browse/home/ProjectDelegate.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectOpening.h"
 #include "browse/home/ProjectsView.h"
 #include "editor/MainViewController.h"

@@ -1,1 +1,1 @@
-vl_sources(UI HomeActionSheet.cpp HomeActionSheetGeometry.cpp HomeActionSheetVC.cpp HomeActionSheetView.cpp)
+vl_sources(BROWSE HomeActionSheet.cpp HomeActionSheetGeometry.cpp HomeActionSheetVC.cpp HomeActionSheetView.cpp)

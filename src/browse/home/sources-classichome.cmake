@@ -1,1 +1,1 @@
-vl_sources(UI HomeProjectsViewController.cpp)
+vl_sources(BROWSE HomeProjectsViewController.cpp)

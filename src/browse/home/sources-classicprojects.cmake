@@ -1,1 +1,1 @@
-vl_sources(UI ProjectsViewController.cpp ProjectsViewControllerLayout.cpp ProjectPreviewViewController.cpp)
+vl_sources(BROWSE ProjectsViewController.cpp ProjectsViewControllerLayout.cpp ProjectPreviewViewController.cpp)

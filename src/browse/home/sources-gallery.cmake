@@ -1,1 +1,1 @@
-vl_sources(UI ImageGalleryView.cpp)
+vl_sources(BROWSE ImageGalleryView.cpp)

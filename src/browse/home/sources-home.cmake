@@ -1,1 +1,1 @@
-vl_sources(UI HomeView.cpp HomeDropZone.cpp HomeHeroView.cpp HomeRecentProjectsRow.cpp)
+vl_sources(BROWSE HomeView.cpp HomeDropZone.cpp HomeHeroView.cpp HomeRecentProjectsRow.cpp)

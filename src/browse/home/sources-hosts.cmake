@@ -1,1 +1,1 @@
-vl_sources(UI HomeViewHostViewController.cpp ProjectOpening.cpp ProjectsViewHost.cpp)
+vl_sources(BROWSE HomeViewHostViewController.cpp ProjectOpening.cpp ProjectsViewHost.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI ProjectCell.cpp ProjectCellThumbnailView.cpp)
+vl_sources(BROWSE ProjectCell.cpp ProjectCellThumbnailView.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI BusyThumbnail.cpp ProjectDetailView2.cpp ProjectsGrid.cpp ProjectsGridLayout.cpp ProjectsView.cpp)
+vl_sources(BROWSE BusyThumbnail.cpp ProjectDetailView2.cpp ProjectsGrid.cpp ProjectsGridLayout.cpp ProjectsView.cpp)

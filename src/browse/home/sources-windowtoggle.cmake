@@ -1,1 +1,1 @@
-vl_sources(UI WindowSizeToggle.cpp)
+vl_sources(BROWSE WindowSizeToggle.cpp)

@@ -6,9 +6,9 @@
 
 #include "canvas/element/ElementHandleView.h"
 #include "canvas/flare/FlareImageView.h"
+#include "canvas/flare/FlarePresetBuilder.h"
+#include "canvas/flare/FlareRandom.h"
 #include "canvas/view/CanvasImageView.h"
-#include "editor/flares/FlarePresetBuilder.h"
-#include "editor/flares/FlareRandom.h"
 #include "model/OEElementProperties.h"
 #include "platform/resources/Resources.h"
 

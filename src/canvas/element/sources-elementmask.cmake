@@ -1,1 +1,1 @@
-vl_sources(UI ElementViewMask.cpp)
+vl_sources(CANVAS ElementViewMask.cpp)

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(CANVAS
   ElementGeometry.cpp
   ElementHandleView.cpp
   ElementView.cpp

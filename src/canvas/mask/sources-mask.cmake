@@ -1,1 +1,1 @@
-vl_sources(UI Brush.cpp BrushCircleView.cpp MaskComposition.cpp PDLDrawView.cpp)
+vl_sources(CANVAS Brush.cpp BrushCircleView.cpp MaskComposition.cpp PDLDrawView.cpp)

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(CANVAS
   Autoresizing.cpp
   CanvasHost.cpp
   CanvasImageView.cpp

@@ -1,1 +1,1 @@
-vl_sources(UI CanvasGestureRouter.cpp)
+vl_sources(CANVAS CanvasGestureRouter.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI CropGeometry.cpp CropViewController.cpp)
+vl_sources(EDITOR CropGeometry.cpp CropViewController.cpp)

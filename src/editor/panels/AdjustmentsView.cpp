@@ -1,8 +1,8 @@
 #include "editor/panels/AdjustmentsView.h"
 
-#include "app/KestruneManager.h"
 #include "canvas/view/CanvasImageView.h"
 #include "common/SharedConstants.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/CustomSlider.h"
 #include "editor/panels/ParameterRowView.h"
@@ -75,7 +75,7 @@ private:
     QImage group_;
 };
 
-MainViewController* editor() { return KestruneManager::shared().mainViewController; }
+MainViewController* editor() { return EditorHost::shared().mainViewController; }
 
 } // namespace
 

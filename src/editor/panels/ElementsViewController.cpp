@@ -1,8 +1,8 @@
 #include "editor/panels/ElementsViewController.h"
 
-#include "app/KestruneManager.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/CellImageView.h"
 #include "editor/panels/ElementCell.h"
@@ -10,11 +10,11 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/photos/ImageDecoding.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/LocalizedString.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CategoryButton.h"
 #include "widgets/feedback/alerts/QuellAlertAction.h"
@@ -314,7 +314,7 @@ void ElementsViewController::onClose()
 
 void ElementsViewController::onDisplayModeButton()
 {
-    KestruneManager::shared().hideSidebar();
+    EditorHost::shared().hideSidebar();
 }
 
 void ElementsViewController::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,6 @@
 #include "editor/panels/PanelModel.h"
 
-#include "app/KestruneManager.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "model/ImagePropertyOperations.h"
 #include "model/RenderCoreInterface.h"
@@ -21,7 +21,7 @@ PanelModel::Effects PanelModel::editorEffects()
             setToneCurvePoints(*core, points);
     };
     effects.render = [] {
-        if (MainViewController* editor = KestruneManager::shared().mainViewController)
+        if (MainViewController* editor = EditorHost::shared().mainViewController)
             editor->renderImage();
     };
     effects.saveSession = [] { SessionManager::shared().saveImageProperties(); };

@@ -1,7 +1,7 @@
 #include "editor/panels/TextViewController.h"
 
-#include "app/KestruneManager.h"
 #include "common/SharedConstants.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Presenter.h"
@@ -346,7 +346,7 @@ void TextViewController::onDone()
     const QString text = textView->toPlainText();
     if (text.isEmpty())
         return;
-    if (MainViewController* editor = KestruneManager::shared().mainViewController)
+    if (MainViewController* editor = EditorHost::shared().mainViewController)
         editor->addTextImageElement(text, fontName, fontColor);
     platform::ui::Presenter::dismiss(this, true);
 }

@@ -1,2 +1,2 @@
-vl_sources(UI FilterToolType.cpp Icon.cpp CellImageView.cpp PressFeedbackEffect.cpp CollectionCell.cpp
+vl_sources(EDITOR FilterToolType.cpp CellImageView.cpp PressFeedbackEffect.cpp CollectionCell.cpp
            ToolPickerCell.cpp FilterPickerCell.cpp ElementCell.cpp AnnotatedPhotoCell.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI ElementsViewController.cpp)
+vl_sources(EDITOR ElementsViewController.cpp)

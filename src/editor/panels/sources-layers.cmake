@@ -1,2 +1,2 @@
-vl_sources(UI LayersPanelLayout.cpp LayerPictureButton.cpp LayerCell.cpp LayerDragSnapshot.cpp
+vl_sources(EDITOR LayersPanelLayout.cpp LayerPictureButton.cpp LayerCell.cpp LayerDragSnapshot.cpp
            LayersViewController.cpp)

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(EDITOR
   LensBlurPanel.cpp
   LensBlurView.cpp
   LensBlurViewHostViewController.cpp

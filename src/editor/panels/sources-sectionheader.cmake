@@ -1,1 +1,1 @@
-vl_sources(UI SectionHeader.cpp)
+vl_sources(EDITOR SectionHeader.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI TextViewController.cpp)
+vl_sources(EDITOR TextViewController.cpp)

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "canvas/view/CanvasImageView.h"
+#include "editor/skyvideo/SkyVideoPlayer.h"
 
 #include <QPointer>
 
-class SkyVideoPlayer;
 
 class SkyVideoLayer : public CanvasImageView {
     Q_OBJECT

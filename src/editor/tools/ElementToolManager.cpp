@@ -1,8 +1,8 @@
 #include "editor/tools/ElementToolManager.h"
 
-#include "app/KestruneManager.h"
 #include "canvas/element/ElementView.h"
 #include "catalogue/OEElementType.h"
+#include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "editor/tools/LiveImageProperties.h"
 #include "model/OEElementProperties.h"
@@ -80,7 +80,7 @@ constexpr qint64 kWaterBlendMultiply = 9;
 
 ElementView* editorSelectedElement()
 {
-    MainViewController* editor = KestruneManager::shared().mainViewController;
+    MainViewController* editor = EditorHost::shared().mainViewController;
     return editor ? editor->selectedElement() : nullptr;
 }
 

@@ -1,1 +1,1 @@
-vl_sources(UI ElementToolManager.cpp FilterToolManager.cpp LiveImageProperties.cpp SliderRange.cpp)
+vl_sources(EDITOR ElementToolManager.cpp FilterToolManager.cpp LiveImageProperties.cpp SliderRange.cpp)

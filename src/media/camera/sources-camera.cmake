@@ -1,2 +1,2 @@
-vl_sources(UI CameraCaptureLogic.cpp CameraImageView.cpp CameraBarButton.cpp PDLCameraFocusSquare.cpp
+vl_sources(MEDIA CameraCaptureLogic.cpp CameraImageView.cpp CameraBarButton.cpp PDLCameraFocusSquare.cpp
            PDLYCameraViewController.cpp)

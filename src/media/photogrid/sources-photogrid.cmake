@@ -1,1 +1,1 @@
-vl_sources(UI PhotoGridModel.cpp PhotoFileReading.cpp PDLPhotoPickerCell.cpp PDLCustomImagePicker.cpp)
+vl_sources(MEDIA PhotoGridModel.cpp PhotoFileReading.cpp PDLPhotoPickerCell.cpp PDLCustomImagePicker.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI ActionSheet.cpp)
+vl_sources(PLATFORM_WIDGETS ActionSheet.cpp)

@@ -1,2 +1,2 @@
 vl_sources(PLATFORM LinkOpener.cpp)
-vl_sources(UI ReviewRequest.cpp)
+vl_sources(PLATFORM_WIDGETS ReviewRequest.cpp)

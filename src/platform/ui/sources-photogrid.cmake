@@ -1,1 +1,1 @@
-vl_sources(UI PhotoLibraryGrid.cpp)
+vl_sources(PLATFORM_WIDGETS PhotoLibraryGrid.cpp)

@@ -1,2 +1,2 @@
 vl_sources(PLATFORM PhotoPickerResult.cpp)
-vl_sources(UI ImagePickerViewController.cpp)
+vl_sources(PLATFORM_WIDGETS ImagePickerViewController.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI LoopingPlayerView.cpp)
+vl_sources(PLATFORM_WIDGETS LoopingPlayerView.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI ShareSheet.cpp)
+vl_sources(PLATFORM_WIDGETS ShareSheet.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI Presenter.cpp FilePicker.cpp ScriptedFilePicker.cpp)
+vl_sources(PLATFORM_WIDGETS Presenter.cpp FilePicker.cpp ScriptedFilePicker.cpp)

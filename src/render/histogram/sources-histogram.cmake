@@ -1,1 +1,1 @@
-vl_sources(CORE Histogram.cpp HistogramChannel.cpp HistogramView.cpp Equalization.cpp)
+vl_sources(RENDER Histogram.cpp HistogramChannel.cpp HistogramView.cpp Equalization.cpp)

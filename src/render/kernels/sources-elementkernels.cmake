@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(RENDER
   DiscBlurKernel.cpp
   ElementKernels.cpp
   MotionBlurKernel.cpp

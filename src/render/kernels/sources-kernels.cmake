@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(RENDER
   BuiltinFilter.cpp
   ColorFilter.cpp
   ColourSpace.cpp

@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(RENDER
   BandBlur.cpp
   BlurEffects.cpp
   DisplacementEffects.cpp

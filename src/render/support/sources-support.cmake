@@ -1,1 +1,1 @@
-vl_sources(CORE PointMath.cpp Reusable.cpp ConnectionErrors.cpp BlendModeDraw.cpp)
+vl_sources(RENDER PointMath.cpp Reusable.cpp ConnectionErrors.cpp BlendModeDraw.cpp)

@@ -1,5 +1,5 @@
 # The onboarding pager and the three-page introduction built on it.
-vl_sources(UI
+vl_sources(SETTINGS
   OnboardImageView.cpp
   OnboardOverlay.cpp
   OnboardPage.cpp

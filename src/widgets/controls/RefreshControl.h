@@ -20,11 +20,11 @@
 // refreshes and hidden otherwise. Main thread only.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractScrollArea;
 class QWheelEvent;
 
 namespace feedback_detail {

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   CollectionViewLayout.cpp
   CollectionViewFlowLayout.cpp
   LeftAlignedCollectionViewFlowLayout.cpp

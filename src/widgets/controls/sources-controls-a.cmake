@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   CheckmarkView.cpp
   SidewaysScrollArea.cpp
   PagerChrome.cpp

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   WaitingCloud.cpp
   WordSphere.cpp
   DotGalaxy.cpp

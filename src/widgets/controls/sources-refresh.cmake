@@ -1,2 +1,2 @@
-vl_sources(UI
+vl_sources(WIDGETS
   RefreshControl.cpp)

@@ -1,1 +1,1 @@
-vl_sources(UI TapActionCell.cpp)
+vl_sources(WIDGETS TapActionCell.cpp)

@@ -1,8 +1,8 @@
 // The demo styles grid offscreen: one card per style of the catalogue, in
 // order, each showing its style; four columns at the popup size; close
 // dismisses it.
-#include "browse/explore/DemoStylesView.h"
 
+#include "ai/image/DemoStylesView.h"
 #include "ai/image/StyleDemoCell.h"
 #include "catalogue/KestruneData.h"
 #include "platform/Services.h"

@@ -6,10 +6,10 @@
 // create, and a stored job resumed by the next screen.
 #include "KestruneControllerFixture.h"
 
+#include "ai/image/DemoStylesView.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/requests/PromptMagic.h"
-#include "browse/explore/DemoStylesView.h"
 #include "catalogue/StyleType.h"
 #include "widgets/controls/WordSphere.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"

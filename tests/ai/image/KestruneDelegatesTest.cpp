@@ -2,7 +2,7 @@
 // each request those screens hand it.
 #include "ai/image/KestruneDelegate.h"
 #include "app/QuennelViewController.h"
-#include "app/QuennelViewDelegate.h"
+#include "editor/QuennelViewDelegate.h"
 #include "storage/PDLEntry.h"
 #include "support/TestEnvironment.h"
 

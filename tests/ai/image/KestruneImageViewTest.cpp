@@ -7,7 +7,7 @@
 #include "ai/image/KestruneImageDelegate.h"
 #include "ai/image/KestruneImageView.h"
 #include "app/KestruneManager.h"
-#include "app/MenuState.h"
+#include "common/MenuState.h"
 #include "model/SessionManager.h"
 #include "platform/files/Folders.h"
 #include "platform/net/RemoteTestSupport.h"

@@ -9,9 +9,9 @@
 #include "ai/image/KestruneThesaurus.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/ResultsViewController.h"
 #include "ai/image/ThesaurusDelegate.h"
-#include "app/notes/HomeVC.h"
-#include "browse/explore/ResultsViewController.h"
+#include "ai/notes/HomeVC.h"
 #include "platform/Services.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ui/Pasteboard.h"

@@ -4,14 +4,14 @@
 // and "DELETE" alerts, the style icons and the demo picker's answers to the
 // owner.
 #include "ai/image/KestruneDelegate.h"
+#include "ai/image/DemoImagesView.h"
 #include "ai/image/KestrunePromptScreen.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/TagCloudCollectionViewCell.h"
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
-#include "app/QuennelViewDelegate.h"
-#include "browse/explore/DemoImagesView.h"
 #include "catalogue/KestruneData.h"
+#include "editor/QuennelViewDelegate.h"
 #include "platform/ui/Presenter.h"
 #include "storage/PDLEntry.h"
 #include "support/TestEnvironment.h"

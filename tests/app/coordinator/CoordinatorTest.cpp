@@ -2,7 +2,6 @@
 // images and videos, interface sounds and the sidebar that follows the editor.
 #include "CoordinatorFixture.h"
 
-#include "app/SplitViewController.h"
 #include "common/StringHelpers.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImageProperties.h"
@@ -10,6 +9,7 @@
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QFile>
 #include <QToolButton>

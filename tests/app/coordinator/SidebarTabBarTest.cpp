@@ -7,8 +7,8 @@
 
 #include "app/QuennelViewController.h"
 #include "browse/home/ProjectsViewHost.h"
-#include "app/SplitViewController.h"
 #include "model/ElementStore.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 // reach the store and are there again for a new store on the same defaults.
 #include "NotesFixture.h"
 
-#include "app/notes/NewNoteVC.h"
+#include "ai/notes/NewNoteVC.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

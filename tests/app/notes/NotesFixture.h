@@ -6,8 +6,8 @@
 #include "support/TestEnvironment.h"
 
 #include "ai/image/KestruneUser.h"
-#include "app/notes/HomeVC.h"
-#include "app/notes/NOTES_CELL.h"
+#include "ai/notes/HomeVC.h"
+#include "ai/notes/NOTES_CELL.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "storage/Notes.h"

@@ -15,7 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/notes/NewNoteVC.h"
+#include "ai/notes/NewNoteVC.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "FakeRemoteConfigClient.h"
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 // The remote settings end to end: KestruneConfig over the HTTP remote
 // configuration client, against a loopback server or a closed port.
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "platform/Services.h"
 #include "platform/net/HttpRemoteConfigClient.h"
 #include "platform/settings/Settings.h"

@@ -2,7 +2,7 @@
 // (KestruneConfig over the HTTP remote configuration client and the services'
 // HTTP client), against a loopback server whose entries try to replace the
 // deployment's service keys and move endpoints to another host.
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "platform/Services.h"
 #include "platform/settings/Settings.h"
 #include "support/LoopbackServer.h"

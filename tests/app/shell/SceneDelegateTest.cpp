@@ -3,20 +3,20 @@
 #include "app/AppWindow.h"
 
 #include <QStyle>
-#include "app/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
+#include "common/KestruneConfig.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImage.h"
 #include "model/RenderCoreInterface.h"
-#include "render/KestruneCore.h"
 #include "platform/cloud/CloudCore.h"
 #include "platform/ui/DeviceIdiom.h"
+#include "render/KestruneCore.h"
 #include "settings/WelcomeViewController.h"
 #include "support/TestEnvironment.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,7 +2,7 @@
 // the program's own inspiration table: square cards of 185 points in four
 // columns at 820 points, 171 in two at 390, the first row 100 (55) points
 // down, each card showing its record's icon.
-#include "browse/explore/DemoImagesView.h"
+#include "ai/image/DemoImagesView.h"
 #include "catalogue/KestruneData.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"

@@ -4,7 +4,7 @@
 // bar; near-black cards; a click on a card does nothing and only close
 // leaves; an empty catalogue gives an empty grid.
 #include "ai/image/StyleDemoCell.h"
-#include "browse/explore/DemoStylesView.h"
+#include "ai/image/DemoStylesView.h"
 #include "catalogue/KestruneData.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"

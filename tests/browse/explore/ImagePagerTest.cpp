@@ -5,7 +5,7 @@
 // from its menu), "Try this" reaching the delegate only after the sheet has
 // gone, close, and the sizes of the tablet and the other idioms.
 #include "ai/image/KestruneUser.h"
-#include "browse/explore/DemoImageDelegate.h"
+#include "ai/image/DemoImageDelegate.h"
 #include "browse/explore/ImageView.h"
 #include "browse/explore/ImageViewHost.h"
 #include "platform/ui/DeviceIdiom.h"

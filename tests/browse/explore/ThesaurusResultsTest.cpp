@@ -4,7 +4,7 @@
 // an entry and a search without text leave no rows; a click hands the row's
 // text to the delegate and ends the search.
 #include "ai/image/Thesaurus.h"
-#include "browse/explore/ResultsViewController.h"
+#include "ai/image/ResultsViewController.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "support/TestEnvironment.h"

@@ -7,11 +7,11 @@
 #include "DropFixture.h"
 
 #include "app/AppWindow.h"
-#include "app/KestruneConfig.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
 #include "app/shell/FakeRemoteConfigClient.h"
 #include "canvas/operations/ElementPlacement.h"
+#include "common/KestruneConfig.h"
 #include "platform/ui/Presenter.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"

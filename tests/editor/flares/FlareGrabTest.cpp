@@ -5,9 +5,9 @@
 // the border and 40 points beyond it, where the border glares come and go.
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
+#include "canvas/flare/FlarePresetTable.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
-#include "editor/flares/FlarePresetTable.h"
 #include "model/OEElementProperties.h"
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"

@@ -6,11 +6,11 @@
 // missing base picture.
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
+#include "canvas/flare/FlarePresetBuilder.h"
+#include "canvas/flare/FlarePresetTable.h"
 #include "canvas/flare/FlarePresetTarget.h"
+#include "canvas/flare/FlareRandom.h"
 #include "canvas/view/CanvasImageView.h"
-#include "editor/flares/FlarePresetBuilder.h"
-#include "editor/flares/FlarePresetTable.h"
-#include "editor/flares/FlareRandom.h"
 
 #include "support/TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 // refusals of broken tables.
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
-#include "editor/flares/FlarePresetTable.h"
+#include "canvas/flare/FlarePresetTable.h"
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"
 

@@ -5,8 +5,8 @@
 // the decoded-size budget. And every overlay row of the element catalogue
 // names a preset the builder knows.
 #include "catalogue/OEElementType.h"
+#include "canvas/flare/FlarePresetTable.h"
 #include "catalogue/OELoadManager.h"
-#include "editor/flares/FlarePresetTable.h"
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"
 

@@ -6,14 +6,13 @@
 // and the histogram shows the picture's counts.
 #include "editor/collections/EditorWithCore.h"
 #include "GradingTestSupport.h"
-#include "editor/EditorSingletons.h"
 #include "app/AppWindow.h"
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
 #include "canvas/view/CanvasImageView.h"
 #include "common/SharedConstants.h"
+#include "editor/EditorSingletons.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/AdjustmentsView.h"
 #include "editor/panels/AdjustmentsViewHostViewController.h"
@@ -23,6 +22,7 @@
 #include "model/RenderCoreInterface.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,17 +3,16 @@
 // tree for a reviewer, and its pixels are checked: the chosen type wears the
 // teal frame, the others none, and the canvas picture changed.
 #include "editor/collections/EditorWithCore.h"
-#include "editor/grading/GradingTestSupport.h"
-#include "editor/EditorSingletons.h"
 #include "app/AppWindow.h"
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/KestruneData.h"
 #include "common/SharedConstants.h"
+#include "editor/EditorSingletons.h"
 #include "editor/MainViewController.h"
+#include "editor/grading/GradingTestSupport.h"
 #include "editor/panels/LensBlurView.h"
 #include "editor/panels/LensBlurViewHostViewController.h"
 #include "editor/panels/LensTypeButton.h"
@@ -21,6 +20,7 @@
 #include "model/RenderCoreInterface.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -8,7 +8,6 @@
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
 #include "catalogue/OEElementType.h"
 #include "editor/panels/CellImageView.h"
 #include "editor/panels/ElementCell.h"
@@ -18,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
+#include "widgets/controls/SplitViewController.h"
 #include "widgets/controls/ToolIconButton.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Start-up installs the shipped strings table, so a tool strip built after
 // launch shows the table's titles; before launch every title is its key.
 #include "app/AppDelegate.h"
-#include "app/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "catalogue/OELoadManager.h"
+#include "common/KestruneConfig.h"
 #include "editor/panels/FilterToolType.h"
 #include "editor/panels/ToolPickerCell.h"
 #include "platform/ui/LocalizedString.h"

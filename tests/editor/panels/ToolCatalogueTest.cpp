@@ -1,10 +1,10 @@
 // The tool catalogue: raw values, titles through the shipped strings table,
 // generated icons for every tool, and the icon record's images and equality.
 #include "editor/panels/FilterToolType.h"
-#include "editor/panels/Icon.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/StringsTable.h"
+#include "widgets/controls/Icon.h"
 
 #include "support/TestEnvironment.h"
 

@@ -6,18 +6,18 @@
 // tool icons, and the editor returning to the scene state whenever its
 // sidebar hides or the split view collapses.
 #include "app/coordinator/CoordinatorFixture.h"
-#include "editor/EditorSingletons.h"
 #include "editor/EditorPictures.h"
+#include "editor/EditorSingletons.h"
 #include "render/KestruneCore.h"
 
 #include "app/KestruneManager.h"
 #include "app/QuennelViewController.h"
-#include "app/SplitViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "editor/tools/FilterToolManager.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
+#include "widgets/controls/SplitViewController.h"
 #include "widgets/controls/ToolIconButton.h"
 
 #include <QLabel>

@@ -9,7 +9,6 @@
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "app/SceneDelegate.h"
-#include "app/SplitViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "editor/tools/FilterToolManager.h"
 #include "editor/tools/SliderRange.h"
@@ -18,6 +17,7 @@
 #include "model/RenderCoreInterface.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
+#include "widgets/controls/SplitViewController.h"
 #include "widgets/controls/ToolIconButton.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 

@@ -6,7 +6,6 @@
 #include "editor/selection/SelectionFixture.h"
 
 #include "app/KestruneManager.h"
-#include "app/SplitViewController.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
 #include "editor/ViewStateConfiguration.h"
@@ -14,6 +13,7 @@
 #include "editor/tools/ElementToolManager.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
+#include "widgets/controls/SplitViewController.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
 using selection_test::SelectionTest;

@@ -2,8 +2,8 @@
 // delegate exactly once; the Files tab (the embedded file dialog) delivers a
 // picture file round-tripped through PNG, and a cancel, an unreadable file or
 // a file that is no picture delivers nothing and leaves the picker up.
-#include "browse/home/KestrunePicker.h"
 
+#include "media/KestrunePicker.h"
 #include "PickerFixture.h"
 #include "platform/ui/ImagePickerViewController.h"
 #include "platform/ui/PhotoLibraryGrid.h"

@@ -4,8 +4,8 @@
 // Items that are no movies, and copies that fail, deliver nothing.
 #include "media/KestrunePickerVideo.h"
 
-#include "browse/home/KestrunePicker.h"
 #include "PickerFixture.h"
+#include "media/KestrunePicker.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
 

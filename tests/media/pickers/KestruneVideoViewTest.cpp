@@ -7,7 +7,7 @@
 
 #include "PickerFixture.h"
 #include "app/KestruneManager.h"
-#include "app/MenuState.h"
+#include "common/MenuState.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/ScriptedFilePicker.h"
 #include "platform/ui/ShareSheet.h"

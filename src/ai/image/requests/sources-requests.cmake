@@ -1,4 +1,4 @@
-vl_sources(CORE
+vl_sources(AI
   DalleRequest.cpp
   FluxRequest.cpp
   ImageGenerator.cpp

@@ -1,3 +1,3 @@
-vl_sources(UI
+vl_sources(WIDGETS
   MasonryLayout.cpp
   Masonry.cpp)

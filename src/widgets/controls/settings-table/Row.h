@@ -11,7 +11,7 @@
 // that time, and not at all once the row is gone.
 #pragma once
 
-#include "editor/panels/Icon.h"
+#include "widgets/controls/Icon.h"
 #include "widgets/controls/settings-table/DetailText.h"
 #include "widgets/controls/settings-table/TableViewCell.h"
 

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   PDLRNActivityView.cpp
   RNActivityView.cpp
   RNProgressViews.cpp

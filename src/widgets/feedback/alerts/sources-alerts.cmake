@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   AlertActionBase.cpp
   AlertControllerBase.cpp
   PDLAlertAction.cpp

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   ActivityIndicatorView.cpp
   AnimationCurve.cpp
   BlurLoader.cpp

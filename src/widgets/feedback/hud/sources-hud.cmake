@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   AnnularProgressView.cpp
   BarProgressView.cpp
   CircleProcessView.cpp

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   LoadingDevelopmentViews.cpp
   LoadingFlagAnimations.cpp
   LoadingIndicator.cpp

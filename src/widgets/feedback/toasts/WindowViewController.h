@@ -3,13 +3,14 @@
 // to the controller only weakly.
 #pragma once
 
+#include "widgets/feedback/toasts/PassthroughView.h"
+#include "widgets/feedback/toasts/PassthroughWindow.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class PassthroughView;
-class PassthroughWindow;
 
 class WindowViewController : public QObject, public std::enable_shared_from_this<WindowViewController> {
 public:

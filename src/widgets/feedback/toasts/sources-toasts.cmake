@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(WIDGETS
   Animator.cpp
   Drop.cpp
   DropView.cpp

@@ -5,8 +5,8 @@
 // browser and the tab bar close. The window button goes to the tab bar.
 #include "editor/projects/ProjectFixture.h"
 
+#include "ai/image/DemoImageView.h"
 #include "app/QuennelViewController.h"
-#include "browse/explore/DemoImageView.h"
 #include "browse/home/ProjectsViewController.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CollectionViewLayout.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/ProjectDelegate.h"
 #include "app/KestruneManager.h"
-#include "browse/home/ProjectDelegate.h"
 #include "browse/home/ProjectsViewController.h"
 #include "model/OEImageProperties.h"
 #include "platform/files/Folders.h"

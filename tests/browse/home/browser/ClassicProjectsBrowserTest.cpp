@@ -7,8 +7,8 @@
 #include "ClassicBrowserFixture.h"
 #include "SizeOwner.h"
 
+#include "ai/image/DemoImageView.h"
 #include "ai/image/KestruneDelegate.h"
-#include "browse/explore/DemoImageView.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
 #include "browse/home/ProjectPreviewViewController.h"

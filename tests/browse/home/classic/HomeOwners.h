@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ai/image/KestruneDelegate.h"
-#include "app/QuennelViewDelegate.h"
+#include "editor/QuennelViewDelegate.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
 

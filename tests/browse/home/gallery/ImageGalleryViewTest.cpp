@@ -14,7 +14,7 @@
 #include "app/KestruneManager.h"
 #include "browse/explore/ImageView.h"
 #include "browse/explore/ImageViewHost.h"
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 #include "platform/Services.h"
 #include "platform/net/RemoteTestSupport.h"
 #include "platform/notify/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "app/notes/NOTES_CELL.h"
+#include "ai/notes/NOTES_CELL.h"
 
 #include "storage/Note.h"
 

@@ -1,4 +1,4 @@
-#include "browse/explore/ResultsViewController.h"
+#include "ai/image/ResultsViewController.h"
 
 #include "ai/image/Thesaurus.h"
 #include "platform/ui/DeviceIdiom.h"

@@ -1,4 +1,4 @@
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"

@@ -5,7 +5,7 @@
 // click on a card does nothing.
 #pragma once
 
-#include "browse/explore/DemoImagesView.h" // DemoImagesCategory
+#include "ai/image/DemoImagesView.h" // DemoImagesCategory
 #include "catalogue/StyleType.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "widgets/controls/CollectionView.h"

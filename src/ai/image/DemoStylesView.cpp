@@ -1,4 +1,4 @@
-#include "browse/explore/DemoStylesView.h"
+#include "ai/image/DemoStylesView.h"
 
 #include "ai/image/StyleDemoCell.h"
 #include "catalogue/KestruneData.h"

@@ -1,4 +1,4 @@
-#include "browse/home/KestrunePicker.h"
+#include "media/KestrunePicker.h"
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"

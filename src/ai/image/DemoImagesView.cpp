@@ -1,9 +1,9 @@
-#include "browse/explore/DemoImagesView.h"
+#include "ai/image/DemoImagesView.h"
 
+#include "ai/image/DemoImageView.h"
+#include "ai/image/DemoImagesViewDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/ProfileCell.h"
-#include "browse/explore/DemoImageView.h"
-#include "browse/explore/DemoImagesViewDelegate.h"
 #include "catalogue/KestruneData.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Presenter.h"

@@ -1,4 +1,4 @@
-#include "editor/flares/FlareRandom.h"
+#include "canvas/flare/FlareRandom.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(CANVAS
   FlarePresetBuilder.cpp
   FlarePresetTable.cpp
   FlareRandom.cpp)

@@ -1,8 +1,8 @@
-#include "editor/flares/FlarePresetBuilder.h"
+#include "canvas/flare/FlarePresetBuilder.h"
 
+#include "canvas/flare/FlarePresetTable.h"
 #include "canvas/flare/FlarePresetTarget.h"
-#include "editor/flares/FlarePresetTable.h"
-#include "editor/flares/FlareRandom.h"
+#include "canvas/flare/FlareRandom.h"
 
 namespace flares {
 

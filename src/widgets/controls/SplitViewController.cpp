@@ -1,4 +1,4 @@
-#include "app/SplitViewController.h"
+#include "widgets/controls/SplitViewController.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>

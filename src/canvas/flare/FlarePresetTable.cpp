@@ -1,4 +1,4 @@
-#include "editor/flares/FlarePresetTable.h"
+#include "canvas/flare/FlarePresetTable.h"
 
 #include "platform/Services.h"
 #include "platform/resources/Resources.h"

@@ -1,10 +1,10 @@
-#include "app/notes/HomeVC.h"
+#include "ai/notes/HomeVC.h"
 
 #include "ai/image/KestrunePromptHistory.h"
 #include "ai/image/KestruneThesaurus.h"
 #include "ai/image/KestruneUser.h"
-#include "app/notes/NOTES_CELL.h"
-#include "app/notes/NewNoteVC.h"
+#include "ai/notes/NOTES_CELL.h"
+#include "ai/notes/NewNoteVC.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"

@@ -1,10 +1,10 @@
-#include "browse/explore/DemoImageView.h"
+#include "ai/image/DemoImageView.h"
 
 #include "ai/edit/KestruneUpscale.h"
+#include "ai/image/DemoImageDelegate.h"
+#include "ai/image/ProjectDelegate.h"
 #include "ai/screens/KestruneVideo.h"
-#include "app/KestruneManager.h"
-#include "browse/explore/DemoImageDelegate.h"
-#include "browse/home/ProjectDelegate.h"
+#include "common/Coordinator.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Pasteboard.h"
@@ -173,7 +173,7 @@ void DemoImageView::onSave()
 {
     if (image.isNull())
         return;
-    KestruneManager::shared().setMenuState(MenuState::popupMode);
+    Coordinator::shared().setMenuState(MenuState::popupMode);
     saving.saveImageToFile(image, prompt_path);
 }
 

@@ -1,4 +1,4 @@
-vl_sources(UI
+vl_sources(AI
   HomeVC.cpp
   NOTES_CELL.cpp
   NewNoteVC.cpp)

@@ -1,4 +1,4 @@
-#include "editor/panels/Icon.h"
+#include "widgets/controls/Icon.h"
 
 #include "platform/resources/Resources.h"
 

@@ -9,7 +9,7 @@
 // on the phone) under a bar with a close button.
 #pragma once
 
-#include "browse/explore/DemoImageDelegate.h"
+#include "ai/image/DemoImageDelegate.h"
 #include "catalogue/InspirationImage.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "widgets/controls/CollectionView.h"

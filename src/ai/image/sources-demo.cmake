@@ -1,0 +1,1 @@
+vl_sources(AI DemoImageView.cpp DemoImagesView.cpp)

@@ -1,0 +1,1 @@
+vl_sources(AI DemoStylesView.cpp ResultsViewController.cpp)

@@ -1,1 +1,0 @@
-vl_sources(CORE KestruneConfig.cpp)

@@ -1,1 +1,0 @@
-vl_sources(UI DemoImageView.cpp DemoImagesView.cpp)

@@ -1,1 +1,0 @@
-vl_sources(UI DemoStylesView.cpp ResultsViewController.cpp)

@@ -1,0 +1,2 @@
+vl_sources(WIDGETS SplitViewController.cpp Icon.cpp)
+vl_sources(WIDGETS RootTabs.cpp)
