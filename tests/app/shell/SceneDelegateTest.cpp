@@ -16,6 +16,7 @@
 #include "platform/cloud/CloudCore.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "settings/WelcomeViewController.h"
+#include "support/SharedStores.h"
 #include "support/TestEnvironment.h"
 
 #include <QPushButton>
