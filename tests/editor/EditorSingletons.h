@@ -7,6 +7,7 @@
 #include "editor/MainViewController.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/Presenter.h"
+#include "support/SharedStores.h"
 #include "support/TestEnvironment.h"
 
 #include <memory>

@@ -1,12 +1,31 @@
 #include "support/TestEnvironment.h"
 
+#include "support/SharedStateReset.h"
+
 #include "platform/dispatch/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include <vector>
+
 namespace testing_support {
+
+namespace {
+
+std::vector<std::function<void()>>& sharedStateResets()
+{
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+} // namespace
+
+void addSharedStateReset(std::function<void()> reset)
+{
+    sharedStateResets().push_back(std::move(reset));
+}
 
 ScopedServices::ScopedServices()
     : clock_(std::make_shared<platform::VirtualClock>())
@@ -17,6 +36,8 @@ ScopedServices::ScopedServices()
 
 ScopedServices::~ScopedServices()
 {
+    for (const auto& reset : sharedStateResets())
+        reset();
     platform::Services::install(nullptr);
 }
 

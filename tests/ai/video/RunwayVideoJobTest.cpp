@@ -174,11 +174,13 @@ TEST_F(RunwayVideoJobTest, pollsEveryFiveSecondsUntilTheVideoIsStored)
         clock().advance(4.99);
         idle();
         EXPECT_EQ(polls(), poll - 1) << "not before 5 s";
-        clock().advance(0.01);
-        ASSERT_TRUE(settle([&] { return polls() == poll; }));
+        // The second poll waits on the clock, so the answer to the first has
+        // been handled; once it goes out, its own answer may land at any moment.
         if (poll == 2) {
             EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "PENDING");
         }
+        clock().advance(0.01);
+        ASSERT_TRUE(settle([&] { return polls() == poll; }));
     }
     ASSERT_TRUE(settle([&] { return screen->calls.contains("end"); }));
     EXPECT_EQ(screen->calls, (QStringList{"play", "end"}));

@@ -18,6 +18,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ScriptedFilePicker.h"
 #include "storage/DocumentManager.h"
+#include "support/SharedStores.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -15,6 +15,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
 #include "settings/WelcomeViewController.h"
+#include "support/SharedStores.h"
 #include "support/TestEnvironment.h"
 #include "widgets/controls/SplitViewController.h"
 
