@@ -29,57 +29,69 @@ macro(vl_sources layer)
   endforeach()
 endmacro()
 
-# vl_add_test(name [WIDGETS] LIBS libs... SOURCES files...) — one GoogleTest
-# program whose cases CTest runs one by one on Qt's offscreen platform. Sources
-# are relative to the folder of the tests*.cmake file. WIDGETS starts a
-# QApplication instead of a QGuiApplication.
-function(vl_add_test name)
-  cmake_parse_arguments(T "WIDGETS" "" "LIBS;SOURCES" ${ARGN})
-  set(_sources)
-  foreach(_s ${T_SOURCES})
-    list(APPEND _sources ${VL_TEST_DIR}/${_s})
-  endforeach()
-  if(T_WIDGETS)
-    add_executable(${name} ${_sources} $<TARGET_OBJECTS:vl_test_main_widgets>)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets)
-  else()
-    add_executable(${name} ${_sources} $<TARGET_OBJECTS:vl_test_main_gui>)
-  endif()
-  # Sanitizer defaults (empty unless VISTALOOM_SANITIZE is on).
-  target_sources(${name} PRIVATE ${VL_SANITIZER_TEST_SOURCES})
-  vl_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE vl_test_support ${T_LIBS})
-  add_dependencies(${name} vl_resources)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 120)
+# True when `target` links `lib`, directly or through our own libraries.
+function(_vl_links target lib out)
+  set(_todo ${target})
+  set(_seen)
+  set(_found FALSE)
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(_t IN_LIST _seen OR NOT TARGET ${_t})
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    if(_t STREQUAL lib)
+      set(_found TRUE)
+      break()
+    endif()
+    get_target_property(_imported ${_t} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    get_target_property(_direct ${_t} LINK_LIBRARIES)
+    get_target_property(_iface ${_t} INTERFACE_LINK_LIBRARIES)
+    foreach(_l ${_direct} ${_iface})
+      if(_l AND NOT _l MATCHES "^\\$<")
+        list(APPEND _todo ${_l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# vl_add_grab_test(name LIBS libs... SOURCES files...) — a GoogleTest program
-# that grabs screens: it keeps the platform the caller chose, so CTest runs it
-# offscreen as <name>_offscreen and, when xvfb-run is installed, on an X
-# server as <name>_xvfb. The pictures land in <build>/screenshots.
-function(vl_add_grab_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
-  set(_sources)
-  foreach(_s ${T_SOURCES})
-    list(APPEND _sources ${VL_TEST_DIR}/${_s})
-  endforeach()
-  add_executable(${name}_tests ${_sources} $<TARGET_OBJECTS:vl_test_main_grab>)
-  vl_target_defaults(${name}_tests)
-  target_sources(${name}_tests PRIVATE ${VL_SANITIZER_TEST_SOURCES})
-  target_link_libraries(${name}_tests PRIVATE vl_test_support ${T_LIBS} Qt6::Widgets)
-  target_compile_definitions(${name}_tests PRIVATE
-    VISTALOOM_TEST_RESOURCE_DIR="${VISTALOOM_RESOURCE_DIR}"
-    VISTALOOM_GRAB_DIR="${CMAKE_BINARY_DIR}/screenshots")
-  add_dependencies(${name}_tests vl_resources)
-  add_test(NAME ${name}_offscreen COMMAND ${name}_tests)
-  set_tests_properties(${name}_offscreen PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
-  find_program(VL_XVFB_RUN xvfb-run)
-  if(VL_XVFB_RUN)
-    add_test(NAME ${name}_xvfb
-      COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}_tests>)
-    set_tests_properties(${name}_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+# Precompiled headers for the libraries and the program of src/: one build of
+# the Qt and standard headers without widgets, one with, each reused by every
+# target of its kind. GCC takes a precompiled header only where the user
+# defines every macro the owner was built with, so the owners link no more
+# than the least of their users (Qt Gui, or Qt Widgets).
+function(vl_precompile_src_targets)
+  if(NOT VISTALOOM_PCH)
+    return()
   endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp "// Owner of a precompiled header.\n")
+  add_library(vl_core_pch OBJECT ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp)
+  set_target_properties(vl_core_pch PROPERTIES AUTOMOC OFF)
+  vl_target_defaults(vl_core_pch)
+  target_link_libraries(vl_core_pch PRIVATE Qt6::Core Qt6::Gui)
+  target_precompile_headers(vl_core_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/CorePch.h)
+  add_library(vl_widgets_pch OBJECT ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp)
+  set_target_properties(vl_widgets_pch PROPERTIES AUTOMOC OFF)
+  vl_target_defaults(vl_widgets_pch)
+  target_link_libraries(vl_widgets_pch PRIVATE Qt6::Widgets)
+  target_precompile_headers(vl_widgets_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/WidgetsPch.h)
+
+  get_property(_targets DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(NOT _type MATCHES "STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY")
+      continue()
+    endif()
+    _vl_links(${_t} Qt6::Widgets _widgets)
+    _vl_links(${_t} Qt6::Gui _gui)
+    if(_widgets)
+      target_precompile_headers(${_t} REUSE_FROM vl_widgets_pch)
+    elseif(_gui)
+      target_precompile_headers(${_t} REUSE_FROM vl_core_pch)
+    endif()
+  endforeach()
 endfunction()

@@ -2,4 +2,4 @@ vl_add_test(media_samplephotos_tests WIDGETS
   LIBS vl_ui
   SOURCES SamplePhotosViewTest.cpp)
 # One case reads the demonstration photos the build generates.
-add_dependencies(media_samplephotos_tests vl_resources)
+vl_test_depends(media_samplephotos_tests vl_resources)

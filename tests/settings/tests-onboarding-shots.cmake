@@ -2,6 +2,6 @@
 vl_add_test(settings_onboarding_screenshot_tests
   LIBS Qt6::Gui
   SOURCES OnboardingScreenshotTest.cpp)
-target_compile_definitions(settings_onboarding_screenshot_tests PRIVATE
+vl_test_definitions(settings_onboarding_screenshot_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(settings_onboarding_screenshot_tests vl_screenshots)
+vl_test_depends(settings_onboarding_screenshot_tests vl_screenshots)

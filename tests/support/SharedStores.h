@@ -10,7 +10,7 @@
 #include "ai/video/ModelManager.h"
 #include "ai/video/QueuePersistence.h"
 #include "ai/video/VideoQueue.h"
-#include "app/KestruneConfig.h"
+#include "common/KestruneConfig.h"
 #include "app/KestruneManager.h"
 #include "browse/explore/stockphotos/ImageCache.h"
 #include "catalogue/KestruneData.h"

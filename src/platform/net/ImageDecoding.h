@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 namespace platform {
 
@@ -14,5 +15,13 @@ constexpr int defaultImageAllocationLimitMB = 400;
 
 // The decoded picture, or a null image when `data` is not a picture we can read.
 QImage decodeImage(const QByteArray& data, int allocationLimitMB = defaultImageAllocationLimitMB);
+
+// Qt keeps one allocation limit for every image reader of the process. A
+// caller's own limit is checked against the picture's size before decoding
+// (fitsAllocation); the shared limit is only ever raised to it
+// (allowImageAllocation), so one small limit never makes a later, larger
+// picture elsewhere in the program unreadable.
+bool fitsAllocation(const QSize& size, int allocationLimitMB);
+void allowImageAllocation(int allocationLimitMB);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/photos/ImageDecoding.h"
 
+#include "platform/net/ImageDecoding.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -97,13 +99,12 @@ DecodedImage decodeImageData(const QByteArray& bytes, const ImageDecodeLimits& l
         return result;
     }
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(limits.allocationLimitMB);
+    allowImageAllocation(limits.allocationLimitMB);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     const QSize wanted = fitted(stored, limits.maximumSide);
     if (wanted.isValid()) {
-        // Four bytes a pixel is what most decoded pictures take.
-        if (qint64(wanted.width()) * wanted.height() * 4 > qint64(limits.allocationLimitMB) * 1024 * 1024) {
+        if (!fitsAllocation(wanted, limits.allocationLimitMB)) {
             result.error = QStringLiteral("the picture is too large (%1 pixels)").arg(sizeText(stored));
             return result;
         }

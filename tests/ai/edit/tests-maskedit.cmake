@@ -11,9 +11,9 @@ vl_add_test(ai_edit_image_edit_screens_tests WIDGETS
 vl_add_test(ai_edit_mask_screenshot_tests
   LIBS Qt6::Gui
   SOURCES MaskEditScreenshotTest.cpp)
-target_compile_definitions(ai_edit_mask_screenshot_tests PRIVATE
+vl_test_definitions(ai_edit_mask_screenshot_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(ai_edit_mask_screenshot_tests vl_screenshots)
+vl_test_depends(ai_edit_mask_screenshot_tests vl_screenshots)
 vl_add_test(ai_edit_analyze_tests WIDGETS
   LIBS vl_ui vl_fake_backend
   SOURCES KestruneAnalyzeTest.cpp)

@@ -8,6 +8,6 @@ vl_add_test(ai_screens_audio_screen_tests WIDGETS
 vl_add_test(ai_screens_audio_screenshot_tests
   LIBS Qt6::Gui
   SOURCES AudioScreenshotTest.cpp)
-target_compile_definitions(ai_screens_audio_screenshot_tests PRIVATE
+vl_test_definitions(ai_screens_audio_screenshot_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(ai_screens_audio_screenshot_tests vl_screenshots)
+vl_test_depends(ai_screens_audio_screenshot_tests vl_screenshots)

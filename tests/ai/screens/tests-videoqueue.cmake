@@ -11,6 +11,6 @@ vl_add_test(ai_video_queue_screen_end_to_end_tests WIDGETS
 vl_add_test(ai_video_queue_screen_screenshot_tests
   LIBS Qt6::Gui
   SOURCES VideoQueueScreenshotTest.cpp)
-target_compile_definitions(ai_video_queue_screen_screenshot_tests PRIVATE
+vl_test_definitions(ai_video_queue_screen_screenshot_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(ai_video_queue_screen_screenshot_tests vl_screenshots)
+vl_test_depends(ai_video_queue_screen_screenshot_tests vl_screenshots)

@@ -2,6 +2,6 @@
 vl_add_test(browse_screenshots_tool_tests
   LIBS Qt6::Gui
   SOURCES ScreenshotsToolTest.cpp)
-target_compile_definitions(browse_screenshots_tool_tests PRIVATE
+vl_test_definitions(browse_screenshots_tool_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(browse_screenshots_tool_tests vl_screenshots)
+vl_test_depends(browse_screenshots_tool_tests vl_screenshots)

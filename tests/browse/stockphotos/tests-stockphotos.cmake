@@ -15,6 +15,6 @@ vl_add_grab_test(stockphotos_grab
 vl_add_test(stockphotos_screenshots_tests
   LIBS Qt6::Gui
   SOURCES StockPhotoScreenshotsTest.cpp)
-target_compile_definitions(stockphotos_screenshots_tests PRIVATE
+vl_test_definitions(stockphotos_screenshots_tests
   VL_SCREENSHOTS_PROGRAM="$<TARGET_FILE:vl_screenshots>")
-add_dependencies(stockphotos_screenshots_tests vl_screenshots)
+vl_test_depends(stockphotos_screenshots_tests vl_screenshots)

@@ -3,14 +3,14 @@ vl_add_test(lensblur_preview_tests LIBS vl_core
 vl_add_test(lensblur_panel_tests LIBS vl_ui
   SOURCES LensBlurPanelTest.cpp)
 # The pictures come from their own build step, not from vl_resources.
-add_dependencies(lensblur_preview_tests vl_blur_previews_generated)
+vl_test_depends(lensblur_preview_tests vl_blur_previews_generated)
 vl_add_test(lensblur_editor_tests WIDGETS
   LIBS vl_ui
   SOURCES LensBlurEditorTest.cpp)
-add_dependencies(lensblur_editor_tests vl_blur_previews_generated)
+vl_test_depends(lensblur_editor_tests vl_blur_previews_generated)
 
 # The lens-blur sidebar beside the editor after a type choice, offscreen and under Xvfb.
 vl_add_grab_test(editor_lensblur_grab
   LIBS vl_ui
   SOURCES LensBlurGrabTest.cpp)
-add_dependencies(editor_lensblur_grab_tests vl_blur_previews_generated)
+vl_test_depends(editor_lensblur_grab_tests vl_blur_previews_generated)

@@ -2,7 +2,10 @@
 // and reduces large pictures while decoding, and only regular files are read.
 #include "platform/photos/ImageDecoding.h"
 
+#include "platform/net/ImageDecoding.h"
+
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -112,6 +115,29 @@ TEST(ImageDecodingTest, DecodingIsBounded)
         EXPECT_EQ(decoded.image.isNull() ? QSize() : decoded.image.size(), c.size);
         EXPECT_EQ(decoded.error.isEmpty(), c.size.isValid()) << decoded.error.toStdString();
     }
+}
+
+// Qt holds one allocation limit for all its image readers: a decode with a
+// small limit of its own must not leave every later reader of the program
+// unable to read an ordinary picture.
+TEST(ImageDecodingTest, ASmallLimitLeavesOtherReadersAlone)
+{
+    QImage ordinary(3000, 2000, QImage::Format_RGB32);
+    ordinary.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ordinary.save(&buffer, "png"));
+
+    EXPECT_TRUE(platform::decodeImageData(png, {4, 0}).image.isNull());
+    EXPECT_TRUE(platform::decodeImage(png, 4).isNull());
+
+    QBuffer again(&png);
+    again.open(QIODevice::ReadOnly);
+    QImageReader reader(&again);
+    const QImage read = reader.read();
+    EXPECT_EQ(read.size(), QSize(3000, 2000)) << reader.errorString().toStdString();
+    EXPECT_EQ(platform::decodeImage(png).size(), QSize(3000, 2000));
 }
 
 // Files: a whole picture is read, a truncated one, a folder and a pipe are

@@ -1,8 +1,4 @@
-# The rating prompt shows an alert, so the widget stand-ins are compiled in
-# directly, as for the other widget tests here.
+# The rating prompt shows an alert, so it needs the widget stand-ins.
 vl_add_test(platform_link_tests WIDGETS
-  LIBS vl_platform
-  SOURCES LinkOpenerTest.cpp
-          ../../../src/platform/ui/ReviewRequest.cpp
-          ../../../src/platform/ui/ActionSheet.cpp
-          ../../../src/platform/ui/Presenter.cpp)
+  LIBS vl_platform_widgets
+  SOURCES LinkOpenerTest.cpp)

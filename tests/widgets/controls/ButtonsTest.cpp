@@ -24,8 +24,11 @@
 namespace {
 
 // The resource folder must be in place before the services read it.
+// The folder the program's resources came from is put back afterwards, so
+// later tests in the same process still find theirs.
 struct ResourceFolder {
     QTemporaryDir dir;
+    QByteArray previous = qgetenv("VISTALOOM_RESOURCES");
     ResourceFolder()
     {
         qputenv("VISTALOOM_RESOURCES", dir.path().toUtf8());
@@ -38,7 +41,13 @@ struct ResourceFolder {
         blue.fill(Qt::blue);
         blue.save(dir.filePath("icon-blue.png"));
     }
-    ~ResourceFolder() { qunsetenv("VISTALOOM_RESOURCES"); }
+    ~ResourceFolder()
+    {
+        if (previous.isEmpty())
+            qunsetenv("VISTALOOM_RESOURCES");
+        else
+            qputenv("VISTALOOM_RESOURCES", previous);
+    }
 };
 
 QStringList* capturedLog = nullptr;
