@@ -59,6 +59,17 @@ function(_vl_links target lib out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
+# vl_add_pch_owner(name header libs...) — a target that only builds the
+# precompiled form of cmake/pch/<header>, for other targets to reuse.
+function(vl_add_pch_owner name header)
+  file(WRITE ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp "// Owner of a precompiled header.\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  vl_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+
 # Precompiled headers for the libraries and the program of src/: one build of
 # the Qt and standard headers without widgets, one with, each reused by every
 # target of its kind. GCC takes a precompiled header only where the user
@@ -68,17 +79,8 @@ function(vl_precompile_src_targets)
   if(NOT VISTALOOM_PCH)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp "// Owner of a precompiled header.\n")
-  add_library(vl_core_pch OBJECT ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp)
-  set_target_properties(vl_core_pch PROPERTIES AUTOMOC OFF)
-  vl_target_defaults(vl_core_pch)
-  target_link_libraries(vl_core_pch PRIVATE Qt6::Core Qt6::Gui)
-  target_precompile_headers(vl_core_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/CorePch.h)
-  add_library(vl_widgets_pch OBJECT ${CMAKE_BINARY_DIR}/vl_pch_owner.cpp)
-  set_target_properties(vl_widgets_pch PROPERTIES AUTOMOC OFF)
-  vl_target_defaults(vl_widgets_pch)
-  target_link_libraries(vl_widgets_pch PRIVATE Qt6::Widgets)
-  target_precompile_headers(vl_widgets_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/WidgetsPch.h)
+  vl_add_pch_owner(vl_core_pch CorePch.h Qt6::Core Qt6::Gui)
+  vl_add_pch_owner(vl_widgets_pch WidgetsPch.h Qt6::Widgets)
 
   get_property(_targets DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTY BUILDSYSTEM_TARGETS)
   foreach(_t ${_targets})

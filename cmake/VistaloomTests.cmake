@@ -136,14 +136,9 @@ function(_vl_test_pch_owner)
   if(NOT VISTALOOM_PCH OR TARGET vl_test_pch)
     return()
   endif()
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/vl_test_pch.cpp "// Owner of the test programs' precompiled header.\n")
-  add_library(vl_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/vl_test_pch.cpp)
-  set_target_properties(vl_test_pch PROPERTIES AUTOMOC OFF)
-  vl_target_defaults(vl_test_pch)
   # Qt's test header looks at QT_NETWORK_LIB, QT_GUI_LIB and QT_WIDGETS_LIB,
   # which every test program defines through the harness.
-  target_link_libraries(vl_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Network Qt6::Test)
-  target_precompile_headers(vl_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/TestPch.h)
+  vl_add_pch_owner(vl_test_pch TestPch.h GTest::gtest GTest::gmock Qt6::Widgets Qt6::Network Qt6::Test)
 endfunction()
 
 function(_vl_finish_test_group group)

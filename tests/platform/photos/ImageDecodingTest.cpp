@@ -24,6 +24,15 @@ QImage pattern(int width, int height)
     return image;
 }
 
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
 QByteArray jpeg(const QImage& image, bool progressive = false, const QString& exifText = {})
 {
     QByteArray bytes;
@@ -90,10 +99,8 @@ TEST(ImageDecodingTest, DecodingIsBounded)
 {
     QImage big(3000, 1000, QImage::Format_RGB32);
     big.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(big.save(&buffer, "png"));
+    const QByteArray png = pngOf(big);
+    ASSERT_FALSE(png.isEmpty());
 
     struct Case {
         const char* name;
@@ -124,10 +131,8 @@ TEST(ImageDecodingTest, ASmallLimitLeavesOtherReadersAlone)
 {
     QImage ordinary(3000, 2000, QImage::Format_RGB32);
     ordinary.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(ordinary.save(&buffer, "png"));
+    QByteArray png = pngOf(ordinary);
+    ASSERT_FALSE(png.isEmpty());
 
     EXPECT_TRUE(platform::decodeImageData(png, {4, 0}).image.isNull());
     EXPECT_TRUE(platform::decodeImage(png, 4).isNull());
