@@ -134,8 +134,18 @@ void ModelManager::resetVideoJob()
     setVideoViewed(false);
 }
 
+void ModelManager::clearStoredJob()
+{
+    platform::UserDefaults& defaults = platform::Services::current().defaults();
+    defaults.remove(QString::fromLatin1(statusKey));
+    defaults.remove(QString::fromLatin1(generationIdKey));
+    defaults.remove(QString::fromLatin1(imageIdKey));
+}
+
 void ModelManager::failVideoJob(const QString& message)
 {
+    // The job is over; left stored, it would be resumed at the next launch.
+    clearStoredJob();
     setErrorMessage(message);
     setIsLoading(false);
     setIsError(true);
@@ -143,6 +153,8 @@ void ModelManager::failVideoJob(const QString& message)
 
 void ModelManager::cancelVideoJob()
 {
+    cancelledTokens_.insert(jobToken_);
+    clearStoredJob();
     createCancelled = true;
     setIsComplete(false);
     setIsError(false);

@@ -9,11 +9,17 @@
 // touches the current job, and a video it brings is still filed (Documents,
 // photo library, project) so nothing the provider made is lost. A stored job
 // is resumed only while no job runs, so there is one poll chain per job.
+//
+// A cancelled job is over for good: its stored keys are cleared at once, so
+// the next launch does not resume it, and a reply, failure or download that
+// arrives for it afterwards is dropped (nothing is stored, filed or shown).
+// A job that ends in failure clears its stored keys too.
 #pragma once
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -166,8 +172,12 @@ private:
     quint64 startJob(const QImage& image, const QString& prompt, const QString& provider);
     quint64 newToken();
     bool isCurrent(quint64 token) const { return token == jobToken_; }
+    bool wasCancelled(quint64 token) const { return cancelledTokens_.contains(token); }
+    // Forgets the stored job so that no later launch resumes it.
+    void clearStoredJob();
 
-    void sendCallable(const QString& name, const QJsonObject& request,
+    // Sends a request of job `token`; the reply is dropped once that job is cancelled.
+    void sendCallable(quint64 token, const QString& name, const QJsonObject& request,
                       std::function<void(const platform::CallableResult& result)> handler);
     // Standard failure ending: the cancel flag, flags down, then the failure.
     void endWithFailure(const QString& text);
@@ -226,6 +236,8 @@ private:
     std::optional<QImage> tempImage_;
 
     quint64 jobToken_ = 0;
+    // Jobs the user cancelled; whatever still arrives for them is dropped.
+    QSet<quint64> cancelledTokens_;
     int resumeRequests_ = 0;
 };
 

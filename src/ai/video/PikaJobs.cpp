@@ -27,7 +27,7 @@ void ModelManager::createVideoPika(const QImage& image, const QString& jobPrompt
                               {"resolution", "720p"},
                               {"duration", duration},
                               {"pikaffect", effect}};
-    sendCallable(QStringLiteral("create_video_pikaffects"), request, [this, token](const platform::CallableResult& result) {
+    sendCallable(token, QStringLiteral("create_video_pikaffects"), request, [this, token](const platform::CallableResult& result) {
         if (!result.ok()) {
             platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
             endWithFailureOnMain(token, QStringLiteral("Unable to start video process."));

@@ -52,7 +52,7 @@ void ModelManager::createVideoPixverse(const QImage& image, const std::optional<
     }
     const SaveSteps steps = saveStepsFor(QStringLiteral("failed to save video to documents directory."),
                                          QStringLiteral("save pixverse video file: "), QStringLiteral("pixverse"));
-    sendCallable(callable, request, [this, token, steps](const platform::CallableResult& result) {
+    sendCallable(token, callable, request, [this, token, steps](const platform::CallableResult& result) {
         if (!result.ok()) {
             platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
             endWithFailureOnMain(token, startFailure);
@@ -85,7 +85,7 @@ void ModelManager::pollPixverse(quint64 token)
                               {"video_id", videoID}};
     const SaveSteps steps = saveStepsFor(QStringLiteral("failed to save video to documents directory."),
                                          QStringLiteral("save pixverse video file: "), QStringLiteral("pixverse"));
-    sendCallable(QStringLiteral("get_video_pixverse"), request, [this, token, steps](const platform::CallableResult& result) {
+    sendCallable(token, QStringLiteral("get_video_pixverse"), request, [this, token, steps](const platform::CallableResult& result) {
         if (!result.ok()) {
             platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
             endWithFailureOnMain(token, serverError);

@@ -50,6 +50,14 @@ QJsonObject RunwayVideoJob::createRequest(const QImage& image, const QString& pr
     };
 }
 
+void RunwayVideoJob::clearStoredJob()
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::shared();
+    defaults.setString(QString::fromLatin1(generationStatusKey), QStringLiteral("NONE"));
+    defaults.setString(QString::fromLatin1(generationIdKey), QString());
+    defaults.setString(QString::fromLatin1(imageIdKey), QString());
+}
+
 void RunwayVideoJob::cancelRendering(const QString& alertMessage)
 {
     createCancelled = true;
@@ -57,7 +65,10 @@ void RunwayVideoJob::cancelRendering(const QString& alertMessage)
         screen->cancelRenderingOnMain();
         if (!alertMessage.isEmpty())
             screen->presentAlert(QStringLiteral("Error"), alertMessage);
+        return;
     }
+    // No screen is left to clear the stored job of the failed job.
+    clearStoredJob();
 }
 
 void RunwayVideoJob::endRendering()
@@ -69,10 +80,7 @@ void RunwayVideoJob::endRendering()
     }
     // No screen is left to clear the stored job; do it here so that nothing
     // takes the finished job for a running one.
-    platform::UserDefaults& defaults = platform::UserDefaults::shared();
-    defaults.setString(QString::fromLatin1(generationStatusKey), QStringLiteral("NONE"));
-    defaults.setString(QString::fromLatin1(generationIdKey), QString());
-    defaults.setString(QString::fromLatin1(imageIdKey), QString());
+    clearStoredJob();
 }
 
 void RunwayVideoJob::createVideoRunway(const QImage& image)
@@ -81,6 +89,8 @@ void RunwayVideoJob::createVideoRunway(const QImage& image)
     platform::Services::current().callables().call(
         QStringLiteral("create_video_runway"), createRequest(image, prompt, duration),
         [self](const platform::CallableResult& result) {
+            if (self->createCancelled)
+                return;  // cancelled while the request was out
             if (!result.ok()) {
                 platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
                 self->cancelRendering(QStringLiteral("Unable to start video process."));
@@ -108,6 +118,8 @@ void RunwayVideoJob::getRenderedVideoRunway()
     platform::Services::current().callables().call(
         QStringLiteral("get_video_runway"), QJsonObject{{QStringLiteral("taskId"), generationId}},
         [self](const platform::CallableResult& result) {
+            if (self->createCancelled)
+                return;  // cancelled while the poll was out
             const QString serverError = QStringLiteral("Unable to getRenderedVideoRunway. Server error.");
             if (!result.ok()) {
                 platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());
@@ -135,6 +147,8 @@ void RunwayVideoJob::getRenderedVideoRunway()
                 }
                 platform::debugLog(QStringLiteral("video_url ") + address);
                 media::downloadVideo(url, [self](const media::VideoDownloadResult& download) {
+                    if (self->createCancelled)
+                        return;  // cancelled while the video downloaded: nothing is filed
                     if (!download.accepted()) {
                         platform::debugLog(QStringLiteral("Runway download refused: ") + download.reason);
                         self->endRendering();

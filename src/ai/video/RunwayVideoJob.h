@@ -14,7 +14,11 @@
 // cancel the screen's busy state with an alert; "FAILED", or "SUCCEEDED"
 // without an address, cancel it silently; a download that brings nothing or
 // is not a video, or a video that cannot be written, ends the busy state
-// silently. `createCancelled` stops the next poll. Main thread.
+// silently. `createCancelled` stops the next poll, and a reply or download
+// that arrives after it is set is dropped: a cancelled job neither stores
+// keys nor files a video, and never reaches the screen again, which may by
+// then run a newer job. An ending with no screen left clears the stored job
+// itself. Main thread.
 #pragma once
 
 #include <QImage>
@@ -68,6 +72,7 @@ private:
     RunwayVideoJobDelegate* delegate() const;
     void cancelRendering(const QString& alertMessage = QString());
     void endRendering();
+    static void clearStoredJob();
 
     QPointer<QObject> screen_;
     RunwayVideoJobDelegate* delegate_ = nullptr;

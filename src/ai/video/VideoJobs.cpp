@@ -45,13 +45,13 @@ quint64 ModelManager::startJob(const QImage& image, const QString& jobPrompt, co
     return jobToken_;
 }
 
-void ModelManager::sendCallable(const QString& name, const QJsonObject& request,
+void ModelManager::sendCallable(quint64 token, const QString& name, const QJsonObject& request,
                                 std::function<void(const platform::CallableResult& result)> handler)
 {
     QPointer<ModelManager> self(this);
     platform::Services::current().callables().call(
-        name, request, [self, handler = std::move(handler)](const platform::CallableResult& result) {
-            if (self)
+        name, request, [self, token, handler = std::move(handler)](const platform::CallableResult& result) {
+            if (self && !self->wasCancelled(token))
                 handler(result);
         });
 }
@@ -60,7 +60,7 @@ void ModelManager::endWithFailureOnMain(quint64 token, const QString& text)
 {
     QPointer<ModelManager> self(this);
     platform::Dispatch::main([self, token, text] {
-        if (!self)
+        if (!self || self->wasCancelled(token))
             return;
         if (!self->isCurrent(token)) {
             platform::debugLog(QStringLiteral("a replaced video job failed: ") + text);
@@ -93,7 +93,8 @@ void ModelManager::downloadAndSave(quint64 token, const QUrl& url, SaveSteps ste
     media::downloadVideo(url, [self, token, steps = std::move(steps),
                                after = std::move(after)](const media::VideoDownloadResult& result) {
         platform::Dispatch::main([self, token, steps, after, result] {
-            if (!self)
+            // A cancelled job's video is not wanted: nothing is saved or filed.
+            if (!self || self->wasCancelled(token))
                 return;
             if (result.accepted()) {
                 self->saveDownloaded(token, result.data, steps);
@@ -157,7 +158,7 @@ void ModelManager::pollByStatus(quint64 token, const StatusPoll& poll)
         return;
     }
     const SaveSteps steps = saveStepsFor(poll.saveFailureText, poll.saveLine, poll.provider);
-    sendCallable(poll.callable, QJsonObject{{poll.idField, generationId}},
+    sendCallable(token, poll.callable, QJsonObject{{poll.idField, generationId}},
                  [this, token, steps, poll](const platform::CallableResult& result) {
         if (!result.ok()) {
             platform::debugLog(QStringLiteral("error ") + result.error->localizedDescription());

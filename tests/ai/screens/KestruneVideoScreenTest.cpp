@@ -434,6 +434,66 @@ TEST_F(KestruneVideoScreenTest, CancelStopsTheRunwayPollingAndShowsTheStartImage
     EXPECT_EQ(requestsTo("get_video_runway"), 1) << "no poll after cancel";
 }
 
+TEST_F(KestruneVideoScreenTest, ALateReplyOfACancelledRunwayJobLeavesTheNextJobBusy)
+{
+    struct Row {
+        const char* name;
+        LoopbackServer::Response late;  // the cancelled job's poll reply
+    };
+    const Row rows[] = {
+        {"the provider failed the cancelled job", runwayStatus("FAILED")},
+        {"the cancelled job's poll failed", failure()},
+        {"the cancelled job's video is ready", runwayStatus("SUCCEEDED", {{"output", QJsonArray{videoUrl()}}})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.clearRequests();
+        LoopbackServer::Response late = row.late;
+        late.delayMs = 300;
+        script.add("create_video_runway", {result(QJsonObject{{"response", QJsonObject{{"id", "task-old"}}}}),
+                                           result(QJsonObject{{"response", QJsonObject{{"id", "task-new"}}}})});
+        script.add("get_video_runway", {late, runwayStatus("RUNNING"), runwayStatus("RUNNING")});
+        KestruneVideo* screen = openWithImage();
+        screen->onDuration2();
+        create(screen);
+        // The user cancels while the first job's poll reply is on its way.
+        ASSERT_TRUE(settle([&] { return requestsTo("get_video_runway") == 1; }));
+        QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
+        clock().runPending();
+        clock().runPending();
+        expectIdle(screen);
+
+        create(screen);
+        ASSERT_TRUE(settle([&] {
+            return requestsTo("get_video_runway") == 2 && stored(RunwayVideoJob::generationStatusKey) == "RUNNING";
+        }));
+        ASSERT_TRUE(isBusy(screen));
+        // Time for the cancelled job's reply, and any download it starts, to land.
+        testing_support::waitUntil([&] {
+            clock().runPending();
+            return false;
+        }, 800);
+
+        EXPECT_TRUE(isBusy(screen));
+        EXPECT_TRUE(screen->logic().isBusy());
+        ASSERT_TRUE(screen->runwayJob);
+        EXPECT_FALSE(screen->runwayJob->createCancelled);
+        EXPECT_EQ(stored(RunwayVideoJob::generationIdKey), "task-new");
+        EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "RUNNING");
+        EXPECT_TRUE(documentsVideos().isEmpty());
+        EXPECT_TRUE(DocumentManager::shared().getSortedObjects().isEmpty());
+        // The newer job keeps polling.
+        clock().advance(5.0);
+        EXPECT_TRUE(settle([&] { return requestsTo("get_video_runway") == 3; }));
+
+        QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
+        clock().runPending();
+        clock().runPending();
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runPending();
+    }
+}
+
 TEST_F(KestruneVideoScreenTest, LeavingTheScreenEndsTheBusyStateButTheRunwayJobRunsOnToItsVideo)
 {
     script.add("create_video_runway", {result(QJsonObject{{"response", QJsonObject{{"id", "task-3"}}}})});

@@ -302,3 +302,145 @@ TEST_F(ModelManagerTest, AFailureOfAReplacedJobIsIgnored)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelManagerTest, ACancelledJobIsForgottenAndNotResumedAtTheNextLaunch)
+{
+    struct Row {
+        const char* name;
+        const char* storedStatus;  // empty: a fresh pika job is created
+        bool replyOutAtCancel;     // cancel while a poll's reply is still on its way
+        bool replyNamesTheVideo = false;  // that reply says the video is ready
+    };
+    const Row rows[] = {
+        {"a created pika job waiting for its next poll", "", false},
+        {"a created pika job whose poll reply comes after the cancel", "", true},
+        {"a resumed pixverse job waiting for its next poll", "Generating", false},
+        {"a resumed pixverse job whose poll reply comes after the cancel", "Generating", true},
+        {"a resumed veo3 job whose poll reply comes after the cancel", "processing", true},
+        {"a created pika job whose finished video is named after the cancel", "", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelManager::resetShared();
+        clock().runAll();
+        server.clearRequests();
+        for (const char* key : {ModelManager::statusKey, ModelManager::generationIdKey, ModelManager::promptKey})
+            defaults().remove(key);
+        projects->projects.clear();
+
+        LoopbackServer::Response waiting =
+            QString(row.storedStatus) == "Generating"
+                ? result(QJsonObject{{"response", QJsonObject{{"Resp", QJsonObject{{"status", 5}}}}}})
+            : row.replyNamesTheVideo
+                ? result(pikaStatus("finished", {{"url", videoUrl()}}))
+                : result(pikaStatus(QString(row.storedStatus) == "processing" ? "processing" : "queued"));
+        if (row.replyOutAtCancel)
+            waiting.delayMs = 300;
+        if (QString(row.storedStatus).isEmpty()) {
+            script.add("create_video_pikaffects", {result(QJsonObject{{"response", QJsonObject{{"video_id", "pk-9"}}}})});
+            script.add("get_video_pika", {waiting});
+            manager().createVideoPika(picture(), "drift", "Melt");
+        } else {
+            defaults().setString(ModelManager::statusKey, row.storedStatus);
+            defaults().setString(ModelManager::generationIdKey, "77");
+            defaults().setString(ModelManager::promptKey, "drift");
+            script.add(QString(row.storedStatus) == "Generating" ? "get_video_pixverse" : "get_video_veo3", {waiting});
+            manager().resumeVideoJob();
+        }
+        ASSERT_TRUE(manager().isLoading());
+        const int sentBeforeCancel = QString(row.storedStatus).isEmpty() ? 2 : 1;
+        if (row.replyOutAtCancel)
+            ASSERT_TRUE(settle([&] { return server.requestCount() == sentBeforeCancel; }));
+        else
+            ASSERT_TRUE(settle([&] { return pollScheduled(); }));
+
+        manager().cancelVideoJob();
+        EXPECT_EQ(stored(ModelManager::statusKey), QString());
+        EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
+
+        // Whatever still arrives for the cancelled job stores, files and shows nothing.
+        testing_support::waitUntil([&] {
+            clock().runPending();
+            return false;
+        }, 600);
+        clock().advance(10.0);
+        settle([] { return true; });
+        EXPECT_EQ(server.requestCount(), sentBeforeCancel);
+        EXPECT_EQ(stored(ModelManager::statusKey), QString());
+        EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
+        EXPECT_FALSE(manager().isLoading() || manager().isError() || manager().isComplete());
+        EXPECT_TRUE(documentsVideos().isEmpty());
+        EXPECT_TRUE(projects->projects.isEmpty());
+        EXPECT_EQ(notifications, 0);
+
+        // The next launch finds nothing to resume: it sends no poll.
+        ModelManager::resetShared();
+        server.clearRequests();
+        manager().resumeVideoJob();
+        EXPECT_FALSE(manager().isLoading());
+        clock().advance(10.0);
+        settle([] { return true; });
+        EXPECT_EQ(server.requestCount(), 0);
+    }
+}
+
+TEST_F(ModelManagerTest, AJobThatFailsIsForgottenAndNotResumedAtTheNextLaunch)
+{
+    struct Row {
+        const char* name;
+        const char* storedStatus;  // empty: a fresh pika job is created
+        QList<LoopbackServer::Response> polls;
+    };
+    const Row rows[] = {
+        {"a pika job whose poll fails", "", {result(pikaStatus("queued")), failure()}},
+        {"a pika job the provider fails", "", {result(pikaStatus("queued")), result(pikaStatus("failed"))}},
+        {"a pika job whose poll reply says nothing", "", {result(QJsonObject{{"response", QJsonObject{}}})}},
+        {"a resumed pixverse job whose poll fails", "Generating", {failure()}},
+        {"a resumed pixverse job the provider refuses", "Generating",
+         {result(QJsonObject{{"response", QJsonObject{{"Resp", QJsonObject{{"status", 7}}}}}})}},
+        {"a resumed veo3 job whose poll fails", "processing", {result(pikaStatus("processing")), failure()}},
+        {"a resumed pika job whose video cannot be downloaded", "queued",
+         {result(pikaStatus("finished", {{"url", server.url("/files/page.mp4")}}))}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelManager::resetShared();
+        clock().runAll();
+        server.clearRequests();
+        for (const char* key : {ModelManager::statusKey, ModelManager::generationIdKey, ModelManager::promptKey})
+            defaults().remove(key);
+
+        const QString status = row.storedStatus;
+        const QString poll = status == "Generating"   ? "get_video_pixverse"
+                             : status == "processing" ? "get_video_veo3"
+                                                      : "get_video_pika";
+        script.add(poll, row.polls);
+        if (status.isEmpty()) {
+            script.add("create_video_pikaffects", {result(QJsonObject{{"response", QJsonObject{{"video_id", "pk-9"}}}})});
+            manager().createVideoPika(picture(), "drift", "Melt");
+        } else {
+            defaults().setString(ModelManager::statusKey, status);
+            defaults().setString(ModelManager::generationIdKey, "77");
+            defaults().setString(ModelManager::promptKey, "drift");
+            manager().resumeVideoJob();
+        }
+        runJob();
+        EXPECT_TRUE(manager().isError());
+        EXPECT_EQ(sent(poll).size(), row.polls.size());
+        EXPECT_EQ(stored(ModelManager::statusKey), QString());
+        EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
+
+        // The next launch finds nothing to resume: it sends no poll.
+        ModelManager::resetShared();
+        server.clearRequests();
+        manager().resumeVideoJob();
+        EXPECT_FALSE(manager().isLoading());
+        clock().advance(10.0);
+        settle([] { return true; });
+        EXPECT_EQ(server.requestCount(), 0);
+    }
+}
+
+} // namespace

@@ -260,6 +260,93 @@ TEST_F(RunwayVideoJobTest, cancelDuringTheWaitStopsPolling)
     EXPECT_EQ(polls(), 1);
 }
 
+TEST_F(RunwayVideoJobTest, aReplyAfterTheCancelReachesNoScreenStoresNothingAndFilesNothing)
+{
+    const auto serverError = LoopbackServer::Response::json(
+        QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "boom"}}}}, 500);
+    struct Row {
+        const char* name;
+        LoopbackServer::Response poll;
+    };
+    const Row rows[] = {
+        {"still running", status("RUNNING")},
+        {"failed", status("FAILED")},
+        {"poll fails", serverError},
+        {"succeeded", status("SUCCEEDED", {{"output", QJsonArray{server.url("/v/done.mp4")}}})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.clearRequests();
+        LoopbackServer::Response late = row.poll;
+        late.delayMs = 300;
+        server.on("/fn/create_video_runway", result({{"response", QJsonObject{{"id", "task-7"}}}}));
+        server.on("/fn/get_video_runway", late);
+        screen->calls.clear();
+        job = RunwayVideoJob::make();
+        job->setDelegate(screen.get(), screen.get());
+        job->createVideoRunway(image());
+        ASSERT_TRUE(settle([&] { return polls() == 1; }));
+        // The screen's cancel: the job is flagged and the stored job cleared.
+        job->createCancelled = true;
+        screen->endRendering();
+        screen->calls.clear();
+
+        testing_support::waitUntil([&] {
+            clock().runPending();
+            return false;
+        }, 800);
+        clock().advance(30);
+        idle();
+        EXPECT_EQ(screen->calls, QStringList());
+        EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "NONE");
+        EXPECT_EQ(stored(RunwayVideoJob::generationIdKey), "");
+        EXPECT_EQ(polls(), 1);
+        EXPECT_TRUE(requests("/v/done.mp4").isEmpty());
+    }
+    EXPECT_TRUE(videosInDocuments().isEmpty());
+    EXPECT_TRUE(DocumentManager::shared().getSortedObjects().isEmpty());
+}
+
+TEST_F(RunwayVideoJobTest, aFailingJobWhoseScreenClosedClearsTheStoredJob)
+{
+    const auto serverError = LoopbackServer::Response::json(
+        QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "boom"}}}}, 500);
+    const auto created = result({{"response", QJsonObject{{"id", "task-8"}}}});
+    struct Row {
+        const char* name;
+        LoopbackServer::Response create;
+        LoopbackServer::Response poll;
+    };
+    const Row rows[] = {
+        {"create fails", serverError, status("PENDING")},
+        {"create without an id", result({{"response", QJsonObject{}}}), status("PENDING")},
+        {"poll fails", created, serverError},
+        {"poll without a status", created, result({{"response", QJsonObject{}}})},
+        {"failed", created, status("FAILED")},
+        {"succeeded without output", created, status("SUCCEEDED", {{"output", QJsonArray{}}})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.on("/fn/create_video_runway", row.create);
+        server.on("/fn/get_video_runway", row.poll);
+        platform::UserDefaults::shared().setString(RunwayVideoJob::generationStatusKey, "RUNNING");
+        platform::UserDefaults::shared().setString(RunwayVideoJob::generationIdKey, "task-8");
+
+        auto closing = std::make_unique<Screen>();
+        std::shared_ptr<RunwayVideoJob> orphan = RunwayVideoJob::make();
+        orphan->setDelegate(closing.get(), closing.get());
+        orphan->createVideoRunway(image());
+        std::weak_ptr<RunwayVideoJob> alive = orphan;
+        orphan.reset();
+        closing.reset();  // the screen closes while the job runs
+
+        ASSERT_TRUE(settle([&] { return alive.expired(); }));
+        clock().runAll();
+        EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "NONE");
+        EXPECT_EQ(stored(RunwayVideoJob::generationIdKey), "");
+    }
+}
+
 TEST_F(RunwayVideoJobTest, aJobOutlivesItsScreenAndAutosaveDecidesTheProject)
 {
     for (bool autosave : {true, false}) {

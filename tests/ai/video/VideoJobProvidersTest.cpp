@@ -59,6 +59,9 @@ protected:
             EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
             EXPECT_TRUE(defaults().isPresent(ModelManager::imageIdKey));
         } else {
+            // A job that failed is forgotten: the next launch does not resume it.
+            EXPECT_EQ(stored(ModelManager::statusKey), QString());
+            EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
             EXPECT_TRUE(documentsVideos().isEmpty());
             EXPECT_EQ(libraryVideos(), 0);
             EXPECT_EQ(notifications, 0);
@@ -111,22 +114,22 @@ TEST_F(VideoJobProvidersTest, PikaJobs)
          {result(created)},
          {result(pika("queued")), result(pika("started")), result(pika("finished", {{"url", url}}))},
          3, {"queued", "started", "finished", ""}, {true, {}}},
-        {"failed", {result(created)}, {result(pika("queued")), result(pika("failed"))}, 2, {"queued", "failed"},
+        {"failed", {result(created)}, {result(pika("queued")), result(pika("failed"))}, 2, {"queued", ""},
          {false, "Could not get the generationId", true}},
-        {"finished without a url", {result(created)}, {result(pika("finished"))}, 1, {"finished"},
+        {"finished without a url", {result(created)}, {result(pika("finished"))}, 1, {""},
          {false, "Could not get the generationId", true}},
         {"finished with a url that is a list", {result(created)}, {result(pika("finished", {{"url", QJsonArray{url}}}))},
-         1, {"finished"}, {false, "Could not get the generationId", true}},
-        {"status callable fails", {result(created)}, {result(pika("queued")), failure()}, 2, {"queued", "queued"},
+         1, {""}, {false, "Could not get the generationId", true}},
+        {"status callable fails", {result(created)}, {result(pika("queued")), failure()}, 2, {"queued", ""},
          {false, "Unable to getRenderedVideo_Pika. Server error.", true}},
         {"reply without a status", {result(created)}, {result(pika("queued")), result(QJsonObject{{"response", QJsonObject{}}})},
-         2, {"queued", "queued"}, {false, "Unable to getRenderedVideo_Pika. Server error.", true}},
+         2, {"queued", ""}, {false, "Unable to getRenderedVideo_Pika. Server error.", true}},
         {"reply whose status is a number", {result(created)}, {result(QJsonObject{{"response", QJsonObject{{"status", 3}}}})},
          1, {""}, {false, "Unable to getRenderedVideo_Pika. Server error.", true}},
         {"create callable fails", {failure()}, {}, 0, {""}, {false, "Unable to start video process.", true}},
         {"create reply whose id is a number", {result(QJsonObject{{"response", QJsonObject{{"video_id", 17}}}})}, {}, 0, {""},
          {false, {}, true}},
-        {"download is an error page", {result(created)}, {result(pika("finished", {{"url", page}}))}, 1, {"finished", "finished"},
+        {"download is an error page", {result(created)}, {result(pika("finished", {{"url", page}}))}, 1, {"finished", ""},
          {false, "failed to save video to documents directory."}},
     };
     for (const Row& row : rows) {
@@ -248,15 +251,15 @@ TEST_F(VideoJobProvidersTest, ResumedPixverseJobs)
         {"generating, unknown, success",
          {result(pixverseStatus(5)), result(pixverseStatus(-3)), result(pixverseStatus(1, {{"url", url}}))}, "",
          {true, {}, true}},
-        {"deleted", {result(pixverseStatus(5)), result(pixverseStatus(6))}, "Status 6",
+        {"deleted", {result(pixverseStatus(5)), result(pixverseStatus(6))}, "",
          {false, "Unable to getRenderedVideo_Pixverse Server error.", true}},
-        {"moderation", {result(pixverseStatus(7))}, "Status 7", {false, "Unable to start video process. Status = 7", true}},
-        {"failed", {result(pixverseStatus(8))}, "Status 8", {false, "Unable to start video process. Status = 8", true}},
-        {"nine", {result(pixverseStatus(9))}, "Status 9", {false, "Unable to start video process. Status = 9", true}},
-        {"success without url", {result(pixverseStatus(1))}, "Success", {false, "Unable to start video process.", true}},
-        {"status as text", {result(pixverseStatus("5"))}, "Generating",
+        {"moderation", {result(pixverseStatus(7))}, "", {false, "Unable to start video process. Status = 7", true}},
+        {"failed", {result(pixverseStatus(8))}, "", {false, "Unable to start video process. Status = 8", true}},
+        {"nine", {result(pixverseStatus(9))}, "", {false, "Unable to start video process. Status = 9", true}},
+        {"success without url", {result(pixverseStatus(1))}, "", {false, "Unable to start video process.", true}},
+        {"status as text", {result(pixverseStatus("5"))}, "",
          {false, "Unable to getRenderedVideo_Pixverse Server error.", true}},
-        {"status callable fails", {failure()}, "Generating",
+        {"status callable fails", {failure()}, "",
          {false, "Unable to getRenderedVideo_Pixverse Server error.", true}},
     };
     for (const Row& row : rows) {
