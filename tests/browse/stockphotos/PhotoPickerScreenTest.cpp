@@ -254,6 +254,45 @@ TEST_F(PhotoPickerScreenTest, NextPageIsAskedForNineteenBeforeTheEnd)
     EXPECT_FALSE(screen->isEmptyViewShown());
 }
 
+// Read as the user sees it: no layout pass is forced here, so the grid must
+// take the photos in by itself when a page arrives while it is on screen,
+// and only scrolling brings the pages after the first.
+TEST_F(PhotoPickerScreenTest, PhotosArrivingOnScreenFillTheGridAndItsEndBringsTheNextPage)
+{
+    UnsplashPhotoPickerViewController* screen = presentDefault();
+    CollectionView* grid = screen->collectionView();
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_TRUE(screen->dataSource()->items().isEmpty());  // the first page is still on its way
+    ASSERT_TRUE(settle([&] {
+        return !screen->dataSource()->items().isEmpty() && !screen->dataSource()->isFetching();
+    }));
+    const qsizetype arrived = screen->dataSource()->items().size();
+    EXPECT_EQ(grid->numberOfItemsInSection(0), arrived);
+    const QList<IndexPath> firstShown = grid->indexPathsForVisibleItems();
+    ASSERT_FALSE(firstShown.isEmpty());
+    EXPECT_EQ(firstShown.first(), (IndexPath{0, 0}));
+    EXPECT_LT(firstShown.last().item, arrived);
+
+    // Scroll half a screen at a time, as a wheel does, until the end stays the end.
+    const int pagesBefore = backend.requestCount("stock-pages");
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (int step = 0; step < 200 && bar->value() < bar->maximum(); ++step) {
+        bar->setValue(bar->value() + grid->viewport()->height() / 2);
+        ASSERT_TRUE(settle([&] { return !screen->dataSource()->isFetching(); }));
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(backend.requestCount("stock-pages"), pagesBefore);
+    EXPECT_EQ(screen->dataSource()->items().size(), stock::collectionSize);
+    EXPECT_FALSE(screen->dataSource()->canFetchMore());
+    EXPECT_EQ(grid->numberOfItemsInSection(0), stock::collectionSize);
+    const QList<IndexPath> lastShown = grid->indexPathsForVisibleItems();
+    ASSERT_FALSE(lastShown.isEmpty());
+    EXPECT_GE(lastShown.last().item, arrived);  // photos of a later page are on screen
+    EXPECT_LT(lastShown.last().item, stock::collectionSize);
+    EXPECT_FALSE(screen->isEmptyViewShown());
+}
+
 TEST_F(PhotoPickerScreenTest, TapChoosesThePhotoReportsItOnceAndCloses)
 {
     UnsplashPhotoPickerViewController* screen = presentDefault();

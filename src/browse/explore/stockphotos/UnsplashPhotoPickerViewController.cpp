@@ -403,11 +403,15 @@ void UnsplashPhotoPickerViewController::dataSourceDidLoadItems(PagedDataSource* 
     spinner_->hide();
     hideEmptyView();
     // New photos are added to the grid without a reload, keeping the selection.
+    // Invalidating only marks the layout stale; the pass that follows reads
+    // the new count, so the cells appear and the scroll range grows now.
     if (collectionView_->isVisible() &&
-        collectionView_->numberOfItemsInSection(0) < source->items().size())
+        collectionView_->numberOfItemsInSection(0) < source->items().size()) {
         collectionView_->invalidateLayout();
-    else
+        collectionView_->layoutIfNeeded();
+    } else {
         collectionView_->reloadData();
+    }
 }
 
 void UnsplashPhotoPickerViewController::dataSourceDidFailLoading(PagedDataSource* source, const StockPhotoError& error)
