@@ -217,9 +217,7 @@ void SessionManager::initSession()
                        trueFalse(versions_.isFirstBuildLaunch()));
     platform::debugLog(QStringLiteral("******************** currentBuild ") + versions_.currentBuild());
 
-    skippedForNewVersion_ = false;
     if (versions_.isFirstVersionLaunch()) {
-        skippedForNewVersion_ = sessionAvailable;
         sessionAvailable = false;
         depthMapAvailable = false;
         platform::debugLog(QStringLiteral(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>> isFirstLaunchForVersion - clear session cache"));
@@ -243,15 +241,13 @@ void SessionManager::loadSettings()
 
 void SessionManager::loadSession()
 {
-    if (!sessionAvailable) {
-        // A new version passes over the last picture and elements, but the
-        // user's settings are theirs to keep: without this the next save would
-        // write the initial values over them.
-        if (skippedForNewVersion_)
-            loadSettings();
-        return;
-    }
+    // The settings are the user's whether or not a session picture is
+    // stored (none yet, or passed over on the first launch of a new
+    // version): left at their initial values, the next save would write
+    // those over what the user chose.
     loadSettings();
+    if (!sessionAvailable)
+        return;
     if (defaults_.isPresent(kProjectFilenameKey))
         projectFilename = defaults_.stringIfPresent(kProjectFilenameKey);
 

@@ -46,7 +46,7 @@ public:
 
     // Finds the Documents folder and reads the availability flags.
     void initSession();
-    // Reads settings, cache images and records when a session is available.
+    // Reads the settings, and the cache images and records when a session is available.
     void loadSession();
     // Writes `image` to "SessionImageCache.png" and stores the availability flag.
     void saveImage();
@@ -110,9 +110,6 @@ private:
     platform::UserDefaults& defaults_;
     QString documentsFolder_;
     const VersionTracker& versions_;
-    // The stored session was passed over because this is the first launch of
-    // a new version; the user's settings are still read.
-    bool skippedForNewVersion_ = false;
     // An element-set file that could not be read nor moved aside: never save over it.
     bool protectElementsFile_ = false;
 

@@ -97,16 +97,54 @@ TEST_F(SessionManagerTest, SessionSurvivesARestart)
     EXPECT_EQ(second->imageProperties->brightness, 1.5f);
 }
 
-TEST_F(SessionManagerTest, NothingIsReadWithoutAnAvailableSession)
+TEST_F(SessionManagerTest, WithoutAnAvailableSessionOnlyTheSettingsAreRead)
 {
     launch(QStringLiteral("1.0"));
     defaults().setBool(QStringLiteral("SESSION_DEFAULT_AUTOSAVE"), false);
     defaults().setInteger(QStringLiteral("SessionDefaultImageFormat"), 1);
+    defaults().setString(QStringLiteral("SESSION_PROJECT_FILENAME"), QStringLiteral("left.vlm"));
     std::unique_ptr<SessionManager> session = launch(QStringLiteral("1.0"));
     EXPECT_FALSE(session->sessionAvailable);
-    EXPECT_TRUE(session->defaultAutosave);
-    EXPECT_EQ(session->defaultImageFormat, 2);
-    EXPECT_EQ(session->defaultImageSize, 0);
+    EXPECT_FALSE(session->projectFilename.has_value());
+    EXPECT_FALSE(session->defaultAutosave);
+    EXPECT_EQ(session->defaultImageFormat, 1);
+    // A missing size key gives 1, as it does with a session.
+    EXPECT_EQ(session->defaultImageSize, 1);
+}
+
+// The user picks JPG and the other settings before any picture is stored in
+// the session; a restart and the next save keep them.
+TEST_F(SessionManagerTest, SettingsChosenWithoutASessionPictureSurviveARestartAndTheNextSave)
+{
+    const qint64 jpg = 1;
+    {
+        std::unique_ptr<SessionManager> first = launch(QStringLiteral("1.0"));
+        ASSERT_FALSE(first->sessionAvailable);
+        first->defaultImageFormat = jpg;
+        first->defaultImageSize = 3;
+        first->defaultPlaySounds = false;
+        first->defaultAutosave = false;
+        first->defaultAutosaveProject = false;
+        first->save();
+    }
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        std::unique_ptr<SessionManager> next = launch(QStringLiteral("1.0"));
+        EXPECT_FALSE(next->sessionAvailable);
+        EXPECT_FALSE(next->imageStored);
+        EXPECT_EQ(next->defaultImageFormat, jpg);
+        EXPECT_EQ(next->defaultImageSize, 3);
+        EXPECT_FALSE(next->defaultPlaySounds);
+        EXPECT_FALSE(next->defaultAutosave);
+        EXPECT_FALSE(next->defaultAutosaveProject);
+        // Still no picture: this save must not put the initial values back.
+        next->save();
+        EXPECT_EQ(defaults().integerIfPresent(QStringLiteral("SessionDefaultImageFormat")), jpg);
+        EXPECT_EQ(defaults().integerIfPresent(QStringLiteral("SessionDefaultImageSize")), 3);
+        EXPECT_EQ(defaults().boolIfPresent(QStringLiteral("SESSION_DEFAULT_PLAY_SOUNDS")), false);
+        EXPECT_EQ(defaults().boolIfPresent(QStringLiteral("SESSION_DEFAULT_AUTOSAVE")), false);
+        EXPECT_EQ(defaults().boolIfPresent(QStringLiteral("SESSION_DEFAULT_AUTOSAVE_PROJECT")), false);
+    }
 }
 
 TEST_F(SessionManagerTest, FirstLaunchOfANewVersionSkipsThePictureButKeepsSettings)
@@ -158,7 +196,7 @@ TEST_F(SessionManagerTest, UnreadableCacheAndRecordsAreReportedAndSkipped)
     EXPECT_FALSE(session->sessionAvailable);
     EXPECT_TRUE(session->elements.isEmpty());
     EXPECT_EQ(*session->imageProperties, OEImageProperties());
-    // A missing size key gives 1 once a session is available.
+    // A missing size key gives 1.
     EXPECT_EQ(session->defaultImageSize, 1);
 }
 
