@@ -323,11 +323,7 @@ TEST_F(ModelManagerTest, ACancelledJobIsForgottenAndNotResumedAtTheNextLaunch)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ModelManager::resetShared();
-        clock().runAll();
-        server.clearRequests();
-        for (const char* key : {ModelManager::statusKey, ModelManager::generationIdKey, ModelManager::promptKey})
-            defaults().remove(key);
+        launchWithNoStoredJob();
         projects->projects.clear();
 
         LoopbackServer::Response waiting =
@@ -375,14 +371,7 @@ TEST_F(ModelManagerTest, ACancelledJobIsForgottenAndNotResumedAtTheNextLaunch)
         EXPECT_TRUE(projects->projects.isEmpty());
         EXPECT_EQ(notifications, 0);
 
-        // The next launch finds nothing to resume: it sends no poll.
-        ModelManager::resetShared();
-        server.clearRequests();
-        manager().resumeVideoJob();
-        EXPECT_FALSE(manager().isLoading());
-        clock().advance(10.0);
-        settle([] { return true; });
-        EXPECT_EQ(server.requestCount(), 0);
+        expectNothingIsResumed();
     }
 }
 
@@ -406,11 +395,7 @@ TEST_F(ModelManagerTest, AJobThatFailsIsForgottenAndNotResumedAtTheNextLaunch)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ModelManager::resetShared();
-        clock().runAll();
-        server.clearRequests();
-        for (const char* key : {ModelManager::statusKey, ModelManager::generationIdKey, ModelManager::promptKey})
-            defaults().remove(key);
+        launchWithNoStoredJob();
 
         const QString status = row.storedStatus;
         const QString poll = status == "Generating"   ? "get_video_pixverse"
@@ -432,14 +417,7 @@ TEST_F(ModelManagerTest, AJobThatFailsIsForgottenAndNotResumedAtTheNextLaunch)
         EXPECT_EQ(stored(ModelManager::statusKey), QString());
         EXPECT_EQ(stored(ModelManager::generationIdKey), QString());
 
-        // The next launch finds nothing to resume: it sends no poll.
-        ModelManager::resetShared();
-        server.clearRequests();
-        manager().resumeVideoJob();
-        EXPECT_FALSE(manager().isLoading());
-        clock().advance(10.0);
-        settle([] { return true; });
-        EXPECT_EQ(server.requestCount(), 0);
+        expectNothingIsResumed();
     }
 }
 

@@ -187,6 +187,28 @@ protected:
         return count;
     }
 
+    // A new run of the program, with no job stored and no request seen yet.
+    void launchWithNoStoredJob()
+    {
+        ModelManager::resetShared();
+        clock().runAll();
+        server.clearRequests();
+        for (const char* key : {ModelManager::statusKey, ModelManager::generationIdKey, ModelManager::promptKey})
+            defaults().remove(key);
+    }
+
+    // The next run of the program finds nothing to resume: it sends no poll.
+    void expectNothingIsResumed()
+    {
+        ModelManager::resetShared();
+        server.clearRequests();
+        manager().resumeVideoJob();
+        EXPECT_FALSE(manager().isLoading());
+        clock().advance(10.0);
+        settle([] { return true; });
+        EXPECT_EQ(server.requestCount(), 0);
+    }
+
     // True while a poll waits its turn on the clock.
     bool pollScheduled()
     {
