@@ -326,7 +326,8 @@ void MainViewController::buildScreenLayout()
         {layersSceneButton, "Layers"},
         {skySceneButton, "Skies"},
         {filtersSceneButton, "Filters"},
-        {showSceneIconsButton, "Scene Tools"}};
+        {showSceneIconsButton, "Show Scene Tools"}};
+    sceneToolbarScrollView->setAccessibleName(platform::ui::localizedString(QStringLiteral("Scene Toolbar")));
     for (const auto& [button, name] : buttonNames) {
         if (!button)
             continue;
