@@ -128,7 +128,7 @@ void MainViewController::layoutToolbars()
     // of the undo button; the title gives way.
     if (appTitle && undoIcon) {
         const int titleEnd = appTitle->x() + std::min(appTitle->width(), appTitle->sizeHint().width());
-        appTitle->setVisible(titleEnd + 8 <= undoIcon->x());
+        appTitle->setVisible(titleEnd + 24 <= undoIcon->x());
     }
 }
 
