@@ -178,7 +178,11 @@ void MainViewController::fitImageView()
 void MainViewController::singleImageSelectedNew(const QImage& image, const QVariantMap&, bool)
 {
     loadViewIfNeeded();
-    setBaseImage(image, true, true, true);
+    QPointer<MainViewController> self(this);
+    replaceCanvasAfterSaving([self, image] {
+        if (self)
+            self->setBaseImage(image, true, true, true);
+    });
 }
 
 void MainViewController::singleImageSelected(const QImage& image, const QVariantMap&, bool)
@@ -186,7 +190,11 @@ void MainViewController::singleImageSelected(const QImage& image, const QVariant
     // Saved as a new project too: saving the new photograph over the open
     // project would replace that project's photograph and layers unasked.
     loadViewIfNeeded();
-    setBaseImage(image, true, true, true);
+    QPointer<MainViewController> self(this);
+    replaceCanvasAfterSaving([self, image] {
+        if (self)
+            self->setBaseImage(image, true, true, true);
+    });
 }
 
 void MainViewController::setNewImageMetaData(const QVariantMap& metadata)

@@ -263,6 +263,20 @@ void MainViewController::onSave()
     });
 }
 
+void MainViewController::replaceCanvasAfterSaving(std::function<void()> replace)
+{
+    // Saved at once with what the canvas holds now, so the replacement keeps
+    // its own timing; the live properties are the edit, whatever a render
+    // still on its way will show.
+    if (DocumentManager::sharedDocumentManager().currentDocName && baseImage()) {
+        if (saveProject() == SaveResult::failed) {
+            reportSaveFailure();
+            return;
+        }
+    }
+    replace();
+}
+
 void MainViewController::onOpen()
 {
     recordImageState();

@@ -288,15 +288,20 @@ void MainViewController::createProjectFromDroppedPicture(const QImage& picture)
     // A new project as a newly picked photo makes one, with the save step
     // kept here so that the notice follows the written project.
     loadViewIfNeeded();
-    setBaseImage(picture, true, false, false);
     QPointer<MainViewController> self(this);
-    platform::Dispatch::mainAfter(0.3, [self] {
+    // The open project is saved before the dropped picture replaces it.
+    replaceCanvasAfterSaving([self, picture] {
         if (!self)
             return;
-        self->settleRender([self] {
-            // A failed save reports itself.
-            if (self && self->saveNewProject() == SaveResult::saved)
-                self->showNewProjectToast();
+        self->setBaseImage(picture, true, false, false);
+        platform::Dispatch::mainAfter(0.3, [self] {
+            if (!self)
+                return;
+            self->settleRender([self] {
+                // A failed save reports itself.
+                if (self && self->saveNewProject() == SaveResult::saved)
+                    self->showNewProjectToast();
+            });
         });
     });
 }

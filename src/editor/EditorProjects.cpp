@@ -164,6 +164,15 @@ void MainViewController::openDocumentAtURL(const QString& fileURL)
     if (fileURL.isEmpty())
         return;
     QPointer<MainViewController> self(this);
+    replaceCanvasAfterSaving([self, fileURL] {
+        if (self)
+            self->readAndOpenDocument(fileURL);
+    });
+}
+
+void MainViewController::readAndOpenDocument(const QString& fileURL)
+{
+    QPointer<MainViewController> self(this);
     platform::Dispatch::global([self, fileURL] {
         // The archives are decoded here, off the main thread.
         PDLDocument document(fileURL);

@@ -779,6 +779,10 @@ public:
     enum class SaveResult { nothingToSave, saved, failed };
     SaveResult saveProject();
     SaveResult saveNewProject();
+    // Saves the open project, then runs `replace` (which puts another photo
+    // or project on the canvas); a failed save is reported and nothing is
+    // replaced.
+    void replaceCanvasAfterSaving(std::function<void()> replace);
     void onSave();
     void onOpen();
     void onFileNew();
@@ -831,6 +835,8 @@ public:
     // QuennelViewDelegate: reads the package on a worker, then opens its
     // record on the main queue; an unreadable package changes nothing.
     void openDocumentAtURL(const QString& fileURL) override;
+    // Reads the package at `fileURL` off the main thread and opens it.
+    void readAndOpenDocument(const QString& fileURL);
     // Set when a project opened only in part: the canvas belongs to no
     // package, and the next save writes a new project.
     bool projectDetached = false;

@@ -112,6 +112,9 @@ TEST_F(BasePhotoTest, TheTimelineOfEachCaller)
             editor->singleImageSelected(picture, {}, true);
             break;
         case Caller::openProject: {
+            // With nothing open to save first (saving before opening has a
+            // test of its own), the open starts at once.
+            library.currentDocName.reset();
             PDLDocument document(library.getDocURL(name));
             ASSERT_TRUE(document.open());
             document.close();

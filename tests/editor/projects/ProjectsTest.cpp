@@ -267,7 +267,9 @@ TEST_F(ProjectsTest, anUnreadablePackageChangesNothing)
     launch();
     const QList<ElementState> layers = addedStates({gull});
     DocumentManager& library = DocumentManager::sharedDocumentManager();
-    library.currentDocName = QStringLiteral("Vistaloom_CURRENT.vlm");
+    // The open project, which is saved before anything else opens.
+    const QString current = QFileInfo(writePackage(PDLData(photo(320, 240)))).fileName();
+    library.currentDocName = current;
     SessionManager::shared().projectFilename = library.currentDocName;
     clock().runAll();
 
@@ -292,8 +294,8 @@ TEST_F(ProjectsTest, anUnreadablePackageChangesNothing)
         EXPECT_EQ(editor->imageView->image().cacheKey(), shown.cacheKey());
         EXPECT_EQ(canvasIDs(), ids);
         EXPECT_EQ(store().state.size(), stored);
-        EXPECT_EQ(library.currentDocName, QStringLiteral("Vistaloom_CURRENT.vlm"));
-        EXPECT_EQ(SessionManager::shared().projectFilename, QStringLiteral("Vistaloom_CURRENT.vlm"));
+        EXPECT_EQ(library.currentDocName, current);
+        EXPECT_EQ(SessionManager::shared().projectFilename, current);
         EXPECT_TRUE(alertTexts().isEmpty());
     }
 }
@@ -342,7 +344,8 @@ TEST_F(ProjectsTest, aRecordWithoutAPhotoIsRefusedAndChangesNothing)
     // The open project: one layer on its photo.
     editor->restoreElement(layers[0]);
     DocumentManager& library = DocumentManager::sharedDocumentManager();
-    library.currentDocName = QStringLiteral("Vistaloom_OPEN.vlm");
+    const QString open = QFileInfo(writePackage(PDLData(photo(320, 240)))).fileName();
+    library.currentDocName = open;
     SessionManager::shared().projectFilename = library.currentDocName;
     SessionManager::shared().save();
     clock().runAll();
@@ -367,8 +370,8 @@ TEST_F(ProjectsTest, aRecordWithoutAPhotoIsRefusedAndChangesNothing)
         EXPECT_EQ(core().maskImage().cacheKey(), skyMask.cacheKey());
         EXPECT_EQ(canvasIDs(), QStringList({layers[0].ID}));
         EXPECT_EQ(store().state.size(), 1);
-        EXPECT_EQ(library.currentDocName, QStringLiteral("Vistaloom_OPEN.vlm"));
-        EXPECT_EQ(SessionManager::shared().projectFilename, QStringLiteral("Vistaloom_OPEN.vlm"));
+        EXPECT_EQ(library.currentDocName, open);
+        EXPECT_EQ(SessionManager::shared().projectFilename, open);
         ASSERT_EQ(alertTexts().size(), alerts + 1);
         EXPECT_EQ(alertTexts().last(), QStringLiteral("The project could not be opened."));
     }
@@ -421,6 +424,55 @@ TEST_F(ProjectsTest, unreadableLayersOrPropertiesAreReportedAndTheNextSaveMakesA
         EXPECT_EQ(kept->ipData, data.ipData) << "the package keeps what it held";
         EXPECT_EQ(kept->stateData, data.stateData);
         ASSERT_TRUE(readPackage(DocumentManager::sharedDocumentManager().getDocURL(*created)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Edits of the open project are saved before another photo or project
+// takes the canvas, whichever road brings it (tab bar, file, drop).
+TEST_F(ProjectsTest, theOpenProjectIsSavedBeforeAnotherPhotoOrProjectReplacesIt)
+{
+    launch();
+    struct Road {
+        const char* name;
+        std::function<void(MainViewController&, const QString& otherURL)> replace;
+    };
+    const QList<Road> roads = {
+        {"a photo from the tab bar",
+         [](MainViewController& e, const QString&) { e.singleImageSelectedNew(photo(200, 200), {}, false); }},
+        {"a photo from the picker",
+         [](MainViewController& e, const QString&) { e.singleImageSelected(photo(200, 200), {}, false); }},
+        {"a dropped photo",
+         [](MainViewController& e, const QString&) { e.createProjectFromDroppedPicture(photo(200, 200)); }},
+        {"another project", [](MainViewController& e, const QString& other) { e.openDocumentAtURL(other); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        OEImageProperties first;
+        first.brightness = 1.0f;
+        PDLData data(photo(320, 240));
+        data.ipData = encoded(first);
+        const QString url = writePackage(data, QStringLiteral("first"));
+        const QString other = writePackage(PDLData(photo(300, 200)), QStringLiteral("second"));
+        open(url);
+        ASSERT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(url).fileName());
+
+        // An edit that nothing has saved yet.
+        core().image()->ip->brightness = 1.6f;
+        editor->renderImage();
+        road.replace(*editor, other);
+        clock().runAll();
+
+        const std::shared_ptr<PDLData> saved = readPackage(url);
+        ASSERT_TRUE(saved && saved->ipData);
+        const std::optional<OEImageProperties> properties = OEImageProperties::fromBinaryPlist(*saved->ipData);
+        ASSERT_TRUE(properties);
+        EXPECT_FLOAT_EQ(properties->brightness, 1.6f) << "the edit was dropped";
+        EXPECT_NE(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(url).fileName())
+            << "the canvas was not replaced";
     }
 }
 
