@@ -418,6 +418,8 @@ CollectionViewCell* ElementsViewController::cellForItemAtIndexPath(CollectionVie
     cell->videoIconView->setHidden(true);
     const std::shared_ptr<OEElementType> type = elementTypeAt(indexPath, groupType);
     cell->elementID = type ? type->elementID : 0;
+    // The tile is found by its element's name, by assistive tools and by tests.
+    cell->setAccessibleName(type && type->name ? *type->name : QString());
     if (!type)
         return cell;
     // A tile's icon is its own element's, looked up by ID.
@@ -451,11 +453,21 @@ QString ElementsViewController::dragTextForItem(CollectionView*, IndexPath index
     return type ? QString::number(type->elementID) : QString();
 }
 
+bool ElementsViewController::takenByClickInSidebar(const OEElementType& type)
+{
+    return type.groupID == qint64(GroupType::skies) || type.groupID == qint64(GroupType::reflections);
+}
+
 void ElementsViewController::didSelectItemAtIndexPath(CollectionView*, IndexPath indexPath)
 {
-    if (sideBarMode)
-        return;
     const std::shared_ptr<OEElementType> type = elementTypeAt(indexPath, groupType);
+    if (sideBarMode) {
+        // Elements and overlays are dragged to where they go; a sky has one
+        // place and water covers the photo, so a click is enough.
+        if (type && delegate && takenByClickInSidebar(*type))
+            delegate->selectCatalogueElement(type->elementID);
+        return;
+    }
     if (type && delegate)
         delegate->selectCatalogueElement(type->elementID);
     onClose();
