@@ -90,6 +90,22 @@ function(vl_add_grab_test name)
   _vl_test_group_append(${_group} LIBS ${T_LIBS})
 endfunction()
 
+# vl_add_journey_test(name LIBS libs... SOURCES files...) — journeys through
+# the real main window. The one program journey_tests runs once per screen
+# size in VL_JOURNEY_SCREENS, each on an offscreen screen of that size
+# (VISTALOOM_JOURNEY_SCREEN), so every journey walks the window the program
+# opens on that screen.
+function(vl_add_journey_test name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+  set(_group journey_tests)
+  _vl_test_member(${name} ${_group})
+  set_property(GLOBAL PROPERTY VL_TG_${_group}_KIND journey)
+  _vl_test_add_sources(${_group} ${T_SOURCES})
+  _vl_test_group_append(${_group} LIBS ${T_LIBS})
+endfunction()
+
+set(VL_JOURNEY_SCREENS 1366x768 1920x1080)
+
 # vl_test_definitions(name defs...) — compile definitions a declared program
 # needs (the names are unique, so the whole test program gets them).
 function(vl_test_definitions name)
@@ -164,6 +180,8 @@ function(_vl_finish_test_group group)
     set(_main vl_test_main_widgets)
   elseif(_kind STREQUAL "grab")
     set(_main vl_test_main_grab)
+  elseif(_kind STREQUAL "journey")
+    set(_main vl_test_main_journeys)
   else()
     set(_main vl_test_main_gui)
   endif()
@@ -210,7 +228,9 @@ function(_vl_finish_test_group group)
   endif()
 
   set(_platforms offscreen)
-  if(_kind STREQUAL "grab")
+  if(_kind STREQUAL "journey")
+    set(_platforms ${VL_JOURNEY_SCREENS})
+  elseif(_kind STREQUAL "grab")
     find_program(VL_XVFB_RUN xvfb-run)
     if(VL_XVFB_RUN)
       list(APPEND _platforms xcb)
@@ -221,7 +241,7 @@ function(_vl_finish_test_group group)
     foreach(_i RANGE ${_last})
       math(EXPR _n "${_i} + 1")
       set(_test ${group})
-      if(_kind STREQUAL "grab")
+      if(_kind STREQUAL "grab" OR _kind STREQUAL "journey")
         string(APPEND _test "_${_platform}")
       endif()
       if(_shards GREATER 1)
@@ -232,8 +252,13 @@ function(_vl_finish_test_group group)
       else()
         add_test(NAME ${_test} COMMAND ${group})
       endif()
+      if(_kind STREQUAL "journey")
+        set(_environment "VISTALOOM_JOURNEY_SCREEN=${_platform}")
+      else()
+        set(_environment "QT_QPA_PLATFORM=${_platform}")
+      endif()
       set_tests_properties(${_test} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=${_platform};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}"
+        ENVIRONMENT "${_environment};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}"
         TIMEOUT 900)
     endforeach()
   endforeach()

@@ -30,17 +30,80 @@ public:
     bool isFirstLaunchEver() const override { return VersionTracker::shared().isFirstLaunchEver(); }
 };
 
-QRect initialWindowBounds()
+} // namespace
+
+QRect initialWindowBounds(const QRect& available)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000);
     const int width = std::max(1024, int(available.width() * 0.85));
     const int height = std::max(700, int(available.height() * 0.85));
     return QRect(0, 0, std::min(width, std::max(available.width(), 1024)),
                  std::min(height, std::max(available.height(), 700)));
 }
 
-} // namespace
+struct ProgramSession::State {
+    AppDelegate appDelegate;
+    VersionTrackerLaunches launches;
+    SceneDelegate sceneDelegate{launches};
+    Qt::ApplicationState previous = QGuiApplication::applicationState();
+};
+
+ProgramSession::ProgramSession()
+{
+    // The render core answers for the document model and draws through one reused context.
+    KestruneCore::installAsRenderCore();
+    KestruneCore::shared().context = std::make_shared<RenderContext>();
+    // Enhance in the adjustments panel asks this provider.
+    AutoEnhancementProvider::install(std::make_shared<AutoEnhancer>());
+    // The editor's layers command opens this panel.
+    LayersViewController::registerWithEditor();
+    // Finished video jobs make their projects through the coordinator.
+    installVideoProjectCreator();
+    // The screens below app/ reach the coordinator through the interfaces it
+    // installs as (Coordinator, EditorHost); it is in force before any screen is made.
+    KestruneManager::shared();
+
+    state_ = std::make_unique<State>();
+    AppDelegate& appDelegate = state_->appDelegate;
+    SceneDelegate& sceneDelegate = state_->sceneDelegate;
+    appDelegate.didFinishLaunchingWithOptions({});
+    const SceneConfiguration configuration = appDelegate.configurationForConnectingSceneSession("windowApplication");
+
+    SceneSession session;
+    session.role = configuration.role;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    session.bounds = initialWindowBounds(screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000));
+    sceneDelegate.sceneWillConnect(session);
+
+    // The desktop's application states stand for the platform's life cycle:
+    // coming back from hidden is "enter foreground", every activation is "become active".
+    State* state = state_.get();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &appDelegate,
+                     [state](Qt::ApplicationState now) {
+                         if (now == Qt::ApplicationActive) {
+                             if (state->previous == Qt::ApplicationHidden || state->previous == Qt::ApplicationSuspended)
+                                 state->appDelegate.applicationWillEnterForeground();
+                             state->appDelegate.applicationDidBecomeActive();
+                             state->sceneDelegate.sceneDidBecomeActive();
+                         } else if (now == Qt::ApplicationInactive && state->previous == Qt::ApplicationActive) {
+                             state->sceneDelegate.sceneWillResignActive();
+                         }
+                         state->previous = now;
+                     });
+}
+
+ProgramSession::~ProgramSession()
+{
+    state_.reset();
+    // The last element set the editor handed over is still being written.
+    SessionManager::flushShared();
+    // The remote settings unhook from the services' client, which goes next.
+    KestruneConfig::resetShared();
+}
+
+AppWindow* ProgramSession::window() const
+{
+    return state_ ? state_->sceneDelegate.window.get() : nullptr;
+}
 
 int runApplication(int argc, char** argv)
 {
@@ -56,52 +119,11 @@ int runApplication(int argc, char** argv)
     QGuiApplication::setDesktopFileName("vistaloom");
 
     platform::Services::install(platform::Services::makeProduction());
-    // The render core answers for the document model and draws through one reused context.
-    KestruneCore::installAsRenderCore();
-    KestruneCore::shared().context = std::make_shared<RenderContext>();
-    // Enhance in the adjustments panel asks this provider.
-    AutoEnhancementProvider::install(std::make_shared<AutoEnhancer>());
-    // The editor's layers command opens this panel.
-    LayersViewController::registerWithEditor();
-    // Finished video jobs make their projects through the coordinator.
-    installVideoProjectCreator();
-    // The screens below app/ reach the coordinator through the interfaces it
-    // installs as (Coordinator, EditorHost); it is in force before any screen is made.
-    KestruneManager::shared();
-
-    AppDelegate appDelegate;
-    appDelegate.didFinishLaunchingWithOptions({});
-    const SceneConfiguration configuration = appDelegate.configurationForConnectingSceneSession("windowApplication");
-    Q_UNUSED(configuration);
-
-    VersionTrackerLaunches launches;
-    SceneDelegate sceneDelegate(launches);
-    SceneSession session;
-    session.role = configuration.role;
-    session.bounds = initialWindowBounds();
-    sceneDelegate.sceneWillConnect(session);
-
-    // The desktop's application states stand for the platform's life cycle:
-    // coming back from hidden is "enter foreground", every activation is "become active".
-    Qt::ApplicationState previous = QGuiApplication::applicationState();
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &appDelegate,
-                     [&](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended)
-                                 appDelegate.applicationWillEnterForeground();
-                             appDelegate.applicationDidBecomeActive();
-                             sceneDelegate.sceneDidBecomeActive();
-                         } else if (state == Qt::ApplicationInactive && previous == Qt::ApplicationActive) {
-                             sceneDelegate.sceneWillResignActive();
-                         }
-                         previous = state;
-                     });
-
-    const int code = app.exec();
-    // The last element set the editor handed over is still being written.
-    SessionManager::flushShared();
-    // The remote settings unhook from the services' client, which goes next.
-    KestruneConfig::resetShared();
+    int code = 0;
+    {
+        ProgramSession program;
+        code = app.exec();
+    }
     platform::Services::install(nullptr);
     return code;
 }

@@ -23,6 +23,9 @@ using Frame = std::optional<QRectF>;
 // scrolls instead of squeezing its icons.
 inline constexpr double minimumSceneToolbarWidth = 622.0;
 
+// The name of the scene toolbar's slide animation (a child of the editor).
+inline constexpr const char* sceneToolbarSlideName = "sceneToolbarSlide";
+
 // ---- toolbar, zoom, undo and redo, category bars ----
 struct ToolbarFrames {
     Frame toolbarView;

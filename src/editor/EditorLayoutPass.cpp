@@ -89,6 +89,7 @@ void MainViewController::viewDidLayoutSubviews()
     applyFrame(sceneToolbarView, out.sceneToolbarView);
     if (toolbarContent && out.sceneToolbarContentSize)
         toolbarContent->resize(out.sceneToolbarContentSize->toSize());
+    layoutSceneToolbar();
 }
 
 void MainViewController::layoutToolbars()

@@ -12,6 +12,7 @@
 
 #include "catalogue/OEElementType.h"
 #include "editor/EditorHost.h"
+#include "editor/EditorLayoutFrames.h"
 #include "editor/panels/TextViewController.h"
 #include "editor/tools/ElementToolManager.h"
 #include "editor/tools/FilterToolManager.h"
@@ -22,10 +23,16 @@
 #include "platform/ui/LocalizedString.h"
 #include "widgets/controls/CollectionView.h"
 #include "widgets/controls/ToolIconButton.h"
+#include "widgets/feedback/helpers/DispatchTween.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +48,122 @@ OEElementType freshElementType()
     return type;
 }
 
+// The scene icons in toolbar order.
+QList<ToolIconButton*> sceneIconsInOrder(const MainViewController& editor)
+{
+    QList<ToolIconButton*> icons;
+    for (ToolIconButton* icon :
+         {editor.sceneProIcon.data(), editor.sceneSkiesIcon.data(), editor.sceneElementsIcon.data(),
+          editor.sceneOverlaysIcon.data(), editor.sceneWaterIcon.data(), editor.sceneAdjustIcon.data(),
+          editor.sceneImportIcon.data(), editor.sceneCropIcon.data(), editor.sceneFiltersIcon.data(),
+          editor.sceneLensBlurIcon.data(), editor.sceneTextIcon.data()})
+        if (icon)
+            icons.append(icon);
+    return icons;
+}
+
+// A click on an icon's caption is a click on the icon, and the wheel over
+// the toolbar scrolls it sideways (it has no vertical extent).
+class SceneToolbarInput final : public QObject {
+public:
+    SceneToolbarInput(QScrollArea* toolbar, QObject* parent) : QObject(parent), toolbar_(toolbar) {}
+
+    void addCaption(QLabel* caption, ToolIconButton* icon)
+    {
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(this);
+        icons_.insert(caption, icon);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && toolbar_ && watched == toolbar_->viewport()) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint delta = wheel->angleDelta();
+            const int turn = delta.x() != 0 ? delta.x() : delta.y();
+            QScrollBar* bar = toolbar_->horizontalScrollBar();
+            if (turn == 0 || bar->maximum() == 0)
+                return false;
+            bar->setValue(bar->value() - turn * bar->singleStep() / 40);
+            return true;
+        }
+        auto* caption = qobject_cast<QLabel*>(watched);
+        if (!caption || !icons_.contains(caption))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* release = static_cast<QMouseEvent*>(event);
+            const QPointer<ToolIconButton> icon = icons_.value(caption);
+            if (release->button() == Qt::LeftButton && caption->rect().contains(release->position().toPoint()) &&
+                icon && icon->isEnabled())
+                icon->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QScrollArea> toolbar_;
+    QHash<QLabel*, QPointer<ToolIconButton>> icons_;
+};
+
+// The narrowest place an icon gets, its caption's width aside.
+constexpr int kMinimumIconSlot = 72;
+constexpr int kCaptionPadding = 14;
+constexpr int kIconTop = 40;
+
 } // namespace
+
+void MainViewController::layoutSceneToolbar()
+{
+    QScrollArea* toolbar = sceneToolbarScrollView;
+    if (!toolbar || !sceneToolbarView)
+        return;
+    const QList<ToolIconButton*> icons = sceneIconsInOrder(*this);
+    if (icons.isEmpty())
+        return;
+
+    // Each icon gets room for its caption; what is left of the toolbar's
+    // width is shared out evenly, and when nothing is left the row scrolls.
+    QList<int> slotWidths;
+    int needed = 0;
+    for (ToolIconButton* icon : icons) {
+        const int caption = icon->titleLabel2->sizeHint().width() + kCaptionPadding;
+        slotWidths.append(std::max({kMinimumIconSlot, caption, icon->width() + kCaptionPadding}));
+        needed += slotWidths.last();
+    }
+    const int width = std::max(sceneToolbarView->width(), needed);
+    const int spare = (width - needed) / int(icons.size());
+    sceneToolbarView->resize(width, sceneToolbarView->height());
+    int x = (width - needed - spare * int(icons.size())) / 2;
+    for (int i = 0; i < icons.size(); ++i) {
+        ToolIconButton* icon = icons[i];
+        const int slot = slotWidths[i] + spare;
+        icon->move(x + (slot - icon->width()) / 2, kIconTop);
+        // The caption centred over its icon, as wide as its text.
+        QLabel* caption = icon->titleLabel2;
+        const int captionWidth = std::max(caption->sizeHint().width(), icon->width());
+        const int captionHeight = std::max(caption->height(), caption->sizeHint().height());
+        caption->setGeometry(icon->x() + (icon->width() - captionWidth) / 2, icon->y() - 4 - captionHeight,
+                             captionWidth, captionHeight);
+        x += slot;
+    }
+    toolbar->horizontalScrollBar()->setSingleStep(kMinimumIconSlot);
+
+    // Shown or hidden, for the editor's height now; a slide under way ends
+    // where it was going.
+    const auto* slide = findChild<feedback_anim::DispatchTween*>(QLatin1String(editor_layout::sceneToolbarSlideName),
+                                                                 Qt::FindDirectChildrenOnly);
+    if (!slide || !slide->isRunning()) {
+        const QRectF frame(toolbar->geometry());
+        toolbar->setGeometry((sceneToolbarOnScreen ? editor_layout::sceneToolbarShown(frame, height())
+                                                   : editor_layout::sceneToolbarHidden(frame, height()))
+                                 .toRect());
+    }
+}
 
 void MainViewController::connectSceneToolbar()
 {
@@ -64,6 +186,14 @@ void MainViewController::connectSceneToolbar()
     if (showSceneIconsButton)
         connect(showSceneIconsButton, &QAbstractButton::clicked, this, &MainViewController::onShowSceneIcons,
                 Qt::UniqueConnection);
+    const QString inputName = QStringLiteral("sceneToolbarInput");
+    if (sceneToolbarScrollView && !sceneToolbarScrollView->findChild<QObject*>(inputName, Qt::FindDirectChildrenOnly)) {
+        auto* input = new SceneToolbarInput(sceneToolbarScrollView, sceneToolbarScrollView);
+        input->setObjectName(inputName);
+        sceneToolbarScrollView->viewport()->installEventFilter(input);
+        for (ToolIconButton* icon : sceneIconsInOrder(*this))
+            input->addCaption(icon->titleLabel2, icon);
+    }
 }
 
 void MainViewController::setupSceneToolbar()

@@ -180,6 +180,9 @@ void MainViewController::buildScreenLayout()
     connect(undoIcon, &QToolButton::clicked, this, &MainViewController::onUndo);
     connect(redoIcon, &QToolButton::clicked, this, &MainViewController::onRedo);
     connect(layersIcon, &QToolButton::clicked, this, &MainViewController::onLayers);
+    // The folder button opens the home screen and the projects, as the
+    // toolbar's Home tool does.
+    connect(homeButton, &QToolButton::clicked, this, &MainViewController::onScenePro);
     showElementsIcon = symbolButton(toolbar, QRect(W - 104, 0, 40, 40), QStringLiteral("sparkles"),
                                     QStringLiteral("showElementsIcon"));
     showElementsIcon2 = symbolButton(toolbar, QRect(W - 104, 20, 40, 40), QStringLiteral("sparkles"),
@@ -188,6 +191,7 @@ void MainViewController::buildScreenLayout()
     connect(showElementsIcon2, &QToolButton::clicked, this, &MainViewController::onShowElements);
     saveIcon = symbolButton(toolbar, QRect(W - 56, 20, 40, 40), QStringLiteral("square.and.arrow.down"),
                             QStringLiteral("saveIcon"));
+    connect(saveIcon, &QToolButton::clicked, this, &MainViewController::onSave);
 
     // Panels over the canvas, bottom up: the reference panel, the preset
     // panel, the two category bars and the element library.
@@ -302,6 +306,33 @@ void MainViewController::buildScreenLayout()
     sceneLabel = label(this, QRect(20, H - 240, 300, 26), QString(), 13, QStringLiteral("sceneLabel"));
 
     host->lower();
+
+    // What the icon-only buttons are called: their tool tip and the name
+    // assistive tools read.
+    const QList<QPair<QAbstractButton*, const char*>> buttonNames = {
+        {homeButton, "Projects"},
+        {displayModeButton, "Show Sidebar"},
+        {maskEditButton, "Mask"},
+        {undoIcon, "Undo"},
+        {redoIcon, "Redo"},
+        {zoomOutButton, "Zoom Out"},
+        {zoomOneButton, "Zoom to Fit"},
+        {zoomInButton, "Zoom In"},
+        {layersIcon, "Layers"},
+        {slidersIcon, "Tools"},
+        {showElementsIcon, "Library"},
+        {showElementsIcon2, "Library"},
+        {saveIcon, "Save"},
+        {layersSceneButton, "Layers"},
+        {skySceneButton, "Skies"},
+        {filtersSceneButton, "Filters"},
+        {showSceneIconsButton, "Scene Tools"}};
+    for (const auto& [button, name] : buttonNames) {
+        if (!button)
+            continue;
+        button->setAccessibleName(platform::ui::localizedString(QString::fromLatin1(name)));
+        button->setToolTip(button->accessibleName());
+    }
 
     // How each piece follows the editor's size: the toolbar and the bottom
     // panels stretch, the right-hand buttons keep their right margin, the

@@ -36,7 +36,6 @@ using namespace view_states;
 namespace {
 
 constexpr double toolbarAnimationDuration = 0.2;
-const char* const toolbarTweenName = "sceneToolbarSlide";
 
 ToolIconButton* sceneIcon(const MainViewController& editor, SceneIcon icon)
 {
@@ -132,10 +131,11 @@ void applyMaskButtonLook(QToolButton* button, MaskButtonLook look)
 void moveSceneToolbar(MainViewController& editor, bool shown, bool animated)
 {
     QScrollArea* toolbar = editor.sceneToolbarScrollView;
-    auto* tween = editor.findChild<feedback_anim::DispatchTween*>(QLatin1String(toolbarTweenName),
+    auto* tween = editor.findChild<feedback_anim::DispatchTween*>(QLatin1String(editor_layout::sceneToolbarSlideName),
                                                                    Qt::FindDirectChildrenOnly);
     if (tween)
         tween->stop();
+    editor.sceneToolbarOnScreen = shown;
     if (!toolbar)
         return;
     const QRectF from(toolbar->geometry());
@@ -149,7 +149,7 @@ void moveSceneToolbar(MainViewController& editor, bool shown, bool animated)
     }
     if (!tween) {
         tween = new feedback_anim::DispatchTween(&editor);
-        tween->setObjectName(QLatin1String(toolbarTweenName));
+        tween->setObjectName(QLatin1String(editor_layout::sceneToolbarSlideName));
     }
     const double startY = from.y();
     QPointer<QScrollArea> guarded(toolbar);

@@ -146,6 +146,10 @@ public:
     QPointer<QWidget> sceneToolbarView;
     QPointer<QToolButton> showSceneIconsButton;
     QPointer<QLabel> sceneLabel;
+    // Where the scene toolbar was last sent: its shown place (true) or below
+    // the editor's bottom edge. Every layout pass puts it there again for the
+    // editor's current size.
+    bool sceneToolbarOnScreen = true;
 
     // Sky video.
     QPointer<PDLSlider> skyVideoSlider;
@@ -713,6 +717,10 @@ public:
     void connectSceneToolbar();
     // Captions and fonts of the six tool icons; each appearance runs it.
     void setupSceneToolbar();
+    // Spreads the scene icons over the toolbar's width (wider content that
+    // scrolls when they do not fit) and puts the toolbar at its place for the
+    // editor's height; every layout pass runs it.
+    void layoutSceneToolbar();
     void onSceneSkies();
     void onSceneElements();
     void onSceneOverlays();

@@ -382,11 +382,27 @@ TEST_F(EditorViewStatesTest, LayoutPassKeepsATallWindowInPortrait)
               QColor(Qt::white));
     EXPECT_NE(low.pixelColor(middle * low.devicePixelRatio(), 14 * low.devicePixelRatio()), QColor(Qt::white));
 
-    // A desktop window narrower than the scene toolbar: 622 points, scrolling.
+    // A desktop window narrower than the scene toolbar: at least 622 points
+    // (wider when the captions need it), scrolling, every icon on it and
+    // none over its neighbour.
     editor->resize(500, 400);
     editor->viewDidLayoutSubviews();
-    EXPECT_EQ(editor->sceneToolbarView->width(), 622);
-    EXPECT_EQ(editor->sceneToolbarScrollView->widget()->width(), 622);
+    QWidget* row = editor->sceneToolbarView;
+    EXPECT_GE(row->width(), 622);
+    EXPECT_EQ(editor->sceneToolbarScrollView->widget(), row);
+    EXPECT_GT(row->width(), editor->sceneToolbarScrollView->viewport()->width());
+    int previousRight = -1;
+    for (ToolIconButton* icon : {editor->sceneProIcon.data(), editor->sceneSkiesIcon.data(),
+                                 editor->sceneElementsIcon.data(), editor->sceneOverlaysIcon.data(),
+                                 editor->sceneWaterIcon.data(), editor->sceneAdjustIcon.data(),
+                                 editor->sceneImportIcon.data(), editor->sceneCropIcon.data(),
+                                 editor->sceneFiltersIcon.data(), editor->sceneLensBlurIcon.data(),
+                                 editor->sceneTextIcon.data()}) {
+        const QRect caption = icon->titleLabel2->geometry().united(icon->geometry());
+        EXPECT_GT(caption.left(), previousRight) << icon->objectName().toStdString();
+        EXPECT_LE(caption.right(), row->width()) << icon->objectName().toStdString();
+        previousRight = caption.right();
+    }
     EXPECT_TRUE(editor->showElementsIcon2->isHidden());
     EXPECT_FALSE(editor->zoomInButton->isHidden());
 }

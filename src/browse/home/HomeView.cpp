@@ -10,6 +10,7 @@
 #include "platform/photos/ImageDecoding.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
+#include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "platform/ui/TypeIdentifiers.h"
@@ -116,11 +117,15 @@ HomeView::HomeView(Action onImport, Action onEdit, Action onEditProject, QWidget
     bar->setSpacing(0);
     settingsButton_ = cornerButton(QStringLiteral("gearshape"), 28, topBar_);
     settingsButton_->setObjectName(QStringLiteral("homeSettingsButton"));
+    settingsButton_->setAccessibleName(platform::ui::localizedString(QStringLiteral("Settings")));
+    settingsButton_->setToolTip(settingsButton_->accessibleName());
     bar->addSpacing(10);
     bar->addWidget(settingsButton_);
     bar->addStretch(1);
     closeButton_ = cornerButton(QStringLiteral("xmark"), 24, topBar_);
     closeButton_->setObjectName(QStringLiteral("homeCloseButton"));
+    closeButton_->setAccessibleName(platform::ui::localizedString(QStringLiteral("Close")));
+    closeButton_->setToolTip(closeButton_->accessibleName());
     bar->addSpacing(20);
     bar->addWidget(closeButton_);
     bar->addSpacing(15);

@@ -1,0 +1,134 @@
+// The editor's toolbars as a new user meets them on the window the program
+// opens: every scene tool is reachable (scrolled to when the row does not
+// fit), after the sidebar hides and the window changes size too.
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLabel>
+
+namespace journey {
+namespace {
+
+const QStringList kSceneTools = {QStringLiteral("Home"),       QStringLiteral("Skies"),
+                                 QStringLiteral("Elements"),   QStringLiteral("LensFlares"),
+                                 QStringLiteral("Water"),      QStringLiteral("Adjust"),
+                                 QStringLiteral("Import"),     QStringLiteral("Crop"),
+                                 QStringLiteral("Filters"),    QStringLiteral("Lens Blur"),
+                                 QStringLiteral("Text")};
+
+class EditorToolbarJourney : public JourneyTest {
+protected:
+    // Scrolls the scene toolbar until `tool` shows, bringing the toolbar
+    // back first when a tool put it away.
+    QWidget* reachSceneTool(const QString& tool)
+    {
+        if (!anySceneToolShows() && findReachable(QStringLiteral("Scene Tools")))
+            click(QStringLiteral("Scene Tools"));
+        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+            scrollSceneToolbar(-120);
+        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+            scrollSceneToolbar(120);
+        return find(tool);
+    }
+
+    bool anySceneToolShows() const
+    {
+        for (const QString& tool : kSceneTools)
+            if (findReachable(tool))
+                return true;
+        return false;
+    }
+
+    // One wheel notch over the scene toolbar, where its first reachable tool shows.
+    void scrollSceneToolbar(int delta)
+    {
+        for (const QString& tool : kSceneTools)
+            if (QWidget* shown = findReachable(tool)) {
+                wheel(rectInWindow(shown).center(), delta);
+                return;
+            }
+        ADD_FAILURE() << "no scene tool shows to scroll over";
+    }
+};
+
+TEST_F(EditorToolbarJourney, TheWindowFitsTheScreen)
+{
+    const QSize screen = screenSize();
+    EXPECT_LE(window().frameGeometry().width(), screen.width());
+    EXPECT_LE(window().frameGeometry().height(), screen.height());
+}
+
+TEST_F(EditorToolbarJourney, EverySceneToolCanBeReachedOnTheOpeningWindow)
+{
+    openEditor();
+    for (const QString& tool : kSceneTools)
+        EXPECT_TRUE(exists(tool)) << tool.toStdString();
+    // What does not fit is scrolled to with the wheel over the toolbar.
+    for (const QString& tool : kSceneTools) {
+        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+            scrollSceneToolbar(-120);
+        EXPECT_NE(findReachable(tool), nullptr) << "scene tool \"" << tool.toStdString() << "\" cannot be reached";
+        for (int turn = 0; turn < 12 && !findReachable(kSceneTools.first()); ++turn)
+            scrollSceneToolbar(120);
+    }
+}
+
+// What each tool shows once clicked: the editor's caption for its state,
+// or the screen it opens (closed again with its own button).
+struct ToolOutcome {
+    QString tool;
+    QString shows;
+    QString closeWith;  // empty: nothing to close
+};
+
+TEST_F(EditorToolbarJourney, EveryToolWorksWithoutTheSidebarInASmallerWindow)
+{
+    openEditor();
+    chooseMenu(QStringLiteral("View"), QStringLiteral("Hide Sidebar"));
+    settle(1.0);
+    resizeWindow(QSize(960, 640));
+    const QList<ToolOutcome> outcomes = {
+        {QStringLiteral("Skies"), QStringLiteral("SKIES"), {}},
+        {QStringLiteral("Elements"), QStringLiteral("ELEMENTS"), {}},
+        {QStringLiteral("LensFlares"), QStringLiteral("LENSFLARES"), {}},
+        {QStringLiteral("Water"), QStringLiteral("WATER"), {}},
+        {QStringLiteral("Adjust"), QStringLiteral("ADJUST"), {}},
+        {QStringLiteral("Filters"), QStringLiteral("FILTERS"), {}},
+        {QStringLiteral("Lens Blur"), QStringLiteral("LENS BLUR"), {}},
+        {QStringLiteral("Import"), QStringLiteral("Import Layer"), QStringLiteral("Cancel")},
+        {QStringLiteral("Crop"), QStringLiteral("Cancel"), QStringLiteral("Cancel")},
+        {QStringLiteral("Text"), QStringLiteral("Done"), QStringLiteral("Close")},
+        {QStringLiteral("Home"), QStringLiteral("Recent Projects"), QStringLiteral("Close")},
+    };
+    for (const ToolOutcome& outcome : outcomes) {
+        SCOPED_TRACE(outcome.tool.toStdString());
+        QWidget* tool = reachSceneTool(outcome.tool);
+        if (!tool)
+            continue;
+        clickWidget(tool);
+        settle(0.5);
+        EXPECT_NE(findReachable(outcome.shows), nullptr)
+            << "after " << outcome.tool.toStdString() << " nothing shows \"" << outcome.shows.toStdString() << "\"";
+        if (!outcome.closeWith.isEmpty())
+            click(outcome.closeWith);
+        settle(0.5);
+    }
+}
+
+TEST_F(EditorToolbarJourney, TheFolderButtonBringsBackHomeAndProjects)
+{
+    openEditor();
+    ASSERT_EQ(findReachable(QStringLiteral("Recent Projects")), nullptr) << "the home sheet did not close";
+    for (int round = 0; round < 2; ++round) {
+        click(QStringLiteral("Projects"));
+        EXPECT_NE(findReachable(QStringLiteral("Recent Projects")), nullptr) << "round " << round;
+        click(QStringLiteral("Close"));
+        EXPECT_EQ(findReachable(QStringLiteral("Recent Projects")), nullptr) << "round " << round;
+    }
+}
+
+} // namespace
+} // namespace journey

@@ -1,0 +1,300 @@
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+#include "app/Application.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace journey {
+
+namespace {
+
+// What a widget shows a user, as the labels a journey looks for.
+QStringList shownLabels(const QWidget* widget)
+{
+    QStringList labels;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        labels << button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        labels << label->text();
+    labels << widget->accessibleName() << widget->toolTip();
+    labels.removeAll(QString());
+    for (QString& text : labels)
+        text = text.trimmed().remove(QLatin1Char('&'));
+    return labels;
+}
+
+// A caption drawn beside a control stands for it (a tool icon's caption is
+// a sibling label); the journey then clicks the label itself.
+bool showsLabel(const QWidget* widget, const QString& label)
+{
+    return shownLabels(widget).contains(label);
+}
+
+QWindow* platformWindow(const QWidget* widget)
+{
+    QWidget* top = widget->window();
+    return top ? top->windowHandle() : nullptr;
+}
+
+} // namespace
+
+void JourneyTest::SetUp()
+{
+    program_ = std::make_unique<ProgramSession>();
+    ASSERT_NE(program_->window(), nullptr) << "the program opened no window";
+    settle();
+    ASSERT_TRUE(window().isVisible()) << "the program's window is not on screen";
+}
+
+void JourneyTest::TearDown()
+{
+    // VISTALOOM_JOURNEY_SHOTS=<folder> keeps what a failed journey last showed.
+    const QString shots = qEnvironmentVariable("VISTALOOM_JOURNEY_SHOTS");
+    if (!shots.isEmpty() && HasFailure() && program_ && program_->window()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        screen().save(QStringLiteral("%1/%2.%3-%4x%5.png")
+                          .arg(shots, QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
+                          .arg(screenSize().width())
+                          .arg(screenSize().height()));
+    }
+    program_.reset();
+    settle(0.2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+AppWindow& JourneyTest::window() const { return *program_->window(); }
+
+QSize JourneyTest::screenSize() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+void JourneyTest::settle(double seconds)
+{
+    // Small steps, so a chain of deferred steps and the Qt events each
+    // posts all get their turn, as on a running program.
+    const double step = 0.05;
+    for (double elapsed = 0; elapsed < seconds; elapsed += step) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        clock().advance(step);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+void JourneyTest::openEditor()
+{
+    // The very first start greets the user.
+    if (findReachable(QStringLiteral("Continue")))
+        click(QStringLiteral("Continue"));
+    settle(1.0);
+    // The editor opens with the home sheet over it.
+    if (findReachable(QStringLiteral("Close")))
+        click(QStringLiteral("Close"));
+    settle(1.0);
+}
+
+QWidget* JourneyTest::findReachable(const QString& label) const
+{
+    const QWidget* top = &window();
+    const QRect inside = top->rect();
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !showsLabel(widget, label))
+            continue;
+        const QRect area = rectInWindow(widget).intersected(inside);
+        if (area.isEmpty())
+            continue;
+        // The centre of what shows of it must be this widget (or one of its
+        // children) and not something lying over it.
+        const QPoint centre = area.center();
+        QWidget* atPoint = top->childAt(centre);
+        if (atPoint && (atPoint == widget || widget->isAncestorOf(atPoint)))
+            return widget;
+    }
+    return nullptr;
+}
+
+bool JourneyTest::exists(const QString& label) const
+{
+    for (QWidget* widget : window().findChildren<QWidget*>())
+        if (showsLabel(widget, label))
+            return true;
+    return false;
+}
+
+QWidget* JourneyTest::find(const QString& label) const
+{
+    QWidget* widget = findReachable(label);
+    if (!widget) {
+        ADD_FAILURE() << "No reachable widget shows \"" << label.toStdString() << "\" ("
+                      << (exists(label) ? "it exists but is hidden, covered or outside the window"
+                                        : "nothing shows it")
+                      << "; window " << window().width() << "x" << window().height() << ")";
+    }
+    return widget;
+}
+
+QRect JourneyTest::rectInWindow(const QWidget* widget) const
+{
+    // Only what its parents let show: a child of a scroll area's content is
+    // cut by the viewport.
+    QRect area(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != &window();
+         parent = parent->parentWidget())
+        area &= QRect(parent->mapTo(&window(), QPoint(0, 0)), parent->size());
+    return area;
+}
+
+void JourneyTest::click(const QString& label)
+{
+    if (QWidget* widget = find(label))
+        clickWidget(widget);
+}
+
+void JourneyTest::clickWidget(QWidget* widget, QPoint point)
+{
+    ASSERT_NE(widget, nullptr);
+    const QRect area = rectInWindow(widget);
+    const QPoint at = point.isNull() ? area.center() : widget->mapTo(&window(), point);
+    QWindow* handle = platformWindow(&window());
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void JourneyTest::drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* handle = platformWindow(&window());
+    ASSERT_NE(handle, nullptr);
+    QTest::mousePress(handle, Qt::LeftButton, modifiers, from);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        QTest::mouseMove(handle, at);
+        settle(0.05);
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, modifiers, to);
+    settle();
+}
+
+void JourneyTest::dragTo(const QString& label, QPoint target)
+{
+    if (QWidget* widget = find(label))
+        drag(rectInWindow(widget).center(), target);
+}
+
+void JourneyTest::wheel(QPoint at, int delta)
+{
+    QWindow* handle = platformWindow(&window());
+    ASSERT_NE(handle, nullptr);
+    // A real wheel reaches the widget under the pointer and climbs to its
+    // parents until one takes it; an event sent from here would stop at the
+    // first widget, so the climb is done here the same way.
+    QWidget* target = window().childAt(at);
+    for (QWidget* widget = target ? target : &window(); widget; widget = widget->parentWidget()) {
+        const QPoint local = widget->mapFrom(&window(), at);
+        QWheelEvent event(QPointF(local), QPointF(handle->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setAccepted(true);
+        if (QCoreApplication::sendEvent(widget, &event) && event.isAccepted())
+            break;
+        if (widget->isWindow())
+            break;
+    }
+    settle(0.2);
+}
+
+void JourneyTest::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* handle = platformWindow(&window());
+    ASSERT_NE(handle, nullptr);
+    QTest::keyClick(handle, Qt::Key(key), modifiers);
+    settle();
+}
+
+void JourneyTest::type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus to type \"" << text.toStdString() << "\" into";
+    QTest::keyClicks(focus, text);
+    settle();
+}
+
+void JourneyTest::chooseMenu(const QString& menuTitle, const QString& item)
+{
+    QMenuBar* bar = window().menuBar();
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text().remove(QLatin1Char('&')) == menuTitle && action->isVisible())
+            menu = action->menu();
+    ASSERT_NE(menu, nullptr) << "no menu \"" << menuTitle.toStdString() << "\" in the menu bar";
+    // Opened with a click on its title, chosen with a click on its item.
+    clickWidget(bar, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << "the menu \"" << menuTitle.toStdString() << "\" did not open";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == item)
+            chosen = action;
+    ASSERT_NE(chosen, nullptr) << "no item \"" << item.toStdString() << "\" in " << menuTitle.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << "\"" << item.toStdString() << "\" is disabled";
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    settle();
+}
+
+void JourneyTest::resizeWindow(QSize size)
+{
+    window().resize(size);
+    settle();
+}
+
+QImage JourneyTest::screen() const
+{
+    return window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect JourneyTest::canvasRect() const
+{
+    auto* canvas = window().findChild<QWidget*>(QStringLiteral("imageContainerView"));
+    return canvas ? rectInWindow(canvas) : QRect();
+}
+
+QImage JourneyTest::canvasPicture() const
+{
+    const QRect area = canvasRect();
+    return area.isEmpty() ? QImage() : screen().copy(area);
+}
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double total = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            total += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                     std::abs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return total / (3.0 * x.width() * x.height());
+}
+
+} // namespace journey
