@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -32,6 +33,8 @@ namespace {
 const QString cellIdentifier = QStringLiteral("ElementCell");
 const QString headerIdentifier = QStringLiteral("header2");
 const QString placeholderName = QStringLiteral("elementBackground.png");
+// Points the grid scrolls per wheel step.
+constexpr int wheelStep = 30;
 const QString importMessage = QStringLiteral("Skies should be isolated with horizon on bottom.\nLayers should be square.");
 
 // The header over a section: the category's name, white, at its bottom left.
@@ -253,6 +256,8 @@ void ElementsViewController::setupElementCollectionView()
     grid->setFrameShape(QFrame::NoFrame);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A wheel notch (three steps) moves the tiles by most of a row, not by three points.
+    grid->verticalScrollBar()->setSingleStep(wheelStep);
     grid->viewport()->setAutoFillBackground(false);
     grid->setStyleSheet(QStringLiteral("background: transparent;"));
     grid->setDataSource(this);

@@ -18,6 +18,7 @@
 
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST_F(SidebarChoicesTest, aClickOnEverySkyTilePutsThatSkyInTheSkysPlace)
         // A video sky brings its slider; a still sky puts it away.
         EXPECT_EQ(editor->skyVideoSlider->isHidden(), !type->videoLayer);
     }
+}
+
+TEST_F(SidebarChoicesTest, aWheelNotchOverTheTilesScrollsMostOfARow)
+{
+    ElementsViewController* library = sidebarLibrary(GroupType::skies);
+    library->resize(400, 500);
+    CollectionView* grid = library->elementCollectionView;
+    grid->layoutIfNeeded();
+    const auto first = grid->collectionViewLayout()->layoutAttributesForItemAtIndexPath({0, 0});
+    ASSERT_TRUE(first);
+    const QPoint at = grid->viewport()->rect().center();
+    QWheelEvent notch(QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->viewport(), &notch);
+    EXPECT_GE(grid->contentOffset().y(), first->frame.height() / 2);
 }
 
 TEST_F(SidebarChoicesTest, aClickOnAWaterTileAppliesItsWaterAndRecordsOneStep)
