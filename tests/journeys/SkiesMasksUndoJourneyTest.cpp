@@ -216,22 +216,32 @@ TEST_F(SkiesMasksUndoJourney, TheVideoSkyPlaysWithTheArrowKeys)
     EXPECT_LT(video->value(), forward) << "the left arrow did not step back";
 }
 
-TEST_F(SkiesMasksUndoJourney, AnAdjustmentMadeInTheSidebarIsUndone)
+TEST_F(SkiesMasksUndoJourney, AdjustmentsMadeInTheSidebarAreUndoneOneByOne)
 {
     openEditor();
     openSceneTool(QStringLiteral("Adjust"));
-    QWidget* exposure = find(QStringLiteral("Exposure slider"));
-    ASSERT_NE(exposure, nullptr);
+    const auto dragSlider = [this](const QString& name) {
+        QWidget* slider = find(name);
+        if (!slider)
+            return;
+        // The thumb of a row at its default sits in the middle of the track.
+        const QPoint thumb = rectInWindow(slider).center();
+        drag(thumb, thumb + QPoint(std::max(40, slider->width() / 3), 0));
+        settle(1.0);
+    };
     const QImage before = canvasPicture();
-    const QPoint thumb = rectInWindow(exposure).center();
-    drag(thumb, thumb + QPoint(std::max(40, exposure->width() / 3), 0));
-    settle(1.0);
+    dragSlider(QStringLiteral("Exposure slider"));
     const QImage brighter = canvasPicture();
     ASSERT_GT(meanDifference(before, brighter), kVisibleChange) << "the exposure drag left the photo as it was";
+    dragSlider(QStringLiteral("Contrast slider"));
+    ASSERT_GT(meanDifference(brighter, canvasPicture()), kVisibleChange) << "the contrast drag left the photo as it was";
 
     click(QStringLiteral("Undo"));
     settle(1.0);
-    EXPECT_LT(meanDifference(before, canvasPicture()), 0.5) << "Undo did not take the exposure back";
+    EXPECT_LT(meanDifference(brighter, canvasPicture()), 0.5) << "Undo did not take back the contrast alone";
+    click(QStringLiteral("Undo"));
+    settle(1.0);
+    EXPECT_LT(meanDifference(before, canvasPicture()), 0.5) << "a second Undo did not take back the exposure";
     chooseMenu(QStringLiteral("Edit"), QStringLiteral("Redo"));
     settle(1.0);
     EXPECT_LT(meanDifference(brighter, canvasPicture()), 0.5) << "Redo did not bring the exposure again";
