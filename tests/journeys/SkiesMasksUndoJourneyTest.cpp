@@ -175,21 +175,26 @@ TEST_F(SkiesMasksUndoJourney, ABalloonsMaskIsPaintedAfterTheMaskButton)
     const QImage withBalloon = canvasPicture();
     ASSERT_GT(meanDifference(empty, withBalloon), 0.1) << "the balloon did not land on the photo";
 
-    // The balloon is selected: the mask button shows and paints it.
+    // The balloon is selected: the mask button shows and paints it. What
+    // is compared is the middle of the balloon, away from its outline.
     click(QStringLiteral("MASK"));
     settle(0.5);
     ASSERT_NE(findReachable(QStringLiteral("MASK")), nullptr) << "the mask button is the way back out";
-    const QPoint centre = canvasCentre();
-    drag(centre - QPoint(40, 0), centre + QPoint(40, 0));
-    drag(centre - QPoint(40, 10), centre + QPoint(40, 10));
+    const QRect canvas = canvasRect();
+    const QRect strokeArea(canvas.center() - canvas.topLeft() - QPoint(15, 8), QSize(30, 16));
+    const QImage unpainted = canvasPicture().copy(strokeArea);
+    const QPoint centre = canvas.center();
+    drag(centre - QPoint(40, 3), centre + QPoint(40, 3));
+    drag(centre - QPoint(40, -3), centre + QPoint(40, -3));
     settle(1.0);
-    const QImage masked = canvasPicture();
-    EXPECT_GT(meanDifference(withBalloon, masked), 0.05) << "painting the mask left the balloon whole";
+    const double painted = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    EXPECT_GT(painted, 2.0) << "painting the mask left the balloon whole";
 
     click(QStringLiteral("MASK"));
     settle(0.5);
     EXPECT_NE(findReachable(QStringLiteral("ELEMENTS")), nullptr) << "leaving the mask returns to the elements";
-    EXPECT_GT(meanDifference(withBalloon, canvasPicture()), 0.05) << "the painted mask stays";
+    const double kept = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    EXPECT_GT(kept, 2.0) << "the painted mask went with the mask button";
 }
 
 TEST_F(SkiesMasksUndoJourney, TheVideoSkyPlaysWithTheArrowKeys)
