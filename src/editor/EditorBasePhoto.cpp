@@ -100,6 +100,12 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
             self->imageView->setImage(QImage());
             self->imageView->setImage(photo);
         }
+        // The previous photo's water goes with it; the new photo's water
+        // pass fills the layer again when its water line asks for one.
+        if (self->imageView3) {
+            self->imageView3->setImage(QImage());
+            self->imageView3->setHidden(true);
+        }
         if (self->imageView2 && self->imageView) {
             self->imageView2->setImage(QImage());
             self->imageView2->setImage(photo);

@@ -307,6 +307,7 @@ CollectionViewCell* MainViewController::cellForItemAtIndexPath(CollectionView* c
         const KestruneCore* core = renderCore();
         cell->setActive(core && core->preset && core->preset->presetID == preset->presetID);
         cell->titleLabel->setText(preset->name ? preset->name->toUpper() : QString());
+        cell->setAccessibleName(preset->name.value_or(QString()));
         if (preset->presetID >= 0 && preset->presetID < filterThumbnails.size()) {
             cell->thumbnailImageView->setImage(filterThumbnails.at(preset->presetID));
             cell->layoutContent();

@@ -11,9 +11,12 @@
 #include "widgets/controls/CollectionViewFlowLayout.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace editor_layout;
 
@@ -121,6 +124,12 @@ void MainViewController::layoutToolbars()
     applyFrame(filterCategoryView, out.filterCategoryView);
     applyFrame(filtersView, out.filtersView);
     applyFrame(showElementsIcon, out.showElementsIcon);
+    // A narrow editor (beside the sidebar) has no room for the title left
+    // of the undo button; the title gives way.
+    if (appTitle && undoIcon) {
+        const int titleEnd = appTitle->x() + std::min(appTitle->width(), appTitle->sizeHint().width());
+        appTitle->setVisible(titleEnd + 24 <= undoIcon->x());
+    }
 }
 
 namespace {

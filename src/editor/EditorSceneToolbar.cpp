@@ -218,6 +218,8 @@ void MainViewController::setupSceneToolbar()
     for (const Icon& icon : icons)
         if (icon.button)
             icon.button->titleLabel2->setFont(platform::ui::fontNamed(icon.button->fontName, kCaptionPointSize));
+    // The captions' new size moves the icons.
+    layoutSceneToolbar();
 }
 
 // Scene actions -----------------------------------------------------------------------------

@@ -285,10 +285,21 @@ void MainViewController::buildScreenLayout()
         {&sceneFiltersIcon, QStringLiteral("sceneFiltersIcon")},
         {&sceneLensBlurIcon, QStringLiteral("sceneLensBlurIcon")},
         {&sceneTextIcon, QStringLiteral("sceneTextIcon")}};
+    // Placed for a first pass; every layout pass spreads them over the width.
     const int step = sceneIcons->width() / sceneIconsList.size();
     for (int i = 0; i < sceneIconsList.size(); ++i)
         *sceneIconsList[i].first =
             toolIcon(sceneIcons, QRect(i * step + (step - 44) / 2, 40, 44, 44), sceneIconsList[i].second);
+    // Each tool's picture: "sceneSkiesIcon" shows "scene-skies.png".
+    const QList<QPair<ToolIconButton*, QString>> pictures = {
+        {sceneProIcon, QStringLiteral("scene-home")},         {sceneSkiesIcon, QStringLiteral("scene-skies")},
+        {sceneElementsIcon, QStringLiteral("scene-elements")}, {sceneOverlaysIcon, QStringLiteral("scene-lensFlares")},
+        {sceneWaterIcon, QStringLiteral("scene-water")},       {sceneAdjustIcon, QStringLiteral("scene-adjust")},
+        {sceneImportIcon, QStringLiteral("scene-import")},     {sceneCropIcon, QStringLiteral("scene-crop")},
+        {sceneFiltersIcon, QStringLiteral("scene-filters")},   {sceneLensBlurIcon, QStringLiteral("scene-lensBlur")},
+        {sceneTextIcon, QStringLiteral("scene-text")}};
+    for (const auto& [icon, picture] : pictures)
+        icon->setIcon(picture + QStringLiteral(".png"));
     // The captions of the icons that the toolbar's set-up leaves alone, in
     // the size it gives the others.
     const QList<QPair<ToolIconButton*, QString>> layoutCaptions = {{sceneProIcon, QStringLiteral("Home")},
@@ -326,7 +337,8 @@ void MainViewController::buildScreenLayout()
         {layersSceneButton, "Layers"},
         {skySceneButton, "Skies"},
         {filtersSceneButton, "Filters"},
-        {showSceneIconsButton, "Scene Tools"}};
+        {showSceneIconsButton, "Show Scene Tools"}};
+    sceneToolbarScrollView->setAccessibleName(platform::ui::localizedString(QStringLiteral("Scene Toolbar")));
     for (const auto& [button, name] : buttonNames) {
         if (!button)
             continue;

@@ -291,3 +291,27 @@ TEST_F(EditorRenderTest, AnExportWaitsForTheWaterLayer)
 }
 
 } // namespace
+
+namespace {
+
+// A new base photo shows none of the previous photo's water: the layer is
+// emptied when the photo changes, before any render of the new one.
+TEST_F(EditorRenderTest, ANewBasePhotoDropsThePreviousPhotosWater)
+{
+    ip().reflectionHorizon = 0.5f;
+    editor->renderImage();
+    clock().runAll();
+    ASSERT_FALSE(editor->imageView3->image().isNull());
+    ASSERT_FALSE(editor->imageView3->isHidden());
+
+    // The next photo starts with default properties: no water line.
+    install(solid(200, 150, QColor(20, 160, 40)));
+    EXPECT_TRUE(editor->imageView3->isHidden() || editor->imageView3->image().isNull())
+        << "the old photo's water still lies over the new photo";
+    const QImage shown = editor->imageView->snapshotImage(1.0, editor->imageView->bounds());
+    const QRect lowerHalf(0, shown.height() / 2 + 4, shown.width(), shown.height() / 2 - 8);
+    EXPECT_GT(pixelsNear(shown, lowerHalf, qRgb(20, 160, 40)), lowerHalf.width() * lowerHalf.height() * 9 / 10)
+        << "the lower half of the new photo is covered";
+}
+
+} // namespace

@@ -25,19 +25,26 @@ protected:
     // back first when a tool put it away.
     QWidget* reachSceneTool(const QString& tool)
     {
-        if (!anySceneToolShows() && findReachable(QStringLiteral("Scene Tools")))
-            click(QStringLiteral("Scene Tools"));
-        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+        if (!anySceneToolShows() && findReachable(QStringLiteral("Show Scene Tools")))
+            click(QStringLiteral("Show Scene Tools"));
+        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
             scrollSceneToolbar(-120);
-        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
             scrollSceneToolbar(120);
-        return find(tool);
+        return find(tool, toolbar());
+    }
+
+    QWidget* toolbar() const
+    {
+        QWidget* row = named(QStringLiteral("Scene Toolbar"));
+        EXPECT_NE(row, nullptr) << "the editor has no scene toolbar";
+        return row;
     }
 
     bool anySceneToolShows() const
     {
         for (const QString& tool : kSceneTools)
-            if (findReachable(tool))
+            if (findReachable(tool, toolbar()))
                 return true;
         return false;
     }
@@ -46,7 +53,7 @@ protected:
     void scrollSceneToolbar(int delta)
     {
         for (const QString& tool : kSceneTools)
-            if (QWidget* shown = findReachable(tool)) {
+            if (QWidget* shown = findReachable(tool, toolbar())) {
                 wheel(rectInWindow(shown).center(), delta);
                 return;
             }
@@ -68,10 +75,11 @@ TEST_F(EditorToolbarJourney, EverySceneToolCanBeReachedOnTheOpeningWindow)
         EXPECT_TRUE(exists(tool)) << tool.toStdString();
     // What does not fit is scrolled to with the wheel over the toolbar.
     for (const QString& tool : kSceneTools) {
-        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
             scrollSceneToolbar(-120);
-        EXPECT_NE(findReachable(tool), nullptr) << "scene tool \"" << tool.toStdString() << "\" cannot be reached";
-        for (int turn = 0; turn < 12 && !findReachable(kSceneTools.first()); ++turn)
+        EXPECT_NE(findReachable(tool, toolbar()), nullptr)
+            << "scene tool \"" << tool.toStdString() << "\" cannot be reached";
+        for (int turn = 0; turn < 12 && !findReachable(kSceneTools.first(), toolbar()); ++turn)
             scrollSceneToolbar(120);
     }
 }

@@ -25,14 +25,16 @@ namespace {
 QStringList shownLabels(const QWidget* widget)
 {
     QStringList labels;
+    // A button's "&" marks its shortcut letter ("&&" is one "&").
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-        labels << button->text();
+        labels << button->text().replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'))
+                      .replace(QLatin1Char('\x01'), QLatin1Char('&'));
     if (auto* label = qobject_cast<const QLabel*>(widget))
         labels << label->text();
     labels << widget->accessibleName() << widget->toolTip();
-    labels.removeAll(QString());
     for (QString& text : labels)
-        text = text.trimmed().remove(QLatin1Char('&'));
+        text = text.trimmed();
+    labels.removeAll(QString());
     return labels;
 }
 
@@ -109,11 +111,11 @@ void JourneyTest::openEditor()
     settle(1.0);
 }
 
-QWidget* JourneyTest::findReachable(const QString& label) const
+QWidget* JourneyTest::findReachable(const QString& label, const QWidget* within) const
 {
     const QWidget* top = &window();
     const QRect inside = top->rect();
-    for (QWidget* widget : top->findChildren<QWidget*>()) {
+    for (QWidget* widget : (within ? within : top)->findChildren<QWidget*>()) {
         if (!widget->isVisible() || !showsLabel(widget, label))
             continue;
         const QRect area = rectInWindow(widget).intersected(inside);
@@ -121,11 +123,23 @@ QWidget* JourneyTest::findReachable(const QString& label) const
             continue;
         // The centre of what shows of it must be this widget (or one of its
         // children) and not something lying over it.
+        // A caption that lets clicks through stands for the control under it.
         const QPoint centre = area.center();
         QWidget* atPoint = top->childAt(centre);
-        if (atPoint && (atPoint == widget || widget->isAncestorOf(atPoint)))
+        QWidget* receiver = widget;
+        while (receiver && receiver != top && receiver->testAttribute(Qt::WA_TransparentForMouseEvents))
+            receiver = receiver->parentWidget();
+        if (atPoint && (atPoint == receiver || receiver->isAncestorOf(atPoint)))
             return widget;
     }
+    return nullptr;
+}
+
+QWidget* JourneyTest::named(const QString& label) const
+{
+    for (QWidget* widget : window().findChildren<QWidget*>())
+        if (showsLabel(widget, label))
+            return widget;
     return nullptr;
 }
 
@@ -137,9 +151,9 @@ bool JourneyTest::exists(const QString& label) const
     return false;
 }
 
-QWidget* JourneyTest::find(const QString& label) const
+QWidget* JourneyTest::find(const QString& label, const QWidget* within) const
 {
-    QWidget* widget = findReachable(label);
+    QWidget* widget = findReachable(label, within);
     if (!widget) {
         ADD_FAILURE() << "No reachable widget shows \"" << label.toStdString() << "\" ("
                       << (exists(label) ? "it exists but is hidden, covered or outside the window"

@@ -49,9 +49,12 @@ protected:
     // a tool icon's caption counts as its own), visible and with its centre
     // inside the window and not covered. Fails the test (naming `label`) and
     // returns none when there is no such widget.
-    QWidget* find(const QString& label) const;
+    // With `within`, only that widget's descendants count.
+    QWidget* find(const QString& label, const QWidget* within = nullptr) const;
     // As find, but none without failing.
-    QWidget* findReachable(const QString& label) const;
+    QWidget* findReachable(const QString& label, const QWidget* within = nullptr) const;
+    // The widget showing `label`, visible or not (a container to look in).
+    QWidget* named(const QString& label) const;
     // Whether some widget shows `label`, reachable or not (for telling a
     // hidden control from a missing one).
     bool exists(const QString& label) const;

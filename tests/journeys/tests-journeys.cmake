@@ -5,6 +5,9 @@ vl_add_journey_test(journey_harness
 vl_add_journey_test(journey_editor_toolbar
   LIBS vl_ui
   SOURCES EditorToolbarJourneyTest.cpp)
+vl_add_journey_test(journey_filters
+  LIBS vl_ui
+  SOURCES FiltersJourneyTest.cpp)
 vl_add_journey_test(journey_skies_masks_undo
   LIBS vl_ui
   SOURCES SkiesMasksUndoJourneyTest.cpp)

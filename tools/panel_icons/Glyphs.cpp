@@ -142,6 +142,110 @@ QMap<QString, Draw> makeGlyphs()
 {
     QMap<QString, Draw> g;
 
+    // The scene toolbar's tools.
+    g["scene-home"] = [](QPainter& p) {
+        // A house.
+        stroke(p);
+        p.drawPolyline(QPolygonF{QPointF(0.16, 0.5), QPointF(0.5, 0.18), QPointF(0.84, 0.5)});
+        p.drawPolyline(QPolygonF{QPointF(0.26, 0.42), QPointF(0.26, 0.82), QPointF(0.74, 0.82), QPointF(0.74, 0.42)});
+        p.drawRect(QRectF(0.43, 0.6, 0.14, 0.22));
+    };
+    g["scene-skies"] = [](QPainter& p) {
+        // A cloud in front of a sun.
+        stroke(p);
+        circle(p, 0.62, 0.36, 0.13);
+        QPainterPath cloud;
+        cloud.moveTo(0.24, 0.74);
+        cloud.arcTo(QRectF(0.14, 0.5, 0.24, 0.24), 270, -180);
+        cloud.arcTo(QRectF(0.3, 0.4, 0.3, 0.3), 180, -150);
+        cloud.arcTo(QRectF(0.56, 0.52, 0.22, 0.22), 120, -210);
+        cloud.closeSubpath();
+        p.setBrush(Qt::black);
+        p.drawPath(cloud);
+    };
+    g["scene-elements"] = [](QPainter& p) {
+        // A balloon on its string.
+        stroke(p);
+        p.drawEllipse(QRectF(0.3, 0.14, 0.4, 0.46));
+        p.drawPolygon(QPolygonF{QPointF(0.47, 0.6), QPointF(0.53, 0.6), QPointF(0.5, 0.65)});
+        QPainterPath string;
+        string.moveTo(0.5, 0.65);
+        string.cubicTo(0.42, 0.72, 0.58, 0.78, 0.5, 0.88);
+        p.drawPath(string);
+    };
+    g["scene-lensFlares"] = [](QPainter& p) {
+        // A bright centre with rays and a ghost.
+        stroke(p);
+        circle(p, 0.38, 0.38, 0.1);
+        for (int i = 0; i < 8; ++i) {
+            const double a = M_PI * i / 4;
+            const double r1 = i % 2 ? 0.2 : 0.27;
+            line(p, 0.38 + 0.15 * std::cos(a), 0.38 + 0.15 * std::sin(a), 0.38 + r1 * std::cos(a),
+                 0.38 + r1 * std::sin(a));
+        }
+        circle(p, 0.72, 0.72, 0.08);
+        fill(p, 150);
+        circle(p, 0.6, 0.6, 0.04);
+    };
+    g["scene-water"] = [](QPainter& p) {
+        // A drop over waves.
+        stroke(p);
+        p.drawPath(dropPath(0.5, 0.14, 0.56, 0.15));
+        p.drawPath(wavePath(0.7, 0.16, 0.84, 0.035, 2));
+        p.drawPath(wavePath(0.84, 0.22, 0.78, 0.03, 2));
+    };
+    g["scene-adjust"] = [](QPainter& p) {
+        // Three sliders.
+        stroke(p);
+        const double knobs[] = {0.34, 0.64, 0.46};
+        for (int i = 0; i < 3; ++i) {
+            const double y = 0.28 + i * 0.22;
+            line(p, 0.16, y, 0.84, y);
+            p.setBrush(Qt::black);
+            circle(p, knobs[i], y, 0.07);
+            p.setBrush(Qt::NoBrush);
+        }
+    };
+    g["scene-import"] = [](QPainter& p) {
+        // An arrow into a tray.
+        stroke(p);
+        line(p, 0.5, 0.14, 0.5, 0.6);
+        arrowHead(p, 0.5, 0.6, M_PI / 2, 0.14);
+        p.drawPolyline(QPolygonF{QPointF(0.18, 0.56), QPointF(0.18, 0.84), QPointF(0.82, 0.84), QPointF(0.82, 0.56)});
+    };
+    g["scene-crop"] = [](QPainter& p) {
+        // Two crossing crop corners.
+        stroke(p);
+        p.drawPolyline(QPolygonF{QPointF(0.3, 0.14), QPointF(0.3, 0.7), QPointF(0.86, 0.7)});
+        p.drawPolyline(QPolygonF{QPointF(0.14, 0.3), QPointF(0.7, 0.3), QPointF(0.7, 0.86)});
+    };
+    g["scene-filters"] = [](QPainter& p) {
+        // Three overlapping colour circles.
+        stroke(p);
+        circle(p, 0.5, 0.36, 0.2);
+        circle(p, 0.37, 0.6, 0.2);
+        circle(p, 0.63, 0.6, 0.2);
+    };
+    g["scene-lensBlur"] = [](QPainter& p) {
+        // An aperture: a hexagon with a soft ring.
+        stroke(p);
+        QPolygonF hexagon;
+        for (int i = 0; i < 6; ++i) {
+            const double a = M_PI / 6 + M_PI * i / 3;
+            hexagon << QPointF(0.5 + 0.2 * std::cos(a), 0.5 + 0.2 * std::sin(a));
+        }
+        p.drawPolygon(hexagon);
+        stroke(p, kStroke * 0.6);
+        circle(p, 0.5, 0.5, 0.34);
+    };
+    g["scene-text"] = [](QPainter& p) {
+        // A capital T in a frame.
+        stroke(p);
+        p.drawRoundedRect(QRectF(0.16, 0.16, 0.68, 0.68), 0.08, 0.08);
+        line(p, 0.32, 0.34, 0.68, 0.34);
+        line(p, 0.5, 0.34, 0.5, 0.7);
+    };
+
     g["icon-opacity"] = [](QPainter& p) {
         stroke(p);
         p.drawRoundedRect(QRectF(0.2, 0.2, 0.6, 0.6), 0.06, 0.06);

@@ -51,6 +51,7 @@ void ToolPickerCell::configure(FilterToolType tool)
     // A missing asset leaves the icon empty (a null image).
     iconView->setImage(platform::Resources::shared().image(tool.iconName()));
     titleLabel->setText(tool.title().toUpper());
+    setAccessibleName(tool.title());
     name = tool.rawValue();
     active = false;
     applyLook(BUTTON_NORMAL_COLOR, FONT_NORMAL);

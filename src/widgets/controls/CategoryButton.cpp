@@ -173,6 +173,7 @@ void CategoryButton::setTitle(const QString& title)
     setTextColour(titleLabel2, BUTTON_NORMAL_COLOR);
     titleLabel2->setText(title.toUpper());
     titleLabel2->adjustSize();
+    setAccessibleName(title);
     applyInactiveLook();
     show();
 }

@@ -9,7 +9,9 @@
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -251,3 +253,63 @@ TEST_F(ViewHelpersTest, TreeAndLayoutUtilities)
 }
 
 } // namespace
+
+namespace {
+
+// Collects the warnings Qt writes while it lives.
+class PaintWarnings {
+public:
+    PaintWarnings() { previous_ = qInstallMessageHandler(&PaintWarnings::record); }
+    ~PaintWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& seen()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            seen().append(message);
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Paints red all over.
+class RedPatch final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+} // namespace
+
+// A faded view inside a view that once faded and is whole again (its effect
+// stays installed) is painted on screen without a second painter on the
+// window's surface, so neither paint is dropped.
+TEST_F(ViewHelpersTest, AFadedViewInsideAnotherFadedViewPaintsOnScreen)
+{
+    QWidget window;
+    window.resize(200, 200);
+    auto* outer = new QWidget(&window);
+    outer->setGeometry(10, 10, 180, 180);
+    auto* inner = new RedPatch(outer);
+    inner->setGeometry(20, 20, 100, 100);
+    ViewHelpers::setAlpha(outer, 0.5);
+    ViewHelpers::setAlpha(outer, 1.0);
+    ViewHelpers::setAlpha(inner, 0.5);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    PaintWarnings::seen().clear();
+    {
+        PaintWarnings warnings;
+        window.repaint();
+        QCoreApplication::processEvents();
+    }
+    for (const QString& message : PaintWarnings::seen())
+        EXPECT_FALSE(message.contains(QStringLiteral("one painter"))) << message.toStdString();
+}

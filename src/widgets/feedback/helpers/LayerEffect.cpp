@@ -115,6 +115,21 @@ void LayerEffect::setShadow(const Shadow& shadow)
     update();
 }
 
+bool LayerEffect::holdsAnotherEffect() const
+{
+    // Drawn straight onto the window's surface, a view's effect that meets
+    // another effect below it opens a second painter on that surface, which
+    // Qt refuses (the inner view is then not painted). Drawn through a
+    // picture, the inner effect shares the picture's painter.
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    if (!widget)
+        return false;
+    for (const QWidget* child : widget->findChildren<QWidget*>())
+        if (child->graphicsEffect() && child->graphicsEffect()->isEnabled() && child->isVisible())
+            return true;
+    return false;
+}
+
 LayerEffect* LayerEffect::of(QWidget* widget)
 {
     if (auto* existing = qobject_cast<LayerEffect*>(widget->graphicsEffect()))
@@ -145,7 +160,7 @@ void LayerEffect::draw(QPainter* painter)
     if (opacity_ <= 0.0)
         return;
     const bool shadow = hasShadow();
-    if (opacity_ >= 1.0 && isIdentity() && !shadow) {
+    if (opacity_ >= 1.0 && isIdentity() && !shadow && !holdsAnotherEffect()) {
         drawSource(painter);
         return;
     }

@@ -48,6 +48,9 @@ protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
 
 private:
+    // Whether a view inside this effect's view has an effect of its own.
+    bool holdsAnotherEffect() const;
+
     double opacity_ = 1.0;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
