@@ -154,6 +154,7 @@ void MainViewController::selectNewElement(ElementView* element)
     setSelectedElement(element);
     elementToolManager->ep = element->ep;
     showElementTools(true);
+    refreshMaskButton();
 }
 
 void MainViewController::moveSceneToolbarAway()
@@ -310,13 +311,14 @@ void MainViewController::selectCatalogueElement(qint64 elementID)
         return;
     const std::optional<qint64> group = elementGroup(elementID);
     if (group == ep_::waterGroup) {
-        // TODO(#19): the record becomes the base photo's reflection preset
-        // (applyReflectionPreset) once the image steps provide it.
+        applyReflectionPreset(*type);
         elementToolManager->loadWaterTools();
         if (elementToolCollectionView)
             elementToolCollectionView->reloadData();
         if (slider)
             slider->setValue(elementToolManager->activeToolValue());
+        // The preset itself does not render; the choice shows at once.
+        renderImage();
         return;
     }
     if (group == ep_::flareGroup)
@@ -324,6 +326,10 @@ void MainViewController::selectCatalogueElement(qint64 elementID)
     else
         addElement(elementID, std::nullopt, 0, 0);
     loadElementToolsFor(*type);
+    // The arrow keys step a sky's video: they come to the editor, wherever
+    // the sky was chosen from.
+    if (type->skyLayer)
+        setFocus(Qt::OtherFocusReason);
 }
 
 // Lens flares --------------------------------------------------------------------------------
@@ -363,6 +369,7 @@ ElementView* MainViewController::placeFlare(qint64 elementType, const std::optio
 
     element->centerElement(ep_::flareCentre(canvas, x, y));
 
+    // A flare has no picture to mask: selecting it hides the mask button.
     selectNewElement(element);
     if (maskEditButton) {
         maskEditButton->setEnabled(false);

@@ -407,22 +407,21 @@ void MainViewController::didSelectItemAtIndexPath(CollectionView* collectionView
         std::shared_ptr<OEElementType> type = catalogue.getElementByType(element->elementID);
         if (!type)
             type = elementTypeArray.value(0);
-        if (type && type->groupID == qint64(GroupType::reflections)) {
-            applyReflectionPreset(*element);
-            elementToolManager->loadWaterTools();
-        } else {
-            if (!isPhone())
-                return;
-            ElementStore& store = ElementStore::shared();
-            store.undoStack.clear();
-            store.redoStack.clear();
-            addElement(element->elementID, std::nullopt, 0, 0);
-            elementToolManager->loadTools(*element);
+        // Water, and off the phone a sky, take the road of a library choice.
+        if ((type && type->groupID == qint64(GroupType::reflections)) || (!isPhone() && element->skyLayer)) {
+            selectCatalogueElement(element->elementID);
+            return;
         }
+        if (!isPhone())
+            return;
+        ElementStore& store = ElementStore::shared();
+        store.undoStack.clear();
+        store.redoStack.clear();
+        addElement(element->elementID, std::nullopt, 0, 0);
+        elementToolManager->loadTools(*element);
         if (elementToolCollectionView)
             elementToolCollectionView->reloadData();
-        if (!type || type->groupID != qint64(GroupType::reflections))
-            selectElementTool();
+        selectElementTool();
         if (slider)
             slider->setValue(elementToolManager->activeToolValue());
         return;

@@ -1,6 +1,7 @@
 // Dropping things on the editor. Text names a catalogue element (the element
 // library's drag carries the identity in decimal) and adds it where it is
-// dropped, when it is an element or an overlay. A picture (a local image file
+// dropped, when it is an element or an overlay; a sky replaces the sky and
+// water applies its preset, as a click in the library does. A picture (a local image file
 // or image data) is decoded on a worker within the limits of pictures brought
 // in, then the user is asked whether it should become a new project; "New
 // Project Created" shows only once that project is written.
@@ -250,9 +251,13 @@ void MainViewController::dropElement(const QString& text, const QPointF& canvasP
     const std::shared_ptr<OEElementType> type = OELoadManager::shared().getElementByType(elementID);
     if (!type)
         return;
-    // Skies, water and texts are not placed by a drop.
+    // Elements and overlays land where they are dropped. A sky has its one
+    // place and water covers the photo: they are taken as a click in the
+    // library takes them. Texts are made in the text editor, not dropped.
     if (type->groupID == 1 || type->groupID == 2)
         addElementByType(elementID, canvasPoint.x(), canvasPoint.y());
+    else if (type->groupID == qint64(GroupType::skies) || type->groupID == qint64(GroupType::reflections))
+        selectCatalogueElement(elementID);
 }
 
 platform::ImageDecodeLimits MainViewController::importedPictureLimits()

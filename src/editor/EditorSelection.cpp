@@ -6,6 +6,7 @@
 #include "editor/MainViewController.h"
 
 #include "canvas/element/ElementView.h"
+#include "canvas/operations/ElementPlacement.h"
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
@@ -56,6 +57,7 @@ void dimMaskButton(MainViewController& editor)
         return;
     editor.maskEditButton->setEnabled(false);
     ViewHelpers::setAlpha(editor.maskEditButton, 0.5);
+    editor.refreshMaskButton();
 }
 
 // The type whose tools a selected element loads: its catalogue record, or a
@@ -126,6 +128,30 @@ void MainViewController::selectElement(ElementView* element)
             slider->setValue(elementToolManager->activeToolValue());
     }
     element->maskEraseMode = true;
+    refreshMaskButton();
+}
+
+bool MainViewController::elementTakesMask(const ElementView* element)
+{
+    return element && element->drawView && element->ep && !element->ep->skyLayer &&
+           element->ep->groupID != element_placement::flareGroup;
+}
+
+void MainViewController::refreshMaskButton()
+{
+    if (!maskEditButton)
+        return;
+    const view_states::MaskButtonForSelection button =
+        view_states::maskButtonForSelection(viewState, elementTakesMask(_selectedElement.data()));
+    if (!button.shown) {
+        maskEditButton->hide();
+        return;
+    }
+    if (button.caption)
+        maskEditButton->setText(*button.caption);
+    maskEditButton->setEnabled(true);
+    ViewHelpers::setAlpha(maskEditButton, 1.0);
+    maskEditButton->show();
 }
 
 // Element events --------------------------------------------------------------------------

@@ -166,6 +166,7 @@ void MainViewController::connectSkyVideoSlider()
     PDLSlider* bar = skyVideoSlider;
     if (!bar)
         return;
+    bar->setAccessibleName(QStringLiteral("Sky Video"));
     bar->installEventFilter(new SkySliderTapFilter(this, bar));
     connect(bar, &QSlider::sliderPressed, this, [this, bar] { skySliderDidChange(bar, SkySliderPhase::began); });
     // The value while the handle is held (sliderMoved comes before the value changes).

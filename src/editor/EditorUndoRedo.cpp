@@ -11,6 +11,10 @@
 
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasView.h"
+#include "editor/panels/AdjustmentsView.h"
+#include "editor/panels/AdjustmentsViewHostViewController.h"
+#include "editor/panels/LensBlurView.h"
+#include "editor/panels/LensBlurViewHostViewController.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -40,7 +44,8 @@ std::optional<ElementState> addedElement(const ElementStore::Step& step)
     return step.newValue;
 }
 
-// The base photo takes an image step's properties and renders again.
+// The base photo takes an image step's properties and renders again; the
+// grading sidebars show the properties they now hold.
 void restoreImageProperties(MainViewController& editor, const ElementState& state)
 {
     editor.imageState = state;
@@ -49,6 +54,10 @@ void restoreImageProperties(MainViewController& editor, const ElementState& stat
     if (!image)
         return;
     image->ip = std::make_shared<OEImageProperties>(state.ip);
+    if (editor.sidebar_adjustments && editor.sidebar_adjustments->adjustmentsView())
+        editor.sidebar_adjustments->adjustmentsView()->panel().syncValuesFromProperties();
+    if (editor.sidebar_lensblur && editor.sidebar_lensblur->lensBlurView())
+        editor.sidebar_lensblur->lensBlurView()->panel().syncValuesFromProperties();
     editor.renderImage();
 }
 

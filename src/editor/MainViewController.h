@@ -868,6 +868,14 @@ public:
     // Showing the editor the first time runs its first load before anything shows.
     void setVisible(bool visible) override;
 
+    // ---- the mask button and the selection (EditorSelection.cpp) ----
+    // Shows the mask button, enabled and captioned, while the selected
+    // element takes a mask in a state whose button paints it; hides it otherwise.
+    void refreshMaskButton();
+    // Whether the mask button can paint `element`'s mask: not a sky (skies
+    // are not masked here) and not a lens flare (it has no picture).
+    static bool elementTakesMask(const ElementView* element);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

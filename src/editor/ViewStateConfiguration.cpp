@@ -144,7 +144,9 @@ ViewStateConfiguration compact(MainViewState state)
     case S::maskMode:
         c.caption = QStringLiteral(" ");
         c.captionLocalized = false;
-        c.shown = {Panel::maskIconView, Panel::maskSlider, Panel::imageView, Panel::imageView2};
+        // The mask button stays: it is the way back out of mask painting.
+        c.shown = {Panel::maskIconView, Panel::maskSlider, Panel::maskEditButton, Panel::imageView,
+                   Panel::imageView2};
         c.showSceneIconsButtonVisible = false;
         c.maskButtonLook = MaskButtonLook::selected;
         c.slidersIconEnabled = false;
@@ -280,6 +282,24 @@ std::optional<double> phoneSliderY(MainViewState state, const PhoneSliderFrames&
     case S::maskMode: break;
     }
     return std::nullopt;
+}
+
+MaskButtonForSelection maskButtonForSelection(MainViewState state, bool maskableSelected)
+{
+    switch (state) {
+    case S::maskMode: return {true, std::nullopt};
+    case S::skyMode:
+        if (maskableSelected)
+            return {true, QStringLiteral("SKY MASK")};
+        break;
+    case S::elementsMode:
+    case S::textMode:
+        if (maskableSelected)
+            return {true, QStringLiteral("MASK")};
+        break;
+    default: break;
+    }
+    return {};
 }
 
 SceneIcon sceneIconForState(MainViewState state)

@@ -168,6 +168,17 @@ std::optional<double> phoneSliderY(MainViewState state, const PhoneSliderFrames&
 // The icon `showSceneToolbar` marks for the current state.
 SceneIcon sceneIconForState(MainViewState state);
 
+// The mask button as the selection leaves it. While an element that takes a
+// mask is selected in the sky, elements or text state the button is shown
+// and enabled with the state's caption ("SKY MASK", "MASK"); in mask
+// editing it stays, as the way back out, with the caption it had; otherwise
+// it is hidden.
+struct MaskButtonForSelection {
+    bool shown = false;
+    std::optional<QString> caption;
+};
+MaskButtonForSelection maskButtonForSelection(MainViewState state, bool maskableSelected);
+
 // Element identities without a catalogue record that the states look at.
 inline constexpr qint64 TEXT_ELEMENT_ID = 999997;
 inline constexpr qint64 IMPORT_SKY_ID = 999998;

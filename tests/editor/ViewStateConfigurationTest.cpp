@@ -62,8 +62,8 @@ TEST(ViewStateConfigurationTest, PanelsPerStateAndLayout)
         {S::filters, D, {P::filtersView, P::filterCategoryView, P::imageView}, {P::slider}},
         {S::adjustMode, C, {P::filterCategoryView, P::slider, P::imageView, P::imageView2}, {}},
         {S::adjustMode, D, {P::imageView}, {P::slider, P::filtersView, P::filterToolsView}},
-        {S::maskMode, C, {P::maskIconView, P::maskSlider, P::imageView, P::imageView2}, {}},
-        {S::maskMode, D, {P::maskIconView, P::maskSlider, P::imageView, P::imageView2}, {}},
+        {S::maskMode, C, {P::maskIconView, P::maskSlider, P::maskEditButton, P::imageView, P::imageView2}, {}},
+        {S::maskMode, D, {P::maskIconView, P::maskSlider, P::maskEditButton, P::imageView, P::imageView2}, {}},
         {S::lensBlurMode, C, {P::slider, P::imageView}, {}},
         {S::lensBlurMode, D, {P::imageView}, {P::slider}},
     };
@@ -320,6 +320,43 @@ TEST(ViewStateConfigurationTest, PhoneSliderPlacementAndToolbarIcons)
     };
     for (const auto& [state, icon] : marks)
         EXPECT_EQ(sceneIconForState(state), icon) << mainViewStateName(state);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewStateConfigurationTest, MaskButtonFollowsTheSelectionInTheElementStates)
+{
+    struct Row {
+        S state;
+        bool maskableSelected;
+        bool shown;
+        std::optional<QString> caption;
+    };
+    const Row rows[] = {
+        {S::skyMode, true, true, QStringLiteral("SKY MASK")},
+        {S::skyMode, false, false, std::nullopt},
+        {S::elementsMode, true, true, QStringLiteral("MASK")},
+        {S::elementsMode, false, false, std::nullopt},
+        {S::textMode, true, true, QStringLiteral("MASK")},
+        {S::textMode, false, false, std::nullopt},
+        // The way out of mask painting, with or without a selection.
+        {S::maskMode, true, true, std::nullopt},
+        {S::maskMode, false, true, std::nullopt},
+        // States whose table hides the button keep it hidden.
+        {S::overlaysMode, true, false, std::nullopt},
+        {S::reflectionMode, true, false, std::nullopt},
+        {S::sceneMode, true, false, std::nullopt},
+        {S::filters, true, false, std::nullopt},
+        {S::adjustMode, true, false, std::nullopt},
+        {S::lensBlurMode, true, false, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const MaskButtonForSelection button = maskButtonForSelection(row.state, row.maskableSelected);
+        EXPECT_EQ(button.shown, row.shown) << mainViewStateName(row.state) << " " << row.maskableSelected;
+        EXPECT_EQ(button.caption, row.caption) << mainViewStateName(row.state) << " " << row.maskableSelected;
+    }
 }
 
 } // namespace

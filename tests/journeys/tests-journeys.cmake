@@ -8,3 +8,6 @@ vl_add_journey_test(journey_editor_toolbar
 vl_add_journey_test(journey_filters
   LIBS vl_ui
   SOURCES FiltersJourneyTest.cpp)
+vl_add_journey_test(journey_skies_masks_undo
+  LIBS vl_ui
+  SOURCES SkiesMasksUndoJourneyTest.cpp)

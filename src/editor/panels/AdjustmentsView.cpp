@@ -137,6 +137,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
         }
         auto* rowView = new ParameterRowView(model(), row.i, ParameterRowView::FieldStyle{45, 12},
                                              [this] { editingEnded(); }, content);
+        rowView->slider()->onEditingBegan = [this] { model().beginGesture(); };
         rows_ << rowView;
         column->addWidget(rowView);
     }
@@ -203,6 +204,7 @@ void AdjustmentsView::editingEnded()
 {
     model().requestSessionSave();
     model().flush();
+    model().endGesture();
     refreshHistogram(true);
 }
 

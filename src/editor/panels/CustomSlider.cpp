@@ -116,8 +116,11 @@ void CustomSlider::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF position = event->position();
     if (gesture_ == Gesture::pressedOnThumb &&
-        std::hypot(position.x() - pressPosition_.x(), position.y() - pressPosition_.y()) >= dragStartDistance)
+        std::hypot(position.x() - pressPosition_.x(), position.y() - pressPosition_.y()) >= dragStartDistance) {
         gesture_ = Gesture::dragging;
+        if (onEditingBegan)
+            onEditingBegan();
+    }
     if (gesture_ == Gesture::dragging)
         dragTo(position.x());
     event->accept();

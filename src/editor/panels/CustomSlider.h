@@ -45,7 +45,9 @@ public:
     CustomSlider(Binding value, ClosedRange range, double defaultValue, QLinearGradient gradient,
                  QWidget* parent = nullptr);
 
-    // Called once at the end of every drag; taps and double-clicks do not.
+    // Called once when a press becomes a drag, and once at the end of every
+    // drag; taps and double-clicks call neither.
+    std::function<void()> onEditingBegan;
     std::function<void()> onEditingEnded;
 
     double value() const;

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -32,6 +33,8 @@ namespace {
 const QString cellIdentifier = QStringLiteral("ElementCell");
 const QString headerIdentifier = QStringLiteral("header2");
 const QString placeholderName = QStringLiteral("elementBackground.png");
+// Points the grid scrolls per wheel step.
+constexpr int wheelStep = 30;
 const QString importMessage = QStringLiteral("Skies should be isolated with horizon on bottom.\nLayers should be square.");
 
 // The header over a section: the category's name, white, at its bottom left.
@@ -253,6 +256,8 @@ void ElementsViewController::setupElementCollectionView()
     grid->setFrameShape(QFrame::NoFrame);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A wheel notch (three steps) moves the tiles by most of a row, not by three points.
+    grid->verticalScrollBar()->setSingleStep(wheelStep);
     grid->viewport()->setAutoFillBackground(false);
     grid->setStyleSheet(QStringLiteral("background: transparent;"));
     grid->setDataSource(this);
@@ -418,6 +423,8 @@ CollectionViewCell* ElementsViewController::cellForItemAtIndexPath(CollectionVie
     cell->videoIconView->setHidden(true);
     const std::shared_ptr<OEElementType> type = elementTypeAt(indexPath, groupType);
     cell->elementID = type ? type->elementID : 0;
+    // The tile is found by its element's name, by assistive tools and by tests.
+    cell->setAccessibleName(type && type->name ? *type->name : QString());
     if (!type)
         return cell;
     // A tile's icon is its own element's, looked up by ID.
@@ -451,11 +458,21 @@ QString ElementsViewController::dragTextForItem(CollectionView*, IndexPath index
     return type ? QString::number(type->elementID) : QString();
 }
 
+bool ElementsViewController::takenByClickInSidebar(const OEElementType& type)
+{
+    return type.groupID == qint64(GroupType::skies) || type.groupID == qint64(GroupType::reflections);
+}
+
 void ElementsViewController::didSelectItemAtIndexPath(CollectionView*, IndexPath indexPath)
 {
-    if (sideBarMode)
-        return;
     const std::shared_ptr<OEElementType> type = elementTypeAt(indexPath, groupType);
+    if (sideBarMode) {
+        // Elements and overlays are dragged to where they go; a sky has one
+        // place and water covers the photo, so a click is enough.
+        if (type && delegate && takenByClickInSidebar(*type))
+            delegate->selectCatalogueElement(type->elementID);
+        return;
+    }
     if (type && delegate)
         delegate->selectCatalogueElement(type->elementID);
     onClose();

@@ -4,8 +4,9 @@
 // per category and one tile per element type.
 //
 // It runs in two modes. In the sidebar (tablet idiom) one long-lived library
-// follows the editor's state; tiles are dragged onto the canvas and a click on
-// a tile does nothing. As a sheet (other idioms) the editor presents a new
+// follows the editor's state; tiles are dragged onto the canvas, and a click
+// on a sky or water tile hands it to the editor (a click on an element or an
+// overlay does nothing). As a sheet (other idioms) the editor presents a new
 // library each time; a click on a tile hands the element to the editor and
 // closes the sheet, as do the close button and Escape.
 //
@@ -131,6 +132,9 @@ public:
                                                         IndexPath indexPath) override;
     QString dragTextForItem(CollectionView* collectionView, IndexPath indexPath) override;
     void didSelectItemAtIndexPath(CollectionView* collectionView, IndexPath indexPath) override;
+    // In the sidebar a click takes a sky or a water preset; elements and
+    // overlays are dragged onto the photo.
+    static bool takenByClickInSidebar(const OEElementType& type);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

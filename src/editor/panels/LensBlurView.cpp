@@ -44,6 +44,7 @@ LensBlurView::LensBlurView(QWidget* parent) : QWidget(parent)
     for (const EditParameter& row : model().parameters()) {
         auto* rowView = new ParameterRowView(model(), row.i, ParameterRowView::FieldStyle{60, 14},
                                              [this] { editingEnded(); }, this);
+        rowView->slider()->onEditingBegan = [this] { model().beginGesture(); };
         rows_ << rowView;
         root->addWidget(rowView);
     }
@@ -129,6 +130,7 @@ void LensBlurView::editingEnded()
 {
     model().requestSessionSave();
     model().flush();
+    model().endGesture();
 }
 
 void LensBlurView::showEvent(QShowEvent* event)

@@ -25,6 +25,10 @@ PanelModel::Effects PanelModel::editorEffects()
             editor->renderImage();
     };
     effects.saveSession = [] { SessionManager::shared().saveImageProperties(); };
+    effects.recordStep = [] {
+        if (MainViewController* editor = EditorHost::shared().mainViewController)
+            editor->recordImageState();
+    };
     return effects;
 }
 
@@ -183,10 +187,43 @@ void PanelModel::flush()
     renderAsked_ = propertiesChanged_ = saveNowAsked_ = false;
     if (render && effects_.render)
         effects_.render();
+    if (changedProperties) {
+        if (gestureHeld_)
+            gestureChanged_ = true;
+        else
+            recordStep();
+    }
     if (saveNow)
         saveSessionNow();
     else if (changedProperties)
         scheduleSessionSave();
+}
+
+void PanelModel::beginGesture()
+{
+    // What changed before the drag is a step of its own.
+    if (flushQueued_)
+        flush();
+    gestureHeld_ = true;
+    gestureChanged_ = false;
+}
+
+void PanelModel::endGesture()
+{
+    if (!gestureHeld_)
+        return;
+    if (flushQueued_)
+        flush();
+    gestureHeld_ = false;
+    if (gestureChanged_)
+        recordStep();
+    gestureChanged_ = false;
+}
+
+void PanelModel::recordStep()
+{
+    if (effects_.recordStep)
+        effects_.recordStep();
 }
 
 void PanelModel::scheduleSessionSave()

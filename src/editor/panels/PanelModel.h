@@ -11,6 +11,11 @@
 // flush writes nothing. A row that a load took from the properties counts as
 // written, so a load that only mirrors the properties never writes them back.
 //
+// Every change that reaches the properties is also one undo step of the
+// base photo, as a change made on the editor's own slider is: a flush that
+// changed them records one, except while a gesture (a slider or curve drag)
+// is held, whose end records the one step of the whole drag.
+//
 // Every change that reaches the properties is kept in the last session: at
 // once when asked (the end of a drag, a type choice), otherwise 0.5 s after
 // the last change, on the dispatch clock. A save still waiting when the model
@@ -33,10 +38,12 @@ public:
         std::function<void(const QList<double>& points)> writeToneCurve;
         std::function<void()> render;
         std::function<void()> saveSession;
+        // Records the properties as they are now as one undo step.
+        std::function<void()> recordStep;
     };
     // The running program's: the setters on the shared render core's base
-    // photo, the editor's render (skipped while there is no editor) and the
-    // session store's saveImageProperties.
+    // photo, the editor's render and image step (both skipped while there
+    // is no editor) and the session store's saveImageProperties.
     static Effects editorEffects();
 
     // Seconds between the last change and the session save that keeps it.
@@ -86,6 +93,13 @@ public:
     // The next flush stores the session at once, after its writes.
     void requestSessionSave();
 
+    // A drag began: its flushes record no step until it ends.
+    void beginGesture();
+    // The drag ended: what is queued is written, and one step records the
+    // drag when it changed the properties.
+    void endGesture();
+    bool gestureHeld() const { return gestureHeld_; }
+
     // Runs the queued flush now; nothing when none is queued.
     void flush();
     bool flushQueued() const { return flushQueued_; }
@@ -100,6 +114,7 @@ private:
     bool writeChanges();
     void scheduleSessionSave();
     void saveSessionNow();
+    void recordStep();
     void notifyChanged();
 
     QList<EditParameter> parameters_;
@@ -114,6 +129,9 @@ private:
     bool propertiesChanged_ = false;
     bool saveNowAsked_ = false;
     bool savePending_ = false;
+    bool gestureHeld_ = false;
+    // The properties changed during the held gesture.
+    bool gestureChanged_ = false;
     quint64 saveGeneration_ = 0;
     // Lets queued tasks see that the model is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

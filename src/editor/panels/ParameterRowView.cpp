@@ -111,6 +111,13 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     line->addSpacing(4);
     connect(reset_, &QToolButton::clicked, this, [this] { model_.resetRow(row_); });
 
+    // The row's controls are told apart by assistive tools by the row's title.
+    slider_->setAccessibleName(parameter.Title + QStringLiteral(" slider"));
+    field_->setAccessibleName(parameter.Title + QStringLiteral(" value"));
+    stepUp_->setAccessibleName(parameter.Title + QStringLiteral(" up"));
+    stepDown_->setAccessibleName(parameter.Title + QStringLiteral(" down"));
+    reset_->setAccessibleName(QStringLiteral("Reset ") + parameter.Title);
+
     refresh();
 }
 

@@ -212,8 +212,11 @@ void ToneCurveView::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPointF position = event->position();
     if (!dragging_ && std::hypot(position.x() - pressPosition_.x(), position.y() - pressPosition_.y()) >=
-                          dragStartDistance)
+                          dragStartDistance) {
         dragging_ = true;
+        // The whole drag is one step of the photo's history.
+        model_.beginGesture();
+    }
     if (dragging_) {
         dragPoint(*pressedHandle_, position.y() - curveRect().top());
         update();
@@ -224,6 +227,8 @@ void ToneCurveView::mouseMoveEvent(QMouseEvent* event)
 void ToneCurveView::mouseReleaseEvent(QMouseEvent* event)
 {
     pressedHandle_.reset();
+    if (dragging_)
+        model_.endGesture();
     dragging_ = false;
     event->accept();
 }

@@ -318,7 +318,7 @@ TEST_F(CollectionsTest, aToolWithoutARangeLeavesTheSliderHidden)
     }
 }
 
-TEST_F(CollectionsTest, onTheTabletOnlyAWaterTileDoesAnythingAndItRecordsOneStep)
+TEST_F(CollectionsTest, onTheTabletAnElementTileDoesNothingWaterRecordsOneStepASkyTakesTheSkysPlace)
 {
     MainViewController& screen = launch();
     ElementStore& store = ElementStore::shared();
@@ -350,6 +350,26 @@ TEST_F(CollectionsTest, onTheTabletOnlyAWaterTileDoesAnythingAndItRecordsOneStep
     EXPECT_FLOAT_EQ(liveProperties().reflectionHorizon, 0.28f);
     EXPECT_EQ(store.undoStack.size(), 1);
     EXPECT_EQ(screen.elementToolManager->allTools.size(), ElementToolManager::waterTools().size());
+
+    // A sky tile is the strip's road to the catalogue skies while the sidebar is closed.
+    screen.viewState = MainViewState::skyMode;
+    screen.groupType = GroupType::skies;
+    screen.loadElementTypes(GroupType::skies);
+    screen.loadElementIcons();
+    library->reloadData();
+    library->layoutIfNeeded();
+    for (const int item : {1, 0}) {
+        const auto sky = typeAt(GroupType::skies, 0, item);
+        ASSERT_TRUE(sky);
+        screen.didSelectItemAtIndexPath(library, IndexPath{0, item});
+        ElementView* shown = screen.skyElementView();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->elementID, sky->elementID);
+        int skies = 0;
+        for (ElementView* element : screen.elementViews())
+            skies += element->ep->skyLayer ? 1 : 0;
+        EXPECT_EQ(skies, 1);
+    }
 }
 
 TEST_F(CollectionsTest, onThePhoneAnElementTileEmptiesTheHistoryAndLoadsTheElementsTools)

@@ -128,7 +128,7 @@ TEST_F(DropTest, TakesPicturesAndTextAndRefusesEverythingElse)
     }
 }
 
-TEST_F(DropTest, DroppedTextAddsTheElementOrOverlayItNamesWhereItLands)
+TEST_F(DropTest, DroppedTextAddsTheElementOrOverlayItNamesWhereItLandsAndASkyInItsPlace)
 {
     addCatalogueElement42();
     struct Row {
@@ -139,7 +139,7 @@ TEST_F(DropTest, DroppedTextAddsTheElementOrOverlayItNamesWhereItLands)
     const Row rows[] = {
         {"an element", QString::number(gull), gull},
         {"a lens flare", QString::number(orvine1), orvine1},
-        {"a sky", QString::number(goldenSunset), std::nullopt},
+        {"a sky, which takes the sky's place", QString::number(goldenSunset), goldenSunset},
         {"42 from another program", QStringLiteral("42"), 42},
         {"a signed identity", QStringLiteral("+42"), 42},
         {"an identity the catalogue lacks", QStringLiteral("4242"), std::nullopt},
@@ -167,7 +167,7 @@ TEST_F(DropTest, DroppedTextAddsTheElementOrOverlayItNamesWhereItLands)
         ElementView* element = elements().first();
         ASSERT_TRUE(element->elementState.has_value());
         EXPECT_EQ(element->elementState->elementID, *row.added);
-        if (*row.added != orvine1) {
+        if (*row.added != orvine1 && *row.added != goldenSunset) {
             // Placed with its centre on the drop point, in canvas coordinates.
             EXPECT_NEAR(element->center().x(), point.x(), 1.0);
             EXPECT_NEAR(element->center().y(), point.y(), 1.0);

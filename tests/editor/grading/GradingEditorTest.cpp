@@ -174,3 +174,54 @@ TEST_F(GradingEditorTest, aPhotoInstalledWithItsOwnGradingKeepsItWhenTheNotifica
     EXPECT_EQ(view().model().value(9), 0.0);
     EXPECT_EQ(view().model().tonePoints()[1], double(0.4f));
 }
+
+TEST_F(GradingEditorTest, sidebarChangesAreUndoStepsAndUndoShowsTheRowsAgain)
+{
+    settle();
+    ElementStore& store = ElementStore::shared();
+    store.undoStack.clear();
+    store.redoStack.clear();
+    const float exposureBefore = ip().exposure;
+    const float contrastBefore = ip().contrast;
+
+    // The exposure row's step button: one step.
+    QTest::mouseClick(view().rowViews().at(0)->stepUpButton(), Qt::LeftButton);
+    clock().runAll();
+    ASSERT_EQ(store.undoStack.size(), 1) << "a sidebar change records an image step";
+    EXPECT_EQ(store.undoStack.last().stateChangeType, StateChangeType::imageData);
+    const float exposureAfter = ip().exposure;
+    EXPECT_NE(exposureAfter, exposureBefore);
+
+    // A drag on the contrast slider: one step for the whole drag.
+    CustomSlider& contrast = slider(1);
+    QPoint at(int(contrast.drawnThumbOffset() + 15), contrast.height() / 2);
+    clock().advance(1);
+    QTest::mousePress(&contrast, Qt::LeftButton, {}, at);
+    for (int k = 0; k < 4; ++k) {
+        at += QPoint(25, 0);
+        QTest::mouseMove(&contrast, at);
+        clock().advance(0.1);
+        clock().runAll();
+    }
+    QTest::mouseRelease(&contrast, Qt::LeftButton, {}, at);
+    clock().runAll();
+    ASSERT_EQ(store.undoStack.size(), 2);
+    EXPECT_GT(ip().contrast, contrastBefore);
+
+    // Undo takes the drag back, and the row shows it.
+    editor->onUndo();
+    clock().runAll();
+    EXPECT_EQ(ip().contrast, contrastBefore);
+    EXPECT_EQ(view().model().value(1), double(contrastBefore));
+    EXPECT_EQ(ip().exposure, exposureAfter);
+
+    editor->onUndo();
+    clock().runAll();
+    EXPECT_EQ(ip().exposure, exposureBefore);
+    EXPECT_EQ(view().model().value(0), double(exposureBefore));
+
+    editor->onRedo();
+    clock().runAll();
+    EXPECT_EQ(ip().exposure, exposureAfter);
+    EXPECT_EQ(view().model().value(0), double(exposureAfter));
+}

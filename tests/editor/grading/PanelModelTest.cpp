@@ -349,3 +349,70 @@ TEST_F(PanelModelTest, theProgramsEffectsReachTheBasePhotoAndTheSession)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, ip);
 }
+
+TEST_F(PanelModelTest, eachChangeIsOneUndoStepAndAHeldDragIsOneForTheWholeDrag)
+{
+    int steps = 0;
+    PanelModel::Effects effects = recorded.effects();
+    effects.recordStep = [&steps] { ++steps; };
+    PanelModel model(threeRows(), effects);
+
+    // Two rows changed in one turn: one flush, one step.
+    model.setValue(0, 0.3);
+    model.setValue(1, 1.2);
+    clock().runAll();
+    EXPECT_EQ(steps, 1);
+
+    // A button of the panel, each click its own step.
+    model.stepUp(0);
+    clock().runAll();
+    model.stepUp(0);
+    clock().runAll();
+    EXPECT_EQ(steps, 3);
+
+    // Changed and changed back before the flush: nothing reached the properties.
+    model.setValue(2, 0.5);
+    model.setValue(2, 1);
+    clock().runAll();
+    EXPECT_EQ(steps, 3);
+
+    // A load shows the properties; it is no change of them.
+    model.loadValue(0, -0.4);
+    clock().runAll();
+    EXPECT_EQ(steps, 3);
+
+    // A drag: its flushes write and render, its end records once.
+    const int rendersBefore = recorded.renders;
+    model.beginGesture();
+    for (double v : {0.1, 0.2, 0.3}) {
+        model.setValue(0, v);
+        clock().runAll();
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(recorded.renders, rendersBefore + 3);
+    EXPECT_TRUE(model.gestureHeld());
+    model.setValue(0, 0.35); // the drag's last position, written at its end
+    model.endGesture();
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(model.gestureHeld());
+    EXPECT_EQ(recorded.writes.last(), qMakePair(QStringLiteral("exposure"), 0.35f));
+
+    // A drag that ends where it began records nothing.
+    model.beginGesture();
+    model.endGesture();
+    EXPECT_EQ(steps, 4);
+
+    // A change still queued when a drag begins is a step of its own.
+    model.setValue(1, 0.7);
+    model.beginGesture();
+    EXPECT_EQ(steps, 5);
+    model.setValue(1, 0.9);
+    clock().runAll();
+    model.endGesture();
+    EXPECT_EQ(steps, 6);
+
+    // The panel's own change of the properties (a reset, Enhance) is one step.
+    model.propertiesChanged();
+    clock().runAll();
+    EXPECT_EQ(steps, 7);
+}

@@ -1,0 +1,256 @@
+// Skies, masks and the undo of a grading change, as a new user reaches them
+// on the window the program opens: every catalogue sky by a click on its
+// tile and by a drag onto the photo, a balloon's mask painted after the mask
+// button, the video sky stepped with the arrow keys, and an adjustment made
+// in the sidebar taken back with Undo.
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+#include "editor/drop/DragSupport.h"
+
+#include <QCoreApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QSlider>
+#include <QTest>
+#include <QWindow>
+
+namespace journey {
+namespace {
+
+// The catalogue skies as their tiles name them: eleven stills, the video
+// sky, and the three of the second section.
+const QStringList kCatalogueSkies = {
+    QStringLiteral("Golden Sunset"), QStringLiteral("Fire Sky"),     QStringLiteral("Summer Blue"),
+    QStringLiteral("Cotton Clouds"), QStringLiteral("Clear Morning"), QStringLiteral("Storm Front"),
+    QStringLiteral("Thunderhead"),   QStringLiteral("Starry Night"),  QStringLiteral("Milky Way"),
+    QStringLiteral("Drifting Clouds"), QStringLiteral("Pink Dusk"),   QStringLiteral("Moody Grey"),
+    QStringLiteral("Blue Hour")};
+
+const QString kVideoSky = QStringLiteral("Drifting Clouds");
+
+// How much a picture must change to count as changed, in 0…255 per channel.
+constexpr double kVisibleChange = 1.0;
+
+class SkiesMasksUndoJourney : public JourneyTest {
+protected:
+    // Opens the scene tool `tool`, scrolling the scene toolbar to it (and
+    // bringing the toolbar back first when it was put away).
+    void openSceneTool(const QString& tool)
+    {
+        if (!findReachable(tool) && findReachable(QStringLiteral("Scene Tools")))
+            click(QStringLiteral("Scene Tools"));
+        for (int turn = 0; turn < 12 && !findReachable(tool); ++turn)
+            turnWheelOverSceneTools(-120);
+        for (int turn = 0; turn < 24 && !findReachable(tool); ++turn)
+            turnWheelOverSceneTools(120);
+        click(tool);
+        settle(1.0);
+    }
+
+    void turnWheelOverSceneTools(int delta)
+    {
+        for (const QString& tool : {QStringLiteral("Home"), QStringLiteral("Skies"), QStringLiteral("Elements"),
+                                    QStringLiteral("Water"), QStringLiteral("Adjust"), QStringLiteral("Text")})
+            if (QWidget* shown = findReachable(tool)) {
+                wheel(rectInWindow(shown).center(), delta);
+                return;
+            }
+    }
+
+    // The library tile named `name`, scrolled into view with the wheel over
+    // the library's tiles; none (with a failure naming it) when it cannot be.
+    QWidget* reachTile(const QString& name, const QStringList& neighbours)
+    {
+        for (int delta : {-120, 120}) {
+            for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
+                QWidget* shown = nullptr;
+                for (const QString& other : neighbours)
+                    if ((shown = findReachable(other)))
+                        break;
+                if (!shown)
+                    break;
+                wheel(rectInWindow(shown).center(), delta);
+            }
+        }
+        return find(name);
+    }
+
+    // Drags the reachable tile `name` onto `target` (window coordinates).
+    // The mouse presses on the tile and moves until the library starts its
+    // drag. The offscreen platform has no drag loop of its own (its drag
+    // ends at once), so the window then gets what a desktop's loop gives it
+    // while the pointer reaches `target`: the drag entering and moving there
+    // and the drop of what the library put in the drag.
+    void dragTileTo(const QString& name, const QStringList& neighbours, QPoint target)
+    {
+        QWidget* tile = reachTile(name, neighbours);
+        if (!tile)
+            return;
+        QWindow* handle = window().windowHandle();
+        ASSERT_NE(handle, nullptr);
+        StartedDragWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        const QPoint from = rectInWindow(tile).center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12 && !watch.carried; ++step) {
+            QTest::mouseMove(handle, from + (target - from) * step / 12);
+            watch.take();
+            settle(0.05);
+        }
+        QCoreApplication::instance()->removeEventFilter(&watch);
+        ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
+        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+            << "the photo refused the tile \"" << name.toStdString() << "\"";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+        settle(1.0);
+    }
+
+    // Keeps what the drag that starts next carries: the drag object is
+    // seen as it is made, and its data copied before the drag goes away.
+    // (A child is announced while it is still being made, before it is a
+    // drag, so the library grid's newest child is looked at later.)
+    struct StartedDragWatch : QObject {
+        QPointer<QObject> newest;
+        std::unique_ptr<QMimeData> carried;
+
+        void take(QObject* object = nullptr)
+        {
+            auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
+            if (carried || !drag || !drag->mimeData())
+                return;
+            carried = std::make_unique<QMimeData>();
+            for (const QString& format : drag->mimeData()->formats())
+                carried->setData(format, drag->mimeData()->data(format));
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
+                newest = static_cast<QChildEvent*>(event)->child();
+            if (event->type() == QEvent::DeferredDelete)
+                take(watched);
+            return false;
+        }
+    };
+
+    QPoint canvasCentre() const { return canvasRect().center(); }
+};
+
+TEST_F(SkiesMasksUndoJourney, EveryCatalogueSkyByClickAndByDragChangesThePhoto)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Skies"));
+    for (const QString& sky : kCatalogueSkies) {
+        SCOPED_TRACE("click " + sky.toStdString());
+        QWidget* tile = reachTile(sky, kCatalogueSkies);
+        if (!tile)
+            continue;
+        const QImage before = canvasPicture();
+        clickWidget(tile);
+        settle(1.0);
+        EXPECT_GT(meanDifference(before, canvasPicture()), kVisibleChange)
+            << "a click on the sky \"" << sky.toStdString() << "\" left the photo as it was";
+    }
+    for (const QString& sky : kCatalogueSkies) {
+        SCOPED_TRACE("drag " + sky.toStdString());
+        const QImage before = canvasPicture();
+        dragTileTo(sky, kCatalogueSkies, canvasCentre());
+        // The last sky clicked is the last one dragged: the first drag changes the sky too.
+        EXPECT_GT(meanDifference(before, canvasPicture()), kVisibleChange)
+            << "the sky \"" << sky.toStdString() << "\" dragged onto the photo left it as it was";
+    }
+}
+
+TEST_F(SkiesMasksUndoJourney, ABalloonsMaskIsPaintedAfterTheMaskButton)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Elements"));
+    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
+                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
+                                  QStringLiteral("Lanterns")};
+    EXPECT_EQ(findReachable(QStringLiteral("MASK")), nullptr) << "the mask button shows with nothing selected";
+    const QImage empty = canvasPicture();
+    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
+    const QImage withBalloon = canvasPicture();
+    ASSERT_GT(meanDifference(empty, withBalloon), 0.1) << "the balloon did not land on the photo";
+
+    // The balloon is selected: the mask button shows and paints it. What
+    // is compared is the middle of the balloon, away from its outline.
+    click(QStringLiteral("MASK"));
+    settle(0.5);
+    ASSERT_NE(findReachable(QStringLiteral("MASK")), nullptr) << "the mask button is the way back out";
+    const QRect canvas = canvasRect();
+    const QRect strokeArea(canvas.center() - canvas.topLeft() - QPoint(15, 8), QSize(30, 16));
+    const QImage unpainted = canvasPicture().copy(strokeArea);
+    const QPoint centre = canvas.center();
+    drag(centre - QPoint(40, 3), centre + QPoint(40, 3));
+    drag(centre - QPoint(40, -3), centre + QPoint(40, -3));
+    settle(1.0);
+    const double painted = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    EXPECT_GT(painted, 2.0) << "painting the mask left the balloon whole";
+
+    click(QStringLiteral("MASK"));
+    settle(0.5);
+    EXPECT_NE(findReachable(QStringLiteral("ELEMENTS")), nullptr) << "leaving the mask returns to the elements";
+    const double kept = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    EXPECT_GT(kept, 2.0) << "the painted mask went with the mask button";
+}
+
+TEST_F(SkiesMasksUndoJourney, TheVideoSkyPlaysWithTheArrowKeys)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Skies"));
+    QWidget* tile = reachTile(kVideoSky, kCatalogueSkies);
+    ASSERT_NE(tile, nullptr);
+    clickWidget(tile);
+    settle(1.0);
+    auto* video = qobject_cast<QSlider*>(find(QStringLiteral("Sky Video")));
+    ASSERT_NE(video, nullptr) << "the video sky brings no slider";
+    const int start = video->value();
+    const QImage first = canvasPicture();
+    for (int frame = 0; frame < 50; ++frame)
+        key(Qt::Key_Right);
+    settle(2.0);
+    EXPECT_GT(video->value(), start) << "the right arrow did not step the video";
+    EXPECT_GT(meanDifference(first, canvasPicture()), 0.05) << "two seconds later the sky looks the same";
+    const int forward = video->value();
+    for (int frame = 0; frame < 10; ++frame)
+        key(Qt::Key_Left);
+    settle(1.0);
+    EXPECT_LT(video->value(), forward) << "the left arrow did not step back";
+}
+
+TEST_F(SkiesMasksUndoJourney, AdjustmentsMadeInTheSidebarAreUndoneOneByOne)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Adjust"));
+    const auto dragSlider = [this](const QString& name) {
+        QWidget* slider = find(name);
+        if (!slider)
+            return;
+        // The thumb of a row at its default sits in the middle of the track.
+        const QPoint thumb = rectInWindow(slider).center();
+        drag(thumb, thumb + QPoint(std::max(40, slider->width() / 3), 0));
+        settle(1.0);
+    };
+    const QImage before = canvasPicture();
+    dragSlider(QStringLiteral("Exposure slider"));
+    const QImage brighter = canvasPicture();
+    ASSERT_GT(meanDifference(before, brighter), kVisibleChange) << "the exposure drag left the photo as it was";
+    dragSlider(QStringLiteral("Contrast slider"));
+    ASSERT_GT(meanDifference(brighter, canvasPicture()), kVisibleChange) << "the contrast drag left the photo as it was";
+
+    click(QStringLiteral("Undo"));
+    settle(1.0);
+    EXPECT_LT(meanDifference(brighter, canvasPicture()), 0.5) << "Undo did not take back the contrast alone";
+    click(QStringLiteral("Undo"));
+    settle(1.0);
+    EXPECT_LT(meanDifference(before, canvasPicture()), 0.5) << "a second Undo did not take back the exposure";
+    chooseMenu(QStringLiteral("Edit"), QStringLiteral("Redo"));
+    settle(1.0);
+    EXPECT_LT(meanDifference(brighter, canvasPicture()), 0.5) << "Redo did not bring the exposure again";
+}
+
+} // namespace
+} // namespace journey
