@@ -15,13 +15,13 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/SystemSymbol.h"
+#include "platform/ui/VideoSurface.h"
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
 #include "widgets/controls/ZoomableModifier.h"
 #include "widgets/controls/PagerChrome.h"
 
-#include <QAudioOutput>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,7 +35,6 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 
 namespace {
@@ -256,12 +255,14 @@ void ProjectDetailView2::ensurePlayer()
     // Made with the first video shown, so a pager of pictures never starts
     // the media backend.
     player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    // Sound only while the machine has an output; muted otherwise.
+    platform::ui::attachAudioWhenPresent(player_);
     auto* videoColumn = static_cast<QVBoxLayout*>(videoPanel_->layout());
-    videoWidget_ = new QVideoWidget(videoPanel_);
-    videoWidget_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    videoColumn->addWidget(videoWidget_, 1);
+    // Drawn into the pager rather than into a native child window, so the
+    // alert and the share popover open over the video.
+    videoSurface_ = new platform::ui::VideoSurface(videoPanel_);
+    videoSurface_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    videoColumn->addWidget(videoSurface_, 1);
     auto* controls = new QHBoxLayout;
     play_ = pager_chrome::symbolButton(QStringLiteral("play.fill"), 22, Qt::white, videoPanel_);
     play_->setObjectName(QStringLiteral("pagerPlay"));
@@ -270,7 +271,7 @@ void ProjectDetailView2::ensurePlayer()
     controls->addWidget(play_);
     controls->addWidget(slider_, 1);
     videoColumn->addLayout(controls);
-    player_->setVideoOutput(videoWidget_);
+    player_->setVideoSink(videoSurface_->videoSink());
 
     connect(play_, &QToolButton::clicked, this, [this] {
         if (player_->playbackState() == QMediaPlayer::PlayingState)
@@ -462,6 +463,7 @@ void ProjectDetailView2::updatePrompt()
 void ProjectDetailView2::startVideo()
 {
     ensurePlayer();
+    videoSurface_->clear(); // no frame of the previous project meanwhile
     player_->setSource(*videoURL);
     const int generation = ++playGeneration_;
     QPointer<ProjectDetailView2> self(this);

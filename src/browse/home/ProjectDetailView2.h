@@ -24,14 +24,16 @@
 #include <optional>
 
 class QMediaPlayer;
-class QAudioOutput;
-class QVideoWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class QToolButton;
 class ZoomableModifier;
+
+namespace platform::ui {
+class VideoSurface;
+}
 
 // The axis of a drag; the pagers hold it, no gesture changes it.
 enum class DragDirection { horizontal, vertical, none };
@@ -100,6 +102,9 @@ public:
     QPushButton* lastFrameButton() const { return lastFrame_; }
     QScrollArea* editRow() const { return editRow_; }
     QWidget* videoPanel() const { return videoPanel_; }
+    // Where the video is drawn (an ordinary widget, so overlays stay on top);
+    // null until the first video project is shown.
+    platform::ui::VideoSurface* videoSurface() const { return videoSurface_; }
     ZoomableModifier* imageZoom() const { return zoom_; }
     QToolButton* playButton() const { return play_; }
     QSlider* positionSlider() const { return slider_; }
@@ -136,11 +141,10 @@ private:
     bool tablet_;
 
     QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
     ImageView* imageView_ = nullptr;
     ZoomableModifier* zoom_ = nullptr;
     QWidget* videoPanel_ = nullptr;
-    QVideoWidget* videoWidget_ = nullptr;
+    platform::ui::VideoSurface* videoSurface_ = nullptr;
     QToolButton* play_ = nullptr;
     QSlider* slider_ = nullptr;
     QToolButton* left_ = nullptr;
