@@ -539,6 +539,88 @@ TEST_F(PagerTest, CloseClearsThePresentedFlag)
     EXPECT_EQ(calls, QStringList({QStringLiteral("presented:0")}));
 }
 
+// A package that cannot be read is listed like any other; its page is dark
+// (never see-through to the grid), says so, and offers no Edit.
+TEST_F(PagerTest, ADamagedProjectShowsADarkPageWithANoteAndNoEdit)
+{
+    const QString good = addProject(0, photo(300, 200), QStringLiteral("fine"));
+    const QString broken = addProject(1, photo(300, 200), QStringLiteral("broken"));
+    ASSERT_TRUE(QFile::remove(broken + QStringLiteral("/photo.data")));
+    ProjectDetailView2& view = openPager(1);
+    ASSERT_EQ(view.shownFileURL(), broken);
+
+    struct Page {
+        const char* name;
+        bool damaged;
+    };
+    for (const Page& page : {Page{"damaged", true}, Page{"readable", false}}) {
+        SCOPED_TRACE(page.name);
+        if (!page.damaged) {
+            view.showPrevious();
+            clock().advance(0.01);
+            ASSERT_EQ(view.shownFileURL(), good);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(view.isDamaged(), page.damaged);
+        EXPECT_EQ(view.damagedNote()->isVisible(), page.damaged);
+        EXPECT_EQ(view.damagedNote()->text(), QStringLiteral("This project can't be opened"));
+        EXPECT_EQ(view.imageZoom()->isVisible(), !page.damaged);
+        EXPECT_TRUE(view.editRow()->isVisible());
+        EXPECT_EQ(view.editButton()->isEnabled(), !page.damaged);
+        // The page's left edge, beside the picture: the dark backdrop.
+        const QImage shot = view.grab().toImage();
+        const QColor edge = shot.pixelColor(1, shot.height() / 2);
+        EXPECT_EQ(edge.alpha(), 255);
+        EXPECT_LT(edge.lightness(), 60) << qPrintable(edge.name());
+    }
+    // Edit on the damaged page hands nothing to the editor.
+    view.showNext();
+    clock().advance(0.01);
+    view.edit();
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+// Deleting, from the PROJECTS tab, the project open in the editor lets the
+// editor go of it: the next save writes a new project instead of failing.
+TEST_F(PagerTest, DeletingTheProjectOpenInTheEditorDetachesTheEditor)
+{
+    const QString kept = addProject(0, photo(300, 200));
+    const QString open = addProject(1, photo(500, 250));
+    platform::ui::PresentationRecorder onScreen(true);
+    MainViewController& editorView = launch();
+    editorView.openDocumentAtURL(open);
+    clock().runAll();
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    ASSERT_EQ(library.currentDocName, QFileInfo(open).fileName());
+
+    QPointer<QuennelViewController> tabBar = QuennelViewController::presentOver(editor.get());
+    tabBar->loadViewIfNeeded();
+    clock().runAll();
+    tabBar->showProjects();
+    QApplication::processEvents();
+    ProjectsView& browser = *tabBar->projectsTab2->projectsView();
+    clock().advance(0.3);
+    const DocumentRow row = browser.store.documentWithFileURL(open);
+    ASSERT_TRUE(row);
+    platform::ui::ActionSheetRecorder sheets;
+    browser.askToDelete(row);
+    ASSERT_EQ(sheets.presented.size(), 1);
+    ASSERT_TRUE(sheets.presented[0].sheet->triggerAction(0)); // Delete
+    clock().runAll();
+    EXPECT_FALSE(QFileInfo::exists(open));
+    EXPECT_FALSE(library.currentDocName);
+    EXPECT_FALSE(SessionManager::shared().projectFilename);
+
+    EXPECT_EQ(editorView.saveProject(), MainViewController::SaveResult::saved);
+    ASSERT_TRUE(library.currentDocName);
+    const QString written = library.getDocURL(*library.currentDocName);
+    EXPECT_NE(written.toStdString(), open.toStdString());
+    EXPECT_NE(written.toStdString(), kept.toStdString());
+    EXPECT_TRUE(QFileInfo::exists(written));
+    if (tabBar)
+        delete tabBar.data();
+}
+
 // From a tap on the grid of the PROJECTS tab to the project in the editor.
 TEST_F(PagerTest, ATapOpensThePagerAndItsEditOpensTheProjectInTheEditor)
 {

@@ -71,6 +71,11 @@ public:
     bool showAlert = false;
 
     bool isVideoProject() const { return videoURL.has_value(); }
+    // The shown package could not be read or holds no photo: the page stays
+    // on the dark backdrop with a note, and Edit is disabled (the editor
+    // would open nothing).
+    bool isDamaged() const { return damaged_; }
+    QLabel* damagedNote() const { return damagedNote_; }
     // The package whose contents are on screen (empty before the first load).
     const QString& shownFileURL() const { return shownFileURL_; }
 
@@ -123,7 +128,7 @@ private:
     class ImageView;
     void build();
     void applyLoad(const QString& fileURL, const QImage& photo, const std::optional<QString>& loadedPrompt,
-                   const QString& videoFilename);
+                   const QString& videoFilename, bool readable);
     void updateNeighbours();
     void updateMedia();
     void updatePrompt();
@@ -138,6 +143,7 @@ private:
     int playGeneration_ = 0;
     int playRequests_ = 0;
     bool loadedOnce_ = false;
+    bool damaged_ = false;
     bool tablet_;
 
     QMediaPlayer* player_ = nullptr;
@@ -150,6 +156,7 @@ private:
     QToolButton* left_ = nullptr;
     QToolButton* right_ = nullptr;
     QLabel* promptBox_ = nullptr;
+    QLabel* damagedNote_ = nullptr;
     QPushButton* lastFrame_ = nullptr;
     QScrollArea* editRow_ = nullptr;
     QPushButton* edit_ = nullptr;
