@@ -311,6 +311,36 @@ TEST_F(HomeScreenTest, TheSettingsCoverIsNewEachTimeAndClosingItClearsTheFlag)
     }
 }
 
+// The cover's close button keeps to the top right corner however the window
+// is resized, and a click there closes the cover.
+TEST_F(HomeScreenTest, TheSettingsCoverKeepsItsCloseButtonThroughWindowResizes)
+{
+    platform::ui::PresentationRecorder onScreen(true);
+    showView(1300, 850);
+    view->settingsButton()->click();
+    clock().runAll();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->settingsCover());
+    QPointer<SettingsViewController> controller = view->settingsCover()->controller();
+    ASSERT_TRUE(controller && controller->doneButton);
+    for (const QSize size : {QSize(900, 700), QSize(1500, 1000), QSize(700, 600)}) {
+        SCOPED_TRACE(size.width());
+        view->window()->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controller->isVisible());
+        QPushButton* done = controller->doneButton;
+        EXPECT_TRUE(done->isVisible());
+        const QRect inCover(done->mapTo(controller, QPoint(0, 0)), done->size());
+        EXPECT_TRUE(controller->rect().contains(inCover)) << inCover.x() << " in " << controller->width();
+        EXPECT_EQ(inCover.right(), controller->width() - 55 + done->width() - 1);
+        EXPECT_FALSE(done->visibleRegion().isEmpty());
+    }
+    QPushButton* done = controller->doneButton;
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    clock().runAll();
+    EXPECT_FALSE(view->showSettings());
+}
+
 TEST_F(HomeScreenTest, TheCloseButtonClosesThePresentationHoldingTheScreen)
 {
     auto* sheet = new QWidget;
