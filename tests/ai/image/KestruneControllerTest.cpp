@@ -15,6 +15,7 @@
 #include "widgets/controls/WordSphere.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -263,8 +264,16 @@ TEST_F(KestruneControllerTest, EachModelIsSentThePromptStyleAndAspectAndItsResul
         EXPECT_TRUE(controller->frame().isComplete);
         EXPECT_EQ(stored(ImageGenerator::statusKey), "NONE");
 
-        // Saved to the library and made a project of the screen's prompt and the model's name.
+        // Saved to the library with its prompt (access asked for at the first
+        // save) and made a project of the screen's prompt and the model's name.
         EXPECT_EQ(assetCount(), made);
+        EXPECT_EQ(platform::PhotoLibrary::shared().promptCount(), 1);
+        {
+            const platform::PhotoAsset saved = platform::PhotoLibrary::shared().assets().last();
+            QFile file(platform::PhotoLibrary::shared().filePath(saved));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains(row.lastPrompt.toUtf8())) << "the prompt is in the saved file";
+        }
         ASSERT_TRUE(controller->fileURL.has_value());
         const ProjectRecord project = readProject(controller->fileURL->toLocalFile());
         EXPECT_EQ(project.prompt, row.promptField);
