@@ -8,6 +8,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -77,16 +78,25 @@ void KestrunePicker::deliver(const QImage& image) { deliverTo(photoDelegate, ima
 void KestrunePicker::photosFinished(const QList<platform::ui::PhotoPickerResult>& results)
 {
     KestrunePickerDelegate* delegate = photoDelegate;
+    // Watched here on the main thread; the delegate may be gone by the time
+    // the picture has loaded.
+    const QPointer<QObject> watched(dynamic_cast<QObject*>(delegate));
+    const bool isWatched = !watched.isNull();
     // Embedded rather than presented, the picker has nothing to close (and
     // must not close what its window presents).
     if (platform::ui::Presenter::isPresented(this))
         platform::ui::Presenter::dismiss(this, true);
     for (const platform::ui::PhotoPickerResult& result : results) {
-        platform::Dispatch::global([delegate, result] {
+        platform::Dispatch::global([delegate, watched, isWatched, result] {
             const QImage image = result.loadImage();
             // An item that does not load as a picture delivers nothing.
-            if (!image.isNull())
+            if (image.isNull())
+                return;
+            platform::Dispatch::main([delegate, watched, isWatched, image] {
+                if (isWatched && !watched)
+                    return;
                 deliverTo(delegate, image);
+            });
         });
     }
 }

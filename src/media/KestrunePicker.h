@@ -4,11 +4,13 @@
 // `photoDelegate` as `importPhoto`, with the debug line "import photo".
 //
 // Choosing in the Photos tab (or cancelling there) closes the picker first;
-// the picture is then loaded on a global queue and delivered from there. A
+// the picture is then loaded on a global queue and handed back to the main
+// queue, where it is delivered only when the delegate still exists: a
+// delegate that is a QObject (every screen is) is watched from the moment of
+// the choice, so a screen closed while the picture loads gets nothing. A
 // file chosen in the Files tab is delivered on the main thread and leaves the
-// picker open; a cancel there does nothing. Delegates dispatch to the main
-// queue before they touch a screen. The tabs are built anew each time the
-// picker comes on screen.
+// picker open; a cancel there does nothing. The tabs are built anew each
+// time the picker comes on screen.
 #pragma once
 
 #include <QImage>
@@ -25,14 +27,13 @@ class PhotoPickerResult;
 } // namespace platform::ui
 
 // What the tab-bar pickers deliver to. Each operation does nothing unless
-// overridden, and may be called off the main thread.
+// overridden.
 class KestrunePickerDelegate {
 public:
     virtual ~KestrunePickerDelegate() = default;
-    // One picked picture: on a background thread from the Photos tab, on the
-    // main thread from the Files tab.
+    // One picked picture, on the main thread.
     virtual void importPhoto(const QImage& image) { Q_UNUSED(image); }
-    // One picked video file; called on a global queue.
+    // One picked video file, on the main thread.
     virtual void importVideo(const QUrl& url) { Q_UNUSED(url); }
 };
 

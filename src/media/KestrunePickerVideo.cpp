@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -107,19 +108,26 @@ std::optional<QString> KestrunePickerVideo::copyIntoFolder(const platform::ui::P
 void KestrunePickerVideo::libraryFinished(const QList<platform::ui::PhotoPickerResult>& results)
 {
     KestrunePickerDelegate* delegate = photoDelegate;
+    // Watched on the main thread; the copy may outlast the delegate.
+    const QPointer<QObject> watched(dynamic_cast<QObject*>(delegate));
+    const bool isWatched = !watched.isNull();
     if (platform::ui::Presenter::isPresented(this))
         platform::ui::Presenter::dismiss(this, true);
     const QString folder = platform::Services::current().folders().temporary();
     for (const platform::ui::PhotoPickerResult& item : results) {
         if (!destinationName(item))
             continue;
-        platform::Dispatch::global([delegate, item, folder] {
+        platform::Dispatch::global([delegate, watched, isWatched, item, folder] {
             const std::optional<QString> copy = copyIntoFolder(item, folder);
             if (!copy)
                 return;
-            platform::debugLog(QStringLiteral("import video url"));
-            if (delegate)
-                delegate->importVideo(QUrl::fromLocalFile(*copy));
+            platform::Dispatch::main([delegate, watched, isWatched, url = QUrl::fromLocalFile(*copy)] {
+                if (isWatched && !watched)
+                    return;
+                platform::debugLog(QStringLiteral("import video url"));
+                if (delegate)
+                    delegate->importVideo(url);
+            });
         });
     }
 }

@@ -2,8 +2,9 @@
 // the library's videos. A chosen movie is copied into the temporary folder,
 // as its suggested name plus ".mp4" for an MPEG-4 movie or ".mov" for any
 // other movie type ("video" when it suggests no name), replacing a file of
-// that name; then, on a global queue, the copy's URL goes to the
-// `photoDelegate` as `importVideo` with the debug line "import video url". An
+// that name on a global queue; then, back on the main queue, the copy's URL
+// goes to the `photoDelegate` as `importVideo` with the debug line "import
+// video url", unless the delegate (a QObject) has gone meanwhile. An
 // item that is no movie, or whose copy fails, delivers nothing. Choosing (or
 // cancelling) closes the picker first.
 #pragma once

@@ -34,13 +34,31 @@ void KestrunePromptManager::saveImage(const QImage& image, const QString& prompt
         library.saveImageToAlbum(image);
         return;
     }
-    if (library.authorizationStatus(platform::PhotoAccessLevel::addOnly) !=
-        platform::PhotoAuthorizationStatus::authorized) {
+    const platform::PhotoAuthorizationStatus status = library.authorizationStatus(platform::PhotoAccessLevel::addOnly);
+    if (status == platform::PhotoAuthorizationStatus::notDetermined) {
+        // Undecided (the first save of a run): ask first, so an answer of
+        // yes saves this picture with its prompt and in the chosen format
+        // rather than through the plain save without either.
+        library.requestAuthorization(platform::PhotoAccessLevel::addOnly,
+                                     [&library, image, bytes = *encoded](platform::PhotoAuthorizationStatus answer) {
+                                         platform::Dispatch::main([&library, image, bytes, answer] {
+                                             saveDecided(library, answer, image, bytes);
+                                         });
+                                     });
+        return;
+    }
+    saveDecided(library, status, image, *encoded);
+}
+
+void KestrunePromptManager::saveDecided(platform::PhotoLibrary& library, platform::PhotoAuthorizationStatus status,
+                                        const QImage& image, const QByteArray& encoded)
+{
+    if (status != platform::PhotoAuthorizationStatus::authorized) {
         library.saveImageToAlbum(image);
         return;
     }
     library.performChangesCreatingImageAsset(
-        *encoded, QString(), [](std::optional<platform::PhotoAsset> asset, const QString& failure) {
+        encoded, QString(), [](std::optional<platform::PhotoAsset> asset, const QString& failure) {
             if (!asset) {
                 platform::debugLog(QStringLiteral("Error occurred while saving photo to photo library: ") + failure);
                 return;

@@ -200,8 +200,11 @@ bool PairedMovieWriter::write(const Source& source, const QString& destination, 
             QFile::remove(destination);
             return fail(QStringLiteral("writing failed: %1").arg(averror(written)));
         }
-        if (isVideo && progress)
-            progress(++videoPackets);
+        if (isVideo) {
+            ++videoPackets;
+            if (progress)
+                progress(videoPackets);
+        }
         next->pull();
     }
     const int trailer = av_write_trailer(output.get());

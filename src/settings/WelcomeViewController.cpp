@@ -95,12 +95,13 @@ void WelcomeViewController::initVideos()
     if (!player1) {
         auto* loop = new platform::ui::LoopingPlayerView(videoView);
         videoView->layout()->addWidget(loop);
+        playerView1 = loop;
         player1 = loop->player();
         loop->setSource(QUrl::fromLocalFile(path));
         connect(loop, &platform::ui::LoopingPlayerView::reachedEnd, this,
                 [] { qInfo("welcome welcomeDidReachEnd1"); });
     }
-    player1->play();
+    playerView1->play();
 }
 
 void WelcomeViewController::onClose() { finish(); }
@@ -108,8 +109,9 @@ void WelcomeViewController::onContinue() { finish(); }
 
 void WelcomeViewController::finish()
 {
-    if (player1)
-        player1->stop();
+    // Through the looping view, so a late end of the clip restarts nothing.
+    if (playerView1)
+        playerView1->stop();
     // A presented screen (the settings' "Welcome Video") is dismissed through
     // the presenter and `onDone` follows the dismissal; the screen is gone by
     // then, so the callback is held by value. As the window's root there is

@@ -10,6 +10,10 @@ class QMediaPlayer;
 class QPushButton;
 class QVideoWidget;
 
+namespace platform::ui {
+class LoopingPlayerView;
+}
+
 class WelcomeViewController : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
     QPushButton* continueButton = nullptr;
     QWidget* videoView = nullptr;
     QMediaPlayer* player1 = nullptr;
+    // The looping view that holds `player1` (absent without the resource).
+    platform::ui::LoopingPlayerView* playerView1 = nullptr;
 
     void onClose();
     void onContinue();

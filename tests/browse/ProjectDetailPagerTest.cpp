@@ -12,6 +12,7 @@
 #include "browse/home/ProjectsGrid.h"
 #include "browse/home/ProjectsView.h"
 #include "browse/home/ProjectsViewHost.h"
+#include "media/PairedMovieWriter.h"
 #include "platform/files/Folders.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/ActionSheet.h"
@@ -19,17 +20,27 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ShareSheet.h"
+#include "platform/ui/VideoSurface.h"
 #include "widgets/controls/ZoomableModifier.h"
 
 #include "ClipEncoder.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QDataStream>
+#include <QFile>
+#include <QMediaDevices>
+#include <QSignalSpy>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace project_test;
 using platform::ui::DeviceIdiom;
@@ -95,6 +106,40 @@ protected:
         for (QColor colour : {QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 40, 220)})
             EXPECT_TRUE(encoder.addFrame(solid(colour, 64, 48)));
         EXPECT_TRUE(encoder.finish());
+        return path;
+    }
+
+    // The same clip with a sound track: a second of a 440 Hz tone (16-bit
+    // mono PCM at 8 kHz, written as a WAV file) muxed beside the video by the
+    // program's own paired-movie writer.
+    QString addVideoFileWithSound(const QString& name)
+    {
+        const QString silent = addVideoFile(QStringLiteral("silent-") + name);
+        const QString wav = services().folders().documents() + QStringLiteral("/tone.wav");
+        {
+            constexpr int rate = 8000;
+            QByteArray samples;
+            QDataStream pcm(&samples, QIODevice::WriteOnly);
+            pcm.setByteOrder(QDataStream::LittleEndian);
+            for (int k = 0; k < rate; ++k)
+                pcm << qint16(8000 * std::sin(2 * M_PI * 440 * k / rate));
+            QFile file(wav);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            QDataStream out(&file);
+            out.setByteOrder(QDataStream::LittleEndian);
+            out.writeRawData("RIFF", 4);
+            out << quint32(36 + samples.size());
+            out.writeRawData("WAVEfmt ", 8);
+            out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+                << quint16(16);
+            out.writeRawData("data", 4);
+            out << quint32(samples.size());
+            out.writeRawData(samples.constData(), int(samples.size()));
+        }
+        const QString path = services().folders().documents() + QLatin1Char('/') + name;
+        QString error;
+        EXPECT_TRUE(media::PairedMovieWriter::write({silent, wav}, path, QStringLiteral("clip"), nullptr, &error))
+            << qPrintable(error);
         return path;
     }
 
@@ -279,6 +324,77 @@ TEST_F(PagerTest, PagingBetweenVideoAndImageProjectsSwapsThePlayerAndTheActions)
     EXPECT_NE(view.player()->playbackState(), QMediaPlayer::PlayingState);
 }
 
+// A clip with a sound track on a machine that may have no audio output (the
+// test machines have none): the pager attaches an output only for a real
+// device, plays the clip (muted without one) and draws its frames.
+TEST_F(PagerTest, AClipWithSoundPlaysWithOrWithoutAnAudioOutput)
+{
+    addVideoFileWithSound(QStringLiteral("sound.mov"));
+    addProject(0, photo(300, 200), std::nullopt, QStringLiteral("sound.mov"));
+    ProjectDetailView2& view = openPager(0);
+    ASSERT_TRUE(view.isVideoProject());
+    ASSERT_TRUE(view.videoSurface());
+    QSignalSpy frames(view.videoSurface(), &platform::ui::VideoSurface::frameShown);
+    clock().advance(0.2);
+    ASSERT_EQ(view.playRequests(), 1);
+    EXPECT_TRUE(frames.wait(10000)) << "no frame was drawn";
+    EXPECT_TRUE(view.player()->hasAudio());
+    EXPECT_EQ(view.player()->error(), QMediaPlayer::NoError);
+    const bool hasDevice = !QMediaDevices::audioOutputs().isEmpty();
+    EXPECT_EQ(view.player()->audioOutput() != nullptr, hasDevice);
+    ASSERT_FALSE(view.videoSurface()->currentFrame().isNull());
+    const QImage frame = view.videoSurface()->currentFrame();
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(std::max({centre.red(), centre.green(), centre.blue()}), 150) << "a frame of the clip is drawn";
+    // The clip plays on to its end without bringing the program down.
+    QSignalSpy states(view.player(), &QMediaPlayer::mediaStatusChanged);
+    for (int k = 0; k < 20 && view.player()->mediaStatus() != QMediaPlayer::EndOfMedia; ++k)
+        states.wait(1000);
+    EXPECT_EQ(view.player()->mediaStatus(), QMediaPlayer::EndOfMedia);
+}
+
+// The video is drawn inside the pager's own window, so the "Last Frame
+// Saved" alert and the share popover open over it and take the clicks.
+TEST_F(PagerTest, TheVideoIsNoNativeWindowAndTheAlertOpensOverIt)
+{
+    addVideoFile(QStringLiteral("clip.mp4"));
+    addProject(0, photo(300, 200), std::nullopt, QStringLiteral("clip.mp4"));
+    platform::ui::PresentationRecorder onScreen(true);
+    ProjectDetailView2& view = openPager(0);
+    clock().advance(0.2);
+    ASSERT_TRUE(view.isVideoProject());
+    QApplication::processEvents();
+    // No window of the platform's own sits inside the pager's window.
+    ASSERT_TRUE(view.windowHandle());
+    for (QWindow* inner : view.windowHandle()->findChildren<QWindow*>())
+        ADD_FAILURE() << "a native child window: " << inner->metaObject()->className();
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        SCOPED_TRACE(child->metaObject()->className());
+        EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow));
+    }
+    ASSERT_TRUE(view.videoSurface());
+    EXPECT_TRUE(view.videoSurface()->isVisible());
+    EXPECT_EQ(view.videoSurface()->window(), view.window());
+
+    platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    platform::ui::ActionSheetRecorder sheets;
+    QTest::mouseClick(view.lastFrameButton(), Qt::LeftButton);
+    clock().runAll();
+    QApplication::processEvents();
+    ASSERT_EQ(sheets.presented.size(), 1);
+    platform::ui::ActionSheet* alert = sheets.presented[0].sheet;
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(alert->isVisible());
+    // Whatever lies under the alert's middle belongs to the alert.
+    const QPoint middle = alert->mapToGlobal(alert->rect().center());
+    QWidget* top = QApplication::widgetAt(middle);
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top == alert || alert->isAncestorOf(top)) << top->metaObject()->className();
+    ASSERT_TRUE(alert->triggerAction(0));
+    clock().runAll();
+    EXPECT_FALSE(view.showAlert);
+}
+
 TEST_F(PagerTest, AVideoNameThatLeavesDocumentsOrNamesNoFileShowsAnImageProject)
 {
     const QString outside = services().folders().documents() + QStringLiteral("/../secret.mp4");
@@ -421,6 +537,88 @@ TEST_F(PagerTest, CloseClearsThePresentedFlag)
     ProjectDetailView2& view = openPager(0);
     QTest::mouseClick(view.closeButton(), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList({QStringLiteral("presented:0")}));
+}
+
+// A package that cannot be read is listed like any other; its page is dark
+// (never see-through to the grid), says so, and offers no Edit.
+TEST_F(PagerTest, ADamagedProjectShowsADarkPageWithANoteAndNoEdit)
+{
+    const QString good = addProject(0, photo(300, 200), QStringLiteral("fine"));
+    const QString broken = addProject(1, photo(300, 200), QStringLiteral("broken"));
+    ASSERT_TRUE(QFile::remove(broken + QStringLiteral("/photo.data")));
+    ProjectDetailView2& view = openPager(1);
+    ASSERT_EQ(view.shownFileURL(), broken);
+
+    struct Page {
+        const char* name;
+        bool damaged;
+    };
+    for (const Page& page : {Page{"damaged", true}, Page{"readable", false}}) {
+        SCOPED_TRACE(page.name);
+        if (!page.damaged) {
+            view.showPrevious();
+            clock().advance(0.01);
+            ASSERT_EQ(view.shownFileURL(), good);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(view.isDamaged(), page.damaged);
+        EXPECT_EQ(view.damagedNote()->isVisible(), page.damaged);
+        EXPECT_EQ(view.damagedNote()->text(), QStringLiteral("This project can't be opened"));
+        EXPECT_EQ(view.imageZoom()->isVisible(), !page.damaged);
+        EXPECT_TRUE(view.editRow()->isVisible());
+        EXPECT_EQ(view.editButton()->isEnabled(), !page.damaged);
+        // The page's left edge, beside the picture: the dark backdrop.
+        const QImage shot = view.grab().toImage();
+        const QColor edge = shot.pixelColor(1, shot.height() / 2);
+        EXPECT_EQ(edge.alpha(), 255);
+        EXPECT_LT(edge.lightness(), 60) << qPrintable(edge.name());
+    }
+    // Edit on the damaged page hands nothing to the editor.
+    view.showNext();
+    clock().advance(0.01);
+    view.edit();
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+// Deleting, from the PROJECTS tab, the project open in the editor lets the
+// editor go of it: the next save writes a new project instead of failing.
+TEST_F(PagerTest, DeletingTheProjectOpenInTheEditorDetachesTheEditor)
+{
+    const QString kept = addProject(0, photo(300, 200));
+    const QString open = addProject(1, photo(500, 250));
+    platform::ui::PresentationRecorder onScreen(true);
+    MainViewController& editorView = launch();
+    editorView.openDocumentAtURL(open);
+    clock().runAll();
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    ASSERT_EQ(library.currentDocName, QFileInfo(open).fileName());
+
+    QPointer<QuennelViewController> tabBar = QuennelViewController::presentOver(editor.get());
+    tabBar->loadViewIfNeeded();
+    clock().runAll();
+    tabBar->showProjects();
+    QApplication::processEvents();
+    ProjectsView& browser = *tabBar->projectsTab2->projectsView();
+    clock().advance(0.3);
+    const DocumentRow row = browser.store.documentWithFileURL(open);
+    ASSERT_TRUE(row);
+    platform::ui::ActionSheetRecorder sheets;
+    browser.askToDelete(row);
+    ASSERT_EQ(sheets.presented.size(), 1);
+    ASSERT_TRUE(sheets.presented[0].sheet->triggerAction(0)); // Delete
+    clock().runAll();
+    EXPECT_FALSE(QFileInfo::exists(open));
+    EXPECT_FALSE(library.currentDocName);
+    EXPECT_FALSE(SessionManager::shared().projectFilename);
+
+    EXPECT_EQ(editorView.saveProject(), MainViewController::SaveResult::saved);
+    ASSERT_TRUE(library.currentDocName);
+    const QString written = library.getDocURL(*library.currentDocName);
+    EXPECT_NE(written.toStdString(), open.toStdString());
+    EXPECT_NE(written.toStdString(), kept.toStdString());
+    EXPECT_TRUE(QFileInfo::exists(written));
+    if (tabBar)
+        delete tabBar.data();
 }
 
 // From a tap on the grid of the PROJECTS tab to the project in the editor.

@@ -163,7 +163,6 @@ TEST_F(PromptSaveTest, withoutAddAccessThePlainSaveStoresNoMetadata)
         int prompts;
     };
     const Row rows[] = {
-        {"undecided, then allowed", Status::notDetermined, true, 1},
         {"denied", Status::denied, false, 0},
         {"limited", Status::limited, false, 0},
         {"restricted", Status::restricted, false, 0},
@@ -186,6 +185,47 @@ TEST_F(PromptSaveTest, withoutAddAccessThePlainSaveStoresNoMetadata)
         if (row.stored) {
             EXPECT_EQ(exiftool(library().filePath(assets[0])), QJsonObject());
         }
+    }
+}
+
+// The first save of a run finds access undecided: it asks first, and a yes
+// saves this very picture with its prompt and in the chosen format.
+TEST_F(PromptSaveTest, undecidedAccessIsAskedFirstThenThePictureIsSavedWithItsPrompt)
+{
+    services().settings().set(KestrunePromptManager::webDomainSetting, "vistaloom.example");
+    struct Row {
+        const char* name;
+        Status answer;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"allowed", Status::authorized, true},
+        {"refused", Status::denied, false},
+        {"limited", Status::limited, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetSingletons();
+        ASSERT_EQ(library().authorizationStatus(PhotoAccessLevel::addOnly), Status::notDetermined);
+        library().setRequestAnswer(row.answer);
+        SessionManager::shared().defaultImageFormat = 1; // JPG
+        KestruneManager::shared().menuState = MenuState::popupMode;
+
+        KestrunePromptManager::shared().saveImage(image, QStringLiteral("a quiet harbour"));
+        clock().runAll();
+
+        EXPECT_EQ(library().promptCount(), 1);
+        EXPECT_EQ(KestruneManager::shared().menuState, row.stored ? MenuState::editMode : MenuState::popupMode);
+        const QList<platform::PhotoAsset> assets = library().assets();
+        ASSERT_EQ(assets.size(), row.stored ? 1 : 0);
+        if (!row.stored)
+            continue;
+        const QString path = library().filePath(assets[0]);
+        EXPECT_TRUE(read(path).startsWith("\xff\xd8\xff")) << "a JPEG, as the setting says";
+        const QJsonObject found = exiftool(path);
+        EXPECT_EQ(found.value("EXIF:ImageDescription").toString(), "a quiet harbour");
+        EXPECT_EQ(found.value("IPTC:Caption-Abstract").toString(), "a quiet harbour");
+        EXPECT_EQ(found.value("EXIF:Artist").toString(), "vistaloom.example");
     }
 }
 

@@ -3,12 +3,20 @@
 // as the window's root `onDone` runs at once and replaces it.
 #include "settings/WelcomeViewController.h"
 
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -97,6 +105,85 @@ TEST_F(WelcomeTest, AsRootEitherButtonRunsOnDoneAtOnce)
         EXPECT_TRUE(watched.isNull());
         EXPECT_TRUE(window.isVisible());
     }
+}
+
+TEST(WelcomeLoopBackOff, TheWaitBeforeARestartDoublesUpToHalfAMinute)
+{
+    const struct {
+        int ends;
+        double delay;
+    } rows[] = {{0, 0.0}, {1, 0.0}, {2, 0.5}, {3, 1.0}, {4, 2.0}, {7, 16.0}, {8, 30.0}, {40, 30.0}};
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(platform::ui::LoopingPlayerView::restartDelay(row.ends), row.delay) << row.ends;
+}
+
+// The welcome clip on a machine where it shows no frame: each start ends at
+// once. The screen restarts it with a growing wait instead of many times a
+// second, at once again after a frame, not at all while the screen is off
+// screen, and never after the screen is done.
+TEST_F(WelcomeTest, AClipThatShowsNoFrameRestartsWithBackOffAndStopsWhenTheScreenGoes)
+{
+    auto* welcome = new WelcomeViewController(&window);
+    welcome->setGeometry(window.rect());
+    welcome->show();
+    QCoreApplication::processEvents(); // the layout shows the player view
+    ASSERT_TRUE(welcome->playerView1) << "the welcome video is a resource";
+    platform::ui::LoopingPlayerView* loop = welcome->playerView1;
+    ASSERT_TRUE(loop->isVisible());
+    const QUrl clip = loop->source();
+    QSignalSpy restarts(loop, &platform::ui::LoopingPlayerView::restarted);
+
+    // Ten seconds in which every start ends at once without a frame.
+    auto endEveryStart = [&](double seconds) {
+        const double until = platform::Dispatch::now() + seconds;
+        int seen = int(restarts.count());
+        loop->itemDidReachEnd(clip);
+        for (int ends = 1; ends < 500;) {
+            if (restarts.count() > seen) {
+                seen = int(restarts.count());
+                loop->itemDidReachEnd(clip);
+                ++ends;
+                continue;
+            }
+            const double next = clock().nextDueTime();
+            if (next < 0 || next > until)
+                break;
+            clock().advance(next - platform::Dispatch::now());
+        }
+    };
+    endEveryStart(10.0);
+    // At once, then after 0.5, 1, 2 and 4 s.
+    EXPECT_EQ(restarts.count(), 5);
+    EXPECT_EQ(loop->endsWithoutFrames(), 6);
+
+    // A frame shows: the next end restarts at once and the count starts over.
+    clock().runAll();
+    const int before = int(restarts.count());
+    loop->videoWidget()->videoSink()->setVideoFrame(
+        QVideoFrame(QVideoFrameFormat(QSize(4, 4), QVideoFrameFormat::Format_ARGB8888)));
+    loop->itemDidReachEnd(clip);
+    EXPECT_EQ(restarts.count(), before + 1);
+    EXPECT_EQ(loop->endsWithoutFrames(), 0);
+
+    // Off screen nothing restarts; back on screen the clip plays again.
+    welcome->hide();
+    EXPECT_NE(welcome->player1->playbackState(), QMediaPlayer::PlayingState);
+    loop->itemDidReachEnd(clip);
+    clock().runAll();
+    EXPECT_EQ(restarts.count(), before + 1);
+    welcome->show();
+    EXPECT_EQ(welcome->player1->playbackState(), QMediaPlayer::PlayingState);
+
+    // Done (the owner keeps the screen, behind what replaces it): a late end
+    // of the clip restarts nothing.
+    welcome->onDone = [] {};
+    QTest::mouseClick(welcome->continueButton, Qt::LeftButton);
+    const int afterDone = int(restarts.count());
+    loop->itemDidReachEnd(clip);
+    clock().runAll();
+    EXPECT_EQ(restarts.count(), afterDone);
+    EXPECT_NE(welcome->player1->playbackState(), QMediaPlayer::PlayingState);
+    delete welcome;
 }
 
 } // namespace

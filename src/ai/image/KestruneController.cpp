@@ -272,6 +272,7 @@ void KestruneController::generateImage()
     showBusy();
     ImageRequestInput input;
     input.model = KestruneUser::shared().imageModel;
+    requestModel_ = input.model;
     input.prompt = frame().prompt;
     input.styleKeys = frame().styleKeys;
     input.styleID = frame().styleID;
@@ -289,6 +290,7 @@ void KestruneController::showBusy()
     outputView->userInteractionEnabled = false;
     outputView->setImage(platform::Services::current().resources().image(QString::fromLatin1(placeholderImage)),
                          KestruneControllerOutputView::ContentMode::aspectFill);
+    showingPlaceholder_ = true;
     KestruneUser::shared().tempPrompt = frame().validatedPrompt(textView->toPlainText());
     showBusyView();
     scrollToTop();
@@ -355,6 +357,7 @@ void KestruneController::finishGeneration()
 void KestruneController::showResult(const QImage& picture)
 {
     result_ = picture;
+    showingPlaceholder_ = false;
     removeBusyView();
     outputView->userInteractionEnabled = true;
     outputView->setImage(picture, KestruneControllerOutputView::ContentMode::aspectFit);
@@ -371,7 +374,7 @@ void KestruneController::showResult(const QImage& picture)
     fileURL.reset();
     if (session.defaultAutosaveProject) {
         const std::optional<QString> path = Coordinator::shared().createProject(
-            picture, frame().prompt, kestrune_models::analyticsName(KestruneUser::shared().imageModel));
+            picture, frame().prompt, kestrune_models::analyticsName(requestModel_));
         if (path)
             fileURL = QUrl::fromLocalFile(*path);
     }
@@ -390,6 +393,13 @@ void KestruneController::requestReviewIfDue()
 
 void KestruneController::presentError(const QString& message)
 {
+    // A request that ended without a picture takes its busy placeholder
+    // with it: the output view shows the last result again, or nothing.
+    if (showingPlaceholder_) {
+        showingPlaceholder_ = false;
+        outputView->setImage(result_, KestruneControllerOutputView::ContentMode::aspectFit);
+        outputView->userInteractionEnabled = !result_.isNull();
+    }
     presentAlert(this, QStringLiteral("Error"), message);
 }
 
@@ -454,6 +464,7 @@ void KestruneController::recreatePrompt()
 void KestruneController::resumeGeneration()
 {
     if (const std::optional<ImageGenerator::StoredJob> job = generator_->resume()) {
+        requestModel_ = job->model;
         applyPrompt(job->prompt);
         showBusy();
         return;

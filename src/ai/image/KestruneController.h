@@ -150,5 +150,10 @@ private:
     std::unique_ptr<ImageGenerator> generator_;
     std::unique_ptr<PromptMagic> magic_;
     QImage result_;
+    // The model of the request running or last run, whatever button is
+    // chosen meanwhile: its result's project is labelled with it.
+    IMAGE_MODELS requestModel_ = IMAGE_MODELS::flux;
+    // The busy placeholder is in the output view (no result since the busy state).
+    bool showingPlaceholder_ = false;
     QList<QPushButton*> modelButtons_;
 };

@@ -207,6 +207,8 @@ void KestrunePromptScreen::buildViews()
     textView->setMinimumHeight(160);
     textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: gray; }"));
     textView->installEventFilter(this);
+    // A prompt set before the first layout is fitted again once the view has its size.
+    textView->viewport()->installEventFilter(this);
     container->addWidget(textView);
     auto* textTools = new QHBoxLayout;
     promptCountLabel = makeCaption(QString(), textContainer);
@@ -461,6 +463,8 @@ bool KestrunePromptScreen::eventFilter(QObject* watched, QEvent* event)
         }
         return QWidget::eventFilter(watched, event);
     }
+    if (textView && watched == textView->viewport() && event->type() == QEvent::Resize)
+        fitFont();
     if (watched == imageView && imageImportEnabled_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         onImport();

@@ -289,11 +289,14 @@ void HomeView::openRecentProject(const DocumentRow& row)
     if (!row || row->fileURL().isEmpty())
         return;
     const QUrl url = QUrl::fromLocalFile(row->fileURL());
-    // The step runs even when the screen has gone in the meantime.
-    const Action open = onEditProject;
-    platform::Dispatch::mainAfter(openDelay, [url, open] {
+    // The host's callback may point into a host that has gone by then: the
+    // step runs only while this screen (a child of the host) is still there.
+    QPointer<HomeView> self(this);
+    platform::Dispatch::mainAfter(openDelay, [self, url] {
+        if (!self)
+            return;
         KestruneUser::shared().tempFileURL = url;
-        if (open)
-            open();
+        if (self->onEditProject)
+            self->onEditProject();
     });
 }

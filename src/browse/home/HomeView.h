@@ -77,8 +77,8 @@ public:
     // the photo limits) is stored and handed on. Answers whether it took
     // the drop; a drop that yields no picture ends silently.
     bool handleDrop(const QList<HomeDropItem>& items);
-    // 0.1 s later: the row's package to the shared user's `tempFileURL`,
-    // then `onEditProject`.
+    // 0.1 s later, when this screen is still there: the row's package to the
+    // shared user's `tempFileURL`, then `onEditProject`.
     void openRecentProject(const DocumentRow& row);
     // Closes the presentation that holds the screen (the tab bar's sheet).
     void dismiss();

@@ -15,13 +15,13 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/SystemSymbol.h"
+#include "platform/ui/VideoSurface.h"
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
 #include "widgets/controls/ZoomableModifier.h"
 #include "widgets/controls/PagerChrome.h"
 
-#include <QAudioOutput>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,7 +35,6 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 
 namespace {
@@ -182,6 +181,15 @@ void ProjectDetailView2::build()
     zoom_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(zoom_, 1);
 
+    damagedNote_ = new QLabel(QStringLiteral("This project can't be opened"), this);
+    damagedNote_->setObjectName(QStringLiteral("pagerDamaged"));
+    damagedNote_->setAlignment(Qt::AlignCenter);
+    damagedNote_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), fontSize2));
+    damagedNote_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178);"));
+    damagedNote_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    damagedNote_->hide();
+    column->addWidget(damagedNote_, 1);
+
     videoPanel_ = new QWidget(this);
     videoPanel_->setObjectName(QStringLiteral("pagerVideo"));
     auto* videoColumn = new QVBoxLayout(videoPanel_);
@@ -256,12 +264,14 @@ void ProjectDetailView2::ensurePlayer()
     // Made with the first video shown, so a pager of pictures never starts
     // the media backend.
     player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    // Sound only while the machine has an output; muted otherwise.
+    platform::ui::attachAudioWhenPresent(player_);
     auto* videoColumn = static_cast<QVBoxLayout*>(videoPanel_->layout());
-    videoWidget_ = new QVideoWidget(videoPanel_);
-    videoWidget_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    videoColumn->addWidget(videoWidget_, 1);
+    // Drawn into the pager rather than into a native child window, so the
+    // alert and the share popover open over the video.
+    videoSurface_ = new platform::ui::VideoSurface(videoPanel_);
+    videoSurface_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    videoColumn->addWidget(videoSurface_, 1);
     auto* controls = new QHBoxLayout;
     play_ = pager_chrome::symbolButton(QStringLiteral("play.fill"), 22, Qt::white, videoPanel_);
     play_->setObjectName(QStringLiteral("pagerPlay"));
@@ -270,7 +280,7 @@ void ProjectDetailView2::ensurePlayer()
     controls->addWidget(play_);
     controls->addWidget(slider_, 1);
     videoColumn->addLayout(controls);
-    player_->setVideoOutput(videoWidget_);
+    player_->setVideoSink(videoSurface_->videoSink());
 
     connect(play_, &QToolButton::clicked, this, [this] {
         if (player_->playbackState() == QMediaPlayer::PlayingState)
@@ -311,9 +321,13 @@ void ProjectDetailView2::hideEvent(QHideEvent* event)
 
 void ProjectDetailView2::paintEvent(QPaintEvent*)
 {
-    if (backdrop_.isNull())
-        return;
     QPainter painter(this);
+    // A page without a photo (a damaged package, or before the first load)
+    // is dark, never see-through to the grid below.
+    if (backdrop_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
     painter.setOpacity(opacityAmount);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(rect()), backdrop_);
@@ -366,21 +380,26 @@ void ProjectDetailView2::loadProject(const QString& fileURL)
                 undecodable = true; // logged on the main queue
         }
         const QString videoFilename = metadata ? metadata->videoFilename : QString();
-        platform::Dispatch::main([self, fileURL, generation, photo, loadedPrompt, undecodable, videoFilename] {
+        // What the editor could open: a package whose data holds a photo.
+        const bool readable = data && !photo.isNull();
+        platform::Dispatch::main([self, fileURL, generation, photo, loadedPrompt, undecodable, videoFilename,
+                                  readable] {
             if (undecodable)
                 platform::debugLog(QStringLiteral("loadProject - Error decoding image properties data"));
             // A later load wins, whatever order the packages come back in.
             if (!self || self->loadGeneration_ != generation)
                 return;
-            self->applyLoad(fileURL, photo, loadedPrompt, videoFilename);
+            self->applyLoad(fileURL, photo, loadedPrompt, videoFilename, readable);
         });
     });
 }
 
 void ProjectDetailView2::applyLoad(const QString& fileURL, const QImage& photo,
-                                   const std::optional<QString>& loadedPrompt, const QString& videoFilename)
+                                   const std::optional<QString>& loadedPrompt, const QString& videoFilename,
+                                   bool readable)
 {
     shownFileURL_ = fileURL;
+    damaged_ = !readable;
     // A package without a photo shows an empty picture, never the previous one.
     image = photo;
     backdrop_ = dimmedBackdrop(photo);
@@ -392,7 +411,7 @@ void ProjectDetailView2::applyLoad(const QString& fileURL, const QImage& photo,
     isLoading = false;
 
     videoURL.reset();
-    if (!videoFilename.isEmpty()) {
+    if (readable && !videoFilename.isEmpty()) {
         const QString documents = platform::Services::current().folders().documents();
         if (documents.isEmpty()) {
             platform::debugLog(QStringLiteral("Error: Unable to access documents directory."));
@@ -434,10 +453,12 @@ void ProjectDetailView2::updateMedia()
     const bool video = isVideoProject();
     if (!video)
         pauseVideo();
-    zoom_->setVisible(!video);
+    zoom_->setVisible(!video && !damaged_);
+    damagedNote_->setVisible(!video && damaged_);
     videoPanel_->setVisible(video);
     lastFrame_->setVisible(video);
     editRow_->setVisible(!video);
+    edit_->setEnabled(!damaged_);
 }
 
 void ProjectDetailView2::updatePrompt()
@@ -462,6 +483,7 @@ void ProjectDetailView2::updatePrompt()
 void ProjectDetailView2::startVideo()
 {
     ensurePlayer();
+    videoSurface_->clear(); // no frame of the previous project meanwhile
     player_->setSource(*videoURL);
     const int generation = ++playGeneration_;
     QPointer<ProjectDetailView2> self(this);
@@ -501,7 +523,7 @@ void ProjectDetailView2::showNext()
 void ProjectDetailView2::edit()
 {
     // The project on screen, whatever the store's selection says now.
-    if (shownFileURL_.isEmpty())
+    if (shownFileURL_.isEmpty() || damaged_)
         return;
     KestruneUser::shared().tempFileURL = QUrl::fromLocalFile(shownFileURL_);
     if (onEditProject)

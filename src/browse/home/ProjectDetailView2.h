@@ -24,14 +24,16 @@
 #include <optional>
 
 class QMediaPlayer;
-class QAudioOutput;
-class QVideoWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class QToolButton;
 class ZoomableModifier;
+
+namespace platform::ui {
+class VideoSurface;
+}
 
 // The axis of a drag; the pagers hold it, no gesture changes it.
 enum class DragDirection { horizontal, vertical, none };
@@ -69,6 +71,11 @@ public:
     bool showAlert = false;
 
     bool isVideoProject() const { return videoURL.has_value(); }
+    // The shown package could not be read or holds no photo: the page stays
+    // on the dark backdrop with a note, and Edit is disabled (the editor
+    // would open nothing).
+    bool isDamaged() const { return damaged_; }
+    QLabel* damagedNote() const { return damagedNote_; }
     // The package whose contents are on screen (empty before the first load).
     const QString& shownFileURL() const { return shownFileURL_; }
 
@@ -100,6 +107,9 @@ public:
     QPushButton* lastFrameButton() const { return lastFrame_; }
     QScrollArea* editRow() const { return editRow_; }
     QWidget* videoPanel() const { return videoPanel_; }
+    // Where the video is drawn (an ordinary widget, so overlays stay on top);
+    // null until the first video project is shown.
+    platform::ui::VideoSurface* videoSurface() const { return videoSurface_; }
     ZoomableModifier* imageZoom() const { return zoom_; }
     QToolButton* playButton() const { return play_; }
     QSlider* positionSlider() const { return slider_; }
@@ -118,7 +128,7 @@ private:
     class ImageView;
     void build();
     void applyLoad(const QString& fileURL, const QImage& photo, const std::optional<QString>& loadedPrompt,
-                   const QString& videoFilename);
+                   const QString& videoFilename, bool readable);
     void updateNeighbours();
     void updateMedia();
     void updatePrompt();
@@ -133,19 +143,20 @@ private:
     int playGeneration_ = 0;
     int playRequests_ = 0;
     bool loadedOnce_ = false;
+    bool damaged_ = false;
     bool tablet_;
 
     QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
     ImageView* imageView_ = nullptr;
     ZoomableModifier* zoom_ = nullptr;
     QWidget* videoPanel_ = nullptr;
-    QVideoWidget* videoWidget_ = nullptr;
+    platform::ui::VideoSurface* videoSurface_ = nullptr;
     QToolButton* play_ = nullptr;
     QSlider* slider_ = nullptr;
     QToolButton* left_ = nullptr;
     QToolButton* right_ = nullptr;
     QLabel* promptBox_ = nullptr;
+    QLabel* damagedNote_ = nullptr;
     QPushButton* lastFrame_ = nullptr;
     QScrollArea* editRow_ = nullptr;
     QPushButton* edit_ = nullptr;

@@ -3,6 +3,7 @@
 #include "ai/image/KestruneUser.h"
 #include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
+#include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
@@ -38,6 +39,20 @@ void openPickedProject(QPointer<QObject> owner, std::function<void()> opened)
                 opened();
         });
     });
+}
+
+void detachEditorFrom(const QString& fileURL)
+{
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    const std::optional<QString> current = library.getCurrentDocumentURL();
+    if (!current || fileURL.isEmpty() || QFileInfo(*current).absoluteFilePath() != QFileInfo(fileURL).absoluteFilePath())
+        return;
+    library.currentDocName.reset();
+    SessionManager& session = SessionManager::shared();
+    session.projectFilename.reset();
+    session.save();
+    if (MainViewController* editor = EditorHost::shared().mainViewController)
+        editor->projectDetached = true;
 }
 
 } // namespace project_opening

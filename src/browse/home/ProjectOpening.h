@@ -17,4 +17,10 @@ namespace project_opening {
 // by the time the package has been read.
 void openPickedProject(QPointer<QObject> owner, std::function<void()> opened);
 
+// Called before the package at `fileURL` is deleted: when it is the project
+// open in the editor, the editor lets go of it (no current package, none
+// remembered for the next launch) and its next save writes a new project,
+// instead of every later save failing on a package that is gone.
+void detachEditorFrom(const QString& fileURL);
+
 } // namespace project_opening

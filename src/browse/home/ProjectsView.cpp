@@ -1,5 +1,7 @@
 #include "browse/home/ProjectsView.h"
 
+#include "browse/home/ProjectOpening.h"
+
 #include "ai/video/ModelManager.h"
 #include "browse/home/BusyThumbnail.h"
 #include "browse/home/ProjectDetailView2.h"
@@ -338,6 +340,7 @@ void ProjectsView::askToDelete(const DocumentRow& row)
         self->showingAlert = false;
         if (!self->selectedProject)
             return;
+        project_opening::detachEditorFrom(self->selectedProject->fileURL());
         DocumentManager::sharedDocumentManager().deleteProject(self->selectedProject->fileURL());
         self->store.deleteDocument(self->selectedProject);
     });

@@ -1,5 +1,7 @@
 #include "browse/home/ProjectsViewController.h"
 
+#include "browse/home/ProjectOpening.h"
+
 #include "ai/image/DemoImageView.h"
 #include "ai/image/KestruneDelegate.h"
 #include "browse/home/ProjectCell.h"
@@ -644,6 +646,7 @@ void ProjectsViewController::deleteSelectedProject()
 {
     if (!selectedEntry)
         return;
+    project_opening::detachEditorFrom(selectedEntry->fileURL);
     DocumentManager::sharedDocumentManager().deleteProject(selectedEntry->fileURL);
     objects.removeAll(selectedEntry);
     selectedEntry.reset();
@@ -769,8 +772,10 @@ void ProjectsViewController::deleteMarkedProjects()
     DocumentManager& library = DocumentManager::sharedDocumentManager();
     QList<std::shared_ptr<PDLEntry>> kept;
     for (const auto& row : std::as_const(objects)) {
-        if (row->isSelected)
+        if (row->isSelected) {
+            project_opening::detachEditorFrom(row->fileURL);
             library.deleteProject(row->fileURL);
+        }
         else
             kept.append(row);
     }

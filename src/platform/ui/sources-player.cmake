@@ -1,1 +1,1 @@
-vl_sources(PLATFORM_WIDGETS LoopingPlayerView.cpp)
+vl_sources(PLATFORM_WIDGETS LoopingPlayerView.cpp VideoSurface.cpp)

@@ -126,8 +126,7 @@ protected:
         DocumentManager::resetShared();
         ModelManager::resetShared();
         KestruneData::resetShared();
-        platform::PhotoLibrary::resetShared();
-        platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+        platform::PhotoLibrary::resetShared(); // undecided, as at every launch
         LoopbackServer::Response png;
         QBuffer buffer(&png.body);
         buffer.open(QIODevice::WriteOnly);

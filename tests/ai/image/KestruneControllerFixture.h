@@ -83,7 +83,8 @@ protected:
         ImageRequestTest::SetUp();
         services().settings().set(KestruneConfig::openaiHostSetting, server.baseUrl());
         resetStores();
-        platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+        // The photo library starts undecided, as at every launch: the first
+        // saved result asks for access.
         // Sounds are recorded, never played.
         KestruneManager::shared().soundPlayer = [this](const QString& path) {
             sounds.append(path);

@@ -9,11 +9,13 @@
 #include "ai/image/DemoStylesView.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/image/requests/ImageGenerator.h"
+#include "ai/image/requests/ImageRequest.h"
 #include "ai/image/requests/PromptMagic.h"
 #include "catalogue/StyleType.h"
 #include "widgets/controls/WordSphere.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -262,8 +264,16 @@ TEST_F(KestruneControllerTest, EachModelIsSentThePromptStyleAndAspectAndItsResul
         EXPECT_TRUE(controller->frame().isComplete);
         EXPECT_EQ(stored(ImageGenerator::statusKey), "NONE");
 
-        // Saved to the library and made a project of the screen's prompt and the model's name.
+        // Saved to the library with its prompt (access asked for at the first
+        // save) and made a project of the screen's prompt and the model's name.
         EXPECT_EQ(assetCount(), made);
+        EXPECT_EQ(platform::PhotoLibrary::shared().promptCount(), 1);
+        {
+            const platform::PhotoAsset saved = platform::PhotoLibrary::shared().assets().last();
+            QFile file(platform::PhotoLibrary::shared().filePath(saved));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains(row.lastPrompt.toUtf8())) << "the prompt is in the saved file";
+        }
         ASSERT_TRUE(controller->fileURL.has_value());
         const ProjectRecord project = readProject(controller->fileURL->toLocalFile());
         EXPECT_EQ(project.prompt, row.promptField);
@@ -445,4 +455,92 @@ TEST_F(KestruneControllerTest, AStoredJobResumesOnTheNextScreen)
     EXPECT_EQ(sent("get_image_luma").last().value("generationId").toString(), "M1");
     EXPECT_EQ(stored(ImageGenerator::statusKey), "NONE");
     EXPECT_EQ(assetCount(), 1);
+    // The resumed job's project is a Luma one, though the new screen starts on Flux.
+    ASSERT_TRUE(second->fileURL.has_value());
+    EXPECT_EQ(readProject(second->fileURL->toLocalFile()).model, "luma");
+}
+
+// The running request keeps its model: choosing another model while it
+// works changes what the next create uses, not the label of this result.
+TEST_F(KestruneControllerTest, AModelChosenWhileARequestRunsDoesNotRelabelItsResult)
+{
+    scriptSuccess();
+    KestruneController* controller = open();
+    QTest::mouseClick(controller->fast_button, Qt::LeftButton);
+    type(controller, "lighthouse in fog");
+    create(controller);
+    ASSERT_TRUE(controller->isRequestRunning());
+    QTest::mouseClick(button(controller, "flux_button"), Qt::LeftButton);
+    EXPECT_EQ(user().imageModel, IMAGE_MODELS::flux);
+    ASSERT_TRUE(runUntilIdle(controller));
+    ASSERT_TRUE(controller->fileURL.has_value());
+    EXPECT_EQ(readProject(controller->fileURL->toLocalFile()).model, "luma");
+    EXPECT_EQ(requestsTo("/v1/predictions"), 0);
+}
+
+// A finished picture that cannot be downloaded: the busy placeholder goes
+// (the previous result comes back) and an alert says what happened.
+TEST_F(KestruneControllerTest, AFailedDownloadClearsThePlaceholderAndSaysSo)
+{
+    scriptSuccess();
+    script.add("/v1/predictions", {prediction("succeeded", pictureUrl("gone.png"))});
+    KestruneController* controller = open();
+    QTest::mouseClick(button(controller, "flux_button"), Qt::LeftButton);
+    struct Round {
+        const char* name;
+        QSize shownAfter;  // empty: nothing shown
+    };
+    for (const Round& round : {Round{"first create, picture", QSize(8, 6)}, Round{"second create, gone", QSize(8, 6)}}) {
+        SCOPED_TRACE(round.name);
+        const int alerts = int(sheets->presented.size());
+        type(controller, "owl on a branch");
+        create(controller);
+        ASSERT_TRUE(runUntilIdle(controller));
+        EXPECT_EQ(controller->uiHostController, nullptr);
+        EXPECT_TRUE(controller->createButton->isEnabled());
+        EXPECT_EQ(controller->outputView->image().size(), round.shownAfter);
+        EXPECT_EQ(controller->outputView->contentMode(), KestruneControllerOutputView::ContentMode::aspectFit);
+        if (std::string(round.name).find("gone") == std::string::npos) {
+            EXPECT_EQ(sheets->presented.size(), alerts);
+            continue;
+        }
+        ASSERT_EQ(sheets->presented.size(), alerts + 1);
+        EXPECT_EQ(sheets->presented.last().title, QString("Error"));
+        EXPECT_EQ(sheets->presented.last().message, QString::fromLatin1(ImageRequest::downloadFailedMessage));
+    }
+    // With no earlier result the output view is left empty.
+    close(controller);
+    script.add("/v1/predictions", {prediction("succeeded", pictureUrl("gone.png"))});
+    KestruneController* fresh = open();
+    QTest::mouseClick(button(fresh, "flux_button"), Qt::LeftButton);
+    type(fresh, "owl on a branch");
+    create(fresh);
+    ASSERT_TRUE(runUntilIdle(fresh));
+    EXPECT_TRUE(fresh->outputView->image().isNull());
+    EXPECT_FALSE(fresh->outputView->userInteractionEnabled);
+}
+
+// A prompt handed to the screen before it was ever laid out (a host passes
+// it on as it makes the screen) is fitted to the prompt view once the view
+// has its size, not left at the smallest size.
+TEST_F(KestruneControllerTest, AHandedPromptIsFittedOnFirstShow)
+{
+    auto* controller = new KestruneController();
+    controller->loadViewIfNeeded();
+    const QString prompt = "a quiet harbour at dawn, fishing boats at their moorings, gulls on the posts, mist "
+                           "over the water and the first light on the roofs of the town behind";
+    controller->applyPrompt(prompt);
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = QSize(1500, 1200);
+    options.animated = false;
+    platform::ui::Presenter::present(controller, window.get(), options);
+    screen_ = controller;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    clock().runPending();
+    ASSERT_EQ(controller->textView->toPlainText(), prompt);
+    EXPECT_GT(controller->textView->viewport()->height(), 100);
+    EXPECT_GT(controller->fontSize, controller->minFontSize);
+    EXPECT_LE(controller->fontSize, controller->maxFontSize);
 }

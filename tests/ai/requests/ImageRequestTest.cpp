@@ -3,6 +3,7 @@
 // alert of each failure, and the token rule for late answers.
 #include "ImageRequestFixture.h"
 
+#include "ai/image/requests/ImageRequest.h"
 #include "ai/image/requests/PromptMagic.h"
 #include "catalogue/StyleType.h"
 
@@ -250,8 +251,9 @@ TEST_F(ImageRequestTest, FluxTimesOutAfterSixtySeconds)
     EXPECT_DOUBLE_EQ(clock().now(), 60.0);
     ASSERT_EQ(screen.events.size(), 2) << screen.events.join(" | ").toStdString();
     EXPECT_EQ(screen.events.at(0), "finish");
-    EXPECT_TRUE(screen.events.at(1).startsWith("error Error creating image: "));
-    EXPECT_TRUE(screen.events.at(1).endsWith(nsfwTail));
+    // One full stop after the service's text, and a time-out is no content problem.
+    EXPECT_EQ(screen.events.at(1), "error Error creating image: The prediction did not finish within 60 seconds."
+                                   "\n\nThe image took too long to make. Please try again.");
     // The prompt stays in the history whatever happened.
     EXPECT_EQ(user().promptHistory, "a red fox\n\n");
 }
@@ -355,7 +357,7 @@ TEST_F(ImageRequestTest, DownloadWithoutDataOrPicture)
         QStringList analytics;
     };
     const QList<Row> rows = {
-        {"gone.png", {"finish"}, {}},
+        {"gone.png", {"finish", "error " + QString::fromLatin1(ImageRequest::downloadFailedMessage)}, {}},
         {"junk.png", {"finish"}, {"create dalle"}},
         {"result.png", {"result 8x6", "finish"}, {"create dalle"}},
     };

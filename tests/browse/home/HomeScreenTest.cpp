@@ -16,6 +16,7 @@
 #include "browse/home/HomeViewHostViewController.h"
 #include "media/KestrunePicker.h"
 #include "model/SessionManager.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include <thread>
@@ -191,11 +193,18 @@ TEST_F(HomeScreenTest, AClickOnASquareHandsItsPackageOnATenthOfASecondLater)
     clock().advance(0.09);
     EXPECT_EQ(projectEdits, 0);
     EXPECT_FALSE(KestruneUser::shared().tempFileURL);
-    // The step runs even when the screen is gone by then.
-    view.reset();
     clock().advance(0.02);
     EXPECT_EQ(projectEdits, 1);
     EXPECT_EQ(KestruneUser::shared().tempFileURL, QUrl::fromLocalFile(QStringLiteral("/nowhere/p2.vlm")));
+
+    // A screen gone before the tenth of a second is up hands nothing on: its
+    // host's callback may point into a host that has gone with it.
+    KestruneUser::shared().tempFileURL.reset();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->cellRect(1).center().toPoint());
+    view.reset();
+    clock().advance(0.2);
+    EXPECT_EQ(projectEdits, 1);
+    EXPECT_FALSE(KestruneUser::shared().tempFileURL);
 }
 
 TEST_F(HomeScreenTest, TheWholeDropZoneTakesClicks)
@@ -300,6 +309,36 @@ TEST_F(HomeScreenTest, TheSettingsCoverIsNewEachTimeAndClosingItClearsTheFlag)
         EXPECT_FALSE(view->settingsCover());
         EXPECT_FALSE(controller);
     }
+}
+
+// The cover's close button keeps to the top right corner however the window
+// is resized, and a click there closes the cover.
+TEST_F(HomeScreenTest, TheSettingsCoverKeepsItsCloseButtonThroughWindowResizes)
+{
+    platform::ui::PresentationRecorder onScreen(true);
+    showView(1300, 850);
+    view->settingsButton()->click();
+    clock().runAll();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->settingsCover());
+    QPointer<SettingsViewController> controller = view->settingsCover()->controller();
+    ASSERT_TRUE(controller && controller->doneButton);
+    for (const QSize size : {QSize(900, 700), QSize(1500, 1000), QSize(700, 600)}) {
+        SCOPED_TRACE(size.width());
+        view->window()->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controller->isVisible());
+        QPushButton* done = controller->doneButton;
+        EXPECT_TRUE(done->isVisible());
+        const QRect inCover(done->mapTo(controller, QPoint(0, 0)), done->size());
+        EXPECT_TRUE(controller->rect().contains(inCover)) << inCover.x() << " in " << controller->width();
+        EXPECT_EQ(inCover.right(), controller->width() - 55 + done->width() - 1);
+        EXPECT_FALSE(done->visibleRegion().isEmpty());
+    }
+    QPushButton* done = controller->doneButton;
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    clock().runAll();
+    EXPECT_FALSE(view->showSettings());
 }
 
 TEST_F(HomeScreenTest, TheCloseButtonClosesThePresentationHoldingTheScreen)
@@ -467,6 +506,64 @@ TEST_F(HomeHostTest, AClickInTheZoneOpensThePickerWhosePhotoBecomesTheEditorsPho
     EXPECT_EQ(editor->imageView->image().size(), QSize(90, 50));
     EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
     EXPECT_FALSE(tabBarShown());
+    platform::PhotoLibrary::resetShared();
+}
+
+// The host goes while its work is in flight: a photo picked in the picker
+// and still loading on a worker of the program's own thread pool (dispatched
+// by the real event loop), and a recent project clicked a tenth of a second
+// before it opens. Nothing reaches the editor and nothing touches the
+// deleted host.
+TEST_F(HomeHostTest, DeletingTheHostMidFlightDeliversNothing)
+{
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    platform::PhotoLibrary::shared().performChangesCreatingAsset(solid(Qt::yellow, 90, 50),
+                                                                 [](std::optional<platform::PhotoAsset>, QString) {});
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    const QString name = library.getDocFilename2();
+    ASSERT_TRUE(library.createNewObjectWithData3(std::make_shared<PDLData>(photo(500, 250)),
+                                                 std::make_shared<PDLMetadata>(photo(150, 75), QString()),
+                                                 library.getDocURL(name), name));
+    clock().runAll();
+
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "a photo picked in the picker" : "a recent project clicked");
+        HomeViewHostViewController& host = openTabBar();
+        clock().advance(0.61);
+        library.currentDocName.reset();
+        const QSize before = editor->imageView->image().size();
+        if (picked) {
+            HomeDropZone* zone = host.homeView()->dropZone();
+            QTest::mouseClick(zone, Qt::LeftButton, {}, zone->rect().center());
+            clock().runPending();
+            auto* picker = qobject_cast<KestrunePicker*>(platform::ui::Presenter::presentedScreen(&host));
+            ASSERT_TRUE(picker);
+            ASSERT_TRUE(picker->photosTab()->tileButton(0));
+            platform::Dispatch::setBackend(platform::makeEventLoopDispatch());
+            QTest::mouseClick(picker->photosTab()->tileButton(0), Qt::LeftButton);
+        } else {
+            HomeRecentProjectsRow* strip = host.homeView()->recentRow();
+            ASSERT_FALSE(host.homeView()->store.documents().isEmpty());
+            QTest::mouseClick(strip, Qt::LeftButton, {}, strip->cellRect(0).center().toPoint());
+        }
+        QPointer<QuennelViewController> bar = tabBar;
+        delete bar.data(); // the host goes with its tab bar
+        if (picked) {
+            // The worker finishes and what it queued for the main thread runs.
+            QThreadPool::globalInstance()->waitForDone();
+            for (int k = 0; k < 3; ++k) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                QThreadPool::globalInstance()->waitForDone();
+            }
+            platform::Dispatch::setBackend(std::shared_ptr<platform::DispatchBackend>(&clock(), [](auto*) {}));
+        }
+        clock().advance(0.2);
+        clock().runAll();
+        EXPECT_FALSE(library.currentDocName);
+        EXPECT_EQ(editor->imageView->image().size(), before);
+    }
     platform::PhotoLibrary::resetShared();
 }
 

@@ -1,6 +1,7 @@
 // The video picker: a chosen movie is copied into the temporary folder under
 // its suggested name with ".mp4" or ".mov" ("video" without one), replacing
-// an older file; then the copy reaches the delegate once, on a global queue.
+// an older file on a global queue; then the copy reaches the delegate once,
+// on the main thread, unless the delegate's screen has gone meanwhile.
 // Items that are no movies, and copies that fail, deliver nothing.
 #include "media/KestrunePickerVideo.h"
 
@@ -9,9 +10,16 @@
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
 
+#include "platform/dispatch/Dispatch.h"
+
+#include <QCoreApplication>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +29,24 @@ class VideoRecorder : public KestrunePickerDelegate {
 public:
     void importVideo(const QUrl& url) override { videos << url; }
     QList<QUrl> videos;
+};
+
+// A screen that takes picked videos; what it gets outlives it.
+class VideoTakingScreen : public QWidget, public KestrunePickerDelegate {
+public:
+    struct Taken {
+        QList<QUrl> videos;
+        QList<bool> onMainThread;
+    };
+    explicit VideoTakingScreen(std::shared_ptr<Taken> taken) : taken_(std::move(taken)) {}
+    void importVideo(const QUrl& url) override
+    {
+        taken_->videos << url;
+        taken_->onMainThread << (QThread::currentThread() == qApp->thread());
+    }
+
+private:
+    std::shared_ptr<Taken> taken_;
 };
 
 class KestrunePickerVideoTest : public picker_test::PickerTest {
@@ -89,6 +115,38 @@ TEST_F(KestrunePickerVideoTest, APickedVideoIsCopiedAndReachesTheDelegateAfterTh
     QFile a(source), b(copy);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// With the program's own event loop and thread pool: the copy is made on a
+// worker and handed over on the main thread, and a screen closed while the
+// copy is made gets nothing.
+TEST_F(KestrunePickerVideoTest, TheCopyReachesOnlyAScreenThatIsStillThere)
+{
+    const QString source = writeFile(folder(QStringLiteral("in")) + QStringLiteral("/new.mov"), "new movie");
+    platform::ui::PresentationRecorder recorder(true);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "still there");
+        auto taken = std::make_shared<VideoTakingScreen::Taken>();
+        auto* screen = new VideoTakingScreen(taken);
+        KestrunePickerVideo* picker = presentPicker();
+        picker->photoDelegate = screen;
+        platform::Dispatch::setBackend(platform::makeEventLoopDispatch());
+        picker->libraryTab()->finishPicking({PhotoPickerResult::forFile(source, QStringLiteral("clip"))});
+        if (closed)
+            delete screen;
+        QThreadPool::globalInstance()->waitForDone();
+        for (int k = 0; k < 3; ++k) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        platform::Dispatch::setBackend(std::shared_ptr<platform::DispatchBackend>(&clock(), [](auto*) {}));
+        clock().runAll();
+        EXPECT_EQ(taken->videos.size(), closed ? 0 : 1);
+        EXPECT_EQ(taken->onMainThread, closed ? QList<bool>() : QList<bool>{true});
+        if (!closed)
+            delete screen;
+    }
 }
 
 TEST_F(KestrunePickerVideoTest, AnOlderFileOfTheNameIsReplacedAndAFailedCopyDeliversNothing)

@@ -39,8 +39,14 @@ void FluxRequest::start()
                 return;
             }
             platform::debugLog("Could not create Flux-Pro 1.1 image: " + error.localizedDescription());
-            self->fail("Error creating image: " + error.localizedDescription()
-                       + ".\n\nPossible NSFW content. Trying rewording your prompt.");
+            // The description may end with its own full stop; the message has one.
+            QString description = error.localizedDescription().trimmed();
+            while (description.endsWith(QLatin1Char('.')))
+                description.chop(1);
+            const QString hint = error.kind == platform::PredictionError::Kind::timedOut
+                                     ? QStringLiteral("\n\nThe image took too long to make. Please try again.")
+                                     : QStringLiteral("\n\nPossible NSFW content. Trying rewording your prompt.");
+            self->fail("Error creating image: " + description + "." + hint);
         },
         waitSeconds);
 }

@@ -57,7 +57,7 @@ void ImageRequest::downloadAndHandOver(const QUrl& url, const QString& analytics
         if (!self)
             return;
         if (!r.hasData()) {
-            self->finish();
+            self->fail(QString::fromLatin1(downloadFailedMessage));
             return;
         }
         KestruneAnalytics::shared().trackCreate(analyticsModel);

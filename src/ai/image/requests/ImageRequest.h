@@ -32,6 +32,9 @@ public:
     void detach() { generator_ = nullptr; }
     bool isCurrent() const;
 
+    // The "Error" alert's message when the finished picture cannot be downloaded.
+    static constexpr const char* downloadFailedMessage = "The picture could not be downloaded. Please try again.";
+
 protected:
     // The request behind `weak` when it may still act, else null.
     template <class T>
@@ -51,7 +54,7 @@ protected:
     void promptComposed(const QString& composed);
 
     // Downloads the result at `url` and hands it over: no data ends the busy
-    // state; data sends the "create" event with `analyticsModel`, shows the
+    // state with the "Error" alert `downloadFailedMessage`; data sends the "create" event with `analyticsModel`, shows the
     // picture when it decodes, ends the busy state, then runs `afterHandOver`.
     void downloadAndHandOver(const QUrl& url, const QString& analyticsModel,
                              std::function<void()> afterHandOver = {});

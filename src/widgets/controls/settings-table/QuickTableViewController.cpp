@@ -141,6 +141,9 @@ void QuickTableViewController::resizeEvent(QResizeEvent* event)
     tableView_->setGeometry(rect());
     if (headerBand_)
         headerBand_->setGeometry(0, 0, width(), int(headerHeight));
+    // The close button stays in the band's top right corner.
+    if (doneButton)
+        doneButton->move(width() - 55, 40);
 }
 
 void QuickTableViewController::showEvent(QShowEvent* event)
