@@ -105,3 +105,14 @@ write("photo_index", "trailing-comma.json",
       b'{"assets":[{"id":"6B29FC40-CA47-1067-B31D-00DD010662DA",'
       b'"file":"6B29FC40-CA47-1067-B31D-00DD010662DA.png","type":"image",'
       b'"created":"2026-01-02T03:04:05.000Z"},]}\n')
+
+# An SVG document saved as "photo.jpg" whose <image> names a picture on the
+# local disk: Qt's SVG reader fetched it and painted it into the decoded
+# picture. Only the formats the program reads may be decoded.
+write("image_decode", "svg-named-photo.jpg",
+      b'<?xml version="1.0"?>\n'
+      b'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+      b'width="64" height="64">'
+      b'<rect width="64" height="64" fill="#f00"/>'
+      b'<image xlink:href="file:///etc/vistaloom-local-picture.png" width="64" height="64"/>'
+      b'</svg>\n')
