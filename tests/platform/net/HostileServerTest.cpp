@@ -5,6 +5,8 @@
 // that "no internet" is told from.
 #include "platform/net/AnalyticsClient.h"
 #include "platform/net/CallableClient.h"
+#include "platform/net/CloudDatabaseClient.h"
+#include "platform/net/ImageDownload.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRemoteConfigClient.h"
 #include "platform/settings/Settings.h"
@@ -20,6 +22,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 using platform::HttpClient;
@@ -396,6 +400,66 @@ TEST(ConnectionErrorMapping, EveryFailureKindHasItsUrlError)
         EXPECT_EQ(error.code, row.code) << row.name;
         EXPECT_EQ(connection::isNoInternetConnection(error), row.noInternet) << row.name;
     }
+}
+
+// Each client over the HTTP client bounds the whole of its job, not only a
+// silence: a server that sends a byte every few seconds ends the call, the
+// page of records and the picture download at the job's own deadline.
+TEST_F(HostileServerTest, EveryClientEndsATrickleAtItsOwnDeadline)
+{
+    struct Row {
+        const char* name;
+        double deadlineSeconds;
+        std::function<void(const QString& url, const std::shared_ptr<bool>& failed)> start;
+    };
+    services().settings().set("callable_base_url", server.url("/callables"));
+    services().settings().set("cloud_database_url", server.url("/db"));
+    const Row rows[] = {
+        {"callable", platform::CallableClient::defaultTimeoutMs / 1000.0,
+         [this](const QString&, const std::shared_ptr<bool>& failed) {
+             services().callables().call("slow", {}, [failed](const platform::CallableResult& r) { *failed = !r.ok(); });
+         }},
+        {"records query", platform::CloudDatabaseClient::queryTimeoutMs / 1000.0,
+         [this](const QString&, const std::shared_ptr<bool>& failed) {
+             platform::CloudQuery q;
+             q.recordType = "News";
+             services().cloudDatabase().query(q, [failed](const platform::CloudQueryResult& r) { *failed = !r.ok(); });
+         }},
+        {"picture download", platform::ImageDownload::totalTimeoutMs / 1000.0,
+         [this](const QString& url, const std::shared_ptr<bool>& failed) {
+             platform::ImageDownload(services().http()).start(QUrl(url), [failed](const platform::ImageDownloadResult& r) {
+                 *failed = r.outcome == platform::ImageDownloadOutcome::noData;
+             });
+         }},
+    };
+    const QString paths[] = {"/callables/slow", "/db/query", "/picture.png"};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        auto trickle = std::make_shared<Trickle>();
+        serveTrickle(server, paths[i], trickle);
+        server.clearRequests();
+        auto failed = std::make_shared<bool>(false);
+        const double startedAt = clock().now();
+        row.start(server.url(paths[i]), failed);
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+        // A byte every 5 s of the clock: never silent for long enough to
+        // reach any inactivity limit.
+        const double step = 5;
+        double endedAt = -1;
+        for (int n = 0; n < int(row.deadlineSeconds / step) + 4 && endedAt < 0; ++n) {
+            ++trickle->allowed;
+            ASSERT_TRUE(waitUntil([&] { return trickle->sent.load() == trickle->allowed.load(); }));
+            waitUntil([] { return false; }, 30);  // let the client read it
+            clock().advance(step);
+            if (waitUntil([&] { clock().runPending(); return *failed; }, 30))
+                endedAt = clock().now();
+        }
+        ASSERT_GE(endedAt, 0) << "the trickle outlived the job's deadline of " << row.deadlineSeconds << " s";
+        EXPECT_LE(endedAt - startedAt, row.deadlineSeconds + step);
+        EXPECT_GE(endedAt - startedAt, row.deadlineSeconds - step);
+    }
+    server.releaseStalled();
 }
 
 } // namespace
