@@ -120,6 +120,11 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 } // namespace
 
+namespace {
+// What Qt may read ahead of the caller for one reply.
+constexpr qint64 readBufferBytes = 256 * 1024;
+} // namespace
+
 struct HttpClient::Handle::Pending {
     HttpClient::Impl* impl = nullptr;
     HttpRequest request;
@@ -289,6 +294,9 @@ struct HttpClient::Impl {
             qreq.setRawHeader(name, value);
 
         QNetworkReply* reply = nam().sendCustomRequest(qreq, p->request.method, p->request.body);
+        // Qt reads ahead of us into its own buffer; bounded, the socket waits
+        // for us instead, so what is held stays near what the caller keeps.
+        reply->setReadBufferSize(readBufferBytes);
         p->reply = reply;
         p->response.body.clear();
 
@@ -313,7 +321,17 @@ struct HttpClient::Impl {
             if (auto q = weak.lock())
                 onFinished(q);
         });
-        touch(p);
+        // Qt sends at most six requests to a host at once and holds the rest
+        // back: the inactivity limit runs from when this one leaves, not from
+        // when it was queued. The total limit runs from the start regardless.
+        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [this, weak] {
+            if (auto q = weak.lock())
+                touch(q);
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [this, weak] {
+            if (auto q = weak.lock())
+                touch(q);
+        });
     }
 
     // Follows a redirect answer; false when `reply` is not one to follow.
@@ -371,6 +389,7 @@ struct HttpClient::Impl {
 
         HttpResponse& r = p->response;
         r.finalUrl = reply->url();
+        r.finalMethod = p->request.method;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         r.statusCode = status.isValid() ? status.toInt() : 0;
         for (const auto& pair : reply->rawHeaderPairs())

@@ -21,10 +21,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using platform::HttpClient;
 using platform::HttpErrorKind;
@@ -458,6 +460,48 @@ TEST_F(HostileServerTest, EveryClientEndsATrickleAtItsOwnDeadline)
         ASSERT_GE(endedAt, 0) << "the trickle outlived the job's deadline of " << row.deadlineSeconds << " s";
         EXPECT_LE(endedAt - startedAt, row.deadlineSeconds + step);
         EXPECT_GE(endedAt - startedAt, row.deadlineSeconds - step);
+    }
+    server.releaseStalled();
+}
+
+// Qt sends six requests to one host at a time and queues the rest. A
+// queued request's inactivity limit starts when it is sent: the two that
+// waited 50 s behind six slow answers are not timed out 10 s after leaving.
+TEST_F(HostileServerTest, AQueuedRequestIsTimedFromWhenItIsSent)
+{
+    std::atomic<int> arrived{0};
+    std::atomic<bool> firstMayAnswer{false};
+    std::atomic<bool> restMayAnswer{false};
+    server.onRaw("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        const bool first = ++arrived <= 6;
+        std::atomic<bool>& gate = first ? firstMayAnswer : restMayAnswer;
+        while (!gate.load() && !server.waitReleased(5)) {
+        }
+        res.set_content("done", "text/plain");
+    });
+    std::vector<std::shared_ptr<Pending>> pending;
+    for (int i = 0; i < 8; ++i) {
+        HttpRequest r = get(server.url("/slow"));
+        r.timeoutMs = 60000;
+        pending.push_back(start(r));
+    }
+    ASSERT_TRUE(waitUntil([&] { return arrived.load() == 6; }));
+    waitUntil([] { return false; }, 100);
+    ASSERT_EQ(arrived.load(), 6) << "Qt sent more than six at once; the test needs a queue";
+    clock().advance(50);
+    firstMayAnswer = true;
+    ASSERT_TRUE(waitUntil([&] { return arrived.load() == 8; }));
+    waitUntil([] { return false; }, 50);
+    clock().advance(20);  // 70 s after the start, 20 s after the last two left
+    waitUntil([] { return false; }, 50);
+    restMayAnswer = true;
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(pending.begin(), pending.end(), [](const auto& p) { return p->done; });
+    }));
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        EXPECT_EQ(pending[i]->response.error, HttpErrorKind::none) << "request " << i << ": "
+                                                                   << pending[i]->response.errorText.toStdString();
+        EXPECT_EQ(pending[i]->response.body, "done") << "request " << i;
     }
     server.releaseStalled();
 }
