@@ -416,7 +416,7 @@ void SessionManager::loadElements()
             platform::platformLog(QStringLiteral("SessionManager: cannot open %1: %2").arg(path, file.errorString()));
             return;
         } else {
-            bytes = file.read(maxElementsFileBytes + 1);
+            bytes = platform::readUpTo(file, maxElementsFileBytes);
             file.close();
             if (std::optional<ElementStateSet> decoded = decodeElementStateSet(bytes, &error)) {
                 elements = std::move(*decoded);

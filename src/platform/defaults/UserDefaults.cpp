@@ -85,7 +85,7 @@ void UserDefaults::load()
     std::optional<PlistValue> root;
     // Read one byte beyond the limit so an oversized file is told apart
     // without reading all of it.
-    const QByteArray bytes = file.read(limits.maxBytes + 1);
+    const QByteArray bytes = readUpTo(file, limits.maxBytes);
     if (bytes.size() > limits.maxBytes) {
         error = QStringLiteral("file is larger than %1 bytes").arg(limits.maxBytes);
     } else {
