@@ -4,6 +4,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -128,4 +129,61 @@ TEST_F(PhotoIndexTest, AddingKeepsEveryEntryAlreadyThere)
     for (const platform::PhotoAsset& asset : library->assets())
         ids.append(asset.identifier);
     EXPECT_EQ(ids, (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), added}));
+}
+
+// A killed add leaves a ".part" copy or a picture no index entry lists; the
+// sweep at start removes them, and nothing else: listed assets, files of
+// other names, and leftovers young enough to belong to an add under way.
+TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
+{
+    const QString kept = addPicture();
+    ASSERT_FALSE(kept.isEmpty());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-platform::PhotoLibrary::sweepAgeSeconds - 60);
+    struct Row {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"0A1B2C3D-0000-4000-8000-00000000000A.png", true, true},        // picture without an entry
+        {"0A1B2C3D-0000-4000-8000-00000000000B.mov.part", true, true},   // half-made copy
+        {"0A1B2C3D-0000-4000-8000-00000000000C.png", false, false},      // an add may be under way
+        {"holiday.png", true, false},                                    // not a name the library gives
+        {"index.unreadable-20260101-000000.json", true, false},
+    };
+    for (const Row& row : rows) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        ASSERT_TRUE(file.flush());  // a later flush would stamp the file again
+        if (row.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    const QString keptFile = kept + QStringLiteral(".png");
+    {
+        QFile file(QDir(folder).filePath(keptFile));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared();  // the sweep runs when the shared library is made
+
+    for (const Row& row : rows)
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QString::fromLatin1(row.name))), !row.removed) << row.name;
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(keptFile))) << "a listed asset was removed";
+
+    // An index that cannot be read leaves every file where it is.
+    const QString orphan = QDir(folder).filePath(QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000D.png"));
+    {
+        QFile file(orphan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    writeIndex("{broken");
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared();
+    EXPECT_TRUE(QFile::exists(orphan));
+    platform::PhotoLibrary::resetShared();
 }
