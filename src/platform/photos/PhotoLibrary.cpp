@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
@@ -288,6 +289,16 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
         return false;
 
     QMutexLocker lock(&mutex_);
+    // Another running copy of the program may add at the same time: the
+    // index is read, added to and written under a lock file, so neither
+    // writes over an entry the other has just added.
+    QLockFile indexLock(indexPath(folder_) + QStringLiteral(".lock"));
+    indexLock.setStaleLockTime(30000);
+    if (!indexLock.tryLock(10000)) {
+        removeFiles(folder_, asset);
+        error = QStringLiteral("the photo library index is kept busy by another program");
+        return false;
+    }
     // The index is only ever added to: every entry already there, also one
     // this version does not understand, is written back as it was read.
     IndexFile index = loadIndex(folder_);

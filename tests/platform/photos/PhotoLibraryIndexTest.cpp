@@ -4,12 +4,15 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -186,4 +189,71 @@ TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
     platform::PhotoLibrary::shared();
     EXPECT_TRUE(QFile::exists(orphan));
     platform::PhotoLibrary::resetShared();
+}
+
+namespace {
+
+const char* const kSecondProcessFolder = "VL_PHOTO_INDEX_SECOND_PROCESS";
+const char* const kSecondProcessCount = "VL_PHOTO_INDEX_COUNT";
+
+class PhotoIndexSecondProcess : public testing_support::ServicesTest {};
+
+} // namespace
+
+// The second running copy of the test below: adds pictures to the folder it
+// is given. Skipped when run on its own.
+TEST_F(PhotoIndexSecondProcess, AddsPictures)
+{
+    const QString folder = qEnvironmentVariable(kSecondProcessFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of TwoRunningCopiesKeepEachOthersEntries";
+    platform::PhotoLibrary library(folder);
+    library.setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    {
+        QFile ready(QDir(folder).filePath(QStringLiteral("second-process.ready")));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    const int count = qEnvironmentVariableIntValue(kSecondProcessCount);
+    for (int i = 0; i < count; ++i) {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        bool added = false;
+        library.performChangesCreatingAsset(image, [&](std::optional<platform::PhotoAsset> asset, QString) {
+            added = asset.has_value();
+        });
+        clock().runAll();
+        ASSERT_TRUE(added) << i;
+    }
+}
+
+// Two running copies of the program add to one photo library at the same
+// time: every entry of both is in the index at the end.
+TEST_F(PhotoIndexTest, TwoRunningCopiesKeepEachOthersEntries)
+{
+    constexpr int each = 150;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSecondProcessFolder), folder);
+    environment.insert(QString::fromLatin1(kSecondProcessCount), QString::number(each));
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=PhotoIndexSecondProcess.AddsPictures")});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString ready = QDir(folder).filePath(QStringLiteral("second-process.ready"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFile::exists(ready); }, 60000));
+    for (int i = 0; i < each; ++i)
+        ASSERT_FALSE(addPicture().isEmpty()) << i;
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const QByteArray output = second.readAll();
+    ASSERT_EQ(second.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    const QJsonArray assets = QJsonDocument::fromJson(read(indexPath())).object().value("assets").toArray();
+    EXPECT_EQ(assets.size(), 2 * each) << "entries of one copy were written over by the other";
+    for (const QJsonValue& asset : assets)
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(asset.toObject().value("file").toString())));
 }
