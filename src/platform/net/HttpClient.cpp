@@ -134,6 +134,8 @@ struct HttpClient::Handle::Pending {
     // Dispatch-clock time of the last movement in either direction.
     double lastActivity = 0;
     bool inactivityCheckQueued = false;
+    // Qt has started sending it (it may hold a request back behind others to the same host).
+    bool sent = false;
     QUrl currentUrl;
     // Why we aborted the reply ourselves (none when Qt ended it).
     HttpErrorKind abortReason = HttpErrorKind::none;
@@ -230,6 +232,12 @@ struct HttpClient::Impl {
                 return;
             q->inactivityCheckQueued = false;
             const double limit = std::max(1, q->request.timeoutMs) / 1000.0;
+            // A request Qt still holds back has not been silent: it has not left.
+            if (!q->sent) {
+                q->lastActivity = Dispatch::now();
+                q->impl->queueInactivityCheck(q, limit);
+                return;
+            }
             const double idle = Dispatch::now() - q->lastActivity;
             if (idle + 1e-9 >= limit)
                 q->impl->abort(*q, HttpErrorKind::timeout,
@@ -303,12 +311,14 @@ struct HttpClient::Impl {
         std::weak_ptr<Pending> weak = p;
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, weak] {
             if (auto q = weak.lock()) {
+                q->sent = true;
                 touch(q);
                 checkDeclaredLength(*q);
             }
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, weak] {
             if (auto q = weak.lock()) {
+                q->sent = true;
                 touch(q);
                 takeBody(*q);
             }
@@ -324,14 +334,15 @@ struct HttpClient::Impl {
         // Qt sends at most six requests to a host at once and holds the rest
         // back: the inactivity limit runs from when this one leaves, not from
         // when it was queued. The total limit runs from the start regardless.
-        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [this, weak] {
-            if (auto q = weak.lock())
+        const auto leaving = [this, weak] {
+            if (auto q = weak.lock()) {
+                q->sent = true;
                 touch(q);
-        });
-        QObject::connect(reply, &QNetworkReply::requestSent, reply, [this, weak] {
-            if (auto q = weak.lock())
-                touch(q);
-        });
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, leaving);
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, leaving);
+        touch(p);
     }
 
     // Follows a redirect answer; false when `reply` is not one to follow.
