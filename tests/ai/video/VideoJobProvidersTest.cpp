@@ -99,7 +99,12 @@ protected:
 TEST_F(VideoJobProvidersTest, PikaJobs)
 {
     const QString url = videoUrl();
-    const QString page = server.url("/files/page.mp4");
+    // The error page comes a moment late, so the poll that the finished job
+    // still schedules is always seen before the download ends it.
+    LoopbackServer::Response latePage = LoopbackServer::Response::text("<html>not here</html>");
+    latePage.delayMs = 300;
+    server.on("/files/late-page.mp4", latePage);
+    const QString page = server.url("/files/late-page.mp4");
     struct Row {
         const char* name;
         QList<LoopbackServer::Response> create;
