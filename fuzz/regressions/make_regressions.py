@@ -40,6 +40,21 @@ assert len(key_offset) == 71
 write("plist_binary", "unchecked-key-offset.bplist", key_offset)
 write("defaults_file", "unchecked-key-offset.plist", key_offset)
 
+# The same key with 8-byte offsets, its offset 2^62 bytes out: the 9-byte
+# overrun above is only seen under AddressSanitizer, a read this far away
+# stops an ordinary build too.
+def binary_plist_wide(objects, offsets, size):
+    body = b"bplist00" + objects
+    table_offset = size - 32 - 8 * len(offsets)
+    body += bytes(table_offset - len(body))
+    return body + b"".join(struct.pack(">Q", o) for o in offsets) + trailer(8, 1, len(offsets), 0, table_offset)
+
+
+far_key_offset = binary_plist_wide(b"\xd1\x01\x02" + b"\x53abc" + b"\x09", [0x08, 1 << 62, 0x0F], 88)
+assert len(far_key_offset) == 88
+write("plist_binary", "far-key-offset.bplist", far_key_offset)
+write("defaults_file", "far-key-offset.plist", far_key_offset)
+
 # A 53-byte property list whose dictionary key is the UTF-16 text "a" U+0000:
 # libplist asserts (aborts) when the key is handed out.
 nul_key = binary_plist(b"\xd1\x01\x02" + b"\x62\x00a\x00\x00" + b"\x09", [0x08, 0x0B, 0x10], 53)
@@ -105,3 +120,14 @@ write("photo_index", "trailing-comma.json",
       b'{"assets":[{"id":"6B29FC40-CA47-1067-B31D-00DD010662DA",'
       b'"file":"6B29FC40-CA47-1067-B31D-00DD010662DA.png","type":"image",'
       b'"created":"2026-01-02T03:04:05.000Z"},]}\n')
+
+# An SVG document saved as "photo.jpg" whose <image> names a picture on the
+# local disk: Qt's SVG reader fetched it and painted it into the decoded
+# picture. Only the formats the program reads may be decoded.
+write("image_decode", "svg-named-photo.jpg",
+      b'<?xml version="1.0"?>\n'
+      b'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+      b'width="64" height="64">'
+      b'<rect width="64" height="64" fill="#f00"/>'
+      b'<image xlink:href="file:///etc/vistaloom-local-picture.png" width="64" height="64"/>'
+      b'</svg>\n')

@@ -11,6 +11,9 @@
 #include "storage/PackageImageCoding.h"
 #include "targets/PhotoSeeds.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace fuzz {
 
 namespace {
@@ -83,6 +86,15 @@ QList<QByteArray> seedsHeifDepth()
 void runImageDecode(const QByteArray& input)
 {
     const QImage image = package_coding::decodeImage(input);
+    // A picture is only ever decoded from a format the program reads, never
+    // from one that Qt happens to know (an SVG may pull in local files).
+    // The list is written out here, apart from the decoder's own.
+    static const QByteArrayList programFormats = {"png", "jpeg", "webp", "heif", "heic", "gif", "bmp", "tiff"};
+    QBuffer device;
+    device.setData(input);
+    QImageReader reader(&device);
+    require(image.isNull() || programFormats.contains(reader.format()),
+            "a picture of a format the program does not read was decoded");
     if (!image.isNull())
         require(!package_coding::pngData(image).isEmpty(), "a decoded picture cannot be encoded again");
 }

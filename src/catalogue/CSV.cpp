@@ -1,5 +1,7 @@
 #include "catalogue/CSV.h"
 
+#include "platform/files/Folders.h"
+
 #include "common/FirstLine.h"
 #include "platform/resources/Resources.h"
 
@@ -464,7 +466,7 @@ std::optional<CSV<View>> CSV<View>::fromUrl(const QString& path, std::optional<C
         return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     if (file.size() > kCSVMaxFileBytes)
         return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kCSVMaxFileBytes));
-    const QByteArray bytes = file.read(kCSVMaxFileBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, kCSVMaxFileBytes);
     if (bytes.size() > kCSVMaxFileBytes)
         return fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kCSVMaxFileBytes));
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);

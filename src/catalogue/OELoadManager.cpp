@@ -1,5 +1,7 @@
 #include "catalogue/OELoadManager.h"
 
+#include "platform/files/Folders.h"
+
 #include "catalogue/CatalogueCells.h"
 #include "catalogue/ControlType.h"
 #include "catalogue/OEElementType.h"
@@ -42,7 +44,7 @@ bool readTableText(const QString& path, QString* text, QString* error)
         *error = QStringLiteral("file larger than %1 bytes").arg(kMaxTableBytes);
         return false;
     }
-    const QByteArray bytes = file.read(kMaxTableBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, kMaxTableBytes);
     if (bytes.size() > kMaxTableBytes) {
         *error = QStringLiteral("file larger than %1 bytes").arg(kMaxTableBytes);
         return false;

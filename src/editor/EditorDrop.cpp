@@ -4,7 +4,9 @@
 // water applies its preset, as a click in the library does. A picture (a local image file
 // or image data) is decoded on a worker within the limits of pictures brought
 // in, then the user is asked whether it should become a new project; "New
-// Project Created" shows only once that project is written.
+// Project Created" shows only once that project is written. Several dropped
+// files are offered one after another: the next is read only once the alert
+// of the one before is answered, so one decoded picture is held at a time.
 //
 // Drags over the canvas, or over any control that takes no drops itself, are
 // answered by a small event filter on the editor, the drop target Qt finds by
@@ -139,6 +141,31 @@ private:
 
 QString pointText(const QPointF& point) { return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y()); }
 
+// Reads the first of `files` on a worker and offers it; the rest wait for
+// the answer to its alert (or for its refusal, when it cannot be read).
+void offerDroppedFiles(QPointer<MainViewController> self, std::shared_ptr<QStringList> files,
+                       platform::ImageDecodeLimits limits)
+{
+    if (!self || files->isEmpty())
+        return;
+    const QString path = files->takeFirst();
+    platform::debugLog(QStringLiteral("url ") + QUrl::fromLocalFile(path).toString());
+    platform::Dispatch::global([self, path, files, limits] {
+        const platform::DecodedImage decoded = platform::readImageFile(path, limits);
+        platform::Dispatch::main([self, path, files, limits, decoded] {
+            const auto next = [self, files, limits] { offerDroppedFiles(self, files, limits); };
+            if (!decoded.ok()) {
+                platform::platformLog(QStringLiteral("ERROR loading dropped image ") + path);
+                platform::platformLog(QStringLiteral("Cannot use the dropped image: ") + decoded.error);
+                next();
+                return;
+            }
+            if (self)
+                self->dropPicture(decoded.image, QFileInfo(path).fileName(), next);
+        });
+    });
+}
+
 } // namespace
 
 void MainViewController::installDropInteraction()
@@ -193,23 +220,10 @@ void MainViewController::dropInteractionPerformDrop(const QMimeData& data, const
 
     const platform::ImageDecodeLimits limits = importedPictureLimits();
     const QStringList files = imageFiles(data);
-    for (const QString& path : files) {
-        platform::debugLog(QStringLiteral("url ") + QUrl::fromLocalFile(path).toString());
-        platform::Dispatch::global([self, path, limits] {
-            const platform::DecodedImage decoded = platform::readImageFile(path, limits);
-            platform::Dispatch::main([self, path, decoded] {
-                if (!decoded.ok()) {
-                    platform::platformLog(QStringLiteral("ERROR loading dropped image ") + path);
-                    platform::platformLog(QStringLiteral("Cannot use the dropped image: ") + decoded.error);
-                    return;
-                }
-                if (self)
-                    self->dropPicture(decoded.image, QFileInfo(path).fileName());
-            });
-        });
-    }
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
+        offerDroppedFiles(self, std::make_shared<QStringList>(files), limits);
         return;
+    }
 
     // Picture data without a file: encoded bytes are decoded within the
     // limits; a picture this program put in the drag is used as it is.
@@ -265,10 +279,14 @@ platform::ImageDecodeLimits MainViewController::importedPictureLimits()
     return platform::ImageDecodeLimits::forPhoto(OEImage::maximumPhotoSide);
 }
 
-void MainViewController::dropPicture(const QImage& picture, const std::optional<QString>& fileName)
+void MainViewController::dropPicture(const QImage& picture, const std::optional<QString>& fileName,
+                                     std::function<void()> answered)
 {
-    if (picture.isNull())
+    if (picture.isNull()) {
+        if (answered)
+            answered();
         return;
+    }
     auto* alert = new PDLAlertController(QStringLiteral("PASTE"), QStringLiteral("Create New Project?"), QImage(),
                                          PDLAlertControllerStyle::standard);
     alert->dismissWithBackgroudTouch = true;
@@ -285,6 +303,8 @@ void MainViewController::dropPicture(const QImage& picture, const std::optional<
         }));
     alert->addAction(new PDLAlertAction(platform::ui::localizedString(QStringLiteral("Cancel")),
                                         PDLAlertActionStyle::cancel));
+    if (answered)
+        connect(alert, &QObject::destroyed, this, [answered] { answered(); });
     alert->present(this, true);
 }
 

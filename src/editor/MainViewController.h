@@ -613,8 +613,10 @@ public:
     // `canvasPoint` when it is an element or an overlay.
     void dropElement(const QString& text, const QPointF& canvasPoint);
     // A dropped picture, decoded: asks whether to make it a new project.
-    // `fileName` is the dropped file's name (none for picture data).
-    void dropPicture(const QImage& picture, const std::optional<QString>& fileName);
+    // `fileName` is the dropped file's name (none for picture data);
+    // `answered` runs once the alert is gone, whichever way it was closed.
+    void dropPicture(const QImage& picture, const std::optional<QString>& fileName,
+                     std::function<void()> answered = {});
     // The picture becomes the base photo of a new project; "New Project
     // Created" shows once the project is written.
     void createProjectFromDroppedPicture(const QImage& picture);

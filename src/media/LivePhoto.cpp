@@ -11,6 +11,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
+#include "platform/photos/ImageDecoding.h"
 #include "platform/media/VideoReader.h"
 #include "platform/media/VideoWriter.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -179,8 +180,9 @@ std::optional<QString> LivePhoto::tagImage(const QString& identifier, const QStr
     if (isJpeg(source)) {
         bytes = in.readAll();
     } else {
-        QImage image;
-        if (!image.loadFromData(in.readAll()))
+        const QImage image =
+            platform::decodeImageData(in.read(in.size()), platform::ImageDecodeLimits::forPhoto(0)).image;
+        if (image.isNull())
             return std::nullopt;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

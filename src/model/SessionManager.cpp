@@ -9,6 +9,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
+#include "platform/net/ImageDecoding.h"
 
 #include "platform/dispatch/Dispatch.h"
 
@@ -62,6 +63,8 @@ QImage readCacheImage(const QString& path)
     if (!info.isFile() || info.size() > kMaxCacheImageBytes)
         return {};
     QImageReader reader(path);
+    if (!platform::readerFormatIsReadable(reader))
+        return {};
     reader.setAutoTransform(true);
     return reader.read();
 }
@@ -413,7 +416,7 @@ void SessionManager::loadElements()
             platform::platformLog(QStringLiteral("SessionManager: cannot open %1: %2").arg(path, file.errorString()));
             return;
         } else {
-            bytes = file.read(maxElementsFileBytes + 1);
+            bytes = platform::readUpTo(file, maxElementsFileBytes);
             file.close();
             if (std::optional<ElementStateSet> decoded = decodeElementStateSet(bytes, &error)) {
                 elements = std::move(*decoded);

@@ -75,6 +75,41 @@ TEST(AtomicWriteTest, UnwritableTargetFailsWithReason)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A bounded read takes what the file holds plus one byte, never a buffer of
+// the whole limit: a 64 MB limit over a 10-byte file keeps a small buffer.
+TEST(ReadUpToTest, ReadsTheFileNotTheLimit)
+{
+    struct Row {
+        const char* name;
+        qint64 fileBytes;
+        qint64 limit;
+        qint64 expected;
+    };
+    const Row rows[] = {
+        {"small file, large limit", 10, 64LL * 1024 * 1024, 10},
+        {"file of the limit", 300000, 300000, 300000},
+        {"file over the limit", 300001, 300000, 300001},
+        {"far over the limit", 900000, 300000, 300001},
+        {"empty file", 0, 1000, 0},
+    };
+    QTemporaryDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        QByteArray content(row.fileBytes, 'v');
+        for (qint64 i = 0; i < row.fileBytes; ++i)
+            content[i] = char('a' + i % 26);
+        ASSERT_TRUE(platform::writeFileAtomically(path, content));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = platform::readUpTo(file, row.limit);
+        EXPECT_EQ(bytes.size(), row.expected);
+        EXPECT_EQ(bytes, content.left(row.expected));
+        // Qt may round a buffer up to the next power of two, never to the limit.
+        EXPECT_LE(bytes.capacity(), 2 * row.expected + 64 * 1024) << "a buffer of the limit was taken";
+    }
+}
+
 TEST(PlainFileNameTest, ReducesToOneComponent)
 {
     const struct {

@@ -60,16 +60,7 @@ bool isPlain(const QString& text)
     return plain.match(text).hasMatch();
 }
 
-QImage readPicture(const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(400);
-    return reader.read();
-}
+QImage readPicture(const QByteArray& bytes) { return readSentPicture(bytes); }
 
 QByteArray encoded(const QImage& image, const char* format)
 {

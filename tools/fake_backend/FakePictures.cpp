@@ -1,8 +1,10 @@
 #include "FakePictures.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFont>
 #include <QHash>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStringList>
@@ -74,6 +76,23 @@ QSize sizeForAspect(const QString& ratio)
     if (ratio == QLatin1String("3:4"))
         return {768, 1024};
     return {1024, 1024};
+}
+
+QImage readSentPicture(const QByteArray& bytes)
+{
+    static const QByteArrayList formats = {"png", "jpeg", "webp", "gif", "bmp", "tiff"};
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    if (!formats.contains(reader.format()))
+        return {};
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > sentPictureSide || size.height() > sentPictureSide)
+        return {};
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 QImage generatedPicture(const QString& prompt, QSize size, int variant)

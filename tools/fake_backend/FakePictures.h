@@ -22,6 +22,11 @@ QImage upscaled(const QImage& input);
 QString described(const QImage& input);
 // The idea, extended into a fuller prompt.
 QString extendedPrompt(const QString& idea);
+// A picture the program sent (or a fixture file), decoded only when it is one
+// of the program's formats and no side passes `sentPictureSide`: a small file
+// that claims huge dimensions is refused before anything is allocated.
+constexpr int sentPictureSide = 4096;
+QImage readSentPicture(const QByteArray& bytes);
 // The size a ratio text stands for ("16:9" -> 1024x576); 1024x1024 when unknown.
 QSize sizeForAspect(const QString& ratio);
 

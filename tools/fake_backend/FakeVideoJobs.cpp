@@ -63,10 +63,9 @@ QImage pictureOf(const QString& text)
     if (!m.hasMatch())
         return {};
     const QByteArray bytes = QByteArray::fromBase64(m.captured(1).toLatin1());
-    QImage image;
-    if (bytes.size() > 40 * 1024 * 1024 || !image.loadFromData(bytes))
+    if (bytes.size() > 40 * 1024 * 1024)
         return {};
-    return image;
+    return readSentPicture(bytes);
 }
 
 // The bytes of a "data:video/<type>;base64," text when they are an MP4 or

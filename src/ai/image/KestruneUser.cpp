@@ -34,19 +34,22 @@ QString firstCharacters(const QString& text, int count)
     return text.left(finder.position());
 }
 
-// A stored value of the wrong type under `key` is copied under a backup key
-// before the first write over it, so what this version cannot read is kept.
+// A stored value of the wrong type under `key` is moved under a backup key,
+// so what this version cannot read is kept, once: the original goes, and the
+// next launch finds nothing left to copy.
 void keepUnreadable(platform::UserDefaults& defaults, const QString& key, bool readable)
 {
     if (readable || !defaults.isPresent(key))
         return;
     const QString backupKey = key + QStringLiteral(".unreadable.") +
                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
-    if (defaults.set(backupKey, defaults.object(key)))
-        platform::platformLog(QStringLiteral("KestruneUser: \"%1\" cannot be read; kept it under \"%2\"")
-                                  .arg(key, backupKey));
-    else
+    if (!defaults.set(backupKey, defaults.object(key))) {
         platform::platformLog(QStringLiteral("KestruneUser: \"%1\" cannot be read nor kept aside").arg(key));
+        return;
+    }
+    defaults.remove(key);
+    platform::platformLog(
+        QStringLiteral("KestruneUser: \"%1\" cannot be read; moved it under \"%2\"").arg(key, backupKey));
 }
 
 } // namespace

@@ -56,7 +56,7 @@ std::optional<QJsonObject> KestruneAudioRequest::requestData(const QString& path
     if (!file.open(QIODevice::ReadOnly))
         return fail(Outcome::unreadable, file.errorString());
     // The file may have grown since it was measured: never read past the cap.
-    const QByteArray bytes = file.read(maxBytes + 1);
+    const QByteArray bytes = platform::readUpTo(file, maxBytes);
     if (file.error() != QFileDevice::NoError)
         return fail(Outcome::unreadable, file.errorString());
     if (bytes.size() > maxBytes)

@@ -1,5 +1,7 @@
 #include "ai/screens/VideoQueueViewWidgets.h"
 
+#include "platform/files/Folders.h"
+
 #include "ai/screens/VideoQueueViewLogic.h"
 #include "common/ImageHelpers.h"
 #include "platform/ui/FontSubstitution.h"
@@ -118,7 +120,7 @@ std::optional<QByteArray> readVideoQueueDroppedItem(const VideoQueueDroppedItem&
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.read(maximumDroppedFileBytes + 1);
+    QByteArray bytes = platform::readUpTo(file, maximumDroppedFileBytes);
     if (bytes.size() > maximumDroppedFileBytes)
         return std::nullopt;
     return bytes;

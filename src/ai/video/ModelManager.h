@@ -57,6 +57,8 @@ public:
     // Posted after every job this model completes.
     static constexpr const char* videoUpdatedNotification = "RENDER_VIDEO_UPDATED";
     static constexpr double pollIntervalSeconds = 2.0;
+    // A job that is still not done this long after its first poll ends as failed.
+    static constexpr double maxPollingSeconds = 10 * 60.0;
 
     ModelManager();
     ~ModelManager() override;
@@ -236,6 +238,9 @@ private:
     std::optional<QImage> tempImage_;
 
     quint64 jobToken_ = 0;
+    // The job whose polls are being timed, and when its polling must end.
+    quint64 polledToken_ = 0;
+    double pollDeadline_ = 0;
     // Jobs the user cancelled; whatever still arrives for them is dropped.
     QSet<quint64> cancelledTokens_;
     int resumeRequests_ = 0;

@@ -173,7 +173,7 @@ QList<VideoQueueItem> QueuePersistence::load()
         if (!input.open(QIODevice::ReadOnly))
             error = input.errorString();
         else
-            items = decode(input.read(maxFileBytes + 1), &error);
+            items = decode(platform::readUpTo(input, maxFileBytes), &error);
     }
     if (items)
         return *items;

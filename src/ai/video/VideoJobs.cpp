@@ -19,7 +19,28 @@
 #include <QBuffer>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUuid>
+
+namespace {
+
+// The provider's status is kept so that a relaunch resumes the job: only a
+// short plain word, and only when it changed, never whatever text a reply
+// holds at every poll.
+void storeStatus(const QString& status)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9 _-]{1,32}$"));
+    if (!plain.match(status).hasMatch()) {
+        platform::debugLog(QStringLiteral("video status not kept: not a plain status word"));
+        return;
+    }
+    platform::UserDefaults& defaults = platform::Services::current().defaults();
+    const QString key = QString::fromLatin1(ModelManager::statusKey);
+    if (defaults.stringValue(key) != status)
+        defaults.setString(key, status);
+}
+
+} // namespace
 
 QString ModelManager::jpegDataURL(const QImage& image)
 {
@@ -72,6 +93,16 @@ void ModelManager::endWithFailureOnMain(quint64 token, const QString& text)
 
 void ModelManager::schedulePoll(quint64 token, Poll poll, const QString& line)
 {
+    if (token != polledToken_) {
+        polledToken_ = token;
+        pollDeadline_ = platform::Dispatch::now() + maxPollingSeconds;
+    }
+    if (platform::Dispatch::now() + pollIntervalSeconds > pollDeadline_) {
+        platform::debugLog(line + QStringLiteral(": no result in time, the job ends"));
+        endWithFailureOnMain(token, QStringLiteral(
+                                        "Unable to process request. Server didn't respond. Please try again in a minute."));
+        return;
+    }
     QPointer<ModelManager> self(this);
     platform::Dispatch::mainAfter(pollIntervalSeconds, [self, token, poll, line] {
         if (!self)
@@ -179,8 +210,8 @@ void ModelManager::pollByStatus(quint64 token, const StatusPoll& poll)
                 downloadAndSave(token, url, steps);
             return;
         }
-        platform::Services::current().defaults().setString(QString::fromLatin1(statusKey), *status);
-        platform::debugLog(poll.statusLine + *status);
+        storeStatus(*status);
+        platform::debugLog(poll.statusLine + status->left(64));
         if (*status == poll.doneStatus) {
             createCancelled = true;
             const std::optional<QString> text = textAt(response, poll.urlField);

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/CallableClient.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ImageDecoding.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -126,7 +127,7 @@ void VideoQueue::generate(QPointer<VideoQueue> self, const VideoQueueItem& item)
     // `self` is only dereferenced back on the main thread: the job itself
     // does not depend on the queue, only its final status does.
     const QUuid id = item.id;
-    QImage image = QImage::fromData(item.fullImageData);
+    const QImage image = platform::decodeImage(item.fullImageData);
     QByteArray jpeg;
     if (!image.isNull()) {
         QBuffer buffer(&jpeg);

@@ -2,6 +2,7 @@
 
 #include "media/photogrid/PhotoGridModel.h"
 #include "platform/log/Log.h"
+#include "platform/net/ImageDecoding.h"
 #include "platform/vision/HeifContainer.h"
 #include "platform/vision/PDLDepthData.h"
 #include "platform/vision/PhotoContainer.h"
@@ -40,6 +41,8 @@ QImage decodeUpright(const QByteArray& data, double scale)
     QBuffer device;
     device.setData(data);
     QImageReader reader(&device);
+    if (!platform::readerFormatIsReadable(reader))
+        return {};
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (scale < 1 && stored.isValid())
@@ -54,7 +57,7 @@ QSize storedSize(const QByteArray& data)
     QBuffer device;
     device.setData(data);
     QImageReader reader(&device);
-    return reader.size();
+    return platform::readerFormatIsReadable(reader) ? reader.size() : QSize();
 }
 
 } // namespace

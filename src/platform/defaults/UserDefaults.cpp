@@ -6,7 +6,9 @@
 #include "platform/log/Log.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutexLocker>
 
 #include <cerrno>
@@ -60,44 +62,76 @@ int openRegularFile(const QString& path, QString* reason)
     return fd;
 }
 
+// Held around every write of the store: another running copy writes the
+// same file. Without it (an unwritable folder) the store writes as before.
+bool lockShared(QLockFile& lock, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    lock.setStaleLockTime(30000);
+    return lock.tryLock(5000);
+}
+
 } // namespace
 
-void UserDefaults::load()
+UserDefaults::FileStamp UserDefaults::stampOf(const QString& path)
 {
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink())
-        return;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+std::optional<PlistDictionary> UserDefaults::readFile(QString* error, bool* unopenable) const
+{
+    *unopenable = false;
     QString reason;
     const int fd = openRegularFile(path_, &reason);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
+        *unopenable = true;
+        *error = reason.isEmpty() ? file.errorString() : reason;
+        return std::nullopt;
+    }
+    // Read one byte beyond the limit so an oversized file is told apart
+    // without reading all of it.
+    const QByteArray bytes = readUpTo(file, limits_.maxBytes);
+    file.close();
+    if (bytes.size() > limits_.maxBytes) {
+        *error = QStringLiteral("file is larger than %1 bytes").arg(limits_.maxBytes);
+        return std::nullopt;
+    }
+    std::optional<PlistValue> root = PlistValue::parse(bytes, error, limits_);
+    if (root && !root->isDictionary()) {
+        *error = QStringLiteral("top value is not a dictionary (found %1)").arg(root->typeName());
+        return std::nullopt;
+    }
+    if (!root)
+        return std::nullopt;
+    return root->toDictionary();
+}
+
+void UserDefaults::load()
+{
+    const QFileInfo info(path_);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const FileStamp fileStamp = stampOf(path_);
+    QString error;
+    bool unopenable = false;
+    if (std::optional<PlistDictionary> read = readFile(&error, &unopenable)) {
+        values_ = std::move(*read);
+        seen_ = fileStamp;
+        return;
+    }
+    if (unopenable) {
         // The file may be perfectly good and only out of reach right now:
         // leave it where it is and never write over it in this run.
         protectFile_ = true;
         platformLog(QStringLiteral("UserDefaults: cannot open %1 (%2); keeping it, changes stay in memory")
-                        .arg(path_, reason.isEmpty() ? file.errorString() : reason));
-        return;
-    }
-    const PlistLimits& limits = limits_;
-    QString error;
-    std::optional<PlistValue> root;
-    // Read one byte beyond the limit so an oversized file is told apart
-    // without reading all of it.
-    const QByteArray bytes = file.read(limits.maxBytes + 1);
-    if (bytes.size() > limits.maxBytes) {
-        error = QStringLiteral("file is larger than %1 bytes").arg(limits.maxBytes);
-    } else {
-        root = PlistValue::parse(bytes, &error, limits);
-        if (root && !root->isDictionary()) {
-            error = QStringLiteral("top value is not a dictionary (found %1)").arg(root->typeName());
-            root.reset();
-        }
-    }
-    file.close();
-    if (root) {
-        values_ = root->toDictionary();
+                        .arg(path_, error));
         return;
     }
 
@@ -116,6 +150,26 @@ void UserDefaults::load()
                                    "changes stay in memory")
                         .arg(path_, error));
     }
+}
+
+void UserDefaults::takeInOtherWritesLocked()
+{
+    const FileStamp now = stampOf(path_);
+    if (!now.exists || now == seen_)
+        return;
+    QString error;
+    bool unopenable = false;
+    std::optional<PlistDictionary> merged = readFile(&error, &unopenable);
+    if (!merged)
+        return;  // what cannot be read now is written over only as before: with this store's values
+    for (const QString& key : std::as_const(unwritten_)) {
+        if (const PlistValue* ours = values_.find(key))
+            merged->insert(key, *ours);
+        else
+            merged->remove(key);
+    }
+    values_ = std::move(*merged);
+    seen_ = now;
 }
 
 UserDefaults::WriteResult UserDefaults::writeLocked()
@@ -144,9 +198,13 @@ UserDefaults::WriteResult UserDefaults::writeLocked()
         return WriteResult::Refused;
     }
     lastWriteOk_ = writeFileAtomically(path_, bytes, &error);
-    if (!lastWriteOk_)
+    if (!lastWriteOk_) {
         platformLog(QStringLiteral("UserDefaults: cannot write %1: %2").arg(path_, error));
-    return lastWriteOk_ ? WriteResult::Written : WriteResult::Failed;
+        return WriteResult::Failed;
+    }
+    unwritten_.clear();
+    seen_ = stampOf(path_);
+    return WriteResult::Written;
 }
 
 bool UserDefaults::isPresent(const QString& key) const
@@ -184,9 +242,15 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
     // whole-file rewrite (a session capture sets the same keys on every edit).
     if (stored && *stored == value && lastWriteOk_ && !protectFile_)
         return true;
+    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    if (!protectFile_ && lockShared(fileLock, path_))
+        takeInOtherWritesLocked();
+    stored = values_.find(key);
     const std::optional<PlistValue> previous = stored ? std::optional<PlistValue>(*stored) : std::nullopt;
     values_.insert(key, value);
     const WriteResult result = writeLocked();
+    if (result == WriteResult::Failed)
+        unwritten_.insert(key);
     if (result == WriteResult::Refused) {
         // Undo the change, so the store in memory stays one the file can hold
         // and later writes of other keys are not refused along with it.
@@ -202,14 +266,23 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
 bool UserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
+    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    if (!protectFile_ && lockShared(fileLock, path_))
+        takeInOtherWritesLocked();
     if (!values_.remove(key))
         return true;
-    return writeLocked() == WriteResult::Written;
+    const WriteResult result = writeLocked();
+    if (result != WriteResult::Written)
+        unwritten_.insert(key);
+    return result == WriteResult::Written;
 }
 
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&mutex_);
+    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    if (!protectFile_ && lockShared(fileLock, path_))
+        takeInOtherWritesLocked();
     return writeLocked() == WriteResult::Written;
 }
 

@@ -10,6 +10,11 @@
 // it cannot be moved (or cannot be read at all, or is not a regular file),
 // the store keeps its values in memory only and logs every write it skips.
 //
+// Another running copy of the program may share the file: every write takes
+// a lock file, takes in what was written since this store last read or wrote
+// the file, keeps its own changes not yet written, and writes the result, so
+// neither copy writes over the other's keys.
+//
 // The store never writes a file it could not read back: a change that would
 // take it past the read limit (or that the property-list form cannot hold)
 // is refused, logged and undone in memory.
@@ -20,6 +25,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -95,7 +101,21 @@ public:
 
 private:
     enum class WriteResult { Written, Refused, Failed };
+    // Which version of the file was last read or written here.
+    struct FileStamp {
+        bool exists = false;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
     void load();
+    // The file's dictionary, or nothing (with the reason) when it cannot be read.
+    std::optional<PlistDictionary> readFile(QString* error, bool* unopenable) const;
+    // Takes in the file's values when another copy wrote it since, keeping
+    // the changes of this store that are not written yet.
+    void takeInOtherWritesLocked();
     WriteResult writeLocked();
 
     QString path_;
@@ -105,6 +125,9 @@ private:
     // An unreadable file sits at `path_` and could not be moved aside: never write over it.
     bool protectFile_ = false;
     bool lastWriteOk_ = true;
+    FileStamp seen_;
+    // Keys changed here whose change has not reached the file yet.
+    QSet<QString> unwritten_;
 };
 
 } // namespace platform

@@ -1,11 +1,14 @@
 #include "platform/files/Folders.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -96,6 +99,23 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+QByteArray readUpTo(QIODevice& file, qint64 limit)
+{
+    if (limit < 0)
+        return {};
+    // A regular file says its size; a device that does not is read in steps.
+    const qint64 size = file.isSequential() ? 0 : std::max<qint64>(0, file.size() - file.pos());
+    QByteArray bytes = file.read(std::min(limit, size) + 1);
+    constexpr qint64 step = 64 * 1024;
+    while (bytes.size() <= limit) {
+        const QByteArray more = file.read(std::min(step, limit + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
 }
 
 QString plainFileName(const QString& name)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace platform {
 
 class Folders {
@@ -33,6 +35,11 @@ private:
 // Writes `data` to `path` through a temporary file and a rename, so a reader
 // sees either the old file or the whole new one. Creates the parent folder.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Reads at most `limit` + 1 bytes of an open file (one more than the limit,
+// so that a caller tells an over-size file apart), taking a buffer the size
+// of what the file holds rather than one of the whole limit up front.
+QByteArray readUpTo(QIODevice& file, qint64 limit);
 
 // Reduces a name that came from outside (a file inside a package, the last
 // path component of a URL, a name in a document) to one plain path component.

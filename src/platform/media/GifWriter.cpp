@@ -218,6 +218,9 @@ bool GifWriter::write(const QString& path, const QList<QImage>& frames, const Op
     };
     if (frames.isEmpty())
         return fail(QStringLiteral("no frames"));
+    // The format keeps a delay as an unsigned 16-bit count.
+    if (options.delayCentiseconds < 0 || options.delayCentiseconds > 65535)
+        return fail(QStringLiteral("a frame delay of %1 cs cannot be a GIF").arg(options.delayCentiseconds));
     const int width = frames.first().width();
     const int height = frames.first().height();
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535)

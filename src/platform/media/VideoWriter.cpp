@@ -4,6 +4,8 @@
 // when it is complete, so an earlier export stays readable until then.
 #include "platform/media/VideoWriter.h"
 
+#include "platform/media/VideoReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +130,10 @@ bool VideoWriter::open(const QString& path, int width, int height, int frameRate
     d->path = path;
     if (width <= 0 || height <= 0 || width % 2 || height % 2)
         return d->fail(QStringLiteral("frame size %1 x %2 is not even").arg(width).arg(height));
+    // Nothing is written that the program's own reader would refuse.
+    const VideoReader::Limits readable;
+    if (width > readable.maxSide || height > readable.maxSide || qint64(width) * height > readable.maxPixels)
+        return d->fail(QStringLiteral("frame size %1 x %2 is larger than a video can be read back").arg(width).arg(height));
     if (frameRate <= 0)
         return d->fail(QStringLiteral("frame rate %1 is not positive").arg(frameRate));
     // The encoder's progress lines are not ours to print.

@@ -112,7 +112,9 @@ void AnalyticsClient::flush()
         alive->sending = false;
         const bool rejected = response.error == HttpErrorKind::httpStatus && response.statusCode >= 400 &&
                               response.statusCode <= 499;
-        if (!response.ok() && !rejected) {
+        // A redirect that turned the POST into a GET delivered nothing.
+        const bool delivered = response.ok() && response.finalMethod == "POST";
+        if (!delivered && !rejected) {
             // Keep the batch for the next try, ahead of what came meanwhile.
             alive->queue = batch + alive->queue;
             alive->trim();

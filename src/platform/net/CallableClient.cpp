@@ -49,18 +49,25 @@ QJsonObject parseObject(const QByteArray& body, bool& ok)
     return ok ? doc.object() : QJsonObject();
 }
 
+// The error an answer carries. A present "error" that is not an object, or
+// one without a usable status, is still an error: never one whose status
+// reads "OK" because the HTTP status was 200.
 std::optional<CallableError> errorFromBody(const QJsonObject& answer, int httpStatus)
 {
     const QJsonValue error = answer.value(QLatin1String("error"));
-    if (!error.isObject())
+    if (error.isUndefined() || error.isNull())
         return std::nullopt;
     const QJsonObject e = error.toObject();
-    QString status = e.value(QLatin1String("status")).toString();
-    if (status.isEmpty())
+    const QJsonValue statusValue = e.value(QLatin1String("status"));
+    QString status = statusValue.isString() ? statusValue.toString() : QString();
+    if (status.isEmpty() || status == QLatin1String("OK"))
         status = CallableClient::statusForHttp(httpStatus);
-    QString message = e.value(QLatin1String("message")).toString();
+    if (status == QLatin1String("OK"))
+        status = QStringLiteral("INTERNAL");
+    const QJsonValue messageValue = error.isString() ? error : e.value(QLatin1String("message"));
+    QString message = messageValue.isString() ? messageValue.toString() : QString();
     if (message.isEmpty())
-        message = status;
+        message = status == QLatin1String("INTERNAL") ? QStringLiteral("The service answered with an error.") : status;
     QJsonValue details = e.value(QLatin1String("details"));
     if (details.isUndefined())
         details = QJsonValue(QJsonValue::Null);
@@ -185,7 +192,10 @@ HttpClient::Handle CallableClient::call(const QString& name, const QJsonObject& 
     if (!token.isEmpty() && HttpClient::isSecureOrLoopback(baseUrl))
         request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token.toUtf8()));
     request.body = QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+    // The call's time-out bounds the whole call, not only a silence: a server
+    // that trickles a byte at a time cannot hold it longer.
     request.timeoutMs = timeoutMs_;
+    request.totalTimeoutMs = timeoutMs_;
     request.maxBytes = maxAnswerBytes;
     request.maxRedirects = 0;
 

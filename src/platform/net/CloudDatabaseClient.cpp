@@ -223,7 +223,10 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
     int pages = 0;
     CloudQueryResult collected;
     QList<RemoteTask> downloads;
-    int downloadsLeft = 0;
+    QList<QPair<int, QString>> pendingAssets;
+    int downloadsRunning = 0;
+    qint64 decodedBytes = 0;
+    std::function<void()> afterAssets;
 
     void finish(CloudQueryResult result)
     {
@@ -253,6 +256,7 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
         r.headers = headers;
         r.body = QJsonDocument(query.toJson()).toJson(QJsonDocument::Compact);
         r.maxBytes = maxAnswerBytes;
+        r.totalTimeoutMs = queryTimeoutMs;
         r.sameOriginRedirectsOnly = true;
         auto self = shared_from_this();
         state->http = http->send(std::move(r), [self](const HttpResponse& response) { self->onPage(response); });
@@ -271,6 +275,9 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
             fail(makeError(CloudError::Kind::badAnswer, "The cloud database sent an unreadable answer."));
             return;
         }
+        // A page holds what was asked for, whatever the database sent.
+        if (query.limit > 0 && page.records.size() > query.limit)
+            page.records.resize(query.limit);
         const int first = collected.records.size();
         collected.records.append(page.records);
         const QString previousCursor = query.cursor;
@@ -289,45 +296,68 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
     }
 
     // Fetches the assets of the records from `first` on, then runs `then`.
+    // At most `maxConcurrentAssetDownloads` are under way at once (the rest
+    // wait here, not in the network stack where their time-out would run),
+    // each is decoded reduced to `assetSide`, and once the query's decoded
+    // pictures reach `maxDecodedBytes` the remaining assets count as missing.
     void fetchAssets(int first, std::function<void()> then)
     {
         downloads.clear();
-        downloadsLeft = 0;
-        QList<QPair<int, QString>> wanted;
+        pendingAssets.clear();
+        downloadsRunning = 0;
+        afterAssets = std::move(then);
         for (int i = first; i < collected.records.size(); ++i) {
             const CloudRecord& record = collected.records.at(i);
             for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it)
                 if (it->type == CloudValue::Type::asset)
-                    wanted.append({i, it.key()});
+                    pendingAssets.append({i, it.key()});
         }
-        if (wanted.isEmpty()) {
-            then();
-            return;
-        }
-        downloadsLeft = wanted.size();
-        std::weak_ptr<QueryRun> weak = weak_from_this();
-        for (const auto& [index, field] : wanted) {
+        startAssetDownloads();
+    }
+
+    void startAssetDownloads()
+    {
+        while (!pendingAssets.isEmpty() && downloadsRunning < maxConcurrentAssetDownloads) {
+            const auto [index, field] = pendingAssets.takeFirst();
+            if (decodedBytes >= maxDecodedBytes) {
+                collected.records[index].fields.remove(field);
+                continue;
+            }
+            ++downloadsRunning;
             const QUrl assetUrl = collected.records.at(index).fields.value(field).assetUrl;
+            std::weak_ptr<QueryRun> weak = weak_from_this();
             downloads.append(ImageDownload(*http).start(
                 assetUrl,
-                [weak, index = index, field = field, then](const ImageDownloadResult& result) {
+                [weak, index = index, field = field](const ImageDownloadResult& result) {
                     auto self = weak.lock();
                     if (!self || self->state->isOver())
                         return;
+                    --self->downloadsRunning;
                     CloudRecord& record = self->collected.records[index];
-                    if (result.outcome == ImageDownloadOutcome::picture)
+                    const qint64 size = result.image.sizeInBytes();
+                    if (result.outcome == ImageDownloadOutcome::picture && self->decodedBytes + size <= maxDecodedBytes) {
                         record.fields[field].image = result.image;
-                    else
+                        self->decodedBytes += size;
+                    } else {
                         record.fields.remove(field);
-                    if (--self->downloadsLeft == 0)
-                        then();
+                        if (result.outcome == ImageDownloadOutcome::picture)
+                            self->decodedBytes = maxDecodedBytes;
+                    }
+                    self->startAssetDownloads();
                 },
-                maxAssetBytes));
+                maxAssetBytes, ImageDecodeLimits{assetAllocationLimitMB, assetSide}));
+        }
+        if (pendingAssets.isEmpty() && downloadsRunning == 0 && afterAssets) {
+            auto then = std::move(afterAssets);
+            afterAssets = nullptr;
+            then();
         }
     }
 
     void cancelDownloads()
     {
+        pendingAssets.clear();
+        afterAssets = nullptr;
         for (RemoteTask& task : downloads)
             task.cancel();
     }
@@ -410,6 +440,7 @@ RemoteTask CloudDatabaseClient::saveRecord(const QString& recordType, const QStr
     r.headers = authorization(settings_, base);
     r.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
     r.maxBytes = maxAnswerBytes;
+    r.totalTimeoutMs = saveTimeoutMs;
     r.sameOriginRedirectsOnly = true;
     state->http = http_.send(std::move(r), [finish](const HttpResponse& response) {
         CloudSaveResult result;

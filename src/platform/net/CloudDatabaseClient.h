@@ -19,8 +19,10 @@
 // host only, over https or to this machine, never after a redirect.
 //
 // Assets of a query's records are fetched (http(s) only, no credentials,
-// 16 MB each) and decoded in the background with an allocation limit before
-// the completion runs; an asset that cannot be fetched or decoded is missing.
+// 16 MB each, a few at a time) and decoded in the background, reduced to a
+// largest side, before the completion runs; an asset that cannot be fetched
+// or decoded, or that would pass the query's budget of decoded pictures, is
+// missing. A page keeps at most the `limit` records it asked for.
 // A field of another type than the one asked for counts as missing. Entries
 // the database could not return come back marked failed, in their place.
 // Completions run on the main thread, once, unless the task is cancelled.
@@ -123,6 +125,16 @@ public:
     static constexpr qint64 maxAssetBytes = 16LL * 1024 * 1024;
     static constexpr qint64 maxAnswerBytes = 8LL * 1024 * 1024;
     static constexpr int maxPages = 100;
+    // Whole-request limits: a page of records, and a save with its pictures.
+    static constexpr int queryTimeoutMs = 60000;
+    static constexpr int saveTimeoutMs = 2 * 60000;
+    // Assets are shown as icons and promotional pictures: decoded reduced so
+    // that their largest side fits `assetSide`, a few downloads at a time,
+    // and at most `maxDecodedBytes` of decoded pictures for one query.
+    static constexpr int assetSide = 2048;
+    static constexpr int assetAllocationLimitMB = 32;
+    static constexpr int maxConcurrentAssetDownloads = 4;
+    static constexpr qint64 maxDecodedBytes = 128LL * 1024 * 1024;
 
     CloudDatabaseClient(HttpClient& http, const Settings& settings);
     ~CloudDatabaseClient();

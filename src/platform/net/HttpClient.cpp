@@ -120,6 +120,11 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 } // namespace
 
+namespace {
+// What Qt may read ahead of the caller for one reply.
+constexpr qint64 readBufferBytes = 256 * 1024;
+} // namespace
+
 struct HttpClient::Handle::Pending {
     HttpClient::Impl* impl = nullptr;
     HttpRequest request;
@@ -129,6 +134,8 @@ struct HttpClient::Handle::Pending {
     // Dispatch-clock time of the last movement in either direction.
     double lastActivity = 0;
     bool inactivityCheckQueued = false;
+    // Qt has started sending it (it may hold a request back behind others to the same host).
+    bool sent = false;
     QUrl currentUrl;
     // Why we aborted the reply ourselves (none when Qt ended it).
     HttpErrorKind abortReason = HttpErrorKind::none;
@@ -225,6 +232,12 @@ struct HttpClient::Impl {
                 return;
             q->inactivityCheckQueued = false;
             const double limit = std::max(1, q->request.timeoutMs) / 1000.0;
+            // A request Qt still holds back has not been silent: it has not left.
+            if (!q->sent) {
+                q->lastActivity = Dispatch::now();
+                q->impl->queueInactivityCheck(q, limit);
+                return;
+            }
             const double idle = Dispatch::now() - q->lastActivity;
             if (idle + 1e-9 >= limit)
                 q->impl->abort(*q, HttpErrorKind::timeout,
@@ -289,18 +302,23 @@ struct HttpClient::Impl {
             qreq.setRawHeader(name, value);
 
         QNetworkReply* reply = nam().sendCustomRequest(qreq, p->request.method, p->request.body);
+        // Qt reads ahead of us into its own buffer; bounded, the socket waits
+        // for us instead, so what is held stays near what the caller keeps.
+        reply->setReadBufferSize(readBufferBytes);
         p->reply = reply;
         p->response.body.clear();
 
         std::weak_ptr<Pending> weak = p;
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, weak] {
             if (auto q = weak.lock()) {
+                q->sent = true;
                 touch(q);
                 checkDeclaredLength(*q);
             }
         });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, weak] {
             if (auto q = weak.lock()) {
+                q->sent = true;
                 touch(q);
                 takeBody(*q);
             }
@@ -313,6 +331,17 @@ struct HttpClient::Impl {
             if (auto q = weak.lock())
                 onFinished(q);
         });
+        // Qt sends at most six requests to a host at once and holds the rest
+        // back: the inactivity limit runs from when this one leaves, not from
+        // when it was queued. The total limit runs from the start regardless.
+        const auto leaving = [this, weak] {
+            if (auto q = weak.lock()) {
+                q->sent = true;
+                touch(q);
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, leaving);
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, leaving);
         touch(p);
     }
 
@@ -371,6 +400,7 @@ struct HttpClient::Impl {
 
         HttpResponse& r = p->response;
         r.finalUrl = reply->url();
+        r.finalMethod = p->request.method;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         r.statusCode = status.isValid() ? status.toInt() : 0;
         for (const auto& pair : reply->rawHeaderPairs())

@@ -94,6 +94,8 @@ struct HttpResponse {
     HttpHeaders headers;
     QByteArray body;
     QUrl finalUrl;  // after redirects
+    // The method of the last hop: a 303, or a 301/302 after a POST, turns it into a GET.
+    QByteArray finalMethod;
     HttpNetworkFailure networkFailure = HttpNetworkFailure::none;  // set with `network`
 
     bool ok() const { return error == HttpErrorKind::none; }

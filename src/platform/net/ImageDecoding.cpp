@@ -6,6 +6,19 @@
 
 namespace platform {
 
+bool isReadableImageFormat(const QByteArray& format)
+{
+    static const QByteArrayList readable = {"png", "jpeg", "jpg", "webp", "heif", "heic", "gif", "bmp", "tiff", "tif"};
+    return readable.contains(format.toLower());
+}
+
+bool readerFormatIsReadable(QImageReader& reader)
+{
+    // Readers here are made without a format, so format() names the handler
+    // Qt chose by the content, whatever the file is called.
+    return isReadableImageFormat(reader.format());
+}
+
 bool fitsAllocation(const QSize& size, int allocationLimitMB)
 {
     // Four bytes a pixel is what most decoded pictures take.
@@ -29,6 +42,8 @@ QImage decodeImage(const QByteArray& data, int allocationLimitMB)
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     QImageReader reader(&buffer);
+    if (!readerFormatIsReadable(reader))
+        return {};
     reader.setAutoTransform(true);
     if (!fitsAllocation(reader.size(), allocationLimitMB))
         return {};

@@ -28,7 +28,8 @@ void deliver(const std::shared_ptr<RemoteTask::State>& state, ImageDownload::Com
 
 ImageDownload::ImageDownload(HttpClient& http) : http_(http) {}
 
-RemoteTask ImageDownload::start(const QUrl& url, Completion completion, qint64 maxBytes)
+RemoteTask ImageDownload::start(const QUrl& url, Completion completion, qint64 maxBytes,
+                                const ImageDecodeLimits& limits)
 {
     auto state = std::make_shared<RemoteTask::State>();
     if (!HttpClient::isAllowedUrl(url)) {
@@ -40,8 +41,10 @@ RemoteTask ImageDownload::start(const QUrl& url, Completion completion, qint64 m
     request.url = url;
     request.maxBytes = std::min(maxBytes, defaultMaxBytes);
     request.timeoutMs = timeoutMs;
+    request.totalTimeoutMs = totalTimeoutMs;
     // No header at all: a download never carries a credential of ours.
-    state->http = http_.send(std::move(request), [state, completion = std::move(completion)](const HttpResponse& r) {
+    state->http = http_.send(std::move(request), [state, completion = std::move(completion),
+                                                  limits](const HttpResponse& r) {
         if (state->isOver())
             return;
         ImageDownloadResult result;
@@ -51,8 +54,8 @@ RemoteTask ImageDownload::start(const QUrl& url, Completion completion, qint64 m
             return;
         }
         result.data = r.body;
-        Dispatch::global([state, completion, result]() mutable {
-            result.image = decodeImage(result.data);
+        Dispatch::global([state, completion, result, limits]() mutable {
+            result.image = decodeImageData(result.data, limits).image;
             result.outcome = result.image.isNull() ? ImageDownloadOutcome::notAPicture : ImageDownloadOutcome::picture;
             deliver(state, completion, std::move(result));
         });

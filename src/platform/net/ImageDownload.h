@@ -15,7 +15,9 @@
 //   cancelled first; a cancelled download delivers nothing.
 #pragma once
 
+#include "platform/net/ImageDecoding.h"
 #include "platform/net/RemoteTask.h"
+#include "platform/photos/ImageDecoding.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -48,10 +50,15 @@ public:
 
     static constexpr qint64 defaultMaxBytes = 64LL * 1024 * 1024;
     static constexpr int timeoutMs = 60000;
+    // The whole download, however steadily the data trickles in.
+    static constexpr int totalTimeoutMs = 3 * 60000;
 
     explicit ImageDownload(HttpClient& http);
 
-    RemoteTask start(const QUrl& url, Completion completion, qint64 maxBytes = defaultMaxBytes);
+    // The picture is decoded within `limits`: its allocation limit and, when
+    // set, its largest side (larger pictures are reduced while decoding).
+    RemoteTask start(const QUrl& url, Completion completion, qint64 maxBytes = defaultMaxBytes,
+                     const ImageDecodeLimits& limits = {defaultImageAllocationLimitMB, 0});
 
     // The same download through the HTTP client of the services in force.
     static RemoteTask fetch(const QUrl& url, Completion completion, qint64 maxBytes = defaultMaxBytes);

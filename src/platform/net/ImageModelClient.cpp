@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -90,7 +92,12 @@ ImageGenerationResult interpret(const HttpResponse& response)
             image.data = *decoded;
         result.images.append(image);
     }
-    if (result.images.isEmpty() && !result.filteredReason.isEmpty()) {
+    const bool anyPicture = std::any_of(result.images.cbegin(), result.images.cend(),
+                                        [](const GeneratedImage& image) { return !image.data.isEmpty(); });
+    // A 200 without a single picture is a failure, whether or not it says why.
+    if (!anyPicture && result.filteredReason.isEmpty())
+        return failure(ImageModelError::Kind::badAnswer, "The image model answered without any picture.");
+    if (!anyPicture) {
         ImageGenerationResult held = failure(ImageModelError::Kind::allFiltered,
                                              "Every image was held back: " + result.filteredReason);
         held.filteredReason = result.filteredReason;

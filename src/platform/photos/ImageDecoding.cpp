@@ -99,6 +99,10 @@ DecodedImage decodeImageData(const QByteArray& bytes, const ImageDecodeLimits& l
         return result;
     }
     QImageReader reader(&buffer);
+    if (!reader.format().isEmpty() && !readerFormatIsReadable(reader)) {
+        result.error = QStringLiteral("a picture of a format the program does not read (%1)").arg(QString::fromLatin1(reader.format()));
+        return result;
+    }
     allowImageAllocation(limits.allocationLimitMB);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();

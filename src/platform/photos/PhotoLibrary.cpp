@@ -12,7 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
+#include <QDateTime>
 #include <QUuid>
 
 namespace platform {
@@ -141,14 +145,43 @@ QString moveIndexAside(const QString& folder, const QString& reason)
 
 PhotoLibrary& PhotoLibrary::shared()
 {
-    if (!instance())
+    if (!instance()) {
         instance() = std::make_unique<PhotoLibrary>(Services::current().folders().photoLibrary());
+        instance()->sweep();
+    }
     return *instance();
 }
 
 void PhotoLibrary::resetShared() { instance().reset(); }
 
 PhotoLibrary::PhotoLibrary(QString folder) : folder_(std::move(folder)) {}
+
+void PhotoLibrary::sweep()
+{
+    QMutexLocker lock(&mutex_);
+    const IndexFile index = loadIndex(folder_);
+    if (index.state == IndexFile::State::unreadable)
+        return;
+    QSet<QString> listed;
+    for (const QJsonValue& entry : index.root.value(QStringLiteral("assets")).toArray()) {
+        const QJsonObject object = entry.toObject();
+        listed.insert(object.value(QStringLiteral("file")).toString());
+        for (const QJsonValue& resource : object.value(QStringLiteral("resources")).toArray())
+            listed.insert(resource.toObject().value(QStringLiteral("file")).toString());
+    }
+    // The names the library gives: an upper-case identifier and a suffix.
+    static const QRegularExpression ours(QStringLiteral(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.[a-z0-9]{1,5}(\\.part)?$"));
+    const QDateTime oldEnough = QDateTime::currentDateTimeUtc().addSecs(-sweepAgeSeconds);
+    const QDir dir(folder_);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString name = info.fileName();
+        if (!ours.match(name).hasMatch() || listed.contains(name) || info.lastModified().toUTC() > oldEnough)
+            continue;
+        if (QFile::remove(info.absoluteFilePath()))
+            platformLog(QStringLiteral("PhotoLibrary: removed %1, left by an add that did not finish").arg(name));
+    }
+}
 
 namespace {
 
@@ -256,6 +289,16 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
         return false;
 
     QMutexLocker lock(&mutex_);
+    // Another running copy of the program may add at the same time: the
+    // index is read, added to and written under a lock file, so neither
+    // writes over an entry the other has just added.
+    QLockFile indexLock(indexPath(folder_) + QStringLiteral(".lock"));
+    indexLock.setStaleLockTime(30000);
+    if (!indexLock.tryLock(10000)) {
+        removeFiles(folder_, asset);
+        error = QStringLiteral("the photo library index is kept busy by another program");
+        return false;
+    }
     // The index is only ever added to: every entry already there, also one
     // this version does not understand, is written back as it was read.
     IndexFile index = loadIndex(folder_);

@@ -69,6 +69,14 @@ public:
 
     explicit PhotoLibrary(QString folder);
 
+    // Removes what an add that was killed half-way left in the folder: its
+    // ".part" copies and the pictures and videos named like the library's
+    // own that no index entry lists. Nothing goes while the index cannot be
+    // read, nor any file younger than `sweepAgeSeconds` (an add may be under
+    // way). Runs once when the shared library is made.
+    void sweep();
+    static constexpr int sweepAgeSeconds = 10 * 60;
+
     const QString& folder() const { return folder_; }
 
     PhotoAuthorizationStatus authorizationStatus(PhotoAccessLevel level = PhotoAccessLevel::readWrite) const;

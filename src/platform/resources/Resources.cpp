@@ -1,4 +1,5 @@
 #include "platform/resources/Resources.h"
+#include "platform/net/ImageDecoding.h"
 
 #include "platform/Services.h"
 
@@ -108,7 +109,7 @@ QImage Resources::image(const QString& name) const
     }
     QImageReader reader(p);
     reader.setAutoTransform(true);
-    const QImage decoded = reader.read();
+    const QImage decoded = readerFormatIsReadable(reader) ? reader.read() : QImage();
     QMutexLocker lock(&mutex_);
     images_.insert(p, decoded);
     return decoded;

@@ -1,4 +1,5 @@
 #include "platform/ui/Pasteboard.h"
+#include "platform/net/ImageDecoding.h"
 
 #include "platform/ui/TypeIdentifiers.h"
 
@@ -97,8 +98,8 @@ QImage Pasteboard::image() const
         return {};
     for (const QString& format : {kPngMime, kJpegMime}) {
         if (mime->hasFormat(format)) {
-            QImage decoded;
-            if (decoded.loadFromData(mime->data(format)))
+            const QImage decoded = decodeImage(mime->data(format));
+            if (!decoded.isNull())
                 return decoded;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/PhotoPickerResult.h"
 
+#include "platform/files/Folders.h"
+
 #include "platform/photos/ImageDecoding.h"
 
 #include <QFile>
@@ -56,7 +58,7 @@ std::optional<QByteArray> PhotoPickerResult::loadData() const
     QFile in(*file);
     if (in.size() > maximumDataSize || !in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = in.read(maximumDataSize + 1);
+    QByteArray bytes = readUpTo(in, maximumDataSize);
     if (bytes.size() > maximumDataSize)
         return std::nullopt;
     return bytes;

@@ -3,6 +3,8 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
+#include "platform/net/ImageDecoding.h"
+#include "platform/photos/ImageDecoding.h"
 #include "platform/vision/HeifContainer.h"
 #include "platform/vision/ImageConversions.h"
 #include "platform/vision/PhotoContainer.h"
@@ -10,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTransform>
 #include <algorithm>
@@ -50,7 +53,12 @@ bool isReadablePhoto(const QByteArray& data)
 {
     if (heif_container::isHeif(data))
         return heif_container::primaryImageSize(data).isValid();
-    return !data.isEmpty() && !QImage::fromData(data).isNull();
+    if (data.isEmpty())
+        return false;
+    QBuffer device;
+    device.setData(data);
+    QImageReader reader(&device);
+    return platform::readerFormatIsReadable(reader) && reader.canRead();
 }
 
 QList<AuxiliaryPicture> auxiliaryPicturesOf(const QByteArray& data)
@@ -199,6 +207,8 @@ std::optional<QVariantMap> PDLDepthData::imagePropertiesFromImageData(const QByt
     QBuffer device;
     device.setData(data);
     QImageReader reader(&device);
+    if (!platform::readerFormatIsReadable(reader))
+        return std::nullopt;
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
@@ -551,8 +561,9 @@ PDLDepthData::LoadedAsset PDLDepthData::loadAsset(const QString& assetPath, floa
     LoadedAsset loaded;
     QFile file(assetPath);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 512LL * 1024 * 1024)
-        data = file.readAll();
+    // Only a regular file is opened: a pipe would block the open and the read.
+    if (QFileInfo(assetPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= 512LL * 1024 * 1024)
+        data = file.read(file.size());
     // A reader of its own: the fields `getDepthMap` writes are this load's, not the owner's.
     PDLDepthData reader;
     loaded.metadata = reader.metadataFromImageData(data).value_or(QVariantMap());
@@ -562,10 +573,7 @@ PDLDepthData::LoadedAsset PDLDepthData::loadAsset(const QString& assetPath, floa
     if (heif_container::isHeif(data)) {
         loaded.image = heif_container::primaryImage(data);
     } else {
-        QBuffer device(&data);
-        QImageReader imageReader(&device);
-        imageReader.setAutoTransform(true);
-        loaded.image = imageReader.read();
+        loaded.image = platform::decodeImageData(data, platform::ImageDecodeLimits::forPhoto(std::max(1, int(maxSize)))).image;
     }
     if (!loaded.image.isNull()) {
         const int n = std::max(1, int(maxSize));

@@ -1,6 +1,7 @@
 // See PhotoContainer.h. Every offset and length read from the file is
 // checked against the data before use; a damaged file yields nothing.
 #include "platform/vision/PhotoContainer.h"
+#include "platform/net/ImageDecoding.h"
 
 #include <QXmlStreamReader>
 
@@ -208,7 +209,7 @@ QList<AuxiliaryPicture> auxiliaryPictures(const QByteArray& file)
         aux.kind = auxiliaryKind(aux.metadata);
         if (aux.kind == AuxiliaryPicture::other)
             continue;
-        aux.image = QImage::fromData(picture).convertToFormat(QImage::Format_Grayscale8);
+        aux.image = platform::decodeImage(picture).convertToFormat(QImage::Format_Grayscale8);
         if (!aux.image.isNull())
             out.append(aux);
     }

@@ -58,3 +58,17 @@ TEST_F(KestruneUserKeepTest, UnreadableValuesSurviveTheNextSave)
     EXPECT_EQ(keptValues("prompt_ideas").size(), 1);
     EXPECT_EQ(KestruneUser::shared().ideas, QStringList{"new idea"});
 }
+
+// An unreadable value is backed up once: launches that never write the key
+// again (no new prompt, no new idea) make no further copies.
+TEST_F(KestruneUserKeepTest, AnUnreadableValueIsBackedUpOnceAcrossLaunches)
+{
+    const PlistValue history(PlistArray{PlistValue(QString(2000, QLatin1Char('h')))});
+    ASSERT_TRUE(defaults().set("prompt_history", history));
+    for (int launch = 0; launch < 4; ++launch) {
+        KestruneUser::resetShared();
+        KestruneUser::shared().load();
+    }
+    EXPECT_EQ(keptValues("prompt_history"), QList<PlistValue>{history});
+    EXPECT_FALSE(defaults().isPresent("prompt_history")) << "the original stays and is copied again next launch";
+}

@@ -296,7 +296,11 @@ TEST_F(ImageRequestTest, ImagenAnswers)
         {"first undecodable, second kept", imagenAnswer({"junk", png(3, 2)}), {"result 3x2", "finish"}, {"create imagen"}},
         {"all filtered", imagenAnswer({}, "all held back"),
          {"finish", "error Unable to process request. Please try again in a minute."}, {}},
-        {"undecodable", imagenAnswer({"not a picture"}), {"finish"}, {}},
+        // A 200 that leaves nothing to show ends with the alert too.
+        {"undecodable", imagenAnswer({"not a picture"}),
+         {"finish", "error Unable to process request. Please try again in a minute."}, {}},
+        {"no images and no reason", imagenAnswer({}),
+         {"finish", "error Unable to process request. Please try again in a minute."}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -99,7 +99,12 @@ protected:
 TEST_F(VideoJobProvidersTest, PikaJobs)
 {
     const QString url = videoUrl();
-    const QString page = server.url("/files/page.mp4");
+    // The error page comes a moment late, so the poll that the finished job
+    // still schedules is always seen before the download ends it.
+    LoopbackServer::Response latePage = LoopbackServer::Response::text("<html>not here</html>");
+    latePage.delayMs = 300;
+    server.on("/files/late-page.mp4", latePage);
+    const QString page = server.url("/files/late-page.mp4");
     struct Row {
         const char* name;
         QList<LoopbackServer::Response> create;
@@ -131,6 +136,11 @@ TEST_F(VideoJobProvidersTest, PikaJobs)
          {false, {}, true}},
         {"download is an error page", {result(created)}, {result(pika("finished", {{"url", page}}))}, 1, {"finished", ""},
          {false, "failed to save video to documents directory."}},
+        // Only a plain status word is stored for the next launch, never a
+        // reply's arbitrary text.
+        {"a status that is no plain word is not stored", {result(created)},
+         {result(pika("queued")), result(pika(QString(5000, QLatin1Char('q')))), result(pika("finished", {{"url", url}}))},
+         3, {"queued", "queued", "finished", ""}, {true, {}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,6 +186,36 @@ TEST_F(VideoJobProvidersTest, PikaJobs)
         settle([] { return true; });
         EXPECT_EQ(server.requestCount(), before);
     }
+}
+
+// A provider that never finishes: the job ends as failed at its polling
+// deadline instead of polling without end. The replies alternate between two
+// waiting statuses so that the test can tell when each one was handled.
+TEST_F(VideoJobProvidersTest, AJobThatNeverFinishesEndsAtItsDeadline)
+{
+    fresh();
+    script.add("create_video_pikaffects", {result(QJsonObject{{"response", QJsonObject{{"video_id", "pk-1"}}}})});
+    const int pollsAllowed = int(ModelManager::maxPollingSeconds / ModelManager::pollIntervalSeconds);
+    const auto statusOf = [](int poll) { return QString::fromLatin1(poll % 2 == 0 ? "queued" : "started"); };
+    QList<LoopbackServer::Response> polls;
+    for (int i = 0; i < pollsAllowed + 20; ++i)
+        polls.append(result(pika(statusOf(i))));
+    script.add("get_video_pika", polls);
+    manager().createVideoPika(source(), "waves", "Squish");
+    ASSERT_TRUE(settle([&] { return pollScheduled(); }));
+    int handled = 0;
+    while (manager().isLoading() && handled < pollsAllowed + 10) {
+        clock().advance(ModelManager::pollIntervalSeconds);
+        ASSERT_TRUE(settle([&] { return !manager().isLoading() || stored(ModelManager::statusKey) == statusOf(handled); }))
+            << "poll " << handled;
+        if (manager().isLoading())
+            ++handled;
+    }
+    EXPECT_FALSE(manager().isLoading()) << "the job is still polling after " << handled << " polls";
+    EXPECT_GE(handled, pollsAllowed - 2) << "the job ended before its deadline";
+    EXPECT_LE(handled, pollsAllowed + 1);
+    expectEnding({false, "Unable to process request. Server didn't respond. Please try again in a minute."},
+                 "deadline");
 }
 
 TEST_F(VideoJobProvidersTest, FreshPixverseJobs)

@@ -296,13 +296,31 @@ TEST_F(DropTest, PictureDataWithoutAFileAsksToo)
     EXPECT_EQ(basePhoto().size(), QSize(30, 20));
 }
 
-TEST_F(DropTest, EachDroppedPictureAsksOnItsOwn)
+// Each dropped picture asks on its own, one after another: the next file is
+// read only once the alert before it is answered, so a drop of many photos
+// never holds them all decoded at once. An unreadable one is skipped.
+TEST_F(DropTest, EachDroppedPictureAsksOnItsOwnOneAtATime)
 {
     const QString first = writeFile(QStringLiteral("one.png"), encoded(picture(10, 10, Qt::red), "PNG"));
+    const QString broken = writeFile(QStringLiteral("broken.png"), QByteArray("not a picture"));
     const QString second = writeFile(QStringLiteral("two.jpg"), encoded(picture(12, 10, Qt::green), "JPEG"));
-    ASSERT_EQ(dropOnCanvas(fileData({first, second}), QPointF(50, 50)), Qt::CopyAction);
-    clock().runPending();
-    EXPECT_EQ(live<AlertControllerBase>().size(), 2);
+    ASSERT_EQ(dropOnCanvas(fileData({first, broken, second}), QPointF(50, 50)), Qt::CopyAction);
+    const auto runQueued = [this] {
+        for (int i = 0; i < 4; ++i)
+            clock().runPending();
+    };
+    runQueued();
+    ASSERT_EQ(live<AlertControllerBase>().size(), 1) << "every dropped picture was decoded at once";
+    tap(alert(), QStringLiteral("Cancel"));
+    clock().advance(3.0);
+    EXPECT_TRUE(live<AlertControllerBase>().isEmpty());
+    runQueued();
+    ASSERT_EQ(live<AlertControllerBase>().size(), 1) << "the next picture is offered once the first is answered";
+    tap(alert(), QStringLiteral("Cancel"));
+    clock().advance(3.0);
+    EXPECT_TRUE(live<AlertControllerBase>().isEmpty());
+    runQueued();
+    EXPECT_TRUE(live<AlertControllerBase>().isEmpty());
 }
 
 TEST_F(DropTest, UnreadableAndOversizedPicturesAreRefusedWithALogLine)

@@ -149,3 +149,24 @@ TEST(GifWriterTest, FailuresLeaveNoFileAndKeepAnOldOne)
 }
 
 } // namespace
+
+// A GIF keeps each frame's delay as an unsigned 16-bit count: a negative or
+// larger delay is refused and no file is left.
+TEST(GifWriterTest, ADelayTheFormatCannotHoldIsRefused)
+{
+    QTemporaryDir dir;
+    QImage frame(4, 4, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    for (const int delay : {-1, -100, 65536}) {
+        const QString path = dir.filePath(QStringLiteral("delay%1.gif").arg(delay));
+        QString error;
+        GifWriter::Options options;
+        options.delayCentiseconds = delay;
+        EXPECT_FALSE(GifWriter::write(path, {frame, frame}, options, &error)) << delay;
+        EXPECT_FALSE(error.isEmpty()) << delay;
+        EXPECT_FALSE(QFile::exists(path)) << delay;
+    }
+    GifWriter::Options options;
+    options.delayCentiseconds = 0;
+    EXPECT_TRUE(GifWriter::write(dir.filePath(QStringLiteral("zero.gif")), {frame}, options));
+}

@@ -7,8 +7,11 @@
 #include "platform/files/Folders.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -234,4 +237,71 @@ TEST_F(UserDefaultsServicesTest, SharedStoreLivesInTheConfigurationFolder)
     auto replacement = UserDefaults::open(env.root() + "/other.plist");
     services().setDefaults(replacement);
     EXPECT_EQ(&UserDefaults::shared(), replacement.get());
+}
+
+// Two stores on one file, as two running copies of the program hold it:
+// each write takes in what the other wrote, so no key is written over.
+TEST_F(UserDefaultsTest, TwoStoresOfOneFileKeepEachOthersKeys)
+{
+    auto first = UserDefaults::open(path());
+    auto second = UserDefaults::open(path());
+    ASSERT_TRUE(first->setString("note", QStringLiteral("saved note")));
+    ASSERT_TRUE(second->setInteger("launches", 3));
+    EXPECT_EQ(second->stringValue("note"), QStringLiteral("saved note"));
+    ASSERT_TRUE(first->setBool("welcomed", true));
+    ASSERT_TRUE(second->remove("welcomed"));
+    ASSERT_TRUE(first->setInteger("launches", 4));
+
+    auto reopened = UserDefaults::open(path());
+    EXPECT_EQ(reopened->stringValue("note"), QStringLiteral("saved note"));
+    EXPECT_EQ(reopened->integerValue("launches"), 4);
+    EXPECT_FALSE(reopened->isPresent("welcomed"));
+    EXPECT_FALSE(QFile::exists(path() + ".lock")) << "the lock file is left behind";
+}
+
+namespace {
+const char* const kDefaultsSecondProcessPath = "VL_DEFAULTS_SECOND_PROCESS";
+} // namespace
+
+// The second running copy of the test below. Skipped when run on its own.
+TEST(UserDefaultsSecondProcess, SetsKeys)
+{
+    const QString file = qEnvironmentVariable(kDefaultsSecondProcessPath);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of TwoRunningCopiesKeepEachOthersKeys";
+    auto store = UserDefaults::open(file);
+    ASSERT_TRUE(store->setBool("second-started", true));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(store->setInteger(QStringLiteral("second-%1").arg(i), i)) << i;
+}
+
+TEST_F(UserDefaultsTest, TwoRunningCopiesKeepEachOthersKeys)
+{
+    auto store = UserDefaults::open(path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kDefaultsSecondProcessPath), path());
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=UserDefaultsSecondProcess.SetsKeys")});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return UserDefaults::open(path())->isPresent("second-started"); },
+                                           60000));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(store->setInteger(QStringLiteral("first-%1").arg(i), i)) << i;
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const QByteArray output = second.readAll();
+    ASSERT_EQ(second.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    auto reopened = UserDefaults::open(path());
+    int missing = 0;
+    for (int i = 0; i < 150; ++i) {
+        missing += reopened->isPresent(QStringLiteral("first-%1").arg(i)) ? 0 : 1;
+        missing += reopened->isPresent(QStringLiteral("second-%1").arg(i)) ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 0) << "keys of one copy were written over by the other";
 }

@@ -2,6 +2,7 @@
 // duration and frame rate, the frame at a time against the same frame decoded
 // in order, forward steps without a seek, and files it must refuse.
 #include "platform/media/VideoReader.h"
+#include "platform/media/VideoWriter.h"
 #include "platform/resources/Resources.h"
 
 #include "ClipEncoder.h"
@@ -209,6 +210,32 @@ TEST(VideoReaderTest, refusesFilesItCannotRead)
     VideoReader missing;
     EXPECT_FALSE(missing.open(folder.path() + QStringLiteral("/none.mp4")));
     EXPECT_FALSE(missing.errorString().isEmpty());
+}
+
+// The writer refuses every size the reader would refuse, before any file is made.
+TEST(VideoReaderTest, theWriterMakesNothingTheReaderRefuses)
+{
+    QTemporaryDir folder;
+    const VideoReader::Limits readable;
+    struct Row {
+        int width;
+        int height;
+        bool opens;
+    };
+    const Row rows[] = {
+        {64, 48, true},
+        {readable.maxSide + 2, 64, false},
+        {64, readable.maxSide + 2, false},
+        {readable.maxSide, int(readable.maxPixels / readable.maxSide) + 2, false},
+    };
+    for (const Row& row : rows) {
+        const QString path = folder.filePath(QStringLiteral("clip-%1x%2.mp4").arg(row.width).arg(row.height));
+        platform::media::VideoWriter writer;
+        EXPECT_EQ(writer.open(path, row.width, row.height, 25), row.opens) << row.width << "x" << row.height;
+        if (!row.opens) {
+            EXPECT_FALSE(QFile::exists(path)) << row.width << "x" << row.height;
+        }
+    }
 }
 
 TEST(VideoReaderTest, capsTheFrameSize)

@@ -147,4 +147,35 @@ TEST_F(AnalyticsClientTest, FailedSendsAreRetriedRejectedOnesDropped)
     EXPECT_EQ(analytics().queuedCount(), 0);  // a 4xx answer drops the batch
 }
 
+// A redirect that turns the POST into a GET elsewhere (301, 302, 303) ends
+// with a 200 from a page that never saw the events: the batch stays queued.
+// A 307 carries the POST on and delivers it.
+TEST_F(AnalyticsClientTest, ARedirectThatDropsThePostKeepsTheBatch)
+{
+    server.on("/landing", LoopbackServer::Response::text("welcome"));
+    server.on("/moved", LoopbackServer::Response::json(QJsonObject{{"status", 1}}));
+    struct Row {
+        int status;
+        const char* target;
+        int queuedAfter;
+    };
+    // The queue grows by the kept batch after each redirect to a GET; the 307
+    // delivers everything kept so far.
+    const Row rows[] = {{301, "/landing", 1}, {302, "/landing", 2}, {303, "/landing", 3}, {307, "/moved", 0}};
+    analytics().initialize(token, false, 60);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.status);
+        const QString path = QStringLiteral("/track-%1").arg(row.status);
+        server.on(path, LoopbackServer::Response::redirect(server.url(row.target), row.status));
+        services().settings().set("analytics_url", server.url(path));
+        const int before = server.requestCount();
+        analytics().track("event");
+        analytics().flush();
+        ASSERT_TRUE(requestArrives(before + 2));
+        ASSERT_TRUE(waitUntil([&] { return !analytics().isSending(); }));
+        EXPECT_EQ(analytics().queuedCount(), row.queuedAfter);
+        EXPECT_EQ(server.lastRequest().path, row.target);
+    }
+}
+
 } // namespace

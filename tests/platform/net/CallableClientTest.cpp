@@ -96,6 +96,18 @@ TEST_F(CallableClientTest, ErrorAnswersCarryStatusMessageAndDetails)
          QJsonValue(QJsonValue::Undefined), 200},
         {"success without result", LoopbackServer::Response::json(QJsonObject{{"data", 1}}), "INTERNAL", {},
          QJsonValue(QJsonValue::Undefined), 200},
+        // Failures dressed as success: the status never reads "OK".
+        {"empty error with 200", LoopbackServer::Response::json(QJsonObject{{"error", QJsonObject{}}}), "INTERNAL",
+         "The service answered with an error.", QJsonValue(QJsonValue::Null), 200},
+        {"numeric status with 200",
+         LoopbackServer::Response::json(QJsonObject{{"error", QJsonObject{{"status", 13}, {"message", 5}}}}),
+         "INTERNAL", "The service answered with an error.", QJsonValue(QJsonValue::Null), 200},
+        {"status OK inside an error",
+         LoopbackServer::Response::json(QJsonObject{{"error", QJsonObject{{"status", "OK"}, {"message", "odd"}}}}),
+         "INTERNAL", "odd", QJsonValue(QJsonValue::Null), 200},
+        {"error text beside a result",
+         LoopbackServer::Response::json(QJsonObject{{"error", "quota used up"}, {"result", 1}}), "INTERNAL",
+         "quota used up", QJsonValue(QJsonValue::Null), 200},
     };
     for (const Row& row : rows) {
         server.enqueue(row.answer);

@@ -274,4 +274,73 @@ TEST_F(CloudDatabaseClientTest, CancelDuringAssetFetchDeliversNothing)
     EXPECT_FALSE(task.isActive());
 }
 
+// A hostile database: more records than the page asked for, and assets that
+// are small files decoding to huge pictures. A page keeps its limit, assets
+// come a few at a time, decode reduced, and within the query's budget.
+TEST_F(CloudDatabaseClientTest, AnswersAreBoundedWhateverTheDatabaseSends)
+{
+    const auto recordsWithAssets = [this](int count, bool withAsset) {
+        QJsonArray records;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject fields{{"prompt", typed("string", QString::number(i))}};
+            if (withAsset)
+                fields.insert("iconData", QJsonObject{{"asset", server.url(QStringLiteral("/assets/%1.jpg").arg(i))}});
+            records.append(QJsonObject{{"recordName", QStringLiteral("R%1").arg(i)}, {"fields", fields}});
+        }
+        return QJsonObject{{"records", records}};
+    };
+
+    // Twelve records for a limit of three.
+    server.on("/db/query", LoopbackServer::Response::json(recordsWithAssets(12, false)));
+    CloudQuery q;
+    q.recordType = "News";
+    q.limit = 3;
+    const CloudQueryResult page = runQuery(q, false);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page.records.size(), 3);
+
+    // Nine assets of 4096 x 4096: 64 MB each at full size, 576 MB together.
+    const int side = 4096;
+    const int assets = 9;
+    ASSERT_GT(qint64(assets) * CloudDatabaseClient::assetSide * CloudDatabaseClient::assetSide * 4,
+              CloudDatabaseClient::maxDecodedBytes);
+    LoopbackServer::Response big = LoopbackServer::Response::text(
+        remote_test::encode(remote_test::filled(side, side, Qt::darkGreen), "jpeg", 50));
+    big.contentType = "image/jpeg";
+    big.delayMs = 20000;  // held until released below
+    for (int i = 0; i < assets; ++i)
+        server.on(QStringLiteral("/assets/%1.jpg").arg(i), big);
+    server.clearRequests();
+    server.on("/db/query", LoopbackServer::Response::json(recordsWithAssets(assets, true)));
+    q.limit = 0;
+    int calls = 0;
+    CloudQueryResult result;
+    services().cloudDatabase().query(q, [&](const CloudQueryResult& r) {
+        ++calls;
+        result = r;
+    });
+    ASSERT_TRUE(remote_test::pump(clock(), [&] { return server.requestCount() >= 2; }));
+    remote_test::settle(clock());
+    EXPECT_EQ(server.requestCount(), 1 + CloudDatabaseClient::maxConcurrentAssetDownloads)
+        << "assets are fetched a few at a time";
+    server.releaseStalled();
+    ASSERT_TRUE(remote_test::pump(clock(), [&] { return calls > 0; }, 60000));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(server.requestCount(), 1 + assets);
+    ASSERT_EQ(result.records.size(), assets);
+    int decoded = 0;
+    qint64 bytes = 0;
+    for (const CloudRecord& record : result.records) {
+        const QImage image = record.asset("iconData");
+        if (image.isNull())
+            continue;
+        ++decoded;
+        bytes += image.sizeInBytes();
+        EXPECT_LE(std::max(image.width(), image.height()), CloudDatabaseClient::assetSide);
+    }
+    EXPECT_LE(bytes, CloudDatabaseClient::maxDecodedBytes);
+    EXPECT_GT(decoded, 0);
+    EXPECT_LT(decoded, assets) << "the query's budget of decoded pictures leaves the last out";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // missing, jobs finishing after their polls, the prediction proxy, the image
 // model, hosted files, records and fixtures, and the injected failures.
 #include "FakeBackend.h"
+#include "FakePictures.h"
 
 #include "platform/Services.h"
 #include "platform/net/CallableClient.h"
@@ -192,6 +193,29 @@ TEST_F(FakeBackendTest, EditsWorkOnTheirInput)
 
     const QImage generated = picture(at(call("get_image_openaix", {{"prompt", "a red kite"}, {"imageSize", "1024x768"}, {"render_quality", "standard"}, {"render_style", "vivid"}}).data, {"response", "data", "0", "url"}).toString());
     EXPECT_EQ(generated.size(), QSize(1024, 768));
+}
+
+// A picture the program sends is decoded only within bounds: a small PNG
+// that claims a side past the limit, or a picture of another format (SVG),
+// is refused like any data URL that is no picture.
+TEST_F(FakeBackendTest, SentPicturesAreDecodedWithinBounds)
+{
+    const auto analyze = [this](const QString& url) { return call("get_image_analyze", {{"image_url", url}}); };
+    QImage wide(fake_backend::sentPictureSide + 1, 2, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const CallableResult tooWide = analyze(dataUrl(wide));
+    ASSERT_FALSE(tooWide.ok());
+    EXPECT_EQ(tooWide.error->status, "INVALID_ARGUMENT");
+
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                           "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>";
+    const CallableResult notOurs = analyze(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(svg.toBase64()));
+    ASSERT_FALSE(notOurs.ok());
+    EXPECT_EQ(notOurs.error->status, "INVALID_ARGUMENT");
+
+    QImage fits(fake_backend::sentPictureSide, 2, QImage::Format_RGB32);
+    fits.fill(Qt::red);
+    EXPECT_TRUE(analyze(dataUrl(fits)).ok());
 }
 
 TEST_F(FakeBackendTest, JobsCompleteAfterTheirPolls)

@@ -5,6 +5,8 @@
 // that "no internet" is told from.
 #include "platform/net/AnalyticsClient.h"
 #include "platform/net/CallableClient.h"
+#include "platform/net/CloudDatabaseClient.h"
+#include "platform/net/ImageDownload.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRemoteConfigClient.h"
 #include "platform/settings/Settings.h"
@@ -19,8 +21,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using platform::HttpClient;
 using platform::HttpErrorKind;
@@ -396,6 +402,108 @@ TEST(ConnectionErrorMapping, EveryFailureKindHasItsUrlError)
         EXPECT_EQ(error.code, row.code) << row.name;
         EXPECT_EQ(connection::isNoInternetConnection(error), row.noInternet) << row.name;
     }
+}
+
+// Each client over the HTTP client bounds the whole of its job, not only a
+// silence: a server that sends a byte every few seconds ends the call, the
+// page of records and the picture download at the job's own deadline.
+TEST_F(HostileServerTest, EveryClientEndsATrickleAtItsOwnDeadline)
+{
+    struct Row {
+        const char* name;
+        double deadlineSeconds;
+        std::function<void(const QString& url, const std::shared_ptr<bool>& failed)> start;
+    };
+    services().settings().set("callable_base_url", server.url("/callables"));
+    services().settings().set("cloud_database_url", server.url("/db"));
+    const Row rows[] = {
+        {"callable", platform::CallableClient::defaultTimeoutMs / 1000.0,
+         [this](const QString&, const std::shared_ptr<bool>& failed) {
+             services().callables().call("slow", {}, [failed](const platform::CallableResult& r) { *failed = !r.ok(); });
+         }},
+        {"records query", platform::CloudDatabaseClient::queryTimeoutMs / 1000.0,
+         [this](const QString&, const std::shared_ptr<bool>& failed) {
+             platform::CloudQuery q;
+             q.recordType = "News";
+             services().cloudDatabase().query(q, [failed](const platform::CloudQueryResult& r) { *failed = !r.ok(); });
+         }},
+        {"picture download", platform::ImageDownload::totalTimeoutMs / 1000.0,
+         [this](const QString& url, const std::shared_ptr<bool>& failed) {
+             platform::ImageDownload(services().http()).start(QUrl(url), [failed](const platform::ImageDownloadResult& r) {
+                 *failed = r.outcome == platform::ImageDownloadOutcome::noData;
+             });
+         }},
+    };
+    const QString paths[] = {"/callables/slow", "/db/query", "/picture.png"};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        auto trickle = std::make_shared<Trickle>();
+        serveTrickle(server, paths[i], trickle);
+        server.clearRequests();
+        auto failed = std::make_shared<bool>(false);
+        const double startedAt = clock().now();
+        row.start(server.url(paths[i]), failed);
+        ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+        // A byte every 5 s of the clock: never silent for long enough to
+        // reach any inactivity limit.
+        const double step = 5;
+        double endedAt = -1;
+        for (int n = 0; n < int(row.deadlineSeconds / step) + 4 && endedAt < 0; ++n) {
+            ++trickle->allowed;
+            ASSERT_TRUE(waitUntil([&] { return trickle->sent.load() == trickle->allowed.load(); }));
+            waitUntil([] { return false; }, 30);  // let the client read it
+            clock().advance(step);
+            if (waitUntil([&] { clock().runPending(); return *failed; }, 30))
+                endedAt = clock().now();
+        }
+        ASSERT_GE(endedAt, 0) << "the trickle outlived the job's deadline of " << row.deadlineSeconds << " s";
+        EXPECT_LE(endedAt - startedAt, row.deadlineSeconds + step);
+        EXPECT_GE(endedAt - startedAt, row.deadlineSeconds - step);
+    }
+    server.releaseStalled();
+}
+
+// Qt sends six requests to one host at a time and queues the rest. A
+// queued request's inactivity limit starts when it is sent: the two that
+// waited 50 s behind six slow answers are not timed out 10 s after leaving.
+TEST_F(HostileServerTest, AQueuedRequestIsTimedFromWhenItIsSent)
+{
+    std::atomic<int> arrived{0};
+    std::atomic<bool> firstMayAnswer{false};
+    std::atomic<bool> restMayAnswer{false};
+    server.onRaw("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        const bool first = ++arrived <= 6;
+        std::atomic<bool>& gate = first ? firstMayAnswer : restMayAnswer;
+        while (!gate.load() && !server.waitReleased(5)) {
+        }
+        res.set_content("done", "text/plain");
+    });
+    std::vector<std::shared_ptr<Pending>> pending;
+    for (int i = 0; i < 8; ++i) {
+        HttpRequest r = get(server.url("/slow"));
+        r.timeoutMs = 60000;
+        pending.push_back(start(r));
+    }
+    ASSERT_TRUE(waitUntil([&] { return arrived.load() == 6; }));
+    waitUntil([] { return false; }, 100);
+    ASSERT_EQ(arrived.load(), 6) << "Qt sent more than six at once; the test needs a queue";
+    clock().advance(50);
+    firstMayAnswer = true;
+    ASSERT_TRUE(waitUntil([&] { return arrived.load() == 8; }));
+    waitUntil([] { return false; }, 50);
+    clock().advance(20);  // 70 s after the start, 20 s after the last two left
+    waitUntil([] { return false; }, 50);
+    restMayAnswer = true;
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(pending.begin(), pending.end(), [](const auto& p) { return p->done; });
+    }));
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        EXPECT_EQ(pending[i]->response.error, HttpErrorKind::none) << "request " << i << ": "
+                                                                   << pending[i]->response.errorText.toStdString();
+        EXPECT_EQ(pending[i]->response.body, "done") << "request " << i;
+    }
+    server.releaseStalled();
 }
 
 } // namespace

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(ImageModelClientTest, PostsTheSettingsThatAreSet)
 {
-    server.on(generatePath, LoopbackServer::Response::json(QJsonObject{{"images", QJsonArray{}}}));
+    const QByteArray picture = remote_test::encode(remote_test::filled(2, 2, Qt::blue), "png");
+    server.on(generatePath, LoopbackServer::Response::json(QJsonObject{{"images", QJsonArray{imageEntry(picture)}}}));
     start();
     ASSERT_TRUE(waitForResult());
     const LoopbackServer::Request seen = server.lastRequest();
@@ -76,7 +77,7 @@ TEST_F(ImageModelClientTest, PostsTheSettingsThatAreSet)
                                                    {"safetyFilterLevel", "block_only_high"},
                                                    {"personFilterLevel", "allow_adult"}}));
     ASSERT_TRUE(last.ok());
-    EXPECT_TRUE(last.images.isEmpty());
+    EXPECT_EQ(last.images.size(), 1);
 }
 
 TEST_F(ImageModelClientTest, AnswersByContent)
@@ -101,10 +102,15 @@ TEST_F(ImageModelClientTest, AnswersByContent)
          LoopbackServer::Response::json(QJsonObject{{"images", QJsonArray{imageEntry(red)}},
                                                     {"filteredReason", "one image held back"}}),
          true, {}, 1, {true}, "one image held back"},
+        // A 200 that holds no picture and gives no reason is a failure, not an empty success.
         {"data that is not base64",
          LoopbackServer::Response::json(QJsonObject{
              {"images", QJsonArray{QJsonObject{{"mimeType", "image/png"}, {"bytesBase64Encoded", "***"}}}}}),
-         true, {}, 1, {false}, {}},
+         false, ImageModelError::Kind::badAnswer, 0, {}, {}},
+        {"no images and no reason", LoopbackServer::Response::json(QJsonObject{{"images", QJsonArray{}}}), false,
+         ImageModelError::Kind::badAnswer, 0, {}, {}},
+        {"an empty object", LoopbackServer::Response::json(QJsonObject{}), false, ImageModelError::Kind::badAnswer, 0,
+         {}, {}},
         {"all filtered",
          LoopbackServer::Response::json(QJsonObject{{"images", QJsonArray{}}, {"filteredReason", "unsafe prompt"}}),
          false, ImageModelError::Kind::allFiltered, 0, {}, "unsafe prompt"},

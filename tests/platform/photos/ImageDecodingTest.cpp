@@ -3,11 +3,16 @@
 #include "platform/photos/ImageDecoding.h"
 
 #include "platform/net/ImageDecoding.h"
+#include "platform/vision/PDLDepthData.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +176,52 @@ TEST(ImageDecodingTest, OnlyWholeRegularFilesAreRead)
         EXPECT_FALSE(refused.ok());
         EXPECT_TRUE(refused.error.contains(path));
     }
+}
+
+// An SVG named like a photo, whose <image> names a picture on the local disk:
+// Qt's SVG reader would paint that picture into the result. Every reader of
+// outside bytes refuses it, while the formats the program reads still decode.
+TEST(ImageDecodingTest, OnlyTheProgramsFormatsAreDecoded)
+{
+    QTemporaryDir dir;
+    const QString localPicture = dir.filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(pattern(16, 16).save(localPicture, "png"));
+    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"16\" height=\"16\">"
+                                          "<image xlink:href=\"%1\" width=\"16\" height=\"16\"/></svg>")
+                               .arg(localPicture)
+                               .toUtf8();
+    const QString named = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        QFile file(named);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+    }
+    if (QImage::fromData(svg).isNull())
+        GTEST_SKIP() << "Qt has no SVG reader here";
+
+    struct Reader {
+        const char* name;
+        std::function<bool(const QByteArray& bytes, const QString& path)> decodes;
+    };
+    const std::vector<Reader> readers = {
+        {"decodeImage", [](const QByteArray& b, const QString&) { return !platform::decodeImage(b).isNull(); }},
+        {"decodeImageData", [](const QByteArray& b, const QString&) { return platform::decodeImageData(b, kPlain).ok(); }},
+        {"readImageFile", [](const QByteArray&, const QString& p) { return platform::readImageFile(p, kPlain).ok(); }},
+        {"photo metadata", [](const QByteArray& b, const QString&) {
+             return PDLDepthData().metadataFromImageData(b).has_value();
+         }},
+    };
+    const QString pngPath = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(pattern(12, 8).save(pngPath, "png"));
+    const QByteArray png = pngOf(pattern(12, 8));
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        EXPECT_FALSE(reader.decodes(svg, named));
+        EXPECT_TRUE(reader.decodes(png, pngPath));
+    }
+    for (const char* format : {"png", "jpeg", "jpg", "webp", "heif", "gif", "bmp", "tiff"})
+        EXPECT_TRUE(platform::isReadableImageFormat(format)) << format;
+    for (const char* format : {"svg", "svgz", "ico", "tga", "mng", "wbmp", "icns", "pbm", ""})
+        EXPECT_FALSE(platform::isReadableImageFormat(format)) << format;
 }

@@ -4,11 +4,15 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -128,4 +132,128 @@ TEST_F(PhotoIndexTest, AddingKeepsEveryEntryAlreadyThere)
     for (const platform::PhotoAsset& asset : library->assets())
         ids.append(asset.identifier);
     EXPECT_EQ(ids, (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), added}));
+}
+
+// A killed add leaves a ".part" copy or a picture no index entry lists; the
+// sweep at start removes them, and nothing else: listed assets, files of
+// other names, and leftovers young enough to belong to an add under way.
+TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
+{
+    const QString kept = addPicture();
+    ASSERT_FALSE(kept.isEmpty());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-platform::PhotoLibrary::sweepAgeSeconds - 60);
+    struct Row {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"0A1B2C3D-0000-4000-8000-00000000000A.png", true, true},        // picture without an entry
+        {"0A1B2C3D-0000-4000-8000-00000000000B.mov.part", true, true},   // half-made copy
+        {"0A1B2C3D-0000-4000-8000-00000000000C.png", false, false},      // an add may be under way
+        {"holiday.png", true, false},                                    // not a name the library gives
+        {"index.unreadable-20260101-000000.json", true, false},
+    };
+    for (const Row& row : rows) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        ASSERT_TRUE(file.flush());  // a later flush would stamp the file again
+        if (row.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    const QString keptFile = kept + QStringLiteral(".png");
+    {
+        QFile file(QDir(folder).filePath(keptFile));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared();  // the sweep runs when the shared library is made
+
+    for (const Row& row : rows)
+        EXPECT_EQ(QFile::exists(QDir(folder).filePath(QString::fromLatin1(row.name))), !row.removed) << row.name;
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(keptFile))) << "a listed asset was removed";
+
+    // An index that cannot be read leaves every file where it is.
+    const QString orphan = QDir(folder).filePath(QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000D.png"));
+    {
+        QFile file(orphan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    writeIndex("{broken");
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared();
+    EXPECT_TRUE(QFile::exists(orphan));
+    platform::PhotoLibrary::resetShared();
+}
+
+namespace {
+
+const char* const kSecondProcessFolder = "VL_PHOTO_INDEX_SECOND_PROCESS";
+const char* const kSecondProcessCount = "VL_PHOTO_INDEX_COUNT";
+
+class PhotoIndexSecondProcess : public testing_support::ServicesTest {};
+
+} // namespace
+
+// The second running copy of the test below: adds pictures to the folder it
+// is given. Skipped when run on its own.
+TEST_F(PhotoIndexSecondProcess, AddsPictures)
+{
+    const QString folder = qEnvironmentVariable(kSecondProcessFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of TwoRunningCopiesKeepEachOthersEntries";
+    platform::PhotoLibrary library(folder);
+    library.setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    {
+        QFile ready(QDir(folder).filePath(QStringLiteral("second-process.ready")));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    }
+    const int count = qEnvironmentVariableIntValue(kSecondProcessCount);
+    for (int i = 0; i < count; ++i) {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        bool added = false;
+        library.performChangesCreatingAsset(image, [&](std::optional<platform::PhotoAsset> asset, QString) {
+            added = asset.has_value();
+        });
+        clock().runAll();
+        ASSERT_TRUE(added) << i;
+    }
+}
+
+// Two running copies of the program add to one photo library at the same
+// time: every entry of both is in the index at the end.
+TEST_F(PhotoIndexTest, TwoRunningCopiesKeepEachOthersEntries)
+{
+    constexpr int each = 150;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSecondProcessFolder), folder);
+    environment.insert(QString::fromLatin1(kSecondProcessCount), QString::number(each));
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=PhotoIndexSecondProcess.AddsPictures")});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString ready = QDir(folder).filePath(QStringLiteral("second-process.ready"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return QFile::exists(ready); }, 60000));
+    for (int i = 0; i < each; ++i)
+        ASSERT_FALSE(addPicture().isEmpty()) << i;
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const QByteArray output = second.readAll();
+    ASSERT_EQ(second.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    const QJsonArray assets = QJsonDocument::fromJson(read(indexPath())).object().value("assets").toArray();
+    EXPECT_EQ(assets.size(), 2 * each) << "entries of one copy were written over by the other";
+    for (const QJsonValue& asset : assets)
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(asset.toObject().value("file").toString())));
 }

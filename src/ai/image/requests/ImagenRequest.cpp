@@ -45,8 +45,10 @@ void ImagenRequest::start()
                 if (!first.isNull())
                     break;
             }
+            // Not one picture to show: a failure, never a silent end.
             if (first.isNull()) {
-                self->finish();
+                platform::debugLog(QStringLiteral("error the image model sent no readable picture"));
+                self->fail(QStringLiteral("Unable to process request. Please try again in a minute."));
                 return;
             }
             KestruneAnalytics::shared().trackImagen();
