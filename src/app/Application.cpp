@@ -10,6 +10,7 @@
 #include "app/VideoProjects.h"
 #include "common/VersionTracker.h"
 #include "editor/panels/LayersViewController.h"
+#include "editor/panels/PanelModel.h"
 #include "platform/Services.h"
 #include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
@@ -42,20 +43,11 @@ QRect initialWindowBounds()
 
 } // namespace
 
-int runApplication(int argc, char** argv)
+ApplicationRun::ApplicationRun(std::shared_ptr<platform::Services> services, QRect bounds, LaunchTracking* launches)
 {
-    // Qt Multimedia's FFmpeg backend plays the interface sounds and videos with
-    // what the build already installs; the GStreamer one would need its plugins.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vistaloom");
-    QApplication::setApplicationDisplayName("Vistaloom");
-    QApplication::setOrganizationName("Vistaloom");
-    QApplication::setApplicationVersion(VISTALOOM_VERSION);
-    QGuiApplication::setDesktopFileName("vistaloom");
-
-    platform::Services::install(platform::Services::makeProduction());
+    // Installed, the services are held by the installation alone, and go
+    // when the run uninstalls them.
+    platform::Services::install(std::move(services));
     // The render core answers for the document model and draws through one reused context.
     KestruneCore::installAsRenderCore();
     KestruneCore::shared().context = std::make_shared<RenderContext>();
@@ -69,39 +61,87 @@ int runApplication(int argc, char** argv)
     // installs as (Coordinator, EditorHost); it is in force before any screen is made.
     KestruneManager::shared();
 
-    AppDelegate appDelegate;
-    appDelegate.didFinishLaunchingWithOptions({});
-    const SceneConfiguration configuration = appDelegate.configurationForConnectingSceneSession("windowApplication");
-    Q_UNUSED(configuration);
+    appDelegate_ = std::make_unique<AppDelegate>();
+    appDelegate_->didFinishLaunchingWithOptions({});
+    const SceneConfiguration configuration =
+        appDelegate_->configurationForConnectingSceneSession("windowApplication");
 
-    VersionTrackerLaunches launches;
-    SceneDelegate sceneDelegate(launches);
+    if (!launches) {
+        ownLaunches_ = std::make_unique<VersionTrackerLaunches>();
+        launches = ownLaunches_.get();
+    }
+    sceneDelegate_ = std::make_unique<SceneDelegate>(*launches);
+
+    // Connected before the window exists, so it runs ahead of anything the
+    // screens hook onto the end of the loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, appDelegate_.get(), &ApplicationRun::prepareToQuit);
+
     SceneSession session;
     session.role = configuration.role;
-    session.bounds = initialWindowBounds();
-    sceneDelegate.sceneWillConnect(session);
+    session.bounds = bounds;
+    sceneDelegate_->sceneWillConnect(session);
 
     // The desktop's application states stand for the platform's life cycle:
     // coming back from hidden is "enter foreground", every activation is "become active".
-    Qt::ApplicationState previous = QGuiApplication::applicationState();
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &appDelegate,
-                     [&](Qt::ApplicationState state) {
-                         if (state == Qt::ApplicationActive) {
-                             if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended)
-                                 appDelegate.applicationWillEnterForeground();
-                             appDelegate.applicationDidBecomeActive();
-                             sceneDelegate.sceneDidBecomeActive();
-                         } else if (state == Qt::ApplicationInactive && previous == Qt::ApplicationActive) {
-                             sceneDelegate.sceneWillResignActive();
-                         }
-                         previous = state;
-                     });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto previous = std::make_shared<Qt::ApplicationState>(QGuiApplication::applicationState());
+        AppDelegate* appDelegate = appDelegate_.get();
+        SceneDelegate* sceneDelegate = sceneDelegate_.get();
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, sceneDelegate,
+                         [previous, appDelegate, sceneDelegate](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) {
+                                 if (*previous == Qt::ApplicationHidden || *previous == Qt::ApplicationSuspended)
+                                     appDelegate->applicationWillEnterForeground();
+                                 appDelegate->applicationDidBecomeActive();
+                                 sceneDelegate->sceneDidBecomeActive();
+                             } else if (state == Qt::ApplicationInactive && *previous == Qt::ApplicationActive) {
+                                 sceneDelegate->sceneWillResignActive();
+                             }
+                             *previous = state;
+                         });
+    }
+}
 
-    const int code = app.exec();
+void ApplicationRun::prepareToQuit()
+{
+    // A grading change made just before quitting is still waiting for its save.
+    PanelModel::saveAllWaiting();
     // The last element set the editor handed over is still being written.
     SessionManager::flushShared();
+}
+
+ApplicationRun::~ApplicationRun()
+{
+    // A run that ends without the loop's last signal keeps its changes too.
+    prepareToQuit();
+    // The scene first: window, editor and sidebars still reach the stores
+    // and the services as they go.
+    sceneDelegate_.reset();
+    appDelegate_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Then the stores kept over the services' user defaults.
+    SessionManager::flushShared();
+    SessionManager::resetShared();
+    VersionTracker::resetShared();
     // The remote settings unhook from the services' client, which goes next.
     KestruneConfig::resetShared();
     platform::Services::install(nullptr);
-    return code;
+}
+
+int runApplication(int argc, char** argv)
+{
+    // Qt Multimedia's FFmpeg backend plays the interface sounds and videos with
+    // what the build already installs; the GStreamer one would need its plugins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vistaloom");
+    QApplication::setApplicationDisplayName("Vistaloom");
+    QApplication::setOrganizationName("Vistaloom");
+    QApplication::setApplicationVersion(VISTALOOM_VERSION);
+    QGuiApplication::setDesktopFileName("vistaloom");
+
+    ApplicationRun run(platform::Services::makeProduction(), initialWindowBounds());
+    return app.exec();
 }
