@@ -199,6 +199,15 @@ bool PanelModel::writeChanges()
     return wrote;
 }
 
+void PanelModel::writePending()
+{
+    if (!writeChanges())
+        return;
+    propertiesChanged_ = true;
+    renderAsked_ = true;
+    scheduleFlush();
+}
+
 void PanelModel::flush()
 {
     if (!flushQueued_)

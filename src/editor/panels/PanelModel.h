@@ -88,6 +88,11 @@ public:
     // The next flush stores the session at once, after its writes.
     void requestSessionSave();
 
+    // Writes the changed rows and curve now, so that what reads the
+    // properties next sees them; the render and the session save follow
+    // at the next flush as usual.
+    void writePending();
+
     // Runs the queued flush now; nothing when none is queued.
     void flush();
     // Writes what is waiting and keeps it in the session at once, without a
