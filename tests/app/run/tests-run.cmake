@@ -1,3 +1,3 @@
 vl_add_test(app_run_tests WIDGETS
   LIBS vl_ui
-  SOURCES QuitRestartTest.cpp TextEditorFocusTest.cpp)
+  SOURCES QuitRestartTest.cpp TextEditorFocusTest.cpp LibraryWheelTest.cpp)
