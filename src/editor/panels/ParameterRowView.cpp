@@ -9,11 +9,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +79,7 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     line->addWidget(slider_, 1, Qt::AlignVCenter);
 
     field_ = new QLineEdit(this);
+    fieldWidth_ = style.width;
     field_->setFixedWidth(style.width);
     field_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), style.fontSize));
     field_->setPlaceholderText(QString());
@@ -150,6 +153,20 @@ void ParameterRowView::refresh()
     shownText_ = text;
     if (field_->text() != text)
         field_->setText(text);
+    fitFieldToText();
+}
+
+void ParameterRowView::fitFieldToText()
+{
+    // The style's width, or wider when a large typed value needs it: the
+    // line edit would otherwise scroll and cut digits off. Beside the text
+    // come the style sheet's padding (3) and border (1) and the line edit's
+    // own margin (2) on each side, and room for the cursor.
+    constexpr int chrome = 2 * (3 + 1 + 2) + 2;
+    const int needed = QFontMetrics(field_->font()).horizontalAdvance(field_->text()) + chrome;
+    const int width = std::max(fieldWidth_, needed);
+    if (field_->width() != width || field_->minimumWidth() != width)
+        field_->setFixedWidth(width);
 }
 
 void ParameterRowView::commitField()
