@@ -137,6 +137,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
         }
         auto* rowView = new ParameterRowView(model(), row.i, ParameterRowView::FieldStyle{45, 12},
                                              [this] { editingEnded(); }, content);
+        rowView->onValueEdited = [this] { valueEdited(); };
         rows_ << rowView;
         column->addWidget(rowView);
     }
@@ -148,6 +149,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
                                    {QStringLiteral("Blacks"), QString(), QStringLiteral("Midtones"), QString(),
                                     QStringLiteral("Whites")},
                                    content);
+    toneCurve_->onEdited = [this] { valueEdited(); };
     curveLine->addWidget(toneCurve_);
     column->addLayout(curveLine);
     column->addStretch(1);
@@ -202,6 +204,12 @@ void AdjustmentsView::enhance()
 void AdjustmentsView::editingEnded()
 {
     model().requestSessionSave();
+    model().flush();
+    refreshHistogram(true);
+}
+
+void AdjustmentsView::valueEdited()
+{
     model().flush();
     refreshHistogram(true);
 }

@@ -101,8 +101,8 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     steps->addWidget(stepDown_);
     line->addSpacing(6);
     line->addLayout(steps);
-    connect(stepUp_, &QToolButton::clicked, this, [this] { model_.stepUp(row_); });
-    connect(stepDown_, &QToolButton::clicked, this, [this] { model_.stepDown(row_); });
+    connect(stepUp_, &QToolButton::clicked, this, [this] { step(+1); });
+    connect(stepDown_, &QToolButton::clicked, this, [this] { step(-1); });
 
     reset_ = new QToolButton(this);
     reset_->setIcon(platform::ui::systemSymbol(QStringLiteral("arrow.counterclockwise"), white(0.6)));
@@ -175,10 +175,24 @@ void ParameterRowView::commitField()
     field_->setModified(false);
     if (text == shownText_)
         return;
+    const double before = model_.value(row_);
     if (const std::optional<double> value = parsed(text))
         model_.setValue(row_, *value);
     refresh();
     // A value the model already held (or refused) shows its own text again.
     if (field_->text() != shownText_)
         field_->setText(shownText_);
+    if (model_.value(row_) != before && onValueEdited)
+        onValueEdited();
+}
+
+void ParameterRowView::step(int direction)
+{
+    const double before = model_.value(row_);
+    if (direction > 0)
+        model_.stepUp(row_);
+    else
+        model_.stepDown(row_);
+    if (model_.value(row_) != before && onValueEdited)
+        onValueEdited();
 }

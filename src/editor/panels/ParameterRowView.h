@@ -36,6 +36,9 @@ public:
     // Shows the model's value again (the field only while nobody is typing in it).
     void refresh();
 
+    // Called after a committed number or a step button changed the value.
+    std::function<void()> onValueEdited;
+
     // Up to two fraction digits in the current locale, no trailing zeros.
     static QString formatted(double value);
     // A finite number in the current locale (or with a '.' point), or none.
@@ -50,6 +53,7 @@ public:
 
 private:
     void commitField();
+    void step(int direction);
     void fitFieldToText();
 
     PanelModel& model_;
