@@ -36,8 +36,11 @@ protected:
         platform::Services::install(nullptr);
     }
 
+    // Each run has a dispatch clock of its own: what a run left queued at
+    // its quit goes with it, as it goes with a process that ends.
     void standIn()
     {
+        clock = std::make_shared<platform::VirtualClock>();
         platform::Services::install(platform::Services::makeUnderRoot(home.path(), clock));
     }
 
@@ -57,6 +60,7 @@ protected:
     void launch()
     {
         resetStores();
+        clock = std::make_shared<platform::VirtualClock>();
         run = std::make_unique<ApplicationRun>(platform::Services::makeUnderRoot(home.path(), clock),
                                                QRect(0, 0, 1400, 900));
         settle();
