@@ -10,6 +10,7 @@
 #include "app/VideoProjects.h"
 #include "common/VersionTracker.h"
 #include "editor/panels/LayersViewController.h"
+#include "editor/panels/PanelModel.h"
 #include "platform/Services.h"
 #include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
@@ -40,15 +41,11 @@ QRect initialWindowBounds(const QRect& available)
                  std::min(height, std::max(available.height(), 700)));
 }
 
-struct ProgramSession::State {
-    AppDelegate appDelegate;
-    VersionTrackerLaunches launches;
-    SceneDelegate sceneDelegate{launches};
-    Qt::ApplicationState previous = QGuiApplication::applicationState();
-};
-
-ProgramSession::ProgramSession()
+ApplicationRun::ApplicationRun(std::shared_ptr<platform::Services> services, QRect bounds, LaunchTracking* launches)
 {
+    // Installed, the services are held by the installation alone, and go
+    // when the run uninstalls them.
+    platform::Services::install(std::move(services));
     // The render core answers for the document model and draws through one reused context.
     KestruneCore::installAsRenderCore();
     KestruneCore::shared().context = std::make_shared<RenderContext>();
@@ -62,47 +59,72 @@ ProgramSession::ProgramSession()
     // installs as (Coordinator, EditorHost); it is in force before any screen is made.
     KestruneManager::shared();
 
-    state_ = std::make_unique<State>();
-    AppDelegate& appDelegate = state_->appDelegate;
-    SceneDelegate& sceneDelegate = state_->sceneDelegate;
-    appDelegate.didFinishLaunchingWithOptions({});
-    const SceneConfiguration configuration = appDelegate.configurationForConnectingSceneSession("windowApplication");
+    appDelegate_ = std::make_unique<AppDelegate>();
+    appDelegate_->didFinishLaunchingWithOptions({});
+    const SceneConfiguration configuration =
+        appDelegate_->configurationForConnectingSceneSession("windowApplication");
+
+    if (!launches) {
+        ownLaunches_ = std::make_unique<VersionTrackerLaunches>();
+        launches = ownLaunches_.get();
+    }
+    sceneDelegate_ = std::make_unique<SceneDelegate>(*launches);
+
+    // Connected before the window exists, so it runs ahead of anything the
+    // screens hook onto the end of the loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, appDelegate_.get(), &ApplicationRun::prepareToQuit);
 
     SceneSession session;
     session.role = configuration.role;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    session.bounds = initialWindowBounds(screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000));
-    sceneDelegate.sceneWillConnect(session);
+    session.bounds = bounds;
+    sceneDelegate_->sceneWillConnect(session);
 
     // The desktop's application states stand for the platform's life cycle:
     // coming back from hidden is "enter foreground", every activation is "become active".
-    State* state = state_.get();
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &appDelegate,
-                     [state](Qt::ApplicationState now) {
-                         if (now == Qt::ApplicationActive) {
-                             if (state->previous == Qt::ApplicationHidden || state->previous == Qt::ApplicationSuspended)
-                                 state->appDelegate.applicationWillEnterForeground();
-                             state->appDelegate.applicationDidBecomeActive();
-                             state->sceneDelegate.sceneDidBecomeActive();
-                         } else if (now == Qt::ApplicationInactive && state->previous == Qt::ApplicationActive) {
-                             state->sceneDelegate.sceneWillResignActive();
-                         }
-                         state->previous = now;
-                     });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto previous = std::make_shared<Qt::ApplicationState>(QGuiApplication::applicationState());
+        AppDelegate* appDelegate = appDelegate_.get();
+        SceneDelegate* sceneDelegate = sceneDelegate_.get();
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, sceneDelegate,
+                         [previous, appDelegate, sceneDelegate](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) {
+                                 if (*previous == Qt::ApplicationHidden || *previous == Qt::ApplicationSuspended)
+                                     appDelegate->applicationWillEnterForeground();
+                                 appDelegate->applicationDidBecomeActive();
+                                 sceneDelegate->sceneDidBecomeActive();
+                             } else if (state == Qt::ApplicationInactive && *previous == Qt::ApplicationActive) {
+                                 sceneDelegate->sceneWillResignActive();
+                             }
+                             *previous = state;
+                         });
+    }
 }
 
-ProgramSession::~ProgramSession()
+void ApplicationRun::prepareToQuit()
 {
-    state_.reset();
+    // A grading change made just before quitting is still waiting for its save.
+    PanelModel::saveAllWaiting();
     // The last element set the editor handed over is still being written.
     SessionManager::flushShared();
-    // The remote settings unhook from the services' client, which goes next.
-    KestruneConfig::resetShared();
 }
 
-AppWindow* ProgramSession::window() const
+ApplicationRun::~ApplicationRun()
 {
-    return state_ ? state_->sceneDelegate.window.get() : nullptr;
+    // A run that ends without the loop's last signal keeps its changes too.
+    prepareToQuit();
+    // The scene first: window, editor and sidebars still reach the stores
+    // and the services as they go.
+    sceneDelegate_.reset();
+    appDelegate_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Then the stores kept over the services' user defaults.
+    SessionManager::flushShared();
+    SessionManager::resetShared();
+    VersionTracker::resetShared();
+    // The remote settings unhook from the services' client, which goes next.
+    KestruneConfig::resetShared();
+    platform::Services::install(nullptr);
 }
 
 int runApplication(int argc, char** argv)
@@ -118,12 +140,8 @@ int runApplication(int argc, char** argv)
     QApplication::setApplicationVersion(VISTALOOM_VERSION);
     QGuiApplication::setDesktopFileName("vistaloom");
 
-    platform::Services::install(platform::Services::makeProduction());
-    int code = 0;
-    {
-        ProgramSession program;
-        code = app.exec();
-    }
-    platform::Services::install(nullptr);
-    return code;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ApplicationRun run(platform::Services::makeProduction(),
+                       initialWindowBounds(screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000)));
+    return app.exec();
 }

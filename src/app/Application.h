@@ -1,36 +1,56 @@
 // The process entry's work: builds the services, runs the launch steps of the
 // application delegate, connects the one window scene and runs the event loop.
+//
+// Quit order. When the event loop is about to end, the grading panels keep
+// the changes still waiting for their session save and the session store
+// lands its element set, while the window and every store are still there.
+// After the loop the scene goes (window, editor, sidebars), then the stores
+// made over the services, then the services themselves; nothing that goes
+// later is reached by what went earlier.
 #pragma once
 
 #include <QRect>
 
 #include <memory>
 
-class AppWindow;
-class QScreen;
+class AppDelegate;
+class LaunchTracking;
+class SceneDelegate;
+
+namespace platform {
+class Services;
+}
 
 // The window the program opens on a screen with this free area: 85% of it,
 // never smaller than 1024 × 700 unless the screen itself is.
 QRect initialWindowBounds(const QRect& available);
 
-// The running program between start-up and quit, over services already
-// installed: the render core, the coordinator, the application delegate and
-// the one window scene. Made once by runApplication; the journey tests make
-// one over their own services, so they start exactly what a user starts.
-class ProgramSession {
+// One run of the application from launch to quit. `main()` makes one over
+// the production services; a test may make several in turn over services of
+// its own (each run after the previous one has gone).
+class ApplicationRun {
 public:
-    ProgramSession();
-    // Flushes the session and unhooks the remote settings; the services stay.
-    ~ProgramSession();
-    ProgramSession(const ProgramSession&) = delete;
-    ProgramSession& operator=(const ProgramSession&) = delete;
+    // Installs `services`, the render core and the coordinator, runs the
+    // launch steps and connects the window scene in `bounds`. `launches`
+    // is the launch history (the version tracker's when none is given).
+    ApplicationRun(std::shared_ptr<platform::Services> services, QRect bounds,
+                   LaunchTracking* launches = nullptr);
+    // Tears down in the quit order above.
+    ~ApplicationRun();
+    ApplicationRun(const ApplicationRun&) = delete;
+    ApplicationRun& operator=(const ApplicationRun&) = delete;
 
-    // The window as the scene opened it, or none before the scene connects.
-    AppWindow* window() const;
+    AppDelegate& delegate() { return *appDelegate_; }
+    SceneDelegate& scene() { return *sceneDelegate_; }
+
+    // What runs when the event loop is about to end: the panels' waiting
+    // session saves, then the session's element set.
+    static void prepareToQuit();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<LaunchTracking> ownLaunches_;
+    std::unique_ptr<AppDelegate> appDelegate_;
+    std::unique_ptr<SceneDelegate> sceneDelegate_;
 };
 
 int runApplication(int argc, char** argv);

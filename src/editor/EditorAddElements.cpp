@@ -509,10 +509,11 @@ QImage MainViewController::textPicture(const QString& text, const QString& fontN
 {
     if (text.isEmpty() || !color.isValid())
         return {};
-    // A family that names no installed font draws nothing rather than a stand-in.
-    if (!QFontDatabase::hasFamily(platform::ui::fontSubstitute(fontName).family))
-        return {};
     QFont font = platform::ui::fontNamed(fontName, ep_::textFontSize);
+    // A face that is not installed gives way to the system's own sans face:
+    // the user's text is drawn in a stand-in rather than dropped.
+    if (!QFontDatabase::hasFamily(platform::ui::fontSubstitute(fontName).family))
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(int(ep_::textFontSize));
     const QSizeF measured = QFontMetricsF(font).size(Qt::TextExpandTabs, text);
     const ep_::TextLayout layout = ep_::textLayout(measured);

@@ -26,6 +26,7 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
+#include "storage/DocumentManager.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
 #include <QScreen>
@@ -160,6 +161,14 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     });
 }
 
+void MainViewController::startNewProject(const QImage& image)
+{
+    // The canvas no longer shows the project that was open: until the new
+    // one is written, nothing may save over that one.
+    DocumentManager::sharedDocumentManager().currentDocName.reset();
+    setBaseImage(image, true, true, true);
+}
+
 void MainViewController::fitImageView()
 {
     if (!imageView)
@@ -181,7 +190,7 @@ void MainViewController::singleImageSelectedNew(const QImage& image, const QVari
     QPointer<MainViewController> self(this);
     replaceCanvasAfterSaving([self, image] {
         if (self)
-            self->setBaseImage(image, true, true, true);
+            self->startNewProject(image);
     });
 }
 
@@ -193,7 +202,7 @@ void MainViewController::singleImageSelected(const QImage& image, const QVariant
     QPointer<MainViewController> self(this);
     replaceCanvasAfterSaving([self, image] {
         if (self)
-            self->setBaseImage(image, true, true, true);
+            self->startNewProject(image);
     });
 }
 

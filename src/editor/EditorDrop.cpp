@@ -318,6 +318,8 @@ void MainViewController::createProjectFromDroppedPicture(const QImage& picture)
     replaceCanvasAfterSaving([self, picture] {
         if (!self)
             return;
+        // Nothing saves over the project that was open before the new one exists.
+        DocumentManager::sharedDocumentManager().currentDocName.reset();
         self->setBaseImage(picture, true, false, false);
         platform::Dispatch::mainAfter(0.3, [self] {
             if (!self)

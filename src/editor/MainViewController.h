@@ -837,6 +837,8 @@ public:
     // QuennelViewDelegate: reads the package on a worker, then opens its
     // record on the main queue; an unreadable package changes nothing.
     void openDocumentAtURL(const QString& fileURL) override;
+    // Puts `image` on a cleared canvas as a new project (written 0.3 s later).
+    void startNewProject(const QImage& image);
     // Reads the package at `fileURL` off the main thread and opens it.
     void readAndOpenDocument(const QString& fileURL);
     // Set when a project opened only in part: the canvas belongs to no

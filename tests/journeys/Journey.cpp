@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/Application.h"
+#include "app/SceneDelegate.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -55,8 +56,10 @@ QWindow* platformWindow(const QWidget* widget)
 
 void JourneyTest::SetUp()
 {
-    program_ = std::make_unique<ProgramSession>();
-    ASSERT_NE(program_->window(), nullptr) << "the program opened no window";
+    const QScreen* display = QGuiApplication::primaryScreen();
+    ASSERT_NE(display, nullptr);
+    program_ = std::make_unique<ApplicationRun>(env.sharedServices(), initialWindowBounds(display->availableGeometry()));
+    ASSERT_NE(program_->scene().window.get(), nullptr) << "the program opened no window";
     settle();
     ASSERT_TRUE(window().isVisible()) << "the program's window is not on screen";
 }
@@ -65,7 +68,7 @@ void JourneyTest::TearDown()
 {
     // VISTALOOM_JOURNEY_SHOTS=<folder> keeps what a failed journey last showed.
     const QString shots = qEnvironmentVariable("VISTALOOM_JOURNEY_SHOTS");
-    if (!shots.isEmpty() && HasFailure() && program_ && program_->window()) {
+    if (!shots.isEmpty() && HasFailure() && program_ && program_->scene().window) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         screen().save(QStringLiteral("%1/%2.%3-%4x%5.png")
                           .arg(shots, QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
@@ -77,7 +80,7 @@ void JourneyTest::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-AppWindow& JourneyTest::window() const { return *program_->window(); }
+AppWindow& JourneyTest::window() const { return *program_->scene().window; }
 
 QSize JourneyTest::screenSize() const
 {

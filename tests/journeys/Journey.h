@@ -24,7 +24,7 @@
 #include <memory>
 
 class AppWindow;
-class ProgramSession;
+class ApplicationRun;
 
 namespace journey {
 
@@ -87,7 +87,7 @@ protected:
     QImage canvasPicture() const;
 
 private:
-    std::unique_ptr<ProgramSession> program_;
+    std::unique_ptr<ApplicationRun> program_;
 };
 
 // Mean absolute difference of two equally sized pictures, in 0…255 per channel.

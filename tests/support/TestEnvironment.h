@@ -20,6 +20,7 @@ public:
     ~ScopedServices();
 
     platform::Services& services() { return *services_; }
+    std::shared_ptr<platform::Services> sharedServices() const { return services_; }
     platform::VirtualClock& clock() { return *clock_; }
     QString root() const { return dir_.path(); }
 

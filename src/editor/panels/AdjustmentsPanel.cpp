@@ -98,6 +98,10 @@ void AdjustmentsPanel::resetAll()
 void AdjustmentsPanel::enhance(AutoEnhancementProvider* provider)
 {
     resetValues();
+    // The colour reset leaves grain and filter in the properties; the rows'
+    // defaults go there before the read-back below, or it would bring the
+    // old amounts back.
+    model_.writePending();
     RenderCoreInterface* core = RenderCoreInterface::shared();
     if (provider && core)
         autoAdjustImageProperties(*core, *provider);

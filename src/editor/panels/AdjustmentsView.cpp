@@ -138,6 +138,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
         auto* rowView = new ParameterRowView(model(), row.i, ParameterRowView::FieldStyle{45, 12},
                                              [this] { editingEnded(); }, content);
         rowView->slider()->onEditingBegan = [this] { model().beginGesture(); };
+        rowView->onValueEdited = [this] { valueEdited(); };
         rows_ << rowView;
         column->addWidget(rowView);
     }
@@ -149,6 +150,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
                                    {QStringLiteral("Blacks"), QString(), QStringLiteral("Midtones"), QString(),
                                     QStringLiteral("Whites")},
                                    content);
+    toneCurve_->onEdited = [this] { valueEdited(); };
     curveLine->addWidget(toneCurve_);
     column->addLayout(curveLine);
     column->addStretch(1);
@@ -205,6 +207,12 @@ void AdjustmentsView::editingEnded()
     model().requestSessionSave();
     model().flush();
     model().endGesture();
+    refreshHistogram(true);
+}
+
+void AdjustmentsView::valueEdited()
+{
+    model().flush();
     refreshHistogram(true);
 }
 

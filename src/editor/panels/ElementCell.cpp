@@ -38,7 +38,7 @@ ElementCell::ElementCell(const QRect& frame, QWidget* parent)
     thumbnailImageView->setContentMode(CellImageView::ContentMode::aspectFit);
     thumbnailImageView->setBackgroundColour(QColor(Qt::black));
     thumbnailImageView->setImage(asset(QStringLiteral("iconBackground.png")).value_or(QImage()));
-    thumbnailImageView->setGeometry(pixelFrame(centredOn(QRectF(rect()).center(), 93.6, 60)));
+    centreThumbnail();
 
     panel_look::setLabelColour(titleLabel.get(), BUTTON_NORMAL_COLOR);
     panel_look::setLabelFont(titleLabel.get(), FONT_NORMAL);
@@ -57,9 +57,22 @@ ElementCell::~ElementCell() = default;
 
 QColor ElementCell::borderColour() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }
 
+void ElementCell::centreThumbnail()
+{
+    thumbnailImageView->setGeometry(
+        pixelFrame(centredOn(QRectF(rect()).center(), thumbnailSize_.width(), thumbnailSize_.height())));
+}
+
+void ElementCell::resizeEvent(QResizeEvent* event)
+{
+    CollectionCell::resizeEvent(event);
+    centreThumbnail();
+}
+
 void ElementCell::layoutContent(const OEElementType& type, double width, double height)
 {
-    thumbnailImageView->setGeometry(pixelFrame(centredOn(QRectF(rect()).center(), width, height)));
+    thumbnailSize_ = QSizeF(width, height);
+    centreThumbnail();
     if (type.skyLayer) {
         thumbnailImageView->setContentMode(CellImageView::ContentMode::aspectFill);
         thumbnailImageView->setBorder(0, borderColour());

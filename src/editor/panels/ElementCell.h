@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QSizeF>
 
 #include <memory>
 #include <optional>
@@ -38,7 +39,9 @@ public:
 
     // Sizes the thumbnail to `width` × `height` about the cell's centre: a sky
     // fills it without a border, any other element fits inside a 1-point dark
-    // grey border; the thumbnail clips its image.
+    // grey border; the thumbnail clips its image. A grid may lay a cell out
+    // before giving it its frame, so every resize of the cell centres the
+    // thumbnail again at the size it was given.
     void layoutContent(const OEElementType& type, double width, double height);
 
     // The colour of the border around a non-sky element.
@@ -46,4 +49,11 @@ public:
 
 protected:
     void selectionChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void centreThumbnail();
+
+    // The thumbnail's size in points, as made or as last laid out.
+    QSizeF thumbnailSize_{93.6, 60};
 };

@@ -6,7 +6,6 @@
 #include "editor/panels/PanelLook.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
-#include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -73,8 +72,8 @@ void LayerCell::configure(std::shared_ptr<ElementLayer> row)
     if (!elementLayer)
         return;
     productImage->setImage(elementLayer->icon);
-    ViewHelpers::setAlpha(lockedButton, elementLayer->isLocked ? kOn : kOff);
-    ViewHelpers::setAlpha(visibleButton, elementLayer->visible ? kOn : kOff);
+    lockedButton->setAlpha(elementLayer->isLocked ? kOn : kOff);
+    visibleButton->setAlpha(elementLayer->visible ? kOn : kOff);
 }
 
 void LayerCell::lockLayer()
@@ -82,7 +81,7 @@ void LayerCell::lockLayer()
     if (!elementLayer)
         return;
     elementLayer->isLocked = !elementLayer->isLocked;
-    ViewHelpers::setAlpha(lockedButton, elementLayer->isLocked ? kOn : kOff);
+    lockedButton->setAlpha(elementLayer->isLocked ? kOn : kOff);
     if (delegate)
         delegate->toggleLayerLock(this, elementLayer->isLocked);
 }
@@ -92,7 +91,7 @@ void LayerCell::visibleLayer()
     if (!elementLayer)
         return;
     elementLayer->visible = !elementLayer->visible;
-    ViewHelpers::setAlpha(visibleButton, elementLayer->visible ? kOn : kOff);
+    visibleButton->setAlpha(elementLayer->visible ? kOn : kOff);
     if (delegate)
         delegate->toggleLayerVisibility(this, elementLayer->visible);
 }

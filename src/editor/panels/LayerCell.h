@@ -10,6 +10,7 @@
 #pragma once
 
 #include "canvas/operations/ElementLayer.h"
+#include "editor/panels/LayerPictureButton.h"
 #include "editor/panels/LayersPanelLayout.h"
 
 #include <QImage>
@@ -33,10 +34,10 @@ public:
     // The row shown: the panel's own record, so flips made here are the panel's.
     std::shared_ptr<ElementLayer> elementLayer;
 
-    QAbstractButton* lockedButton = nullptr;
-    QAbstractButton* visibleButton = nullptr;
-    QAbstractButton* showMoreButton = nullptr;
-    QAbstractButton* blendModeButton = nullptr;
+    LayerPictureButton* lockedButton = nullptr;
+    LayerPictureButton* visibleButton = nullptr;
+    LayerPictureButton* showMoreButton = nullptr;
+    LayerPictureButton* blendModeButton = nullptr;
     QImage lockIcon;
     QImage visibleIcon;
     QImage showMoreIcon;

@@ -21,6 +21,7 @@
 #include "widgets/feedback/alerts/PDLAlertAction.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
 #include "widgets/feedback/helpers/DispatchTween.h"
+#include "widgets/feedback/helpers/LayerEffect.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,23 @@ double mix(double from, double to, double fraction) { return from + (to - from) 
 
 // The animations ease in and out.
 double eased(double fraction) { return fraction * fraction * (3 - 2 * fraction); }
+
+// A row's fade while it is dragged. The row carries a graphics effect only
+// while it is see-through: fully opaque again, it drops the effect, so no
+// effect stays stacked over what its buttons draw.
+void setRowAlpha(QWidget* row, double alpha)
+{
+    if (alpha >= 1.0) {
+        auto* effect = qobject_cast<feedback_detail::LayerEffect*>(row->graphicsEffect());
+        if (!effect)
+            return;
+        if (effect->isIdentity() && !effect->hasShadow()) {
+            row->setGraphicsEffect(nullptr);
+            return;
+        }
+    }
+    ViewHelpers::setAlpha(row, alpha);
+}
 
 ElementView* findElementIn(CanvasView* canvas, const QString& ID)
 {
@@ -651,7 +669,7 @@ void LayersViewController::longPressGestureRecognized(GestureState gesture, cons
         if (state.dragIndexPath) {
             if (LayerCell* cell = cellForRow(*state.dragIndexPath)) {
                 cell->show();
-                ViewHelpers::setAlpha(cell, 1);
+                setRowAlpha(cell, 1);
             }
         }
         delete state.dragSnapshot.data();
@@ -672,7 +690,7 @@ void LayersViewController::longPressGestureRecognized(GestureState gesture, cons
             if (state.dragIndexPath)
                 if (LayerCell* earlier = cellForRow(*state.dragIndexPath)) {
                     earlier->show();
-                    ViewHelpers::setAlpha(earlier, 1);
+                    setRowAlpha(earlier, 1);
                 }
             delete state.dragSnapshot.data();
             state = DragState{};
@@ -701,7 +719,7 @@ void LayersViewController::longPressGestureRecognized(GestureState gesture, cons
                     ViewHelpers::setAlpha(lifted, mix(0.0, 0.98, f));
                 }
                 if (dragged)
-                    ViewHelpers::setAlpha(dragged, 1 - f);
+                    setRowAlpha(dragged, 1 - f);
             },
             [this, dragged](bool finished) {
                 if (!finished)
@@ -715,7 +733,7 @@ void LayersViewController::longPressGestureRecognized(GestureState gesture, cons
                     const double start = ViewHelpers::alpha(dragged);
                     revealTween_->start(liftSeconds, [dragged, start](double t) {
                         if (dragged)
-                            ViewHelpers::setAlpha(dragged, mix(start, 1.0, eased(t)));
+                            setRowAlpha(dragged, mix(start, 1.0, eased(t)));
                     });
                 } else {
                     dragged->hide();
@@ -767,7 +785,7 @@ void LayersViewController::endDrag()
         state.dragRevealPending = true;
     } else {
         cell->show();
-        ViewHelpers::setAlpha(cell, 0);
+        setRowAlpha(cell, 0);
     }
     const QPointer<LayerCell> dropped(cell);
     const QPointer<LayerDragSnapshot> snapshot(state.dragSnapshot);
@@ -788,7 +806,7 @@ void LayersViewController::endDrag()
                 ViewHelpers::setAlpha(snapshot, mix(fromAlpha, 0.0, f));
             }
             if (dropped)
-                ViewHelpers::setAlpha(dropped, mix(cellAlpha, 1.0, f));
+                setRowAlpha(dropped, mix(cellAlpha, 1.0, f));
         },
         [snapshot](bool finished) {
             if (!finished)

@@ -7,7 +7,20 @@
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// The models alive now, for the save at quit.
+std::vector<PanelModel*>& livePanelModels()
+{
+    static std::vector<PanelModel*> models;
+    return models;
+}
+
+} // namespace
 
 PanelModel::Effects PanelModel::editorEffects()
 {
@@ -44,14 +57,29 @@ PanelModel::PanelModel(QList<EditParameter> parameters, Effects effects)
     for (const EditParameter& row : parameters_)
         values_ << row.defaultValue;
     written_ = values_;
+    livePanelModels().push_back(this);
 }
 
 PanelModel::~PanelModel()
 {
-    // No render here: the editor may be going too. What changed is written
-    // and kept in the session.
-    if (writeChanges() || propertiesChanged_ || saveNowAsked_ || savePending_)
-        effects_.saveSession();
+    std::vector<PanelModel*>& live = livePanelModels();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void PanelModel::saveWaiting()
+{
+    // No render: the editor may be going too.
+    const bool waiting = writeChanges() || propertiesChanged_ || saveNowAsked_ || savePending_;
+    flushQueued_ = false;
+    renderAsked_ = propertiesChanged_ = saveNowAsked_ = false;
+    if (waiting)
+        saveSessionNow();
+}
+
+void PanelModel::saveAllWaiting()
+{
+    for (PanelModel* model : livePanelModels())
+        model->saveWaiting();
 }
 
 double PanelModel::value(int i) const { return values_.value(i); }
@@ -173,6 +201,15 @@ bool PanelModel::writeChanges()
         wrote = true;
     }
     return wrote;
+}
+
+void PanelModel::writePending()
+{
+    if (!writeChanges())
+        return;
+    propertiesChanged_ = true;
+    renderAsked_ = true;
+    scheduleFlush();
 }
 
 void PanelModel::flush()

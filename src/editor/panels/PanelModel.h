@@ -18,8 +18,10 @@
 //
 // Every change that reaches the properties is kept in the last session: at
 // once when asked (the end of a drag, a type choice), otherwise 0.5 s after
-// the last change, on the dispatch clock. A save still waiting when the model
-// goes (the program quits) is done then.
+// the last change, on the dispatch clock. When the program quits, the
+// application asks every live model to write and keep what is still waiting
+// (`saveAllWaiting`) while the stores are there; the destructor writes
+// nothing, since the stores it would reach may be gone by then.
 #pragma once
 
 #include "editor/panels/EditParameter.h"
@@ -99,9 +101,18 @@ public:
     // drag when it changed the properties.
     void endGesture();
     bool gestureHeld() const { return gestureHeld_; }
+    // Writes the changed rows and curve now, so that what reads the
+    // properties next sees them; the render and the session save follow
+    // at the next flush as usual.
+    void writePending();
 
     // Runs the queued flush now; nothing when none is queued.
     void flush();
+    // Writes what is waiting and keeps it in the session at once, without a
+    // render; nothing when nothing is waiting. For the end of the program.
+    void saveWaiting();
+    // saveWaiting on every live model.
+    static void saveAllWaiting();
     bool flushQueued() const { return flushQueued_; }
     bool sessionSavePending() const { return savePending_; }
 

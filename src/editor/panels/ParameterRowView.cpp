@@ -9,11 +9,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +79,7 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     line->addWidget(slider_, 1, Qt::AlignVCenter);
 
     field_ = new QLineEdit(this);
+    fieldWidth_ = style.width;
     field_->setFixedWidth(style.width);
     field_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), style.fontSize));
     field_->setPlaceholderText(QString());
@@ -98,8 +101,8 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     steps->addWidget(stepDown_);
     line->addSpacing(6);
     line->addLayout(steps);
-    connect(stepUp_, &QToolButton::clicked, this, [this] { model_.stepUp(row_); });
-    connect(stepDown_, &QToolButton::clicked, this, [this] { model_.stepDown(row_); });
+    connect(stepUp_, &QToolButton::clicked, this, [this] { step(+1); });
+    connect(stepDown_, &QToolButton::clicked, this, [this] { step(-1); });
 
     reset_ = new QToolButton(this);
     reset_->setIcon(platform::ui::systemSymbol(QStringLiteral("arrow.counterclockwise"), white(0.6)));
@@ -157,6 +160,20 @@ void ParameterRowView::refresh()
     shownText_ = text;
     if (field_->text() != text)
         field_->setText(text);
+    fitFieldToText();
+}
+
+void ParameterRowView::fitFieldToText()
+{
+    // The style's width, or wider when a large typed value needs it: the
+    // line edit would otherwise scroll and cut digits off. Beside the text
+    // come the style sheet's padding (3) and border (1) and the line edit's
+    // own margin (2) on each side, and room for the cursor.
+    constexpr int chrome = 2 * (3 + 1 + 2) + 2;
+    const int needed = QFontMetrics(field_->font()).horizontalAdvance(field_->text()) + chrome;
+    const int width = std::max(fieldWidth_, needed);
+    if (field_->width() != width || field_->minimumWidth() != width)
+        field_->setFixedWidth(width);
 }
 
 void ParameterRowView::commitField()
@@ -165,10 +182,24 @@ void ParameterRowView::commitField()
     field_->setModified(false);
     if (text == shownText_)
         return;
+    const double before = model_.value(row_);
     if (const std::optional<double> value = parsed(text))
         model_.setValue(row_, *value);
     refresh();
     // A value the model already held (or refused) shows its own text again.
     if (field_->text() != shownText_)
         field_->setText(shownText_);
+    if (model_.value(row_) != before && onValueEdited)
+        onValueEdited();
+}
+
+void ParameterRowView::step(int direction)
+{
+    const double before = model_.value(row_);
+    if (direction > 0)
+        model_.stepUp(row_);
+    else
+        model_.stepDown(row_);
+    if (model_.value(row_) != before && onValueEdited)
+        onValueEdited();
 }

@@ -2,7 +2,8 @@
 // line of its slider, a number field, step buttons and a reset button. It
 // shows row `i` of a PanelModel and hands every input to it.
 //
-// The number field shows the value with up to two fraction digits and
+// The number field shows the value with up to two fraction digits, widening
+// past its style's width when a large value needs the room, and
 // commits on Return or when it loses focus: any finite number is taken as
 // typed, inside the range or not; text that is no finite number is refused
 // and the field shows the row's value again. Committing the shown text
@@ -35,6 +36,9 @@ public:
     // Shows the model's value again (the field only while nobody is typing in it).
     void refresh();
 
+    // Called after a committed number or a step button changed the value.
+    std::function<void()> onValueEdited;
+
     // Up to two fraction digits in the current locale, no trailing zeros.
     static QString formatted(double value);
     // A finite number in the current locale (or with a '.' point), or none.
@@ -49,6 +53,8 @@ public:
 
 private:
     void commitField();
+    void step(int direction);
+    void fitFieldToText();
 
     PanelModel& model_;
     int row_ = 0;
@@ -60,4 +66,6 @@ private:
     QToolButton* reset_ = nullptr;
     // The text the field last showed for the model's value.
     QString shownText_;
+    // The field's width in the panel's style; the least it takes.
+    int fieldWidth_ = 45;
 };

@@ -43,7 +43,11 @@ ToneCurveView::ToneCurveView(PanelModel& model, QList<double> pointsDefault, boo
     resetButton_->setIconSize(QSize(16, 16));
     resetButton_->setAutoRaise(true);
     resetButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; background: transparent; }"));
-    connect(resetButton_, &QToolButton::clicked, this, [this] { reset(); });
+    connect(resetButton_, &QToolButton::clicked, this, [this] {
+        reset();
+        if (onEdited)
+            onEdited();
+    });
 
     for (const QString& text : labels) {
         auto* caption = new QLabel(text, this);
@@ -226,11 +230,14 @@ void ToneCurveView::mouseMoveEvent(QMouseEvent* event)
 
 void ToneCurveView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool dragged = dragging_;
     pressedHandle_.reset();
     if (dragging_)
         model_.endGesture();
     dragging_ = false;
     event->accept();
+    if (dragged && onEdited)
+        onEdited();
 }
 
 void ToneCurveView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -239,10 +246,13 @@ void ToneCurveView::mouseDoubleClickEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    if (const std::optional<int> handle = handleAt(event->position())) {
+    const std::optional<int> handle = handleAt(event->position());
+    if (handle) {
         restorePoint(*handle);
         update();
     }
     pressedHandle_.reset();
     event->accept();
+    if (handle && onEdited)
+        onEdited();
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class PanelModel;
@@ -40,6 +41,10 @@ public:
     void restorePoint(int index);
     // The straight curve 0, 0.25, 0.5, 0.75, 1.
     void reset();
+
+    // Called when the user has finished an edit of the curve: the end of a
+    // drag, a point put back by a double-click, the reset button.
+    std::function<void()> onEdited;
 
     // Where point `index` of `count` with `value` is drawn in a W × H area.
     static QPointF pointPosition(int index, int count, double value, QSizeF area);

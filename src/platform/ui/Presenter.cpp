@@ -299,7 +299,12 @@ void Presenter::present(QWidget* screen, QWidget* presenter, const PresentationO
     host->raise();
     const bool show = !g_recorder || g_recorder->showScreens();
     host->setVisible(show);
-    screen->setFocus(Qt::OtherFocusReason);
+    // A screen that chose where typing goes as it appeared (its text view,
+    // say) keeps that choice; otherwise the screen itself takes the focus.
+    QWidget* focusTarget = screen->focusWidget();
+    if (!focusTarget || (focusTarget != screen && !screen->isAncestorOf(focusTarget)))
+        focusTarget = screen;
+    focusTarget->setFocus(Qt::OtherFocusReason);
 
     if (g_recorder) {
         g_recorder->presentations.append({options.style, options.preferredContentSize,

@@ -9,6 +9,7 @@
 #include "render/kernels/ToneRowsAvx2.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -83,7 +84,13 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
     const bool grade = intensity != 0.f;
     // Colour matrix: scale x saturation x hue rotation about the grey axis.
     if (grade && (exposure != 0.f || brightness != 1.f || saturation != 1.f || hueShift != 0.f)) {
-        const float scale = std::exp2(exposure) * brightness;
+        // Beyond ten stops every pixel is black or blown anyway; the limit
+        // keeps the gain finite (2^150 overflows a float, and the 0 × inf of
+        // a black channel gives NaN, which draws as black).
+        const float stops = std::isnan(exposure) ? 0.f
+                                                 : std::clamp(exposure, -ColorFilter::maxExposureStops,
+                                                              ColorFilter::maxExposureStops);
+        const float scale = std::exp2(stops) * brightness;
         const float s = saturation;
         const float sat[9] = {(1 - s) * colour::lumaR + s, (1 - s) * colour::lumaG, (1 - s) * colour::lumaB,
                               (1 - s) * colour::lumaR, (1 - s) * colour::lumaG + s, (1 - s) * colour::lumaB,

@@ -10,7 +10,7 @@
 // gradient 0) the kernel is an exact identity and is skipped.
 //
 // What each argument does:
-// - exposure (stops) and brightness (a factor) scale the light; saturation
+// - exposure (stops, applied within ±10) and brightness (a factor) scale the light; saturation
 //   and hue shift (in turns) form one colour matrix with them;
 // - gamma and contrast shape a tone curve in sRGB-encoded values (contrast
 //   pivots about mid grey);
@@ -47,6 +47,9 @@ class KernelRegistry;
 class ColorFilter : public KernelFilter {
 public:
     static constexpr const char* functionName = "ColorFilter";
+    // The exposure is applied within this many stops either way (a gain of
+    // 1/1024 to 1024), so any typed value gives a finite gain.
+    static constexpr float maxExposureStops = 10.f;
 
     explicit ColorFilter(const KernelRegistry& library);
 

@@ -189,8 +189,17 @@ void CollectionView::updateScrollBars()
     const int height = int(std::ceil(content.height() + contentInset_.top() + contentInset_.bottom()));
     horizontalScrollBar()->setRange(0, std::max(0, width - area.width()));
     horizontalScrollBar()->setPageStep(area.width());
+    horizontalScrollBar()->setSingleStep(lineStep(area.width()));
     verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
     verticalScrollBar()->setPageStep(area.height());
+    verticalScrollBar()->setSingleStep(lineStep(area.height()));
+}
+
+int CollectionView::lineStep(int pageExtent)
+{
+    // A wheel notch moves three lines; the scroll bar's own line of one
+    // point would move the grid by three points.
+    return std::clamp(pageExtent / 3, 1, lineStepPoints);
 }
 
 QPointF CollectionView::contentOffset() const

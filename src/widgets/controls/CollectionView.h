@@ -62,6 +62,12 @@ public:
     void setDelegate(CollectionViewDelegate* delegate) { delegate_ = delegate; }
     CollectionViewDelegate* delegate() const { return delegate_; }
 
+    // One line of scrolling (an arrow key, a third of a wheel notch), in
+    // points: about a row of the program's smaller cells, and never more
+    // than a third of what is in view (`pageExtent`).
+    static constexpr int lineStepPoints = 40;
+    static int lineStep(int pageExtent);
+
     // Room around the laid-out content inside the scrolled area.
     void setContentInset(const QMarginsF& inset);
     QMarginsF contentInset() const { return contentInset_; }

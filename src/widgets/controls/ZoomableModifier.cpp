@@ -3,6 +3,7 @@
 #include "widgets/feedback/helpers/AnimationCurve.h"
 #include "widgets/feedback/helpers/DispatchTween.h"
 
+#include <QGestureEvent>
 #include <QGraphicsEffect>
 #include <QLayout>
 #include <QMouseEvent>
@@ -72,6 +73,9 @@ ZoomableModifier::ZoomableModifier(QWidget* content, double minZoomScale, double
     : QWidget(parent), minZoomScale(minZoomScale), doubleTapZoomScale(doubleTapZoomScale),
       tween_(new feedback_anim::DispatchTween(this))
 {
+    // A touchscreen pinch comes as a pinch gesture, recognised from the touches.
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PinchGesture);
     adopt(content);
 }
 
@@ -202,7 +206,41 @@ bool ZoomableModifier::event(QEvent* event)
 {
     if (event->type() == QEvent::NativeGesture && handleGesture(static_cast<QNativeGestureEvent*>(event)))
         return true;
+    if (event->type() == QEvent::Gesture) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
+            gestures->accept(pinch);
+            handlePinch(pinch->state(), mapFromGlobal(pinch->centerPoint()), pinch->totalScaleFactor());
+            return true;
+        }
+    }
     return QWidget::event(event);
+}
+
+void ZoomableModifier::handlePinch(Qt::GestureState state, const QPointF& centre, double totalScale)
+{
+    switch (state) {
+    case Qt::GestureStarted:
+    case Qt::GestureUpdated: {
+        if (!pinching_) {
+            pinching_ = true;
+            pinchAnchor_ = centre;
+        }
+        // The pinch zooms about where the fingers met the screen, as a trackpad pinch does.
+        const QPointF unit(width() > 0 ? pinchAnchor_.x() / width() : 0, height() > 0 ? pinchAnchor_.y() / height() : 0);
+        if (totalScale > 0)
+            magnifyChanged(totalScale, unit);
+        return;
+    }
+    case Qt::GestureFinished:
+    case Qt::GestureCanceled:
+        if (pinching_) {
+            pinching_ = false;
+            magnifyEnded();
+        }
+        return;
+    default: return;
+    }
 }
 
 bool ZoomableModifier::handleGesture(QNativeGestureEvent* gesture)
@@ -340,4 +378,51 @@ ZoomableModifier* zoomable(QWidget* view, double minZoomScale, double doubleTapZ
     if (parent && !view->isHidden())
         wrapper->show();
     return wrapper;
+}
+
+ZoomableBackdrop::ZoomableBackdrop(QWidget* view, double minZoomScale, double doubleTapZoomScale,
+                                   const QColor& background, QWidget* parent)
+    : QWidget(parent), background_(background)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    zoom_ = new ZoomableModifier(view, minZoomScale, doubleTapZoomScale, this);
+    centreZoom();
+}
+
+void ZoomableBackdrop::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), background_);
+}
+
+void ZoomableBackdrop::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    centreZoom();
+}
+
+void ZoomableBackdrop::centreZoom()
+{
+    QWidget* view = zoom_->content();
+    // The view grows to the ground's size as far as its own limits let it.
+    const QSize limit = view ? view->maximumSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize shown = size().boundedTo(limit);
+    zoom_->setGeometry(QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
+}
+
+ZoomableBackdrop* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale, const QColor& background)
+{
+    QWidget* parent = view->parentWidget();
+    const bool shown = parent && !view->isHidden();
+    auto* ground = new ZoomableBackdrop(nullptr, minZoomScale, doubleTapZoomScale, background, parent);
+    // The ground takes the view's place: its slot in the parent's layout, or its frame.
+    if (parent && parent->layout() && parent->layout()->indexOf(view) >= 0)
+        delete parent->layout()->replaceWidget(view, ground);
+    else
+        ground->setGeometry(view->geometry());
+    ground->zoom()->adopt(view);
+    ground->centreZoom();
+    if (shown)
+        ground->show();
+    return ground;
 }

@@ -1,5 +1,5 @@
-// Makes a view zoomable and pannable: pinch (trackpad) or Ctrl+wheel zooms
-// about the pointer, a drag pans while zoomed, a double click zooms in about
+// Makes a view zoomable and pannable: a pinch (trackpad or touchscreen) or
+// Ctrl+wheel zooms about the pointer or the fingers, a drag pans while zoomed, a double click zooms in about
 // the clicked point or back out. When a gesture ends the content springs back
 // so that it always covers its own frame, and a zoom below the minimum snaps
 // back to the unzoomed state. Unzoomed, a drag is left to the enclosing view
@@ -9,6 +9,7 @@
 // through the shown transform; only scale and translation enter transforms.
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
@@ -21,8 +22,10 @@ namespace feedback_anim {
 class DispatchTween;
 }
 
+class ZoomableBackdrop;
 class ZoomableModifier;
 ZoomableModifier* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale);
+ZoomableBackdrop* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale, const QColor& background);
 
 class ZoomableModifier : public QWidget {
 public:
@@ -82,8 +85,12 @@ private:
     void setShown(const QTransform& t);
     void takeContentSize();
     bool handleGesture(QNativeGestureEvent* gesture);
+    // A touchscreen pinch: its state, the fingers' centre now (the view's
+    // coordinates; the first one is the anchor) and its scale since it began.
+    void handlePinch(Qt::GestureState state, const QPointF& centre, double totalScale);
     void adopt(QWidget* content);
     friend ZoomableModifier* zoomable(QWidget*, double, double);
+    friend ZoomableBackdrop* zoomable(QWidget*, double, double, const QColor&);
 
     class ZoomEffect;
     QPointer<QWidget> content_;
@@ -109,3 +116,30 @@ private:
 // Wraps `view` in a zoom-and-pan modifier (which takes it as its child) and
 // returns the wrapper for the caller to place.
 ZoomableModifier* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale);
+
+// The second form: a ground of one colour that takes all the room it is
+// given, with the view made zoomable centred in front of it (as large as
+// the view may grow, never larger than the ground).
+class ZoomableBackdrop : public QWidget {
+public:
+    ZoomableBackdrop(QWidget* view, double minZoomScale, double doubleTapZoomScale, const QColor& background,
+                     QWidget* parent = nullptr);
+
+    ZoomableModifier* zoom() const { return zoom_; }
+    QColor background() const { return background_; }
+    // Centres the zoomable view again (after a resize, or a new view).
+    void centreZoom();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+
+    ZoomableModifier* zoom_ = nullptr;
+    QColor background_;
+};
+
+// Puts `view` zoomable on a ground of `background` in the view's place and
+// returns the ground.
+ZoomableBackdrop* zoomable(QWidget* view, double minZoomScale, double doubleTapZoomScale, const QColor& background);

@@ -598,7 +598,7 @@ TEST_F(AddingTest, aTextIsDrawnAtEightyPointsShrunkToFitAndSitsAtTheBottom)
     EXPECT_EQ(editor->viewState, MainViewState::textMode);
 }
 
-TEST_F(AddingTest, anEmptyTextAMissingFontOrNoColourAddsNothing)
+TEST_F(AddingTest, anEmptyTextOrNoColourAddsNothing)
 {
     struct Case {
         const char* name;
@@ -607,7 +607,6 @@ TEST_F(AddingTest, anEmptyTextAMissingFontOrNoColourAddsNothing)
     };
     const Case cases[] = {
         {"empty text", QString(), QStringLiteral("Helvetica"), Qt::white},
-        {"no such font", QStringLiteral("Hello"), QStringLiteral("NoSuchFamilyAnywhere-Bold"), Qt::white},
         {"no colour", QStringLiteral("Hello"), QStringLiteral("Helvetica"), QColor()},
     };
     for (const Case& c : cases) {
@@ -619,6 +618,23 @@ TEST_F(AddingTest, anEmptyTextAMissingFontOrNoColourAddsNothing)
                                  [](const ElementState& state) { return state.stateType != StateType::image; }));
         EXPECT_TRUE(store().undoStack.isEmpty());
     }
+}
+
+TEST_F(AddingTest, aTextInAFaceThatIsNotInstalledIsDrawnInAStandIn)
+{
+    const QString missing = QStringLiteral("NoSuchFamilyAnywhere-Bold");
+    ASSERT_FALSE(QFontDatabase::hasFamily(platform::ui::fontSubstitute(missing).family));
+    const QImage text = MainViewController::textPicture(QStringLiteral("Hello"), missing, Qt::white);
+    ASSERT_EQ(text.size(), QSize(512, 512));
+    int ink = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            ink += qAlpha(text.pixel(x, y)) > 128 ? 1 : 0;
+    EXPECT_GT(ink, 100) << "the text is drawn";
+
+    editor->addTextImageElement(QStringLiteral("Hello"), missing, Qt::white);
+    ASSERT_EQ(elements().size(), 1) << "the user's text is never dropped";
+    EXPECT_EQ(elements().last()->elementID, ep::TEXT_ELEMENT_ID);
 }
 
 // ---- rebuilding saved elements -------------------------------------------------------------------

@@ -185,6 +185,10 @@ TEST_F(AdjustmentsPanelTest, enhanceWithoutProposalsShowsDefaults)
     AdjustmentsPanel panel(recorded.effects(PanelModel::editorEffects()));
     panel.model().setValue(row(AdjustmentType::contrast), 1.6);
     panel.model().setValue(row(AdjustmentType::vibrance), 0.4);
+    // A colour reset keeps grain and filter in the properties; Enhance
+    // brings their rows, and so the properties, to the defaults all the same.
+    panel.model().setValue(row(AdjustmentType::grain), 0.4);
+    panel.model().setValue(row(AdjustmentType::filter_intensity), 0.3);
     clock().runPending();
     recorded = FlushRecorder();
     panel.enhance(&provider);
@@ -196,6 +200,8 @@ TEST_F(AdjustmentsPanelTest, enhanceWithoutProposalsShowsDefaults)
     EXPECT_EQ(panel.model().tonePoints(), PanelModel::identityCurve());
     EXPECT_EQ(ip->contrast, 1.f);
     EXPECT_EQ(ip->vibrance, 0.f);
+    EXPECT_EQ(ip->filmGrain, 0.f);
+    EXPECT_EQ(ip->filterIntensity, 1.f);
     EXPECT_EQ(recorded.renders, 1);
 
     // No provider installed: the same, without asking anyone.

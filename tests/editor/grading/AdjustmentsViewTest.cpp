@@ -83,6 +83,29 @@ TEST_F(AdjustmentsViewTest, theNumberFieldWritesAnyFiniteNumberAsTyped)
     }
 }
 
+TEST_F(AdjustmentsViewTest, theNumberFieldShowsLargeValuesWhole)
+{
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    QLineEdit* field = row(exposure).field();
+    const int styleWidth = field->width();
+    for (const char* typed : {"150", "-150.25", "123456.78", "0.5"}) {
+        SCOPED_TRACE(typed);
+        type(exposure, QString::fromLatin1(typed));
+        const QString shown = ParameterRowView::formatted(QString::fromLatin1(typed).toDouble());
+        ASSERT_EQ(field->text(), shown);
+        EXPECT_GE(field->width(), styleWidth);
+        // With the cursor at the end, the first digit is still at the
+        // field's leading edge: nothing scrolled out of view.
+        field->setCursorPosition(int(shown.size()));
+        EXPECT_EQ(field->cursorPositionAt(QPoint(8, field->height() / 2)), 0);
+        // And with it at the start, the last digit is still inside the trailing edge.
+        field->setCursorPosition(0);
+        EXPECT_EQ(field->cursorPositionAt(QPoint(field->width() - 8, field->height() / 2)), int(shown.size()));
+    }
+    EXPECT_EQ(field->width(), styleWidth) << "a short value takes the style's width again";
+}
+
 TEST_F(AdjustmentsViewTest, committingTheShownTextUnchangedWritesNothing)
 {
     ip->vignette = 1.f / 3.f;

@@ -1,9 +1,10 @@
 // The adjustments sidebar on the real editor over the real render core, on
 // the virtual clock: a slider change reaches the base photo's properties,
 // renders once through the editor's render scheduler and reaches the stored
-// session; a drag's end keeps the session at once and refreshes the
-// histogram from the new picture; a photo installed with its own grading
-// keeps it when "reset_image_properties" arrives.
+// session; a drag's end keeps the session at once; a drag's end, a typed
+// number, a step and a curve edit refresh the histogram from the new
+// picture; a photo installed with its own grading keeps it when
+// "reset_image_properties" arrives.
 #include "editor/EditorPictures.h"
 #include "GradingTestSupport.h"
 #include "editor/EditorSingletons.h"
@@ -13,6 +14,7 @@
 #include "editor/panels/AdjustmentsViewHostViewController.h"
 #include "editor/panels/CustomSlider.h"
 #include "editor/panels/ParameterRowView.h"
+#include "editor/panels/ToneCurveView.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"
@@ -24,6 +26,8 @@
 #include "platform/dispatch/VirtualClock.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QStyleHints>
 #include <QTest>
 
@@ -146,6 +150,55 @@ TEST_F(GradingEditorTest, aDragsEndKeepsTheSessionAtOnceAndCountsTheNewPicture)
     // The counts are those of the finished picture, reduced.
     const std::optional<ImageHistogram> expected = histogram(histogramSample(editor->imageView->image()));
     EXPECT_EQ(view().histogramCounts()->green, expected->green);
+}
+
+TEST_F(GradingEditorTest, typedNumbersStepsAndCurveEditsRefreshTheHistogramAsADragDoes)
+{
+    settle();
+    ToneCurveView* curve = view().findChild<ToneCurveView*>();
+    ASSERT_NE(curve, nullptr);
+    struct Edit {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Edit edits[] = {
+        {"a typed number",
+         [&] {
+             QLineEdit* field = view().rowViews().at(0)->field();
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("0.6"));
+             QTest::keyClick(field, Qt::Key_Return);
+         }},
+        {"a step up", [&] { QTest::mouseClick(view().rowViews().at(1)->stepUpButton(), Qt::LeftButton); }},
+        {"a step down", [&] { QTest::mouseClick(view().rowViews().at(8)->stepDownButton(), Qt::LeftButton); }},
+        {"a curve drag",
+         [&] {
+             const QRectF area = curve->curveRect();
+             QPoint at = ToneCurveView::pointPosition(2, 5, view().model().tonePoints()[2], area.size())
+                             .toPoint() + area.topLeft().toPoint();
+             QTest::mousePress(curve, Qt::LeftButton, {}, at);
+             for (int k = 0; k < 3; ++k) {
+                 at -= QPoint(0, 15);
+                 QTest::mouseMove(curve, at);
+             }
+             QTest::mouseRelease(curve, Qt::LeftButton, {}, at);
+         }},
+        {"the curve's reset", [&] { QTest::mouseClick(curve->resetButton(), Qt::LeftButton); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int refreshes = view().histogramRefreshCount();
+        const std::optional<ImageHistogram> countsBefore = view().histogramCounts();
+        ASSERT_TRUE(countsBefore.has_value());
+        edit.run();
+        clock().runAll();
+        EXPECT_EQ(view().histogramRefreshCount(), refreshes + 1);
+        ASSERT_TRUE(view().histogramCounts().has_value());
+        EXPECT_NE(view().histogramCounts()->red, countsBefore->red) << "the counts moved with the picture";
+        const std::optional<ImageHistogram> expected = histogram(histogramSample(editor->imageView->image()));
+        EXPECT_EQ(view().histogramCounts()->green, expected->green) << "counted from the finished picture";
+    }
 }
 
 TEST_F(GradingEditorTest, aPhotoInstalledWithItsOwnGradingKeepsItWhenTheNotificationArrives)

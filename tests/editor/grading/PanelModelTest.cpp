@@ -298,21 +298,34 @@ TEST_F(PanelModelTest, anActionOnThePropertiesRendersOnceAndIsSaved)
     EXPECT_EQ(recorded.saves, 1) << "a render alone changes no properties";
 }
 
-TEST_F(PanelModelTest, aModelGoingAwayWritesAndKeepsWhatIsWaiting)
+TEST_F(PanelModelTest, theQuitSaveKeepsWhatIsWaitingAndAGoingModelWritesNothing)
 {
-    {
-        PanelModel model(threeRows(), recorded.effects());
-        model.setValue(0, 0.4);
-        clock().runPending();
-        model.setValue(1, 0.2);
-    }
+    // At quit: a written change whose save waits, and a change not yet
+    // flushed, are both written and kept at once, without a render.
+    PanelModel model(threeRows(), recorded.effects());
+    model.setValue(0, 0.4);
+    clock().runPending();
+    model.setValue(1, 0.2);
+    PanelModel::saveAllWaiting();
     EXPECT_EQ(recorded.order, QStringLiteral("wrws"));
+    EXPECT_FALSE(model.sessionSavePending());
     clock().runAll();
-    EXPECT_EQ(recorded.saves, 1) << "queued tasks of a gone model do nothing";
+    EXPECT_EQ(recorded.saves, 1) << "nothing is left for the queued flush and save";
+    PanelModel::saveAllWaiting();
+    EXPECT_EQ(recorded.saves, 1) << "nothing waits the second time";
 
-    FlushRecorder idle;
-    { PanelModel untouched(threeRows(), idle.effects()); }
-    EXPECT_TRUE(idle.order.isEmpty());
+    // A model going away touches no store: the stores may be gone already.
+    FlushRecorder gone;
+    {
+        PanelModel model2(threeRows(), gone.effects());
+        model2.setValue(0, 0.4);
+        clock().runPending();
+        model2.setValue(1, 0.2);
+    }
+    EXPECT_EQ(gone.order, QStringLiteral("wr"));
+    clock().runAll();
+    PanelModel::saveAllWaiting();
+    EXPECT_EQ(gone.order, QStringLiteral("wr")) << "queued tasks of a gone model do nothing";
 }
 
 TEST_F(PanelModelTest, theProgramsEffectsReachTheBasePhotoAndTheSession)

@@ -45,8 +45,8 @@ TEST_F(LayerCellTest, ALockedHiddenRowShowsBothFlagsAsBrightness)
 {
     LayerCell cell;
     cell.configure(row(true, false));
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell.lockedButton), 1.0);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell.visibleButton), 0.3);
+    EXPECT_DOUBLE_EQ(cell.lockedButton->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(cell.visibleButton->alpha(), 0.3);
     EXPECT_EQ(cell.productImage->image(), cell.elementLayer->icon);
 }
 
@@ -62,8 +62,8 @@ TEST_F(LayerCellTest, TheTogglesFlipTheSharedRowAndReportTheNewValue)
     EXPECT_EQ(recorded.calls, (QStringList{"locked", "unlocked", "hidden"}));
     EXPECT_FALSE(layer->isLocked);
     EXPECT_FALSE(layer->visible);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell.lockedButton), 0.3);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell.visibleButton), 0.3);
+    EXPECT_DOUBLE_EQ(cell.lockedButton->alpha(), 0.3);
+    EXPECT_DOUBLE_EQ(cell.visibleButton->alpha(), 0.3);
 
     cell.blendModeButton->click();
     cell.showMoreButton->click();
@@ -92,7 +92,7 @@ TEST_F(LayerCellTest, WithoutADelegateTheTogglesStillFlipAndWithoutARowNothingHa
     alone.visibleButton->click();
     EXPECT_TRUE(layer->isLocked);
     EXPECT_FALSE(layer->visible);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(alone.lockedButton), 1.0);
+    EXPECT_DOUBLE_EQ(alone.lockedButton->alpha(), 1.0);
 
     LayerCell empty;
     empty.delegate = &recorded;

@@ -93,7 +93,7 @@ TEST_F(LayersGrab, thePopoverListsTheElementsAndARowInMidDrag)
     EXPECT_GE(popover.top(), onWindow(editor->layersIcon).bottom());
 
     // The toggles: bright when on, dim when off.
-    auto buttonLuma = [&](int row, QAbstractButton* LayerCell::*button) {
+    auto buttonLuma = [&](int row, LayerPictureButton* LayerCell::*button) {
         return meanLuma(shot, onWindow(panel->cellForRow(row)->*button));
     };
     EXPECT_GT(buttonLuma(0, &LayerCell::visibleButton), buttonLuma(2, &LayerCell::visibleButton) + 10);

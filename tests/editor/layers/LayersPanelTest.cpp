@@ -67,10 +67,10 @@ TEST_F(LayersPanelTest, RowsListTheLiveElementsFrontFirstAboveTheImageRow)
     }
     EXPECT_EQ(panel->layers.at(1)->blendMode, 3);
     // Locked and hidden show as the buttons' brightness.
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(panel->cellForRow(1)->lockedButton), 1.0);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(panel->cellForRow(1)->visibleButton), 1.0);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(panel->cellForRow(0)->lockedButton), 0.3);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(panel->cellForRow(0)->visibleButton), 0.3);
+    EXPECT_DOUBLE_EQ(panel->cellForRow(1)->lockedButton->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(panel->cellForRow(1)->visibleButton->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(panel->cellForRow(0)->lockedButton->alpha(), 0.3);
+    EXPECT_DOUBLE_EQ(panel->cellForRow(0)->visibleButton->alpha(), 0.3);
 
     // The "IMAGE" row closes the list and is no row of its own.
     EXPECT_EQ(panel->imageRow()->geometry().top(), panel->rowRect(2).bottom() + 1);
@@ -141,7 +141,7 @@ TEST_F(LayersPanelTest, TogglesChangeTheElementAndRecordOneStepEach)
     cell->lockedButton->click();
     EXPECT_FALSE(element->isLocked);
     EXPECT_TRUE(element->isUserInteractionEnabled());
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell->lockedButton), 0.3);
+    EXPECT_DOUBLE_EQ(cell->lockedButton->alpha(), 0.3);
     EXPECT_EQ(undoSteps(), 4);
 }
 
@@ -157,8 +157,8 @@ TEST_F(LayersPanelTest, AToggleWhoseElementIsGoneIsPutBack)
     cell->lockedButton->click();
     EXPECT_TRUE(panel->layers.at(0)->visible);
     EXPECT_FALSE(panel->layers.at(0)->isLocked);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell->visibleButton), 1.0);
-    EXPECT_DOUBLE_EQ(ViewHelpers::alpha(cell->lockedButton), 0.3);
+    EXPECT_DOUBLE_EQ(cell->visibleButton->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(cell->lockedButton->alpha(), 0.3);
     EXPECT_EQ(undoSteps(), 0);
 }
 

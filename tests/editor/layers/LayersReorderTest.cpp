@@ -84,6 +84,22 @@ TEST_F(LayersReorderTest, DraggingTheFrontRowDownOneRowSendsItBehindTheNext)
     EXPECT_EQ(rowIDs(), (QStringList{b->ID, c->ID, a->ID}));
     // The drop itself tells the editor nothing more.
     EXPECT_EQ(undoSteps(), 3);
+
+    // Opaque again, the row carries no effect, and its buttons never do:
+    // an effect stacked over another one leaves the buttons undrawn.
+    EXPECT_EQ(dragged->graphicsEffect(), nullptr);
+    for (QWidget* button : {static_cast<QWidget*>(dragged->visibleButton), static_cast<QWidget*>(dragged->lockedButton)})
+        EXPECT_EQ(button->graphicsEffect(), nullptr);
+    // The visibility button's eye is in the row's picture.
+    const QImage row = dragged->grab().toImage();
+    const QRect eye(dragged->visibleButton->mapTo(dragged, QPoint(0, 0)), dragged->visibleButton->size());
+    const QImage alone = dragged->visibleButton->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < eye.height(); ++y)
+        for (int x = 0; x < eye.width(); ++x)
+            if (qAlpha(alone.pixel(x, y)) > 200 && qGray(row.pixel(eye.x() + x, eye.y() + y)) > 128)
+                ++inked;
+    EXPECT_GT(inked, 10);
 }
 
 TEST_F(LayersReorderTest, AStepAcrossSeveralRowsKeepsTheCanvasInTheListsOrder)

@@ -205,6 +205,33 @@ TEST_F(PickerCellsTest, FreshElementTileShowsThePlaceholderWithoutBadge)
     EXPECT_EQ(labelColour(cell.titleLabel.get()), cell.BUTTON_TINT_COLOR);
 }
 
+TEST_F(PickerCellsTest, ElementTileCentresItsThumbnailOnEveryResize)
+{
+    // A grid may lay the tile out while the reused cell still has an
+    // earlier frame, and give it its own frame afterwards.
+    struct Case {
+        const char* name;
+        bool laidOut;
+        QSize tile;
+        QRect thumbnail; // after the cell takes the tile's frame
+    };
+    const Case cases[] = {
+        {"laid out at a larger tile size", true, QSize(200, 116), QRect(0, 0, 200, 116)},
+        {"laid out at a smaller tile size", true, QSize(60, 40), QRect(0, 0, 60, 40)},
+        {"not laid out: the placeholder", false, QSize(200, 116), QRect(53, 28, 94, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementCell cell(QRect(0, 0, 120, 69));
+        OEElementType type;
+        if (c.laidOut)
+            cell.layoutContent(type, c.tile.width(), c.tile.height());
+        cell.setGeometry(QRect(QPoint(40, 300), c.tile));
+        cell.show(); // a hidden widget hears of its new size when it shows
+        EXPECT_EQ(cell.thumbnailImageView->geometry(), c.thumbnail);
+    }
+}
+
 TEST_F(PickerCellsTest, SkyTileFillsWithoutBorderElementTileHasTheGreyBorder)
 {
     // A wide red picture: filling a tall tile crops it, fitting leaves black bands.

@@ -79,8 +79,10 @@ TEST_F(ProjectsGrab, theEditorAfterReopeningASavedProject)
     ASSERT_EQ(saved.size(), 4);
     const QImage savedShot = grabEditor();
 
-    // Another photo in between, without layers.
-    editor->setBaseImage(photo(1200, 800, QColor(200, 40, 40), QColor(230, 210, 40)), true, false, false);
+    // Another photo in between, without layers: a project of its own, as a
+    // picked photo makes.
+    editor->singleImageSelectedNew(photo(1200, 800, QColor(200, 40, 40), QColor(230, 210, 40)), {}, false);
+    clock().runAll();
     const QImage between = grabEditor();
     ASSERT_TRUE(editor->elementViews().isEmpty());
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,3 +222,44 @@ TEST(ColourRows, VibranceAndFaceBalanceRowsMatchTheirScalarForms)
     }
 }
 
+
+TEST(ColourRows, ExposureGainStaysFiniteAndSaturatesForAnyTypedValue)
+{
+    const auto entry = KernelRegistry::shared().find(QString::fromLatin1(ColorFilter::functionName));
+    ASSERT_TRUE(entry);
+    // One opaque pixel with a black, a dark and a mid channel.
+    const std::vector<float> in = {0.f, 0.05f, 0.5f, 1.f};
+    struct Case {
+        const char* name;
+        float exposure;
+        float gain; // what each channel is multiplied by
+    };
+    const float top = std::exp2(ColorFilter::maxExposureStops);
+    const Case cases[] = {
+        {"three stops up", 3.f, 8.f},
+        {"two stops down", -2.f, 0.25f},
+        {"typed 150", 150.f, top},
+        {"typed -150", -150.f, 1.f / top},
+        {"beyond any float gain", 1e30f, top},
+        {"infinite", std::numeric_limits<float>::infinity(), top},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grade grade{.name = c.name};
+        grade.exposure = c.exposure;
+        const std::unique_ptr<PreparedKernel> kernel = entry->prepare(gradeArguments(grade), QRect(0, 0, 1, 1));
+        const auto* k = dynamic_cast<const PreparedRowKernel<ColorPrepared, colorRow>*>(kernel.get());
+        ASSERT_NE(k, nullptr);
+        std::vector<float> scalar(4, -1.f), vector(4, -1.f);
+        colorRowScalar(in.data(), scalar.data(), 1, 0, k->prepared());
+        colorRow(in.data(), vector.data(), 1, 0, k->prepared());
+        for (int ch = 0; ch < 3; ++ch) {
+            ASSERT_TRUE(std::isfinite(scalar[size_t(ch)])) << "channel " << ch;
+            EXPECT_NEAR(scalar[size_t(ch)], in[size_t(ch)] * c.gain, 1e-4f * std::max(1.f, in[size_t(ch)] * c.gain))
+                << "channel " << ch;
+            EXPECT_NEAR(vector[size_t(ch)], scalar[size_t(ch)], 1e-4f * std::max(1.f, std::abs(scalar[size_t(ch)])))
+                << "channel " << ch;
+        }
+        EXPECT_EQ(scalar[3], 1.f);
+    }
+}

@@ -243,3 +243,71 @@ TEST_F(ZoomableTest, TrackpadPinchZoomsAboutItsStartPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZoomableTest, TouchscreenPinchZoomsAboutWhereItBegan)
+{
+    Screen s;
+    QPointingDevice* screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    QWidget* target = s.content;
+    // Two fingers about (60, 40): the pinch begins when they first move
+    // (60 points apart) and spreads to 120 apart, a zoom by 2 about there.
+    QTest::touchEvent(target, screen).press(0, QPoint(40, 40)).press(1, QPoint(80, 40));
+    QTest::touchEvent(target, screen).move(0, QPoint(30, 40)).move(1, QPoint(90, 40));
+    QTest::touchEvent(target, screen).move(0, QPoint(15, 40)).move(1, QPoint(105, 40));
+    QTest::touchEvent(target, screen).move(0, QPoint(0, 40)).move(1, QPoint(120, 40));
+    expectTransform(s.zoom->transform(), T(2, 0, 0, 2, -60, -40));
+    EXPECT_TRUE(s.zoom->lastTransform().isIdentity()) << "still pinching";
+    QTest::touchEvent(target, screen).release(0, QPoint(0, 40)).release(1, QPoint(120, 40));
+    expectTransform(s.zoom->lastTransform(), T(2, 0, 0, 2, -60, -40));
+
+    // One finger still drags the enclosing view while unzoomed.
+    Screen t;
+    QTest::touchEvent(t.content, screen).press(0, QPoint(100, 100));
+    QTest::touchEvent(t.content, screen).move(0, QPoint(160, 100));
+    QTest::touchEvent(t.content, screen).release(0, QPoint(160, 100));
+    EXPECT_GT(t.pager.presses, 0);
+    EXPECT_GT(t.pager.moves, 0);
+    EXPECT_TRUE(t.zoom->transform().isIdentity());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZoomableTest, TheColouredFormCentresTheZoomableViewOnItsGround)
+{
+    QWidget page;
+    page.resize(300, 200);
+    auto* layout = new QHBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new Halves;
+    content->setFixedSize(120, 80);
+    layout->addWidget(content);
+    ZoomableBackdrop* ground = zoomable(content, 1.0, 3.0, QColor(0, 128, 0));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    EXPECT_EQ(ground->parentWidget(), &page);
+    EXPECT_EQ(ground->geometry(), QRect(0, 0, 300, 200)) << "the ground takes all the room";
+    ZoomableModifier* zoom = ground->zoom();
+    EXPECT_EQ(content->parentWidget(), zoom);
+    EXPECT_EQ(zoom->geometry(), QRect(90, 60, 120, 80)) << "the view, centred at its size";
+    EXPECT_EQ(zoom->contentSize(), QSizeF(120, 80));
+    const QImage shot = ground->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 128, 0));
+    EXPECT_EQ(shot.pixelColor(295, 195), QColor(0, 128, 0));
+    EXPECT_EQ(shot.pixelColor(100, 100), QColor(Qt::red));
+
+    // The view in front zooms as the plain form does.
+    QTest::mouseDClick(content, Qt::LeftButton, {}, QPoint(100, 50));
+    expectTransform(zoom->transform(), T(3, 0, 0, 3, -200, -100));
+
+    // A growing ground keeps the view centred.
+    page.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(zoom->geometry(), QRect(140, 110, 120, 80));
+}
+
+} // namespace
