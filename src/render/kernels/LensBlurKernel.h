@@ -31,6 +31,15 @@
 // pixels are composited. The composite works a row at a time: a first pass
 // finds each pixel's way (copied, gathered, or which two copies and how
 // much of each), so the blend itself is a few vector operations a pixel.
+// Gathers, at full size and on the reduced copies, take eight neighbouring
+// pixels at a time: their radii differ little (the grid is smooth), so
+// they share one set of tap offsets and each tap reads eight consecutive
+// pixels of a planar copy of the rows. Eight radii within 4% (and 0.15 of
+// a pixel) of each other are gathered once at their middle; a wider spread
+// is gathered at its two ends and blended by each pixel's radius; a block
+// that would need two tap sets, or spreads more than a quarter, is gathered
+// pixel by pixel (LensParameters::pixelGathers does that everywhere: the
+// form the block gathers are held to).
 // The grid and the reduced copies are built once per render by whichever
 // band threads arrive first, all of them sharing the work; their buffers
 // are kept for the next render of the same size. Colour fringes (RGB
@@ -114,6 +123,10 @@ struct LensParameters {
     // without AVX2 run), not a row at a time or in AVX2; tests hold the
     // faster forms to it.
     bool plainLoops = false;
+    // Each pixel gathered on its own (the form the lens had first, kept as
+    // the reference the block gathers are held to), not eight neighbouring
+    // pixels at once at their common radius.
+    bool pixelGathers = false;
 
     // Strength at (u, v), picture coordinates normalised to [0, 1].
     float strengthAt(float u, float v) const;
