@@ -495,14 +495,19 @@ struct PlanarRows {
 // The colour and radius of `count` pixels, `step` floats apart (colour
 // first, radius at `radius` floats apart when given, else at float 4 of
 // each pixel), as planes.
-void toPlanar(const float* colour, int step, const float* radius, int count, float* out)
+// Returns whether every alpha is 1 to within 1e-5 (an opaque photograph's,
+// and its reduced copies', whose averages may round a last bit off).
+bool toPlanar(const float* colour, int step, const float* radius, int count, float* out)
 {
+    bool opaque = true;
     for (int x = 0; x < count; ++x) {
         const float* c = colour + qsizetype(x) * step;
         for (int k = 0; k < 4; ++k)
             out[qsizetype(k) * count + x] = c[k];
         out[qsizetype(4) * count + x] = radius ? radius[x] : c[4];
+        opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
     }
+    return opaque;
 }
 
 // The aperture gather at radius r of pixels (x0 .. x0 + 7, y): the
@@ -545,10 +550,13 @@ void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* 
 }
 
 // gatherBlock with the eight lanes in one vector: the same operations in
-// the same order per lane.
-__attribute__((target("avx2"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
-                                                     const LensTap* taps, int count, float highlights,
-                                                     float out[kBlock][4])
+// the same order per lane, with multiply-adds fused (so results differ from
+// the plain loop's by float rounding). Over opaque rows (`Opaque`: every
+// alpha 1 to within 1e-5) alpha is not gathered: its weighted mean is 1.
+template <bool Opaque>
+__attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
+                                                         const LensTap* taps, int count, float highlights,
+                                                         float out[kBlock][4])
 {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f);
@@ -565,11 +573,13 @@ __attribute__((target("avx2"))) void gatherBlockAvx2(const PlanarRows& rows, int
         const float* b = rows.at(ya + 1) + xa;
         __m256 s[kPlanes];
         for (int k = 0; k < kPlanes; ++k) {
+            if (Opaque && k == 3)
+                continue;
             const __m256 a0 = _mm256_loadu_ps(a + k * w), a1 = _mm256_loadu_ps(a + k * w + 1);
             const __m256 b0 = _mm256_loadu_ps(b + k * w), b1 = _mm256_loadu_ps(b + k * w + 1);
-            const __m256 top = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_sub_ps(a1, a0), fx));
-            const __m256 bottom = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_sub_ps(b1, b0), fx));
-            s[k] = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
+            const __m256 top = _mm256_fmadd_ps(_mm256_sub_ps(a1, a0), fx, a0);
+            const __m256 bottom = _mm256_fmadd_ps(_mm256_sub_ps(b1, b0), fx, b0);
+            s[k] = _mm256_fmadd_ps(_mm256_sub_ps(bottom, top), fy, top);
         }
         const __m256 cover = _mm256_min_ps(
             _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(s[4], _mm256_set1_ps(t.rho * r)), one), zero), one);
@@ -578,11 +588,15 @@ __attribute__((target("avx2"))) void gatherBlockAvx2(const PlanarRows& rows, int
                                           _mm256_mul_ps(lb, s[2]));
         const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(luma, half), two), zero), one);
         const __m256 weight = _mm256_mul_ps(cover, _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, tl), tl)));
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < (Opaque ? 3 : 4); ++k) {
             const __m256 wk = _mm256_mul_ps(weight, _mm256_set1_ps(t.w[k]));
-            acc[k] = _mm256_add_ps(acc[k], _mm256_mul_ps(wk, s[k]));
+            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
             sum[k] = _mm256_add_ps(sum[k], wk);
         }
+    }
+    if (Opaque) {
+        acc[3] = one;
+        sum[3] = one;
     }
     alignas(32) float a[4][kBlock], s[4][kBlock];
     for (int k = 0; k < 4; ++k) {
@@ -609,8 +623,8 @@ constexpr float kSharedPixels = 0.15f;
 // written, when they need two tap sets or spread more than a quarter of
 // the least radius: the caller then gathers them one by one. The caller
 // has checked that taps of the greatest radius stay inside the rows.
-bool gatherBlockAt(const PlanarRows& rows, int x0, int y, const float radius[kBlock], const unsigned char wanted[kBlock],
-                   const LensParameters& p, float out[kBlock][4])
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const float radius[kBlock],
+                   const unsigned char wanted[kBlock], const LensParameters& p, float out[kBlock][4])
 {
     float low = 1e30f, high = 0.f;
     for (int lane = 0; lane < kBlock; ++lane)
@@ -623,7 +637,9 @@ bool gatherBlockAt(const PlanarRows& rows, int x0, int y, const float radius[kBl
     const std::vector<LensTap>& taps = tapsFor(p, high);
     if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
         return false;
-    const auto gatherAt = vectorForms(p) ? gatherBlockAvx2 : gatherBlock;
+    const auto gatherAt = !vectorForms(p) || !cpuFeatures::avx2Fma()
+        ? gatherBlock
+        : (opaque ? gatherBlockAvx2<true> : gatherBlockAvx2<false>);
     const int count = int(taps.size());
     if (high - low <= std::min(kSharedSpread * low, kSharedPixels)) {
         gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, out);
@@ -996,6 +1012,7 @@ private:
         const int reachRows = int(std::ceil(4.f * R)) + 2;
         const int top = std::max(0, first - reachRows), bottom = std::min(height, last + reachRows);
         PooledFloats planarFloats; // one size for every tile, so the pool serves them all
+        bool opaque = true;
         std::vector<const float*> planarRow;
         PlanarRows planar;
         if (!p_.pixelGathers) {
@@ -1004,8 +1021,9 @@ private:
             planarRow.resize(size_t(bottom - top));
             for (int yy = top; yy < bottom; ++yy) {
                 float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
-                toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats, nullptr, width,
-                         row);
+                opaque = toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats,
+                                  nullptr, width, row)
+                    && opaque;
                 planarRow[size_t(yy - top)] = row;
             }
             planar = PlanarRows{planarRow.data(), top, width};
@@ -1046,7 +1064,7 @@ private:
                     if (!any || !inside)
                         continue;
                     float block[kBlock][4];
-                    if (!gatherBlockAt(planar, x0, y, gatherRadius.data() + x0,
+                    if (!gatherBlockAt(planar, opaque, x0, y, gatherRadius.data() + x0,
                                        wanted.data() + x0, p_, block))
                         continue;
                     for (int lane = 0; lane < kBlock; ++lane)
@@ -1276,6 +1294,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     float* const gatheredFlag = gathered + 4 * size_t(fullSizeBlocks ? width : 0);
     int gatheredRow = -1;
     std::vector<int> planarRowOf(static_cast<size_t>(planarRows), -1);
+    std::vector<char> planarOpaque(static_cast<size_t>(planarRows), 0);
     std::vector<const float*> planarRow(static_cast<size_t>(planarRows));
     auto gatherFullSizeBlocks = [&](int y, const float* rrow) {
         if (!fullSizeBlocks)
@@ -1285,15 +1304,17 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         if (y - planarReach < first || y + planarReach >= last)
             return;
         // The planar rows y - planarReach .. y + planarReach, made when first read.
-        bool rowsReady = false;
+        bool rowsReady = false, opaque = true;
         auto readyRows = [&] {
             for (int yy = y - planarReach; yy <= y + planarReach; ++yy) {
                 const size_t slot = size_t(yy % planarRows);
                 float* row = planar + slot * size_t(width) * kPlanes;
                 if (planarRowOf[slot] != yy) {
-                    toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width, width, row);
+                    planarOpaque[slot] = toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width,
+                                                  width, row);
                     planarRowOf[slot] = yy;
                 }
+                opaque = opaque && planarOpaque[slot];
                 planarRow[size_t(yy - (y - planarReach))] = row;
             }
             rowsReady = true;
@@ -1320,7 +1341,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             if (!rowsReady)
                 readyRows();
             float block[kBlock][4];
-            if (!gatherBlockAt(rows, x0, y, radius, wanted, p_, block))
+            if (!gatherBlockAt(rows, opaque, x0, y, radius, wanted, p_, block))
                 continue;
             for (int lane = 0; lane < kBlock; ++lane)
                 if (wanted[lane]) {
