@@ -1164,6 +1164,12 @@ void LensBlurKernel::processReferenceBand(const FloatImage& in, float* out, qsiz
     run<true>(in, out, outStride, y0, y1, scratch);
 }
 
+void LensBlurKernel::beginRender() const
+{
+    std::lock_guard lock(mutex_);
+    levels_.reset();
+}
+
 bool LensBlurKernel::readsOnlyBorderRows() const
 {
     return p_.distortionType == 0 || p_.distortion == 0.f;

@@ -148,6 +148,8 @@ public:
     // Without distortion, a band reads only `border()` rows around itself
     // (beyond the reduced copies, built before any band writes).
     bool readsOnlyBorderRows() const override;
+    // Drops the reduced copies of the last render.
+    void beginRender() const override;
 
     const LensParameters& parameters() const { return p_; }
 
