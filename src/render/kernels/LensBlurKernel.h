@@ -46,8 +46,9 @@
 // split) take red and blue from the blurred neighbourhood instead of
 // gathering twice more where they land, when they move a colour less than
 // 2R. With AVX2, the reductions, the gathers and the fringes' samples run
-// in vectors, with the plain loops' operations (LensParameters::plainLoops
-// runs those instead).
+// in vectors, with the plain loops' operations (the block gathers fuse
+// their multiply-adds where the processor has FMA; LensParameters::
+// plainLoops runs the plain loops instead).
 //
 // The reference form (processReferenceBand, used by renderReference)
 // gathers every radius at full size with the full tap budget: the direct
