@@ -1,11 +1,18 @@
 // Speed of the editor's base-photo renders and of its canvas on 12-megapixel
 // photographs (opencv-doc's samples scaled up, and a generated picture).
 //
+// A slider drag end to end: from a value change to the repainted canvas,
+// through the RenderScheduler over a render core holding the photograph
+// (every stage on, lens blur included) and the editor's canvas view, on a
+// 920 x 690-point canvas at zoom 1 on screens of pixel ratio 1 and 2 (the
+// draft has one pixel per device pixel). Run with --threads=2 for the
+// figures on two workers.
+//
 // Renders go through the RenderScheduler over a render core holding the
 // photograph, every stage on (lens blur included), timed from the request
 // to the picture's arrival on the main queue: the final (full resolution)
 // next to the draft a slider drag asks for (a reduced photograph whose long
-// side is twice the canvas's on-screen pixels, lens blur in draft mode).
+// side is the fitted canvas's device pixels, lens blur in draft mode).
 // Each draft renders a changed state, as a drag does.
 //
 // The canvas is the editor's: a CanvasHost the size of the editor's column
@@ -155,18 +162,20 @@ QImage elementPicture(const QImage& photo, int index)
 }
 
 struct Canvas {
-    explicit Canvas(const QImage& photo)
+    // The canvas of `points` zoomed by `zoom` (0: to fit 0.8 of the column),
+    // repainted for a screen of `pixelRatio` device pixels per point.
+    explicit Canvas(const QImage& photo, QSizeF points = canvasPoints, double zoom = 0, int pixelRatio = 1)
     {
         host.resize(hostSize);
         host.setBackgroundBrush(Qt::black);
         host.show();
         imageView = new CanvasImageView();
-        imageView->setBounds(QRectF(QPointF(0, 0), canvasPoints));
+        imageView->setBounds(QRectF(QPointF(0, 0), points));
         imageView->setImage(photo);
         host.rootView()->addSubview(imageView);
         // Zoom to fit: 0.8 of the column, centred.
-        const double zoom = 0.8 * std::min(hostSize.width() / canvasPoints.width(),
-                                           hostSize.height() / canvasPoints.height());
+        if (zoom <= 0)
+            zoom = 0.8 * std::min(hostSize.width() / points.width(), hostSize.height() / points.height());
         imageView->setCenter(QPointF(hostSize.width() / 2.0, hostSize.height() / 2.0));
         imageView->setTransform(QTransform::fromScale(zoom, zoom));
         for (int i = 0; i < 10; ++i) {
@@ -180,7 +189,8 @@ struct Canvas {
             if (i == 4)
                 element->applyBlendMode(1); // screen
         }
-        frame = QImage(host.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        frame = QImage(host.viewport()->size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(pixelRatio);
         QCoreApplication::processEvents();
     }
     // One repaint of the whole viewport, as the window system asks for it.
@@ -236,6 +246,45 @@ void canvasFullResolution(benchmark::State& state, size_t photoIndex)
     timed(state, [&] { benchmark::DoNotOptimize(canvas.fullResolution().constBits()); });
 }
 
+// ---- a slider drag, end to end ----
+
+// The canvas of a 4:3 photograph at 920 x 690 points, shown at zoom 1: 920
+// x 690 device pixels at pixel ratio 1, 1840 x 1380 at ratio 2.
+const QSizeF dragCanvasPoints(920, 690);
+
+// What the user waits for while dragging a slider: the value changes, the
+// draft of the new state is asked for through the scheduler (one pixel per
+// device pixel of the canvas), its picture arrives on the main queue and
+// becomes the canvas's picture, and the canvas repaints. Every stage on.
+void sliderDrag(benchmark::State& state, size_t photoIndex, int pixelRatio)
+{
+    const QImage& photo = photos()[photoIndex].image;
+    ScheduledCore scheduled(photo);
+    Canvas canvas(photo, dragCanvasPoints, 1.0, pixelRatio);
+    scheduled.scheduler->setDelivery([&](const ScheduledRender& r) {
+        scheduled.delivered = r.generation;
+        canvas.imageView->setImage(r.image);
+    });
+    const int proxySide = RenderScheduler::proxyLongSide((dragCanvasPoints * pixelRatio).toSize());
+    float exposure = 0.2f;
+    auto step = [&] {
+        exposure = exposure > 0.5f ? 0.2f : exposure + 0.01f; // the slider moving
+        scheduled.core.image()->ip->exposure = exposure;
+        const quint64 generation = scheduled.scheduler->requestDraft(proxySide);
+        waitFor([&] { return scheduled.delivered >= generation && scheduled.scheduler->isIdle(); });
+        canvas.repaint();
+    };
+    step(); // warm-up: buffers, tables, the reduced photograph, the display copy
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+    state.counters["long side"] = proxySide;
+    state.counters["stages kept"] = scheduled.core.reusedDraftStages();
+}
+
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -275,6 +324,8 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < photos().size(); ++i) {
         const std::string n = "/" + photos()[i].name;
         auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseManualTime(); };
+        ms(benchmark::RegisterBenchmark(("SliderDragRatio1" + n).c_str(), sliderDrag, i, 1));
+        ms(benchmark::RegisterBenchmark(("SliderDragRatio2" + n).c_str(), sliderDrag, i, 2));
         ms(benchmark::RegisterBenchmark(("RenderFinal" + n).c_str(), scheduledRender, i, false));
         ms(benchmark::RegisterBenchmark(("RenderDraft" + n).c_str(), scheduledRender, i, true));
         ms(benchmark::RegisterBenchmark(("CanvasRepaint" + n).c_str(), canvasRepaint, i));
@@ -294,6 +345,13 @@ int main(int argc, char** argv)
     for (const bench::Photo& photo : photos()) {
         const std::string n = "/" + photo.name;
         std::printf("%s:\n", photo.name.c_str());
+        for (const int ratio : {1, 2}) {
+            const std::string drag = "SliderDragRatio" + std::to_string(ratio) + n;
+            if (reporter.times.count(drag))
+                std::printf("  slider drag, pixel ratio %d: value change -> repainted canvas %6.1f ms = %4.0f updates/s "
+                            "(targets <= 16 ms on 8 workers, <= 40 ms on 2)\n",
+                            ratio, reporter.times[drag], 1000.0 / reporter.times[drag]);
+        }
         const double draft = reporter.ratio("RenderDraft" + n, "RenderFinal" + n);
         if (draft > 0)
             std::printf("  draft / final render          %6.3f  (%.1f ms / %.1f ms; target <= 0.25)\n", draft,

@@ -392,7 +392,7 @@ int main(int argc, char** argv)
                     "slower, %.0f page faults/render\n",
                     t("DefaultChain" + n), ratio(t("DefaultChain" + n), floor), ratio(c("DefaultChain" + n), floorCpu),
                     ratio(t("DefaultChainReference" + n), t("DefaultChain" + n)), reporter.faults["DefaultChain" + n]);
-        std::printf("  every stage final  %7.1f ms = %5.2f x floor (target <= 6; CPU %5.2f x), %.0f page faults/render\n",
+        std::printf("  every stage final  %7.1f ms = %5.2f x floor (target <= 10; CPU %5.2f x), %.0f page faults/render\n",
                     t("EveryStage" + n), ratio(t("EveryStage" + n), floor), ratio(c("EveryStage" + n), floorCpu),
                     reporter.faults["EveryStage" + n]);
         std::printf("  every stage draft  %7.1f ms = %5.2f x floor (CPU %5.2f x), %.0f page faults/render\n",

@@ -225,13 +225,21 @@ std::optional<QImage> KestruneCore::render(const RenderSnapshot& s) const
 {
     if (!s.context)
         return std::nullopt;
-    const auto plan = preparePlan(renderChain(s, library_, lensStage));
+    std::unique_lock draftPlans(draftPlansMutex_, std::defer_lock);
+    const bool keepStages = s.draft && draftPlans.try_lock();
+    const auto plan = preparePlan(renderChain(s, library_, lensStage), keepStages ? &draftPlans_ : nullptr);
     if (!plan)
         return std::nullopt;
     QImage picture = s.context->render(*plan);
     if (picture.isNull())
         return std::nullopt;
     return picture;
+}
+
+int KestruneCore::reusedDraftStages() const
+{
+    std::lock_guard lock(draftPlansMutex_);
+    return draftPlans_.reused();
 }
 
 std::optional<QImage> KestruneCore::renderImage(bool draft, bool topGradientPass)

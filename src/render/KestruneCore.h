@@ -13,10 +13,12 @@
 
 #include "model/RenderCoreInterface.h"
 #include "render/RenderChain.h"
+#include "render/RenderPlan.h"
 
 #include <QImage>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -107,8 +109,16 @@ public:
     // plain resource name is looked up; anything else gives `fallback`.
     static QImage resourceImage(const std::optional<QString>& name, const QString& fallback);
 
+    // Stages the draft renders found prepared by the draft before (a drag
+    // changes one value; the tables of the others are kept).
+    int reusedDraftStages() const;
+
 private:
     const KernelRegistry& library_;
+    // The prepared stages of the last draft, for the next one; a draft that
+    // finds them in use (another thread's draft) prepares its own.
+    mutable std::mutex draftPlansMutex_;
+    mutable PreparedKernelCache draftPlans_;
     std::shared_ptr<OEImage> image_;
     QImage maskImage_;
 };

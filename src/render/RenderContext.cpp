@@ -99,6 +99,8 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
     const bool opaque = source.format() == QImage::Format_RGB32;
     const qsizetype rowFloats = qsizetype(width) * 4;
 
+    for (const PlannedStage& stage : plan.stages)
+        stage.prepared->beginRender();
     const std::vector<Pass> passes = passesOf(plan);
     const int workers = bandWorkerCount(maximumThreads);
     if (int(buffers.workers.size()) < workers)
@@ -295,6 +297,8 @@ QImage renderReference(const RenderPlan& plan)
         colour::decodeRow(source.constScanLine(y), current.row(y), width,
                           source.format() == QImage::Format_RGB32);
     std::vector<float> scratch;
+    for (const PlannedStage& stage : plan.stages)
+        stage.prepared->beginRender();
     for (const PlannedStage& stage : plan.stages) {
         FloatImage next(width, height);
         if (isNeighbourhood(stage)) {

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     Delivery delivery;
     std::function<void(quint64)> finalEnded;
     std::shared_ptr<ProxyCache> proxies = std::make_shared<ProxyCache>();
+    // The newest generation asked for, read by workers: a draft older than
+    // it when its worker picks it up is dropped unrendered.
+    std::shared_ptr<std::atomic<quint64>> newest = std::make_shared<std::atomic<quint64>>(0);
     bool alive = true;
 
     quint64 lastGeneration = 0;
@@ -70,6 +74,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     quint64 request(bool draft, int proxyLongSide)
     {
         const quint64 generation = ++lastGeneration;
+        newest->store(generation);
         // A final request stays final when a draft follows it: the draft's
         // newer state is rendered in full instead, and whoever waits for the
         // final picture gets it.
@@ -88,11 +93,18 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
         RenderSnapshot snapshot = snapshots(running->draft);
         const Request job = *running;
         std::weak_ptr<State> weak = weak_from_this();
-        platform::Dispatch::global([weak, renderer = renderer, proxies = proxies, snapshot = std::move(snapshot),
-                                    job]() mutable {
-            if (job.draft)
-                snapshot.photo = proxies->reduced(snapshot.photo, job.proxyLongSide);
-            std::optional<QImage> picture = (*renderer)(snapshot);
+        platform::Dispatch::global([weak, renderer = renderer, proxies = proxies, newest = newest,
+                                    snapshot = std::move(snapshot), job]() mutable {
+            std::optional<QImage> picture;
+            // A draft that a newer request has overtaken while it waited for
+            // a worker shows a value the user has already left: the newer
+            // request starts instead.
+            const bool overtaken = job.draft && newest->load() > job.generation;
+            if (!overtaken) {
+                if (job.draft)
+                    snapshot.photo = proxies->reduced(snapshot.photo, job.proxyLongSide);
+                picture = (*renderer)(snapshot);
+            }
             snapshot = RenderSnapshot{}; // let go of the photograph on this thread
             platform::Dispatch::main([weak, job, picture = std::move(picture)] {
                 if (const std::shared_ptr<State> state = weak.lock())
@@ -205,5 +217,5 @@ std::optional<RenderQuality> RenderScheduler::deliveredQuality() const { return 
 int RenderScheduler::proxyLongSide(QSize canvasPixels)
 {
     const int side = std::max(canvasPixels.width(), canvasPixels.height());
-    return std::max(1024, 2 * std::max(side, 0));
+    return side > 0 ? side : unknownCanvasLongSide;
 }

@@ -3,9 +3,10 @@
 // comes back on the main queue. One render runs at a time; requests made
 // meanwhile fold into one that starts, from a fresh snapshot, when the
 // running one ends, so the newest state always wins and a slider drag never
-// queues up a backlog. Pictures reach the delivery callback in request order
-// only: a result older than one already shown is dropped, so a draft never
-// replaces a newer final picture.
+// queues up a backlog. A draft that a newer request overtakes while it
+// waits for a worker is dropped unrendered. Pictures reach the delivery
+// callback in request order only: a result older than one already shown is
+// dropped, so a draft never replaces a newer final picture.
 #pragma once
 
 #include "render/RenderChain.h"
@@ -75,8 +76,11 @@ public:
     std::optional<RenderQuality> deliveredQuality() const;
 
     // The long side of the draft photograph for a canvas showing the picture
-    // over `canvasPixels` device pixels: twice its long side, at least 1024.
+    // over `canvasPixels` device pixels (its on-screen size times the
+    // screen's pixel ratio): that long side, so a draft has one pixel per
+    // device pixel; unknownCanvasLongSide while the canvas has no size yet.
     static int proxyLongSide(QSize canvasPixels);
+    static constexpr int unknownCanvasLongSide = 1024;
 
     struct State;
 

@@ -472,6 +472,191 @@ __attribute__((target("avx2"))) int reduceColoursAvx2(const float* row0, const f
     return x;
 }
 
+
+// ---- Block gathers: eight neighbouring pixels at one radius ----
+//
+// Neighbouring pixels have nearly the same blur radius (it is interpolated
+// from a grid of every fourth pixel), so eight of them in a row can share
+// one set of tap offsets: each tap then reads eight consecutive pixels of
+// a planar copy (red, green, blue, alpha and radius each in a run of their
+// own), which vectorises without gathers. The gathers read planar rows.
+
+constexpr int kBlock = 8;
+constexpr int kPlanes = 5; // red, green, blue, alpha, blur radius
+
+// Rows of a planar copy: row yy starts at row[yy - first] and holds the
+// five planes one after another, `width` floats each.
+struct PlanarRows {
+    const float* const* row = nullptr;
+    int first = 0, width = 0;
+    const float* at(int yy) const { return row[yy - first]; }
+};
+
+// The colour and radius of `count` pixels, `step` floats apart (colour
+// first, radius at `radius` floats apart when given, else at float 4 of
+// each pixel), as planes.
+// Returns whether every alpha is 1 to within 1e-5 (an opaque photograph's,
+// and its reduced copies', whose averages may round a last bit off).
+bool toPlanar(const float* colour, int step, const float* radius, int count, float* out)
+{
+    bool opaque = true;
+    for (int x = 0; x < count; ++x) {
+        const float* c = colour + qsizetype(x) * step;
+        for (int k = 0; k < 4; ++k)
+            out[qsizetype(k) * count + x] = c[k];
+        out[qsizetype(4) * count + x] = radius ? radius[x] : c[4];
+        opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
+    }
+    return opaque;
+}
+
+// The aperture gather at radius r of pixels (x0 .. x0 + 7, y): the
+// operations of gatherRecordsInside, lane by lane. Every tap's bilinear
+// footprint must lie inside the rows and the row width.
+void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, int count,
+                 float highlights, float out[kBlock][4])
+{
+    float acc[4][kBlock] = {}, sum[4][kBlock] = {};
+    const qsizetype w = rows.width;
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
+        const int xa = int(x), ya = int(yy);
+        const float fx = x - float(xa), fy = yy - float(ya);
+        const float* a = rows.at(ya) + xa;
+        const float* b = rows.at(ya + 1) + xa;
+        const float reachCut = t.rho * r;
+        for (int lane = 0; lane < kBlock; ++lane) {
+            float s[kPlanes];
+            for (int k = 0; k < kPlanes; ++k) {
+                const float* pa = a + k * w + lane;
+                const float* pb = b + k * w + lane;
+                const float top = pa[0] + (pa[1] - pa[0]) * fx;
+                const float bottom = pb[0] + (pb[1] - pb[0]) * fx;
+                s[k] = top + (bottom - top) * fy;
+            }
+            const float cover = clampf(s[4] - reachCut + 1.f, 0.f, 1.f);
+            const float weight = cover * highlightWeight(s, highlights);
+            for (int k = 0; k < 4; ++k) {
+                const float wk = weight * t.w[k];
+                acc[k][lane] += wk * s[k];
+                sum[k][lane] += wk;
+            }
+        }
+    }
+    for (int lane = 0; lane < kBlock; ++lane)
+        for (int k = 0; k < 4; ++k)
+            out[lane][k] = sum[k][lane] > 0.f ? acc[k][lane] / sum[k][lane] : 0.f;
+}
+
+// gatherBlock with the eight lanes in one vector: the same operations in
+// the same order per lane, with multiply-adds fused (so results differ from
+// the plain loop's by float rounding). Over opaque rows (`Opaque`: every
+// alpha 1 to within 1e-5) alpha is not gathered: its weighted mean is 1.
+template <bool Opaque>
+__attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
+                                                         const LensTap* taps, int count, float highlights,
+                                                         float out[kBlock][4])
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f);
+    const __m256 boost = _mm256_set1_ps(highlights * 12.f);
+    const __m256 lr = _mm256_set1_ps(0.2126f), lg = _mm256_set1_ps(0.7152f), lb = _mm256_set1_ps(0.0722f);
+    __m256 acc[4] = {zero, zero, zero, zero}, sum[4] = {zero, zero, zero, zero};
+    const qsizetype w = rows.width;
+    for (int i = 0; i < count; ++i) {
+        const LensTap& t = taps[i];
+        const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
+        const int xa = int(x), ya = int(yy);
+        const __m256 fx = _mm256_set1_ps(x - float(xa)), fy = _mm256_set1_ps(yy - float(ya));
+        const float* a = rows.at(ya) + xa;
+        const float* b = rows.at(ya + 1) + xa;
+        __m256 s[kPlanes];
+        for (int k = 0; k < kPlanes; ++k) {
+            if (Opaque && k == 3)
+                continue;
+            const __m256 a0 = _mm256_loadu_ps(a + k * w), a1 = _mm256_loadu_ps(a + k * w + 1);
+            const __m256 b0 = _mm256_loadu_ps(b + k * w), b1 = _mm256_loadu_ps(b + k * w + 1);
+            const __m256 top = _mm256_fmadd_ps(_mm256_sub_ps(a1, a0), fx, a0);
+            const __m256 bottom = _mm256_fmadd_ps(_mm256_sub_ps(b1, b0), fx, b0);
+            s[k] = _mm256_fmadd_ps(_mm256_sub_ps(bottom, top), fy, top);
+        }
+        const __m256 cover = _mm256_min_ps(
+            _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(s[4], _mm256_set1_ps(t.rho * r)), one), zero), one);
+        // highlightWeight, lane by lane.
+        const __m256 luma = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(lr, s[0]), _mm256_mul_ps(lg, s[1])),
+                                          _mm256_mul_ps(lb, s[2]));
+        const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(luma, half), two), zero), one);
+        const __m256 weight = _mm256_mul_ps(cover, _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, tl), tl)));
+        for (int k = 0; k < (Opaque ? 3 : 4); ++k) {
+            const __m256 wk = _mm256_mul_ps(weight, _mm256_set1_ps(t.w[k]));
+            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
+            sum[k] = _mm256_add_ps(sum[k], wk);
+        }
+    }
+    if (Opaque) {
+        acc[3] = one;
+        sum[3] = one;
+    }
+    alignas(32) float a[4][kBlock], s[4][kBlock];
+    for (int k = 0; k < 4; ++k) {
+        _mm256_store_ps(a[k], acc[k]);
+        _mm256_store_ps(s[k], sum[k]);
+    }
+    for (int lane = 0; lane < kBlock; ++lane)
+        for (int k = 0; k < 4; ++k)
+            out[lane][k] = s[k][lane] > 0.f ? a[k][lane] / s[k][lane] : 0.f;
+}
+
+// Largest spread of a block's radii that one gather at their middle
+// stands for: at most 4% of the least radius and 0.15 of a pixel of the
+// plane gathered, so that each pixel's taps lie within 0.075 of a pixel
+// and its disc within 2% of where its own radius puts them. Wider spreads
+// are gathered at both ends and blended by each pixel's radius (the gather
+// changes smoothly with the radius, so the blend is close to the gather at
+// the pixel's own).
+constexpr float kSharedSpread = 0.04f;
+constexpr float kSharedPixels = 0.15f;
+
+// The wanted pixels of a block (x0 .. x0 + 7, y) gathered at their own
+// radii into out[lane], with the taps of their radius. False, with nothing
+// written, when they need two tap sets or spread more than a quarter of
+// the least radius: the caller then gathers them one by one. The caller
+// has checked that taps of the greatest radius stay inside the rows.
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const float radius[kBlock],
+                   const unsigned char wanted[kBlock], const LensParameters& p, float out[kBlock][4])
+{
+    float low = 1e30f, high = 0.f;
+    for (int lane = 0; lane < kBlock; ++lane)
+        if (wanted[lane]) {
+            low = std::min(low, radius[lane]);
+            high = std::max(high, radius[lane]);
+        }
+    if (high <= 0.f)
+        return false;
+    const std::vector<LensTap>& taps = tapsFor(p, high);
+    if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
+        return false;
+    const auto gatherAt = !vectorForms(p) || !cpuFeatures::avx2Fma()
+        ? gatherBlock
+        : (opaque ? gatherBlockAvx2<true> : gatherBlockAvx2<false>);
+    const int count = int(taps.size());
+    if (high - low <= std::min(kSharedSpread * low, kSharedPixels)) {
+        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, out);
+        return true;
+    }
+    float upper[kBlock][4];
+    gatherAt(rows, x0, y, low, taps.data(), count, p.highlights, out);
+    gatherAt(rows, x0, y, high, taps.data(), count, p.highlights, upper);
+    const float inverse = 1.f / (high - low);
+    for (int lane = 0; lane < kBlock; ++lane) {
+        const float f = (radius[lane] - low) * inverse;
+        for (int k = 0; k < 4; ++k)
+            out[lane][k] += (upper[lane][k] - out[lane][k]) * f;
+    }
+    return true;
+}
+
 } // namespace
 
 int lensBlur::tapBudget(int quality, bool draft)
@@ -820,6 +1005,29 @@ private:
         // The least and greatest radius of each column of the rows above, at
         // and below y; a pixel's 3 x 3 neighbourhood then spans three columns.
         std::vector<float> columnLow(static_cast<size_t>(width)), columnHigh(static_cast<size_t>(width));
+        std::vector<float> gatherRadius(static_cast<size_t>(width));
+        std::vector<unsigned char> wanted(static_cast<size_t>(width)); // 0 copied, 1 gathered, 2 gathered in a block
+        // The tile's rows and those its taps reach (radii up to 4R, and the
+        // bilinear footprint), as planes for the block gathers.
+        const int reachRows = int(std::ceil(4.f * R)) + 2;
+        const int top = std::max(0, first - reachRows), bottom = std::min(height, last + reachRows);
+        PooledFloats planarFloats; // one size for every tile, so the pool serves them all
+        bool opaque = true;
+        std::vector<const float*> planarRow;
+        PlanarRows planar;
+        if (!p_.pixelGathers) {
+            const qsizetype rowFloats = qsizetype(width) * kPlanes;
+            planarFloats = PooledFloats(size_t(rows + 2 * reachRows) * size_t(rowFloats));
+            planarRow.resize(size_t(bottom - top));
+            for (int yy = top; yy < bottom; ++yy) {
+                float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
+                opaque = toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats,
+                                  nullptr, width, row)
+                    && opaque;
+                planarRow[size_t(yy - top)] = row;
+            }
+            planar = PlanarRows{planarRow.data(), top, width};
+        }
         for (int y = first; y < last; ++y) {
             // The radius lanes of the rows above, at and below y.
             const float* radius[3];
@@ -831,14 +1039,49 @@ private:
                 columnLow[size_t(x)] = std::min(std::min(above, at), below);
                 columnHigh[size_t(x)] = std::max(std::max(above, at), below);
             }
+            // Which pixels are gathered, and at what radius.
             for (int x = 0; x < width; ++x) {
                 const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
                 const float lo = std::min({1e30f, columnLow[left], columnLow[size_t(x)], columnLow[right]});
                 const float hi = std::max({0.f, columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
-                float* out = level.result.get() + (qsizetype(y) * width + x) * 4;
                 const float* own = level.records.get() + (qsizetype(y) * width + x) * kRecordFloats;
                 const float r = std::min(own[4], 4.f * R);
-                if (r < 0.5f || hi < lowest || lo >= highest) {
+                wanted[size_t(x)] = !(r < 0.5f || hi < lowest || lo >= highest);
+                gatherRadius[size_t(x)] = r;
+            }
+            // Blocks of eight whose taps stay inside the planar rows, at once.
+            if (!p_.pixelGathers) {
+                for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
+                    bool any = false, inside = true;
+                    for (int lane = 0; lane < kBlock; ++lane)
+                        if (wanted[size_t(x0 + lane)]) {
+                            any = true;
+                            const float reach = gatherRadius[size_t(x0 + lane)] + 1.f;
+                            inside = inside && float(x0) - reach >= 0.f
+                                && float(x0 + kBlock - 1) + reach < float(width - 1)
+                                && float(y) - reach >= float(top) && float(y) + reach < float(bottom - 1);
+                        }
+                    if (!any || !inside)
+                        continue;
+                    float block[kBlock][4];
+                    if (!gatherBlockAt(planar, opaque, x0, y, gatherRadius.data() + x0,
+                                       wanted.data() + x0, p_, block))
+                        continue;
+                    for (int lane = 0; lane < kBlock; ++lane)
+                        if (wanted[size_t(x0 + lane)]) {
+                            std::copy(block[lane], block[lane] + 4,
+                                      level.result.get() + (qsizetype(y) * width + x0 + lane) * 4);
+                            wanted[size_t(x0 + lane)] = 2; // done
+                        }
+                }
+            }
+            for (int x = 0; x < width; ++x) {
+                float* out = level.result.get() + (qsizetype(y) * width + x) * 4;
+                const float* own = level.records.get() + (qsizetype(y) * width + x) * kRecordFloats;
+                if (wanted[size_t(x)] == 2)
+                    continue;
+                const float r = gatherRadius[size_t(x)];
+                if (!wanted[size_t(x)]) {
                     std::copy(own, own + 4, out);
                     continue;
                 }
@@ -921,6 +1164,12 @@ void LensBlurKernel::processReferenceBand(const FloatImage& in, float* out, qsiz
     run<true>(in, out, outStride, y0, y1, scratch);
 }
 
+void LensBlurKernel::beginRender() const
+{
+    std::lock_guard lock(mutex_);
+    levels_.reset();
+}
+
 bool LensBlurKernel::readsOnlyBorderRows() const
 {
     return p_.distortionType == 0 || p_.distortion == 0.f;
@@ -958,7 +1207,15 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     }
     // Each pixel's way through the row composite and its blend factor.
     const size_t wayFloats = Reference || p_.plainLoops ? 0 : 2 * size_t(width);
-    scratch.resize(radiusFloats + ringFloats + levelRowFloats + wayFloats);
+    // Full-size gathers eight pixels at a time: the rows their taps reach
+    // as planes (a ring of rows around the row being made), and each row's
+    // gathered pixels.
+    const bool fullSizeBlocks = !Reference && !p_.pixelGathers && levels;
+    const int planarReach = int(std::ceil(2.f * p_.baseRadius)) + 2;
+    const int planarRows = fullSizeBlocks ? 2 * planarReach + 2 : 0;
+    const size_t planarFloats = size_t(planarRows) * size_t(width) * kPlanes;
+    const size_t gatheredFloats = fullSizeBlocks ? 5 * size_t(width) : 0;
+    scratch.resize(radiusFloats + ringFloats + levelRowFloats + wayFloats + planarFloats + gatheredFloats);
     const float invW = 1.f / float(width), invH = 1.f / float(height);
     for (int y = first; y < last; ++y) {
         float* r = scratch.data() + qsizetype(y - first) * width;
@@ -1036,6 +1293,76 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 c[k] += (b[k] - c[k]) * f;
         }
     };
+    // Row y's full-size gathers made eight pixels at a time (where the
+    // block's taps stay inside the radius rows), and which pixels they are.
+    float* const planar = scratch.data() + radiusFloats + ringFloats + levelRowFloats + wayFloats;
+    float* const gathered = planar + planarFloats;
+    float* const gatheredFlag = gathered + 4 * size_t(fullSizeBlocks ? width : 0);
+    int gatheredRow = -1;
+    std::vector<int> planarRowOf(static_cast<size_t>(planarRows), -1);
+    std::vector<char> planarOpaque(static_cast<size_t>(planarRows), 0);
+    std::vector<const float*> planarRow(static_cast<size_t>(planarRows));
+    auto gatherFullSizeBlocks = [&](int y, const float* rrow) {
+        if (!fullSizeBlocks)
+            return;
+        gatheredRow = y;
+        std::fill(gatheredFlag, gatheredFlag + width, 0.f);
+        if (y - planarReach < first || y + planarReach >= last)
+            return;
+        // The planar rows y - planarReach .. y + planarReach, made when first read.
+        bool rowsReady = false, opaque = true;
+        auto readyRows = [&] {
+            for (int yy = y - planarReach; yy <= y + planarReach; ++yy) {
+                const size_t slot = size_t(yy % planarRows);
+                float* row = planar + slot * size_t(width) * kPlanes;
+                if (planarRowOf[slot] != yy) {
+                    planarOpaque[slot] = toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width,
+                                                  width, row);
+                    planarRowOf[slot] = yy;
+                }
+                opaque = opaque && planarOpaque[slot];
+                planarRow[size_t(yy - (y - planarReach))] = row;
+            }
+            rowsReady = true;
+        };
+        const PlanarRows rows{planarRow.data(), y - planarReach, width};
+        unsigned char wanted[kBlock];
+        float radius[kBlock];
+        for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
+            bool any = false, inside = true;
+            for (int lane = 0; lane < kBlock; ++lane) {
+                const float r = rrow[x0 + lane];
+                // The pixels the composite gathers at full size (its way 0).
+                const float q = r / R;
+                wanted[lane] = r >= 0.5f && q < 2.f && std::log2(q) < 1.f;
+                radius[lane] = r;
+                if (wanted[lane]) {
+                    any = true;
+                    const float reach = r + 1.f;
+                    inside = inside && float(x0) - reach >= 0.f && float(x0 + kBlock - 1) + reach < float(width - 1);
+                }
+            }
+            if (!any || !inside)
+                continue;
+            if (!rowsReady)
+                readyRows();
+            float block[kBlock][4];
+            if (!gatherBlockAt(rows, opaque, x0, y, radius, wanted, p_, block))
+                continue;
+            for (int lane = 0; lane < kBlock; ++lane)
+                if (wanted[lane]) {
+                    std::copy(block[lane], block[lane] + 4, gathered + 4 * (x0 + lane));
+                    gatheredFlag[x0 + lane] = 1.f;
+                }
+        }
+    };
+    // The full-size gather of pixel (x, y): from the row's blocks when made there.
+    auto fullSizeGather = [&](int x, int y, float r, float* c) {
+        if (gatheredRow == y && gatheredFlag[x] != 0.f)
+            std::copy(gathered + 4 * x, gathered + 4 * x + 4, c);
+        else
+            fastGather(input, radii, float(x), float(y), r, p_, c);
+    };
     // The blurred picture at pixel (x, y) for radius r (at least 0.5 pixels).
     auto blurredAt = [&](int x, int y, float r, float* c) {
         if constexpr (Reference) {
@@ -1044,7 +1371,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         }
         const float lambda = std::log2(r / R);
         if (lambda < 1.f) {
-            fastGather(input, radii, float(x), float(y), r, p_, c);
+            fullSizeGather(x, y, r, c);
             if (lambda > 0.5f) {
                 float l1[4];
                 sampleLevelsAt(x, y, 1.f, l1);
@@ -1094,6 +1421,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     float* const way = scratch.data() + radiusFloats + ringFloats + levelRowFloats;
     float* const blend = way + width;
     auto blurredRow = [&](int y, const float* rrow, const float* src, float* dst) {
+        gatherFullSizeBlocks(y, rrow);
         if (Reference || p_.plainLoops) {
             for (int x = 0; x < width; ++x) {
                 if (rrow[x] < 0.5f)
@@ -1153,7 +1481,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 _mm_storeu_ps(c, v);
             } else if (w == 0.f) {
                 const float r = rrow[x];
-                fastGather(input, radii, float(x), float(y), r, p_, c);
+                fullSizeGather(x, y, r, c);
                 const float lambda = std::log2(r / R);
                 if (lambda > 0.5f) {
                     const __m128 l1 = levelPixel(1, x), v = _mm_loadu_ps(c);

@@ -31,14 +31,24 @@
 // pixels are composited. The composite works a row at a time: a first pass
 // finds each pixel's way (copied, gathered, or which two copies and how
 // much of each), so the blend itself is a few vector operations a pixel.
+// Gathers, at full size and on the reduced copies, take eight neighbouring
+// pixels at a time: their radii differ little (the grid is smooth), so
+// they share one set of tap offsets and each tap reads eight consecutive
+// pixels of a planar copy of the rows. Eight radii within 4% (and 0.15 of
+// a pixel) of each other are gathered once at their middle; a wider spread
+// is gathered at its two ends and blended by each pixel's radius; a block
+// that would need two tap sets, or spreads more than a quarter, is gathered
+// pixel by pixel (LensParameters::pixelGathers does that everywhere: the
+// form the block gathers are held to).
 // The grid and the reduced copies are built once per render by whichever
 // band threads arrive first, all of them sharing the work; their buffers
 // are kept for the next render of the same size. Colour fringes (RGB
 // split) take red and blue from the blurred neighbourhood instead of
 // gathering twice more where they land, when they move a colour less than
 // 2R. With AVX2, the reductions, the gathers and the fringes' samples run
-// in vectors, with the plain loops' operations (LensParameters::plainLoops
-// runs those instead).
+// in vectors, with the plain loops' operations (the block gathers fuse
+// their multiply-adds where the processor has FMA; LensParameters::
+// plainLoops runs the plain loops instead).
 //
 // The reference form (processReferenceBand, used by renderReference)
 // gathers every radius at full size with the full tap budget: the direct
@@ -114,6 +124,10 @@ struct LensParameters {
     // without AVX2 run), not a row at a time or in AVX2; tests hold the
     // faster forms to it.
     bool plainLoops = false;
+    // Each pixel gathered on its own (the form the lens had first, kept as
+    // the reference the block gathers are held to), not eight neighbouring
+    // pixels at once at their common radius.
+    bool pixelGathers = false;
 
     // Strength at (u, v), picture coordinates normalised to [0, 1].
     float strengthAt(float u, float v) const;
@@ -135,6 +149,8 @@ public:
     // Without distortion, a band reads only `border()` rows around itself
     // (beyond the reduced copies, built before any band writes).
     bool readsOnlyBorderRows() const override;
+    // Drops the reduced copies of the last render.
+    void beginRender() const override;
 
     const LensParameters& parameters() const { return p_; }
 

@@ -54,6 +54,12 @@ public:
     // up per band, nothing carried from row to row), so the executor may ask
     // for a few rows at a time and hand them on while they are in cache.
     virtual bool makesRowsIndependently() const { return false; }
+    // Called by the executor and the reference before a render that runs
+    // this kernel: a kernel that builds state of its own from the input
+    // during a render (the lens blur's reduced copies) starts afresh, so a
+    // prepared kernel kept for the next render (PreparedKernelCache) never
+    // serves a render with the last one's state.
+    virtual void beginRender() const {}
 };
 
 // Adapts a prepared record and its free row function to PreparedKernel.

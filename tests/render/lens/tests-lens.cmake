@@ -1,3 +1,3 @@
 vl_add_test(render_lens_tests LIBS vl_core
   SOURCES LensTestSupport.cpp LensFilterTests.cpp LensFastPathTests.cpp ReflectionAndElementTests.cpp
-          EffectCatalogueTests.cpp LensRowFormsTests.cpp)
+          EffectCatalogueTests.cpp LensRowFormsTests.cpp LensToleranceTests.cpp)

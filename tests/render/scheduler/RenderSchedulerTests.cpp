@@ -77,6 +77,7 @@ TEST_F(SchedulerTest, AFinalRenderArrivesOnTheMainQueue)
 TEST_F(SchedulerTest, RequestsDuringARenderFoldIntoOneWithTheNewestState)
 {
     scheduler.requestDraft(1024);
+    clock().runAll(1); // its worker renders it; the picture is on its way to the main queue
     for (int step = 1; step <= 5; ++step) { // a slider drag while the first draft renders
         state = 10 + step * 20;
         scheduler.requestDraft(1024);
@@ -92,7 +93,8 @@ TEST_F(SchedulerTest, RequestsDuringARenderFoldIntoOneWithTheNewestState)
 TEST_F(SchedulerTest, AFinalRequestStaysFinalWhenADraftFollowsIt)
 {
     photoSize = QSize(2048, 1536);
-    scheduler.requestDraft(1024); // running
+    scheduler.requestDraft(1024);
+    clock().runAll(1); // rendered, its picture not yet delivered
     state = 50;
     scheduler.requestFinal(); // released: waits
     state = 90;
@@ -122,15 +124,51 @@ TEST_F(SchedulerTest, DraftsRenderAReducedPhotographKeptBetweenRenders)
     EXPECT_EQ(snapshotsTaken, (std::vector<bool>{true, true, true, false}));
 }
 
-TEST(RenderSchedulerProxy, LongSideIsTwiceTheCanvasAndAtLeast1024)
+// A draft has one pixel per device pixel of the canvas, whatever the
+// screen's pixel ratio: a 920 x 690 canvas at ratio 1 and at ratio 2.
+TEST(RenderSchedulerProxy, LongSideIsTheCanvasLongSideInDevicePixels)
 {
     struct Case {
         QSize canvas;
         int side;
     };
-    for (const Case& c : {Case{{300, 200}, 1024}, Case{{800, 600}, 1600}, Case{{600, 900}, 1800},
-                          Case{{0, 0}, 1024}, Case{{-5, 10}, 1024}})
+    for (const Case& c : {Case{{920, 690}, 920}, Case{{1840, 1380}, 1840}, Case{{600, 900}, 900},
+                          Case{{300, 200}, 300}, Case{{0, 0}, 1024}, Case{{-5, 0}, 1024}})
         EXPECT_EQ(RenderScheduler::proxyLongSide(c.canvas), c.side) << c.canvas.width() << "x" << c.canvas.height();
+}
+
+TEST_F(SchedulerTest, ADraftOvertakenBeforeItStartsIsDroppedForTheNewerOne)
+{
+    struct Case {
+        const char* name;
+        bool finalFollows; // the newer request is a final (the finger lifted)
+    };
+    for (const Case& c : {Case{"draft after draft", false}, Case{"final after draft", true}}) {
+        SCOPED_TRACE(c.name);
+        renders = 0;
+        delivered.clear();
+        state = 10;
+        scheduler.requestDraft(1024); // handed to a worker that has not started it
+        state = 60;
+        const quint64 newer = c.finalFollows ? scheduler.requestFinal() : scheduler.requestDraft(1024);
+        clock().runAll();
+        EXPECT_EQ(renders, 1) << "the overtaken draft is not rendered";
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_EQ(delivered[0].generation, newer);
+        EXPECT_EQ(level(delivered[0].image), 60);
+        EXPECT_TRUE(scheduler.isIdle());
+    }
+}
+
+TEST_F(SchedulerTest, AnOvertakenFinalIsStillRendered)
+{
+    scheduler.requestFinal(); // outputs may wait for it
+    state = 60;
+    scheduler.requestDraft(1024);
+    clock().runAll();
+    EXPECT_EQ(renders, 2);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[0].quality, RenderQuality::final);
 }
 
 TEST_F(SchedulerTest, SettleAnswersAtOnceWhenTheFinalPictureIsShown)
