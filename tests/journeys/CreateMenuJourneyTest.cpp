@@ -3,100 +3,14 @@
 // whose IMAGE button opens the prompt-to-image screen, and the picture
 // made there is a project in the PROJECTS tab; the explore screen's tools
 // each finish a job; the other items open their screens.
-#include "journeys/Journey.h"
-
-#include "FakeBackend.h"
-#include "app/AppWindow.h"
-#include "browse/home/ProjectsGrid.h"
-#include "platform/Services.h"
-#include "platform/files/Folders.h"
-#include "platform/settings/Settings.h"
-#include "platform/ui/Presenter.h"
-
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QTabBar>
-
-#include <functional>
+#include "journeys/BackendJourney.h"
 
 namespace journey {
 namespace {
 
 const QString kExplore = QStringLiteral("Explore\u2026");
 
-class CreateMenuJourney : public JourneyTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.start());
-        for (const auto& [key, value] : backend.settings())
-            services().settings().set(key, value);
-        JourneyTest::SetUp();
-    }
-
-    // Runs the program until `done` holds: its own clock and the replies of
-    // the backend, which answers in real time. False after `realSeconds`.
-    bool settleUntil(const std::function<bool()>& done, int realSeconds = 30)
-    {
-        QDeadlineTimer deadline(realSeconds * 1000);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            settle(0.1);
-        }
-        return true;
-    }
-
-    int projectPackages()
-    {
-        return int(QDir(env.services().folders().documents())
-                       .entryList({QStringLiteral("*.vlm")}, QDir::Dirs | QDir::Files)
-                       .size());
-    }
-
-    // The class of the screen on top of the window, or empty.
-    QString topmostScreen() const
-    {
-        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
-        return top ? QString::fromLatin1(top->metaObject()->className()) : QString();
-    }
-
-    // Clicks the tab titled `title` of the reachable tab strip.
-    void clickTab(const QString& title)
-    {
-        for (QTabBar* bar : window().findChildren<QTabBar*>()) {
-            if (!bar->isVisible())
-                continue;
-            for (int index = 0; index < bar->count(); ++index)
-                if (bar->tabText(index) == title) {
-                    clickWidget(bar, bar->tabRect(index).center());
-                    return;
-                }
-        }
-        ADD_FAILURE() << "no tab \"" << title.toStdString() << "\" shows";
-    }
-
-    // The reachable projects grid of the PROJECTS tab, or none.
-    ProjectsGrid* projectsGrid() const
-    {
-        for (ProjectsGrid* grid : window().findChildren<ProjectsGrid*>())
-            if (grid->isVisible())
-                return grid;
-        return nullptr;
-    }
-
-    void clickPromptAndType(const QString& prompt)
-    {
-        click(QStringLiteral("Prompt"));
-        // A fresh screen may hold a prompt of its own: replace it.
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(prompt);
-    }
-
-    fake_backend::FakeBackend backend;
-};
+class CreateMenuJourney : public BackendJourney {};
 
 TEST_F(CreateMenuJourney, ExploreImageMakesAPictureThatIsAProjectInProjects)
 {
@@ -144,6 +58,71 @@ TEST_F(CreateMenuJourney, TheShortcutOpensExploreAndCloseGivesTheMenuBack)
     chooseMenu(QStringLiteral("Create"), kExplore);
     settle(1.0);
     EXPECT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+}
+
+// One tool of the explore screen: the feature button, the screen it opens,
+// its create button, the prompt it needs (if any), the callable its job
+// sends, and the result screen the job ends in over the tool (none: the
+// job writes a description into the prompt).
+struct ExploreToolRun {
+    QString feature;
+    QString screen;
+    QString create;
+    QString prompt;
+    QString callable;
+    QString result;
+};
+
+TEST_F(CreateMenuJourney, EachExploreToolOpensAndFinishesAJob)
+{
+    addLibraryPicture();
+    openEditor();
+    const QList<ExploreToolRun> runs = {
+        {QStringLiteral("REMIX"), QStringLiteral("KestruneRemix"), QStringLiteral("REMIX"),
+         QStringLiteral("make the sky pink"), QStringLiteral("create_image_flux_kontext"),
+         QStringLiteral("OrvineImageHost")},
+        {QStringLiteral("UPSCALE"), QStringLiteral("KestruneUpscale"), QStringLiteral("UPSCALE"), {},
+         QStringLiteral("clarity_upscaler"), QStringLiteral("UpscaleImageHost")},
+        {QStringLiteral("DESCRIBE"), QStringLiteral("KestruneAnalyze"), QStringLiteral("DESCRIBE"), {},
+         QStringLiteral("get_image_analyze"), {}},
+        {QStringLiteral("EXPAND"), QStringLiteral("KestruneExpander"), QStringLiteral("EXPAND"),
+         QStringLiteral("a wide valley at dawn"), QStringLiteral("edit_image_flux"),
+         QStringLiteral("KestruneImageView")},
+    };
+    for (const ExploreToolRun& run : runs) {
+        SCOPED_TRACE(run.feature.toStdString());
+        chooseMenu(QStringLiteral("Create"), kExplore);
+        settle(1.0);
+        ASSERT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+        click(run.feature);
+        settle(1.0);
+        ASSERT_EQ(topmostScreen(), run.screen);
+        scrollTo(QStringLiteral("Import Picture"));
+        click(QStringLiteral("Import Picture"));
+        settle(1.0);
+        pickLibraryPicture();
+        ASSERT_EQ(topmostScreen(), run.screen) << "the picker did not close";
+        if (!run.prompt.isEmpty())
+            clickPromptAndType(run.prompt);
+        scrollTo(run.create);
+        clickButton(run.create);
+        ASSERT_TRUE(settleUntil([&] {
+            return backend.requestCount(run.callable) > 0 &&
+                   (run.result.isEmpty() ? promptText().startsWith(QStringLiteral("A "))
+                                         : topmostScreen() == run.result);
+        })) << "the job did not finish (on top: " << topmostScreen().toStdString()
+            << ", requests: " << backend.requestCount(run.callable) << ")";
+        settle(1.0);
+        // Everything closes again, back to the editor.
+        for (int step = 0; step < 6 && !topmostScreen().isEmpty(); ++step) {
+            if (findReachable(QStringLiteral("Close")))
+                click(QStringLiteral("Close"));
+            else
+                key(Qt::Key_Escape);
+            settle(0.5);
+        }
+        ASSERT_TRUE(topmostScreen().isEmpty()) << topmostScreen().toStdString();
+    }
 }
 
 } // namespace

@@ -11,3 +11,6 @@ vl_add_journey_test(journey_filters
 vl_add_journey_test(journey_create_menu
   LIBS vl_ui vl_fake_backend
   SOURCES CreateMenuJourneyTest.cpp)
+vl_add_journey_test(journey_project_pager
+  LIBS vl_ui vl_fake_backend
+  SOURCES ProjectPagerJourneyTest.cpp)

@@ -862,6 +862,10 @@ void KestrunePromptScreen::setImageImportEnabled(bool enabled)
     else
         imageView->removeEventFilter(this);
     imageView->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A click on the picture opens the picker: it is named for that.
+    const QString name = enabled ? QStringLiteral("Import Picture") : QString();
+    imageView->setAccessibleName(name);
+    imageView->setToolTip(name);
 }
 
 void KestrunePromptScreen::dragEnterEvent(QDragEnterEvent* event)

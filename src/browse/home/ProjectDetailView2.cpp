@@ -537,8 +537,12 @@ bool ProjectDetailView2::handOnShownProject()
 
 void ProjectDetailView2::recreate()
 {
-    if (handOnShownProject() && onRecreate)
+    if (!handOnShownProject())
+        return;
+    if (onRecreate)
         onRecreate();
+    // The image screen opens in the tab bar under the pager: the pager goes.
+    close();
 }
 
 void ProjectDetailView2::upscale()

@@ -84,8 +84,9 @@ public:
     void saveLastFrame();
     // Recreate, Upscale and Create Video: the shown picture becomes the
     // shared temporary image and its prompt the last prompt, then the host's
-    // action runs. Nothing happens while no picture is shown (a video
-    // project, or a project still loading).
+    // action runs (Recreate then closes the pager, as Edit does; the other
+    // two open their screens over it). Nothing happens while no picture is
+    // shown (a video project, or a project still loading).
     void recreate();
     void upscale();
     void createVideo();
