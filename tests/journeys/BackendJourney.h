@@ -7,6 +7,7 @@
 #include "journeys/Journey.h"
 
 #include "FakeBackend.h"
+#include "FakeRecords.h"
 #include "app/AppWindow.h"
 #include "app/KestruneManager.h"
 #include "browse/home/ProjectsGrid.h"
@@ -37,6 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(backend.start());
+        // The records the backend's own program starts with (news, the
+        // published gallery, an ad).
+        ASSERT_TRUE(fake_backend::demo_records::add(backend));
         for (const auto& [key, value] : backend.settings())
             services().settings().set(key, value);
         JourneyTest::SetUp();

@@ -5,26 +5,76 @@
 // each finish a job; the other items open their screens.
 #include "journeys/BackendJourney.h"
 
+#include "browse/explore/stockphotos/PhotoView.h"
+#include "browse/home/ImageGalleryView.h"
+
 namespace journey {
 namespace {
 
 const QString kExplore = QStringLiteral("Explore\u2026");
 
-class CreateMenuJourney : public BackendJourney {};
+class CreateMenuJourney : public BackendJourney {
+protected:
+    // Create › Classic Home…; its what's-new sheet, shown once per
+    // installation, is closed with its close button.
+    void openClassicHome()
+    {
+        chooseMenu(QStringLiteral("Create"), QStringLiteral("Classic Home\u2026"));
+        settle(1.5);
+        if (topmostScreen() == QStringLiteral("NewsViewController")) {
+            click(QStringLiteral("Close"));
+            settle(0.5);
+        }
+        ASSERT_EQ(topmostScreen().toStdString(), "HomeProjectsViewController");
+    }
+
+    // From the edit screen on top (Replace or Portrait): imports the library's
+    // picture, erases a stripe of it in the mask editor, describes the new
+    // picture and waits for the edit's result screen.
+    void runMaskEdit(const QString& screen, const QString& create, const QString& prompt)
+    {
+        scrollTo(QStringLiteral("Import Picture"));
+        click(QStringLiteral("Import Picture"));
+        settle(1.0);
+        pickLibraryPicture();
+        ASSERT_EQ(topmostScreen().toStdString(), screen.toStdString()) << "the picker did not close";
+        scrollTo(QStringLiteral("EDIT MASK"));
+        clickButton(QStringLiteral("EDIT MASK"));
+        settle(1.0);
+        ASSERT_EQ(topmostScreen().toStdString(), "KestruneImageEdit");
+        clickButton(QStringLiteral("Erase"));
+        QWidget* canvas = nullptr;
+        for (QWidget* widget : window().findChildren<QWidget*>(QStringLiteral("imageContainerView")))
+            if (widget->isVisible() && widget->window() == &window() &&
+                platform::ui::Presenter::topmostPresented(&window())->isAncestorOf(widget))
+                canvas = widget;
+        ASSERT_NE(canvas, nullptr) << "the mask editor shows no canvas";
+        const QRect area = rectInWindow(canvas);
+        drag(area.center() - QPoint(area.width() / 6, 0), area.center() + QPoint(area.width() / 6, 0));
+        clickButton(QStringLiteral("Done"));
+        settle(1.0);
+        ASSERT_EQ(topmostScreen().toStdString(), screen.toStdString()) << "the mask editor did not close";
+        clickPromptAndType(prompt);
+        scrollTo(create);
+        clickButton(create);
+        ASSERT_TRUE(settleUntil([&] { return topmostScreen() == QStringLiteral("KestruneImageView"); }))
+            << "no result (on top: " << topmostScreen().toStdString() << ")";
+    }
+};
 
 TEST_F(CreateMenuJourney, ExploreImageMakesAPictureThatIsAProjectInProjects)
 {
     openEditor();
     chooseMenu(QStringLiteral("Create"), kExplore);
     settle(1.0);
-    ASSERT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+    ASSERT_EQ(topmostScreen().toStdString(), "ExploreViewHost");
     const QSize sheet = platform::ui::Presenter::topmostPresented(&window())->size();
     EXPECT_LE(sheet.width(), window().width());
     EXPECT_LE(sheet.height(), window().height());
 
     click(QStringLiteral("IMAGE"));
     settle(1.0);
-    ASSERT_EQ(topmostScreen(), QStringLiteral("KestruneController"));
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneController");
     const QString prompt = QStringLiteral("a lighthouse on a cliff at dusk");
     clickPromptAndType(prompt);
     const int before = projectPackages();
@@ -50,14 +100,14 @@ TEST_F(CreateMenuJourney, TheShortcutOpensExploreAndCloseGivesTheMenuBack)
     openEditor();
     key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     settle(1.0);
-    ASSERT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+    ASSERT_EQ(topmostScreen().toStdString(), "ExploreViewHost");
     click(QStringLiteral("Close"));
     settle(1.0);
     EXPECT_TRUE(topmostScreen().isEmpty());
     // The menu is the editor's again: Explore… opens once more.
     chooseMenu(QStringLiteral("Create"), kExplore);
     settle(1.0);
-    EXPECT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+    EXPECT_EQ(topmostScreen().toStdString(), "ExploreViewHost");
 }
 
 // One tool of the explore screen: the feature button, the screen it opens,
@@ -93,15 +143,15 @@ TEST_F(CreateMenuJourney, EachExploreToolOpensAndFinishesAJob)
         SCOPED_TRACE(run.feature.toStdString());
         chooseMenu(QStringLiteral("Create"), kExplore);
         settle(1.0);
-        ASSERT_EQ(topmostScreen(), QStringLiteral("ExploreViewHost"));
+        ASSERT_EQ(topmostScreen().toStdString(), "ExploreViewHost");
         click(run.feature);
         settle(1.0);
-        ASSERT_EQ(topmostScreen(), run.screen);
+        ASSERT_EQ(topmostScreen().toStdString(), run.screen.toStdString());
         scrollTo(QStringLiteral("Import Picture"));
         click(QStringLiteral("Import Picture"));
         settle(1.0);
         pickLibraryPicture();
-        ASSERT_EQ(topmostScreen(), run.screen) << "the picker did not close";
+        ASSERT_EQ(topmostScreen().toStdString(), run.screen.toStdString()) << "the picker did not close";
         if (!run.prompt.isEmpty())
             clickPromptAndType(run.prompt);
         scrollTo(run.create);
@@ -122,6 +172,82 @@ TEST_F(CreateMenuJourney, EachExploreToolOpensAndFinishesAJob)
             settle(0.5);
         }
         ASSERT_TRUE(topmostScreen().isEmpty()) << topmostScreen().toStdString();
+    }
+}
+
+
+TEST_F(CreateMenuJourney, ClassicHomeReplaceWithTheMaskEditorShowsTheResult)
+{
+    addLibraryPicture();
+    openEditor();
+    openClassicHome();
+    scrollTo(QStringLiteral("REPLACE"));
+    click(QStringLiteral("REPLACE"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneReplace");
+    runMaskEdit(QStringLiteral("KestruneReplace"), QStringLiteral("REPLACE"),
+                QStringLiteral("a red kite over green dunes"));
+}
+
+TEST_F(CreateMenuJourney, ImageGalleryShowsPublishedPicturesAndItsPortraitUsesTheMaskEditor)
+{
+    addLibraryPicture();
+    openEditor();
+    chooseMenu(QStringLiteral("Create"), QStringLiteral("Image Gallery\u2026"));
+    ASSERT_TRUE(settleUntil([&] { return topmostScreen() == QStringLiteral("ImageGalleryView"); }, 10));
+    auto* gallery = qobject_cast<ImageGalleryView*>(platform::ui::Presenter::topmostPresented(&window()));
+    ASSERT_NE(gallery, nullptr);
+    // The pictures come with a pull to refresh: the wheel turned up over the
+    // waterfall at its top.
+    ASSERT_NE(gallery->collectionView, nullptr);
+    const QPoint waterfall = rectInWindow(gallery->collectionView).center();
+    for (int notch = 0; notch < 3; ++notch)
+        wheel(waterfall, 120);
+    EXPECT_TRUE(settleUntil([&] { return !gallery->images.isEmpty(); }, 20))
+        << "the gallery shows none of the backend's published pictures";
+    click(QStringLiteral("PORTRAIT"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestrunePortrait");
+    runMaskEdit(QStringLiteral("KestrunePortrait"), QStringLiteral("PORTRAIT"),
+                QStringLiteral("a portrait in warm evening light"));
+}
+
+TEST_F(CreateMenuJourney, ClassicHomeTemplatesShowTheStockPhotos)
+{
+    openEditor();
+    openClassicHome();
+    scrollTo(QStringLiteral("Start from a free stock photo"));
+    click(QStringLiteral("Start from a free stock photo"));
+    const auto photosShown = [&] {
+        int shown = 0;
+        for (PhotoView* photo : window().findChildren<PhotoView*>())
+            if (photo->isVisible() && !photo->image().isNull() && !rectInWindow(photo).isEmpty())
+                ++shown;
+        return shown;
+    };
+    ASSERT_TRUE(settleUntil([&] { return photosShown() >= 4; }))
+        << "the stock-photo picker shows " << photosShown() << " photos (on top: " << topmostScreen().toStdString()
+        << ")";
+}
+
+TEST_F(CreateMenuJourney, ClassicProjectsAndTheVideoQueueOpenAndClose)
+{
+    openEditor();
+    const QList<std::pair<QString, QString>> items = {
+        {QStringLiteral("Classic Projects\u2026"), QStringLiteral("ProjectsViewController")},
+        {QStringLiteral("Video Queue\u2026"), QStringLiteral("VideoQueueViewHost")},
+    };
+    for (const auto& [item, screen] : items) {
+        SCOPED_TRACE(item.toStdString());
+        chooseMenu(QStringLiteral("Create"), item);
+        settle(1.0);
+        ASSERT_EQ(topmostScreen().toStdString(), screen.toStdString());
+        key(Qt::Key_Escape);
+        settle(1.0);
+        if (!topmostScreen().isEmpty() && findReachable(QStringLiteral("Close")))
+            click(QStringLiteral("Close"));
+        settle(1.0);
+        EXPECT_TRUE(topmostScreen().isEmpty()) << topmostScreen().toStdString();
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(ProjectPagerJourney, RecreateOpensTheImageScreenWithTheProjectsPromptAndM
     clickButton(QStringLiteral("Recreate"));
     settle(1.0);
     ASSERT_NE(findReachable(QStringLiteral("CREATE IMAGE")), nullptr) << "the image screen did not open";
-    EXPECT_EQ(promptText(), kPrompt);
+    EXPECT_EQ(promptText().toStdString(), kPrompt.toStdString());
     const int before = projectPackages();
     clickButton(QStringLiteral("CREATE IMAGE"));
     ASSERT_TRUE(settleUntil([&] { return projectPackages() > before; })) << "no project was made";
@@ -69,7 +69,7 @@ TEST_F(ProjectPagerJourney, UpscaleOpensTheUpscaleScreenWithTheProjectsPictureAn
     openPager();
     clickButton(QStringLiteral("Upscale"));
     settle(1.0);
-    ASSERT_EQ(topmostScreen(), QStringLiteral("KestruneUpscale"));
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneUpscale");
     auto* upscale = qobject_cast<KestruneUpscale*>(platform::ui::Presenter::topmostPresented(&window()));
     ASSERT_NE(upscale, nullptr);
     EXPECT_TRUE(upscale->imageLoaded);
@@ -88,7 +88,7 @@ TEST_F(ProjectPagerJourney, CreateVideoOpensTheVideoScreenWithTheProjectsPicture
     openPager();
     clickButton(QStringLiteral("Create Video"));
     settle(1.0);
-    ASSERT_EQ(topmostScreen(), QStringLiteral("KestruneVideo"));
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneVideo");
     auto* video = qobject_cast<KestruneVideo*>(platform::ui::Presenter::topmostPresented(&window()));
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(video->imageLoaded) << "the project's picture did not reach the video screen";
