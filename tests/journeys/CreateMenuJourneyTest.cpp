@@ -7,6 +7,7 @@
 
 #include "browse/explore/stockphotos/PhotoView.h"
 #include "browse/home/ImageGalleryView.h"
+#include "ClipEncoder.h"
 
 namespace journey {
 namespace {
@@ -249,6 +250,49 @@ TEST_F(CreateMenuJourney, ClassicProjectsAndTheVideoQueueOpenAndClose)
         settle(1.0);
         EXPECT_TRUE(topmostScreen().isEmpty()) << topmostScreen().toStdString();
     }
+}
+
+TEST_F(CreateMenuJourney, ExploreSoundFxAddsSoundToALibraryVideo)
+{
+    // A short clip in the photo library, as one saved before would be there.
+    const QString clip = QDir(env.root()).filePath(QStringLiteral("holiday.mp4"));
+    {
+        clips::ClipEncoder encoder;
+        ASSERT_TRUE(encoder.open(clip, 320, 240, 10, 10));
+        for (int frame = 0; frame < 15; ++frame) {
+            QImage image(320, 240, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(frame * 20, 200, 220));
+            ASSERT_TRUE(encoder.addFrame(image));
+        }
+        ASSERT_TRUE(encoder.finish());
+    }
+    platform::PhotoLibrary& library = platform::PhotoLibrary::shared();
+    library.setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
+    bool added = false;
+    library.performChangesCreatingVideoAsset(
+        clip, [&added](std::optional<platform::PhotoAsset> asset, QString) { added = asset.has_value(); });
+    ASSERT_TRUE(settleUntil([&] { return added; }, 10)) << "the photo library took no video";
+    const qsizetype before = library.assets().size();
+
+    openEditor();
+    chooseMenu(QStringLiteral("Create"), kExplore);
+    settle(1.0);
+    click(QStringLiteral("SOUND FX"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneAudio");
+    scrollTo(QStringLiteral("IMPORT VIDEO"));
+    clickButton(QStringLiteral("IMPORT VIDEO"));
+    settle(1.0);
+    pickLibraryPicture();
+    ASSERT_TRUE(settleUntil([&] { return topmostScreen() == QStringLiteral("KestruneAudio"); }, 20));
+    clickPromptAndType(QStringLiteral("waves on pebbles"));
+    scrollTo(QStringLiteral("CREATE SOUND FX"));
+    // The picked video is made ready off the main thread first.
+    ASSERT_TRUE(settleUntil([&] { return findReachable(QStringLiteral("CREATE SOUND FX")) != nullptr; }, 20));
+    clickButton(QStringLiteral("CREATE SOUND FX"));
+    ASSERT_TRUE(settleUntil([&] {
+        return backend.requestCount(QStringLiteral("create_audio")) > 0 && library.assets().size() > before;
+    })) << "no video with sound was saved (on top: " << topmostScreen().toStdString() << ")";
 }
 
 } // namespace

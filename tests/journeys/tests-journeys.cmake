@@ -9,7 +9,7 @@ vl_add_journey_test(journey_filters
   LIBS vl_ui
   SOURCES FiltersJourneyTest.cpp)
 vl_add_journey_test(journey_create_menu
-  LIBS vl_ui vl_fake_backend
+  LIBS vl_ui vl_fake_backend vl_clip_encoder
   SOURCES CreateMenuJourneyTest.cpp)
 vl_add_journey_test(journey_project_pager
   LIBS vl_ui vl_fake_backend
