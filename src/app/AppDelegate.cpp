@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/KestruneManager.h"
+#include "app/CreateMenu.h"
 #include "app/MainMenuSystem.h"
 #include "common/KestruneConfig.h"
 #include "editor/MainViewController.h"
@@ -195,6 +196,8 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
         addStandard(QStringLiteral("Select All"), QKeySequence::SelectAll, "selectAll");
     }
     followState(edit);
+
+    addCreateMenu(builder);
 
     QMenu* view = builder->addMenu(platform::ui::localizedString(QStringLiteral("View")));
     QAction* fullScreen = view->addAction(platform::ui::localizedString(QStringLiteral("Enter Full Screen")));

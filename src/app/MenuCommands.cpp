@@ -98,3 +98,17 @@ bool menuActionAvailable(MenuAction action, MenuState state, bool undoStackEmpty
         return true;
     }
 }
+
+const QList<CreateCommand>& createMenuCommands()
+{
+    static const QList<CreateCommand> commands = {
+        {QStringLiteral("Explore\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), CreateScreen::explore},
+        {QStringLiteral("Image Gallery\u2026"), QKeySequence(), CreateScreen::imageGallery},
+        {QStringLiteral("Classic Home\u2026"), QKeySequence(), CreateScreen::classicHome},
+        {QStringLiteral("Classic Projects\u2026"), QKeySequence(), CreateScreen::classicProjects},
+        {QStringLiteral("Video Queue\u2026"), QKeySequence(), CreateScreen::videoQueue},
+    };
+    return commands;
+}
+
+bool createCommandAvailable(MenuState state) { return state == MenuState::editMode; }

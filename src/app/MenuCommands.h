@@ -51,3 +51,17 @@ QString menuActionName(MenuAction action);
 // in editMode and editModeText, undo and redo in editMode with a step to take,
 // everything else always.
 bool menuActionAvailable(MenuAction action, MenuState state, bool undoStackEmpty, bool redoStackEmpty);
+
+// The screens the Create menu opens.
+enum class CreateScreen { explore, imageGallery, classicHome, classicProjects, videoQueue };
+
+struct CreateCommand {
+    QString title;
+    QKeySequence key;  // empty for plain commands
+    CreateScreen screen;
+};
+
+// The Create menu's items, in menu order.
+const QList<CreateCommand>& createMenuCommands();
+// The Create menu's items open their screens in the edit state only.
+bool createCommandAvailable(MenuState state);

@@ -1,1 +1,1 @@
-vl_sources(APP MainMenuSystem.cpp MenuCommands.cpp QuennelViewController.cpp)
+vl_sources(APP CreateMenu.cpp MainMenuSystem.cpp MenuCommands.cpp QuennelViewController.cpp)

@@ -58,6 +58,8 @@ NewsViewController::NewsViewController(QWidget* parent)
     top->addStretch(1);
     closeButton = new QPushButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(QStringLiteral("Close"));
     closeButton->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark"), QColor(255, 255, 255, 153)));
     closeButton->setIconSize(QSize(22, 22));
     closeButton->setFixedSize(44, 44);

@@ -11,3 +11,9 @@ vl_add_journey_test(journey_filters
 vl_add_journey_test(journey_skies_masks_undo
   LIBS vl_ui
   SOURCES SkiesMasksUndoJourneyTest.cpp)
+vl_add_journey_test(journey_create_menu
+  LIBS vl_ui vl_fake_backend vl_clip_encoder
+  SOURCES CreateMenuJourneyTest.cpp)
+vl_add_journey_test(journey_project_pager
+  LIBS vl_ui vl_fake_backend
+  SOURCES ProjectPagerJourneyTest.cpp)

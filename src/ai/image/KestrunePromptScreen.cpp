@@ -135,10 +135,14 @@ void KestrunePromptScreen::buildViews()
     closeButton = makeButton(QString(), headerView);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark")));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(QStringLiteral("Close"));
     expandWindowButton = makeButton(QString(), headerView);
     expandWindowButton->setObjectName(QStringLiteral("expandWindowButton"));
     expandWindowButton->setIcon(
         platform::ui::systemSymbol(QStringLiteral("arrow.up.left.and.arrow.down.right")));
+    expandWindowButton->setAccessibleName(QStringLiteral("Window Size"));
+    expandWindowButton->setToolTip(QStringLiteral("Window Size"));
     expandWindowButton->hide();
     viewTitle = new QLabel(headerView);
     viewTitle->setObjectName(QStringLiteral("viewTitle"));
@@ -203,6 +207,7 @@ void KestrunePromptScreen::buildViews()
     container->setContentsMargins(1, 1, 1, 1);
     textView = new QPlainTextEdit(textContainer);
     textView->setObjectName(QStringLiteral("textView"));
+    textView->setAccessibleName(QStringLiteral("Prompt"));
     textView->setFrameShape(QFrame::NoFrame);
     textView->setMinimumHeight(160);
     textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: gray; }"));
@@ -861,6 +866,10 @@ void KestrunePromptScreen::setImageImportEnabled(bool enabled)
     else
         imageView->removeEventFilter(this);
     imageView->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A click on the picture opens the picker: it is named for that.
+    const QString name = enabled ? QStringLiteral("Import Picture") : QString();
+    imageView->setAccessibleName(name);
+    imageView->setToolTip(name);
 }
 
 void KestrunePromptScreen::dragEnterEvent(QDragEnterEvent* event)

@@ -150,6 +150,8 @@ QWidget* ExploreView::buildHeader()
     row->addStretch(1);
     closeButton_ = headerButton(QStringLiteral("xmark"), QColor(255, 255, 255, 153), 22, header_);
     closeButton_->setObjectName(QStringLiteral("exploreCloseButton"));
+    closeButton_->setAccessibleName(QStringLiteral("Close"));
+    closeButton_->setToolTip(QStringLiteral("Close"));
     row->addWidget(closeButton_, 0, Qt::AlignVCenter);
     connect(settingsButton_, &QToolButton::clicked, this, [this] { setShowSettings(true); });
     connect(closeButton_, &QToolButton::clicked, this, &ExploreView::onCloseButton);

@@ -243,6 +243,18 @@ void ProjectDetailView2::build()
     edit_->setCursor(Qt::PointingHandCursor);
     editLine->addStretch(1);
     editLine->addWidget(edit_);
+    // The generative actions on the shown picture and its prompt.
+    const auto addAction = [&](QPushButton*& button, const QString& symbol, const QString& title, int width) {
+        button = new QPushButton(platform::ui::systemSymbol(symbol, Qt::white), title, editContent);
+        button->setFixedSize(width, 40);
+        button->setFont(labelFont);
+        button->setStyleSheet(outlinedButtonStyle(QStringLiteral("white")));
+        button->setCursor(Qt::PointingHandCursor);
+        editLine->addWidget(button);
+    };
+    addAction(recreate_, QStringLiteral("arrow.clockwise"), QStringLiteral("Recreate"), 150);
+    addAction(upscale_, QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Upscale"), 150);
+    addAction(createVideo_, QStringLiteral("film"), QStringLiteral("Create Video"), 180);
     editLine->addStretch(1);
     editRow_->setWidget(editContent);
     editRow_->setWidgetResizable(true);
@@ -255,6 +267,9 @@ void ProjectDetailView2::build()
     connect(close_, &QToolButton::clicked, this, &ProjectDetailView2::close);
     connect(edit_, &QPushButton::clicked, this, &ProjectDetailView2::edit);
     connect(lastFrame_, &QPushButton::clicked, this, &ProjectDetailView2::getLastFrame);
+    connect(recreate_, &QPushButton::clicked, this, &ProjectDetailView2::recreate);
+    connect(upscale_, &QPushButton::clicked, this, &ProjectDetailView2::upscale);
+    connect(createVideo_, &QPushButton::clicked, this, &ProjectDetailView2::createVideo);
 }
 
 void ProjectDetailView2::ensurePlayer()
@@ -529,6 +544,39 @@ void ProjectDetailView2::edit()
     if (onEditProject)
         onEditProject();
     close();
+}
+
+bool ProjectDetailView2::handOnShownProject()
+{
+    // Only a picture on screen is handed on, never one still loading.
+    if (shownFileURL_.isEmpty() || isVideoProject() || isLoading || image.isNull())
+        return false;
+    KestruneUser& user = KestruneUser::shared();
+    user.lastPrompt = prompt;
+    user.tempImage = image;
+    return true;
+}
+
+void ProjectDetailView2::recreate()
+{
+    if (!handOnShownProject())
+        return;
+    if (onRecreate)
+        onRecreate();
+    // The image screen opens in the tab bar under the pager: the pager goes.
+    close();
+}
+
+void ProjectDetailView2::upscale()
+{
+    if (handOnShownProject() && onUpscale)
+        onUpscale();
+}
+
+void ProjectDetailView2::createVideo()
+{
+    if (handOnShownProject() && onCreateVideo)
+        onCreateVideo();
 }
 
 void ProjectDetailView2::close()

@@ -3,9 +3,9 @@
 // and a position slider) over a blurred, darkened copy of the photo, its
 // prompt below (a click toggles 20 lines / 1 line, right-click copies), arrow
 // buttons to the previous and next project of the list, share and close
-// buttons, and Edit (image projects: the project goes to the editor) or
-// Get Last Frame (video projects: the video's last frame goes to the photo
-// library).
+// buttons, and Edit (image projects: the project goes to the editor) with
+// Recreate, Upscale and Create Video beside it, or Get Last Frame (video
+// projects: the video's last frame goes to the photo library).
 //
 // The pager reads each project from its package on a global queue; only the
 // latest load is shown. It pages through the browser's own store and keeps
@@ -49,7 +49,7 @@ public:
                        PresentedBinding isPresented, DocumentStore& documentStore, QWidget* parent = nullptr);
     ~ProjectDetailView2() override;
 
-    // Kept for the host; only Edit calls one of them.
+    // The host's actions, called by Edit, Recreate, Create Video and Upscale.
     Action onRecreate, onEditProject, onCreateVideo, onUpscale;
     PresentedBinding isPresented;
     DocumentStore& documentStore;
@@ -89,6 +89,14 @@ public:
     // Pauses the video and saves its last frame to the photo library.
     void getLastFrame();
     void saveLastFrame();
+    // Recreate, Upscale and Create Video: the shown picture becomes the
+    // shared temporary image and its prompt the last prompt, then the host's
+    // action runs (Recreate then closes the pager, as Edit does; the other
+    // two open their screens over it). Nothing happens while no picture is
+    // shown (a video project, or a project still loading).
+    void recreate();
+    void upscale();
+    void createVideo();
     void share();
     void close();
     void togglePrompt();
@@ -105,6 +113,9 @@ public:
     QLabel* promptBox() const { return promptBox_; }
     QPushButton* editButton() const { return edit_; }
     QPushButton* lastFrameButton() const { return lastFrame_; }
+    QPushButton* recreateButton() const { return recreate_; }
+    QPushButton* upscaleButton() const { return upscale_; }
+    QPushButton* createVideoButton() const { return createVideo_; }
     QScrollArea* editRow() const { return editRow_; }
     QWidget* videoPanel() const { return videoPanel_; }
     // Where the video is drawn (an ordinary widget, so overlays stay on top);
@@ -136,6 +147,7 @@ private:
     void startVideo();
     void pauseVideo();
     void presentAlert();
+    bool handOnShownProject();
 
     QString shownFileURL_;
     QImage backdrop_;
@@ -160,6 +172,9 @@ private:
     QPushButton* lastFrame_ = nullptr;
     QScrollArea* editRow_ = nullptr;
     QPushButton* edit_ = nullptr;
+    QPushButton* recreate_ = nullptr;
+    QPushButton* upscale_ = nullptr;
+    QPushButton* createVideo_ = nullptr;
     QToolButton* share_ = nullptr;
     QToolButton* close_ = nullptr;
 };

@@ -33,7 +33,7 @@ void ProjectsViewHost::onRecreate()
 {
     platform::debugLog(QStringLiteral("onRecreate"));
     if (delegate)
-        delegate->recreateImage(QString());
+        delegate->recreateImage(KestruneUser::shared().lastPrompt);
 }
 
 void ProjectsViewHost::onCreateVideo()

@@ -21,6 +21,8 @@ public:
 
     ProjectsView* projectsView() const { return view_; }
 
+    // Asks the delegate to generate again from the last prompt (the pager's
+    // Recreate sets it to the shown project's prompt first).
     void onRecreate();
     // Opens the package on a global queue; the rest runs on the main queue.
     // A package without a photo changes nothing (the editor's next save

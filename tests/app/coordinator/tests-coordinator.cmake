@@ -1,3 +1,3 @@
 vl_add_test(app_coordinator_tests WIDGETS
   LIBS vl_ui
-  SOURCES CoordinatorTest.cpp MenuBarTest.cpp TabBarTest.cpp)
+  SOURCES CoordinatorTest.cpp CreateMenuTest.cpp MenuBarTest.cpp TabBarTest.cpp)

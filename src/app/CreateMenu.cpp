@@ -1,0 +1,211 @@
+#include "app/CreateMenu.h"
+
+#include "ai/image/KestruneController.h"
+#include "ai/image/KestruneUser.h"
+#include "ai/screens/KestruneVideo.h"
+#include "ai/screens/VideoQueueViewHost.h"
+#include "app/AppDelegate.h"
+#include "app/KestruneManager.h"
+#include "browse/explore/ExploreViewHost.h"
+#include "browse/home/HomeProjectsViewController.h"
+#include "browse/home/ImageGalleryView.h"
+#include "browse/home/PopupContentSize.h"
+#include "browse/home/ProjectsViewController.h"
+#include "editor/MainViewController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/LocalizedString.h"
+#include "platform/ui/Presenter.h"
+#include "storage/PDLEntry.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr const char* ownerProperty = "createMenuOwner";
+constexpr const char* screenProperty = "createMenuScreen";
+
+QWidget* makeHost(CreateScreen which, CreateMenuOwner* owner, MainViewController* editor)
+{
+    switch (which) {
+    case CreateScreen::explore: {
+        auto* host = new ExploreViewHost();
+        host->delegate = owner;
+        return host;
+    }
+    case CreateScreen::imageGallery: {
+        auto* gallery = new ImageGalleryView();
+        gallery->delegate = owner;
+        return gallery;
+    }
+    case CreateScreen::classicHome: {
+        auto* home = new HomeProjectsViewController();
+        home->delegate = editor;
+        home->photoDelegate = editor;
+        home->quennelViewDelegate = editor;
+        home->kestruneDelegate = owner;
+        return home;
+    }
+    case CreateScreen::classicProjects: {
+        auto* projects = new ProjectsViewController();
+        projects->delegate = owner;
+        projects->kestruneDelegate = owner;
+        return projects;
+    }
+    case CreateScreen::videoQueue:
+        return new VideoQueueViewHost();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CreateMenuOwner::CreateMenuOwner(MainViewController* editor) : editor_(editor) {}
+
+QWidget* CreateMenuOwner::present(CreateScreen which, MainViewController* editor)
+{
+    if (!editor)
+        return nullptr;
+    // The owner is made first so the host can hold it; it becomes the host's
+    // child (and goes with it) once the host exists.
+    auto* owner = new CreateMenuOwner(editor);
+    QWidget* host = makeHost(which, owner, editor);
+    owner->setParent(host);
+    owner->host_ = host;
+    host->setProperty(ownerProperty, QVariant::fromValue<QObject*>(owner));
+
+    KestruneManager::shared().setMenuState(MenuState::popupMode);
+    QObject::connect(host, &QObject::destroyed, [] { KestruneManager::shared().setMenuState(MenuState::editMode); });
+
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = kPopupContentSize;
+    options.animated = false;
+    platform::ui::Presenter::present(host, editor, options);
+    return host;
+}
+
+CreateMenuOwner* CreateMenuOwner::ownerOf(const QWidget* host)
+{
+    return host ? qobject_cast<CreateMenuOwner*>(host->property(ownerProperty).value<QObject*>()) : nullptr;
+}
+
+QWidget* CreateMenuOwner::topmost() const
+{
+    QWidget* top = host_ ? platform::ui::Presenter::topmostPresented(host_) : nullptr;
+    return top ? top : host_.data();
+}
+
+void CreateMenuOwner::closeHost()
+{
+    if (host_)
+        platform::ui::Presenter::dismiss(host_, false);
+}
+
+void CreateMenuOwner::createImage(const QString& prompt)
+{
+    QWidget* over = topmost();
+    if (!over)
+        return;
+    KestruneUser& user = KestruneUser::shared();
+    user.lastPrompt = prompt;
+    user.updatePrompt = true;
+    auto* screen = new KestruneController();
+    screen->delegate = this;
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = kPopupContentSize;
+    options.animated = false;
+    platform::ui::Presenter::present(screen, over, options);
+}
+
+void CreateMenuOwner::recreateImage(const QString& prompt) { createImage(prompt); }
+
+void CreateMenuOwner::createVideo(const QImage& image)
+{
+    QPointer<CreateMenuOwner> self(this);
+    platform::Dispatch::main([self, image] {
+        QWidget* over = self ? self->topmost() : nullptr;
+        if (!over)
+            return;
+        auto* screen = new KestruneVideo();
+        screen->delegate = self;
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::formSheet;
+        options.preferredContentSize = kPopupContentSize;
+        options.animated = false;
+        const QPointer<KestruneVideo> video(screen);
+        platform::ui::Presenter::present(screen, over, options, [video, image] {
+            if (video && !image.isNull())
+                video->setImageIfIdle(image);
+        });
+    });
+}
+
+void CreateMenuOwner::useImage(const QImage& image, const QString&)
+{
+    const QPointer<MainViewController> editor = editor_;
+    closeHost();
+    if (editor && !image.isNull())
+        editor->singleImageSelectedNew(image, QVariantMap(), false);
+}
+
+void CreateMenuOwner::openProject(const std::shared_ptr<PDLEntry>& entry)
+{
+    const QPointer<MainViewController> editor = editor_;
+    const QString path = entry ? entry->fileURL : QString();
+    closeHost();
+    if (editor && !path.isEmpty())
+        editor->openDocumentAtURL(path);
+}
+
+void CreateMenuOwner::editProject(const std::shared_ptr<PDLEntry>& entry) { openProject(entry); }
+
+void CreateMenuOwner::closeBrowser() { closeHost(); }
+
+QSize CreateMenuOwner::toggleWindowSize()
+{
+    if (!host_ || !editor_)
+        return kPopupContentSize;
+    const QSize current = platform::ui::Presenter::preferredContentSize(host_);
+    const bool maximize =
+        current.width() <= kPopupContentSize.width() && current.height() <= kPopupContentSize.height();
+    const QSize next = maximize ? editor_->size() : kPopupContentSize;
+    platform::ui::Presenter::setPreferredContentSize(host_, next);
+    editor_->isMaximized = maximize;
+    platform::UserDefaults::shared().setBool(QStringLiteral("WINDOW_SIZE_KEY"), maximize);
+    return next;
+}
+
+QMenu* addCreateMenu(QMenuBar* bar)
+{
+    if (!bar)
+        return nullptr;
+    QMenu* menu = bar->addMenu(platform::ui::localizedString(QStringLiteral("Create")));
+    menu->setObjectName(QStringLiteral("createMenu"));
+    for (const CreateCommand& command : createMenuCommands()) {
+        QAction* action = menu->addAction(platform::ui::localizedString(command.title));
+        action->setShortcut(command.key);
+        action->setProperty(screenProperty, int(command.screen));
+        const CreateScreen which = command.screen;
+        QObject::connect(action, &QAction::triggered, menu, [which] {
+            if (!createCommandAvailable(KestruneManager::shared().menuState))
+                return;
+            AppDelegate* app = AppDelegate::shared();
+            CreateMenuOwner::present(which, app ? app->mvc.data() : nullptr);
+        });
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        const bool available = createCommandAvailable(KestruneManager::shared().menuState);
+        for (QAction* action : menu->actions())
+            action->setEnabled(available);
+    });
+    // Closed menus keep their keys live; the handler checks availability.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
+        for (QAction* action : menu->actions())
+            action->setEnabled(true);
+    });
+    return menu;
+}
