@@ -3,10 +3,10 @@
 // picture-file picker embedded). A picture chosen in either tab goes to the
 // `photoDelegate` as `importPhoto`, with the debug line "import photo".
 //
-// Choosing in the Photos tab (or cancelling there) closes the picker first;
-// the picture is then loaded on a global queue and delivered from there. A
-// file chosen in the Files tab is delivered on the main thread and leaves the
-// picker open; a cancel there does nothing. Delegates dispatch to the main
+// Choosing in either tab (or cancelling there, also by Escape) closes the
+// picker first. A Photos pick is then loaded on a global queue and delivered
+// from there; a file chosen in the Files tab is delivered on the main
+// thread. Delegates dispatch to the main
 // queue before they touch a screen. The tabs are built anew each time the
 // picker comes on screen.
 #pragma once
@@ -59,7 +59,7 @@ protected:
 
 private:
     void buildTabs();
-    void deliver(const QImage& image);
+    void closePicker();
     void photosFinished(const QList<platform::ui::PhotoPickerResult>& results);
 
     QTabWidget* tabs_ = nullptr;

@@ -8,3 +8,6 @@ vl_add_journey_test(journey_editor_toolbar
 vl_add_journey_test(journey_filters
   LIBS vl_ui
   SOURCES FiltersJourneyTest.cpp)
+vl_add_journey_test(journey_help_menu
+  LIBS vl_ui
+  SOURCES HelpMenuJourneyTest.cpp)

@@ -17,6 +17,7 @@
 #include "ai/image/KestrunePromptScreen.h"
 
 #include <QColor>
+#include <QRect>
 #include <QImage>
 #include <QString>
 
@@ -116,6 +117,13 @@ protected:
     virtual void showImage(const QImage& picture);
     // Keeps `picture` as the shown one and puts `display` into the image view.
     void showComposed(const QImage& picture, const QImage& display);
+    // The inset toggle of Replace and Portrait: a checkable "INSET" button
+    // under the import button, and what it shows. With the inset on, the
+    // picture shrinks into a 150-point square 59 points in from the picture
+    // area's top left corner; off, it fills the area. Only the view changes.
+    QPushButton* addInsetButton();
+    void setPictureInset(bool inset);
+    static constexpr QRect insetFrame{59, 59, 150, 150};
 
 private:
     void showResult(const ImageEditRequest::Result& result);
@@ -126,4 +134,6 @@ private:
     Look look_;
     ImageEditRequest request_;
     QImage shown_;
+    QImage display_;
+    bool pictureInset_ = false;
 };

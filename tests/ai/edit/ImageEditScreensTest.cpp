@@ -228,6 +228,43 @@ TEST_F(ImageEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
     EXPECT_EQ(qAlpha(screen->image.pixel(0, 0)), 255);
 }
 
+// Replace and Portrait: the inset toggle shrinks the shown picture into the
+// inset square and back; what is sent does not change.
+TEST_F(ImageEditScreensTest, TheInsetToggleShrinksTheShownPictureAndBack)
+{
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        SCOPED_TRACE(kind == Kind::replace ? "replace" : "portrait");
+        ImageEditScreen* screen = open(kind);
+        screen->importPhoto(picture(400, 400, QColor(250, 20, 20)));
+        clock().runAll();
+        auto* inset = screen->findChild<QPushButton*>("insetButton");
+        ASSERT_TRUE(inset);
+        EXPECT_TRUE(inset->isVisible());
+        EXPECT_FALSE(inset->isChecked());
+        const QImage sentBefore = screen->pictureToSend();
+
+        const auto shownAt = [&](QPoint at) {
+            return screen->imageView->grab().toImage().pixelColor(at);
+        };
+        const QRect area = screen->imageView->rect();
+        const QPoint farCorner(area.width() * 3 / 4, area.height() * 3 / 4);
+        const QColor before = shownAt(farCorner);
+
+        QTest::mouseClick(inset, Qt::LeftButton);
+        EXPECT_TRUE(inset->isChecked());
+        const QColor insetCorner = shownAt(farCorner);
+        EXPECT_NE(insetCorner, before) << "the picture no longer reaches the far part of its area";
+        EXPECT_GT(shownAt(QPoint(59 + 75, 59 + 75)).red(), 200) << "the picture shows in the inset square";
+        EXPECT_EQ(screen->pictureToSend(), sentBefore);
+
+        QTest::mouseClick(inset, Qt::LeftButton);
+        EXPECT_FALSE(inset->isChecked());
+        EXPECT_EQ(shownAt(farCorner), before);
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+    }
+}
+
 TEST_F(ImageEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
 {
     struct Row {
