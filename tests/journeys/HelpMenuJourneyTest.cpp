@@ -72,7 +72,11 @@ TEST_F(HelpMenuJourney, TheIntroductionPagesOpenFromTheHelpMenuAndEndOnGetStarte
     chooseMenu(QStringLiteral("Help"), QStringLiteral("Introduction"));
     OnboardingViewController* introduction = shownScreen<OnboardingViewController>();
     ASSERT_NE(introduction, nullptr) << "Help › Introduction shows no introduction";
-    EXPECT_NE(find(QStringLiteral("WELCOME!"), introduction), nullptr);
+    // The first page's title shows under the overlay of the page's buttons.
+    QWidget* title = named(QStringLiteral("WELCOME!"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible() && introduction->isAncestorOf(title));
+    EXPECT_NE(find(QStringLiteral("CONTINUE"), introduction), nullptr);
 
     click(QStringLiteral("SKIP"));
     settle(1.0);

@@ -53,6 +53,8 @@ public:
     };
 
     static constexpr double squareSide = 1024;
+    // Where the inset toggle puts the shown picture inside its area.
+    static constexpr QRect insetFrame{59, 59, 150, 150};
     static constexpr int promptLimit = 995;
     static const char* const limitText;
 
@@ -123,7 +125,6 @@ protected:
     // area's top left corner; off, it fills the area. Only the view changes.
     QPushButton* addInsetButton();
     void setPictureInset(bool inset);
-    static constexpr QRect insetFrame{59, 59, 150, 150};
 
 private:
     void showResult(const ImageEditRequest::Result& result);

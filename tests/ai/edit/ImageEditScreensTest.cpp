@@ -246,20 +246,19 @@ TEST_F(ImageEditScreensTest, TheInsetToggleShrinksTheShownPictureAndBack)
         const auto shownAt = [&](QPoint at) {
             return screen->imageView->grab().toImage().pixelColor(at);
         };
-        const QRect area = screen->imageView->rect();
-        const QPoint farCorner(area.width() * 3 / 4, area.height() * 3 / 4);
-        const QColor before = shownAt(farCorner);
+        const QPoint middle = screen->imageView->rect().center();
+        const QPoint insetMiddle = ImageEditScreen::insetFrame.center();
+        EXPECT_GT(shownAt(middle).red(), 200) << "the picture fills the middle of its area";
 
         QTest::mouseClick(inset, Qt::LeftButton);
         EXPECT_TRUE(inset->isChecked());
-        const QColor insetCorner = shownAt(farCorner);
-        EXPECT_NE(insetCorner, before) << "the picture no longer reaches the far part of its area";
-        EXPECT_GT(shownAt(QPoint(59 + 75, 59 + 75)).red(), 200) << "the picture shows in the inset square";
+        EXPECT_LT(shownAt(middle).red(), 100) << "the picture has left the middle of its area";
+        EXPECT_GT(shownAt(insetMiddle).red(), 200) << "the picture shows in the inset square";
         EXPECT_EQ(screen->pictureToSend(), sentBefore);
 
         QTest::mouseClick(inset, Qt::LeftButton);
         EXPECT_FALSE(inset->isChecked());
-        EXPECT_EQ(shownAt(farCorner), before);
+        EXPECT_GT(shownAt(middle).red(), 200);
         platform::ui::Presenter::dismiss(screen, false);
         clock().runAll();
     }
