@@ -226,7 +226,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES") && QDir(QStringLiteral(VL_SCREENSHOTS_RESOURCE_DIR)).exists())
         qputenv("VISTALOOM_RESOURCES", VL_SCREENSHOTS_RESOURCE_DIR);
+    // The media backend the program itself chooses at start-up: screens are
+    // shown over the running program.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vistaloom"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds screens over fixtures and saves or shows them."));
