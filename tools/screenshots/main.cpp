@@ -58,7 +58,10 @@ void settle(int ms)
 QImage takePicture(QWidget& window)
 {
     QImage shot;
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && window.windowHandle())
+    // From the screen when the whole window is on it; a window larger than
+    // the screen renders itself, so nothing of it is cut off.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && window.windowHandle()
+        && window.windowHandle()->screen()->geometry().contains(window.frameGeometry()))
         shot = window.windowHandle()->screen()->grabWindow(window.winId()).toImage();
     if (shot.isNull())
         shot = window.grab().toImage();
