@@ -1,10 +1,11 @@
-// The Help menu's screens and File › Import from Photos… as a new user meets
-// them: each opens over the editor from the menu bar and closes again by its
-// own visible controls; the info screen's heading is readable, light on its
-// dark page.
+// The Help menu's screens and File › Import from Photos… (the photo grid and
+// the camera screen it opens) as a new user meets them: each opens over the
+// editor from the menu bar and closes again by its own visible controls; the
+// info screen's heading is readable, light on its dark page.
 #include "journeys/Journey.h"
 
 #include "app/AppWindow.h"
+#include "media/camera/PDLYCameraViewController.h"
 #include "media/photogrid/PDLCustomImagePicker.h"
 #include "settings/InfoViewController.h"
 #include "settings/TutorialViewController.h"
@@ -111,13 +112,23 @@ TEST_F(HelpMenuJourney, AboutShowsTheInfoScreenWithALightHeadingOnItsDarkPage)
     EXPECT_EQ(shownScreen<InfoViewController>(), nullptr) << "Escape leaves the info screen up";
 }
 
-TEST_F(HelpMenuJourney, ImportFromPhotosOpensThePhotoGridAndCancelClosesIt)
+TEST_F(HelpMenuJourney, ImportFromPhotosOpensThePhotoGridAndItsCamera)
 {
     openEditor();
     chooseMenu(QStringLiteral("File"), QStringLiteral("Import from Photos\u2026"));
     PDLCustomImagePicker* grid = shownScreen<PDLCustomImagePicker>();
     ASSERT_NE(grid, nullptr) << "File › Import from Photos… shows no photo grid";
     EXPECT_EQ(rectInWindow(grid).size(), window().rect().size()) << "the photo grid covers the window";
+
+    // The camera screen opens from the grid and leaves it open behind.
+    click(QStringLiteral("Camera"));
+    settle();
+    PDLYCameraViewController* camera = shownScreen<PDLYCameraViewController>();
+    ASSERT_NE(camera, nullptr) << "the grid's Camera button shows no camera screen";
+    click(QStringLiteral("Cancel"));
+    settle();
+    EXPECT_EQ(shownScreen<PDLYCameraViewController>(), nullptr) << "Cancel leaves the camera screen up";
+    ASSERT_NE(shownScreen<PDLCustomImagePicker>(), nullptr);
 
     click(QStringLiteral("Cancel"));
     settle();
