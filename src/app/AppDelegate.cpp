@@ -171,6 +171,8 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
     QMenu* file = builder->addMenu(platform::ui::localizedString(QStringLiteral("File")));
     for (const char* suffix : {".menus.newMenu", ".menus.openMenu", ".menus.saveMenu", ".menus.exportMenu"})
         addGroup(file, QString::fromLatin1(suffix));
+    file->addSeparator();
+    MainMenuSystem::addImportFromPhotosItem(file);
     followState(file);
 
     QMenu* edit = builder->addMenu(platform::ui::localizedString(QStringLiteral("Edit")));
@@ -224,6 +226,7 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
     help->setObjectName(menuIdentifier(QStringLiteral(".menus.help")));
     addGroup(help, QStringLiteral(".menus.help"));
     addGroup(help, QStringLiteral(".menus.social"));
+    MainMenuSystem::addHelpScreenItems(help);
     followState(help);
 }
 

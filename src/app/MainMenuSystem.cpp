@@ -4,6 +4,10 @@
 #include "editor/MainViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/Presenter.h"
+#include "settings/InfoViewController.h"
+#include "settings/TutorialViewController.h"
+#include "settings/onboarding/OnboardingViewController.h"
 #include "widgets/controls/SplitViewController.h"
 
 #include <QAction>
@@ -68,5 +72,77 @@ QAction* MainMenuSystem::addSidebarItem(QMenu* menu)
         followSplitView(item);
     });
     QObject::connect(menu, &QMenu::aboutToShow, item, [item] { followSplitView(item); });
+    return item;
+}
+
+// Help and import ---------------------------------------------------------------------------
+
+namespace {
+
+// The size the help screens are presented at (fitted to the window).
+constexpr QSize kHelpSheetSize(700, 890);
+
+void presentOverEditor(QWidget* screen)
+{
+    MainViewController* editor = KestruneManager::shared().mainViewController;
+    if (!editor) {
+        delete screen;
+        return;
+    }
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.preferredContentSize = kHelpSheetSize;
+    platform::ui::Presenter::present(screen, editor, options);
+}
+
+QAction* addScreenItem(QMenu* menu, const QString& title, const QString& name, void (*show)())
+{
+    QAction* item = menu->addAction(platform::ui::localizedString(title));
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, item, [show] { show(); });
+    return item;
+}
+
+bool importAvailable() { return KestruneManager::shared().menuState == MenuState::editMode; }
+
+} // namespace
+
+void MainMenuSystem::showTutorial() { presentOverEditor(new TutorialViewController); }
+
+void MainMenuSystem::showIntroduction()
+{
+    // The pages end themselves ("GET STARTED!" on the last one); nothing
+    // further happens then.
+    presentOverEditor(new OnboardingViewController);
+}
+
+void MainMenuSystem::showAbout() { presentOverEditor(new InfoViewController); }
+
+void MainMenuSystem::importFromPhotos()
+{
+    MainViewController* editor = KestruneManager::shared().mainViewController;
+    if (editor && importAvailable())
+        editor->presentCustomImagePicker();
+}
+
+void MainMenuSystem::addHelpScreenItems(QMenu* menu)
+{
+    if (!menu)
+        return;
+    if (!menu->actions().isEmpty())
+        menu->addSeparator();
+    addScreenItem(menu, QStringLiteral("Tutorial"), QStringLiteral("tutorialMenuItem"), &showTutorial);
+    addScreenItem(menu, QStringLiteral("Introduction"), QStringLiteral("introductionMenuItem"), &showIntroduction);
+    addScreenItem(menu, QStringLiteral("About Vistaloom"), QStringLiteral("aboutMenuItem"), &showAbout);
+}
+
+QAction* MainMenuSystem::addImportFromPhotosItem(QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    QAction* item = addScreenItem(menu, QStringLiteral("Import from Photos\u2026"),
+                                  QStringLiteral("importFromPhotosMenuItem"), &importFromPhotos);
+    QObject::connect(menu, &QMenu::aboutToShow, item, [item] { item->setEnabled(importAvailable()); });
+    QObject::connect(menu, &QMenu::aboutToHide, item, [item] { item->setEnabled(true); });
     return item;
 }

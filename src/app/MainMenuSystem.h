@@ -26,6 +26,23 @@ public:
     // What the item does: hides a shown sidebar, shows a hidden one.
     static void toggleSidebar();
 
+    // Help and import ---------------------------------------------------------
+    // Adds the Help menu's screens to `menu`: "Tutorial" (the tutorial video),
+    // "Introduction" (the onboarding pages) and "About Vistaloom" (the info
+    // screen, which leads on to the demo videos, help, settings and the
+    // cross-promotion). Each presents its screen over the editor as a form
+    // sheet of 700 × 890 points, fitted to the window.
+    static void addHelpScreenItems(QMenu* menu);
+    // Adds File › "Import from Photos…" to `menu`: the photo grid, full
+    // screen over the editor, handing the chosen photo to the editor.
+    // Available in the edit menu state only.
+    static QAction* addImportFromPhotosItem(QMenu* menu);
+    // What the items do; each does nothing without an editor to present over.
+    static void showTutorial();
+    static void showIntroduction();
+    static void showAbout();
+    static void importFromPhotos();
+
     void setNeedsRebuild();
     void setBuilder(std::function<void()> builder) { builder_ = std::move(builder); }
     // Rebuilds asked for so far, and rebuilds carried out.

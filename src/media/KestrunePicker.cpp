@@ -68,12 +68,25 @@ void KestrunePicker::buildTabs()
     tabs_->addTab(photos_, platform::ui::systemSymbol(QStringLiteral("photo.on.rectangle"), Qt::white),
                   QStringLiteral("Photos"));
 
+    // Like the Photos tab, a pick or a cancel (also Escape) here closes the
+    // picker; a pick is then delivered on the main thread.
     files_ = new platform::ui::ImagePickerViewController(
-        [this](const QImage& image) { deliver(image); }, [] {}, tabs_);
+        [this](const QImage& image) {
+            KestrunePickerDelegate* delegate = photoDelegate;
+            closePicker();
+            deliverTo(delegate, image);
+        },
+        [this] { closePicker(); }, tabs_);
     tabs_->addTab(files_, platform::ui::systemSymbol(QStringLiteral("folder"), Qt::white), QStringLiteral("Files"));
 }
 
-void KestrunePicker::deliver(const QImage& image) { deliverTo(photoDelegate, image); }
+void KestrunePicker::closePicker()
+{
+    // Embedded rather than presented, the picker has nothing to close (and
+    // must not close what its window presents).
+    if (platform::ui::Presenter::isPresented(this))
+        platform::ui::Presenter::dismiss(this, true);
+}
 
 void KestrunePicker::photosFinished(const QList<platform::ui::PhotoPickerResult>& results)
 {
@@ -82,10 +95,7 @@ void KestrunePicker::photosFinished(const QList<platform::ui::PhotoPickerResult>
     // the picture has loaded.
     const QPointer<QObject> watched(dynamic_cast<QObject*>(delegate));
     const bool isWatched = !watched.isNull();
-    // Embedded rather than presented, the picker has nothing to close (and
-    // must not close what its window presents).
-    if (platform::ui::Presenter::isPresented(this))
-        platform::ui::Presenter::dismiss(this, true);
+    closePicker();
     for (const platform::ui::PhotoPickerResult& result : results) {
         platform::Dispatch::global([delegate, watched, isWatched, result] {
             const QImage image = result.loadImage();

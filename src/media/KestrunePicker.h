@@ -3,14 +3,13 @@
 // picture-file picker embedded). A picture chosen in either tab goes to the
 // `photoDelegate` as `importPhoto`, with the debug line "import photo".
 //
-// Choosing in the Photos tab (or cancelling there) closes the picker first;
-// the picture is then loaded on a global queue and handed back to the main
-// queue, where it is delivered only when the delegate still exists: a
-// delegate that is a QObject (every screen is) is watched from the moment of
-// the choice, so a screen closed while the picture loads gets nothing. A
-// file chosen in the Files tab is delivered on the main thread and leaves the
-// picker open; a cancel there does nothing. The tabs are built anew each
-// time the picker comes on screen.
+// Choosing in either tab (or cancelling there, also by Escape) closes the
+// picker first. A Photos pick is then loaded on a global queue and handed
+// back to the main queue, where it is delivered only when the delegate still
+// exists: a delegate that is a QObject (every screen is) is watched from the
+// moment of the choice, so a screen closed while the picture loads gets
+// nothing. A file chosen in the Files tab is delivered on the main thread.
+// The tabs are built anew each time the picker comes on screen.
 #pragma once
 
 #include <QImage>
@@ -60,7 +59,7 @@ protected:
 
 private:
     void buildTabs();
-    void deliver(const QImage& image);
+    void closePicker();
     void photosFinished(const QList<platform::ui::PhotoPickerResult>& results);
 
     QTabWidget* tabs_ = nullptr;

@@ -24,6 +24,9 @@ QPushButton* makeCloseButton(QWidget* parent)
 {
     auto* button = new QPushButton(platform::ui::systemSymbol(QStringLiteral("xmark"), Qt::white), QString(), parent);
     button->setObjectName(QStringLiteral("closeButton"));
+    // The cross says it; this says it to assistive technology and in a tip.
+    button->setAccessibleName(QStringLiteral("Close"));
+    button->setToolTip(QStringLiteral("Close"));
     button->setIconSize(QSize(18, 18));
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);

@@ -1,13 +1,17 @@
 #include "settings/InfoViewController.h"
 
 #include "platform/Services.h"
+#include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/LinkOpener.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ReviewRequest.h"
+#include "settings/AdManager.h"
+#include "settings/AdViewController.h"
 #include "settings/InfoScreenParts.h"
+#include "settings/PDLHelpViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/VideoViewController.h"
 #include "settings/onboarding/OnboardImageView.h"
@@ -72,24 +76,45 @@ InfoViewController::InfoViewController(QWidget* parent) : QWidget(parent)
     gettingStartedButton =
         InfoScreenParts::makeTextButton(QString(), QStringLiteral("gettingStartedButton"), true, this);
     gettingStartedButton->setText(localizedString(QStringLiteral("GETTING STARTED")));
+    helpButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("HELP")),
+                                                 QStringLiteral("helpButton"), false, this);
     settingsButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("SETTINGS")),
                                                      QStringLiteral("settingsButton"), false, this);
     rateButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("RATE VISTALOOM")),
                                                  QStringLiteral("rateButton"), false, this);
     adButton = InfoScreenParts::makeTextButton(localizedString(QStringLiteral("MORE FROM US")),
                                                QStringLiteral("adButton"), false, this);
-    adButton->setVisible(platform::ui::isOpenableLink(crossPromotionUrl()));
-    for (QPushButton* button : {gettingStartedButton, settingsButton, rateButton, adButton})
+    for (QPushButton* button : {gettingStartedButton, helpButton, settingsButton, rateButton, adButton})
         layout->addWidget(button, 0, Qt::AlignHCenter);
 
     connect(closeButton, &QPushButton::clicked, this, [this] { onClose(); });
     connect(gettingStartedButton, &QPushButton::clicked, this, [this] { onGettingStarted(); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { onHelp(); });
     connect(settingsButton, &QPushButton::clicked, this, [this] { onSettings(); });
     connect(rateButton, &QPushButton::clicked, this, [this] { onRate(); });
     connect(adButton, &QPushButton::clicked, this, [this] { onAd(); });
+
+    updateAdButton();
+    platform::NotificationCenter::shared().observe(QString::fromLatin1(AdManager::promoTextUpdated), this,
+                                                   [this](const QString&, const QVariantMap&) { updateAdButton(); });
+    AdManager& ads = AdManager::sharedAdManager();
+    const bool adDatabase =
+        !platform::Services::current().settings().value(QString::fromLatin1(AdManager::databaseSetting)).isEmpty();
+    if (adDatabase && ads.image.isNull() && !ads.isLoading())
+        ads.load();
+}
+
+InfoViewController::~InfoViewController() { platform::NotificationCenter::shared().removeAll(this); }
+
+void InfoViewController::updateAdButton()
+{
+    adButton->setVisible(AdManager::sharedAdManager().shouldDisplayAd()
+                         || platform::ui::isOpenableLink(crossPromotionUrl()));
 }
 
 void InfoViewController::onGettingStarted() { presentSheet(new VideoViewController, this, true); }
+
+void InfoViewController::onHelp() { presentSheet(new PDLHelpViewController, this, true); }
 
 void InfoViewController::onSettings() { presentSheet(new SettingsViewController, this, false); }
 
@@ -97,7 +122,18 @@ void InfoViewController::onSettings() { presentSheet(new SettingsViewController,
 // review schedule of the generator is not consulted.
 void InfoViewController::onRate() { platform::ui::requestReview(this); }
 
-void InfoViewController::onAd() { platform::ui::openLink(crossPromotionUrl()); }
+void InfoViewController::onAd()
+{
+    AdManager& ads = AdManager::sharedAdManager();
+    if (ads.shouldDisplayAd()) {
+        platform::ui::PresentationOptions options;
+        options.style = platform::ui::PresentationStyle::fullScreen;
+        options.animated = false;
+        platform::ui::Presenter::present(new AdViewController(ads), this, options);
+        return;
+    }
+    platform::ui::openLink(crossPromotionUrl());
+}
 
 void InfoViewController::onClose() { InfoScreenParts::dismissScreen(this, true); }
 

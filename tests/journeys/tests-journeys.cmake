@@ -17,3 +17,6 @@ vl_add_journey_test(journey_create_menu
 vl_add_journey_test(journey_project_pager
   LIBS vl_ui vl_fake_backend
   SOURCES ProjectPagerJourneyTest.cpp)
+vl_add_journey_test(journey_help_menu
+  LIBS vl_ui
+  SOURCES HelpMenuJourneyTest.cpp)

@@ -10,6 +10,8 @@
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ReviewRequest.h"
+#include "common/VersionTracker.h"
+#include "settings/AdManager.h"
 #include "settings/InfoViewController.h"
 #include "settings/PDLHelpViewController.h"
 #include "settings/TutorialViewController.h"
@@ -92,6 +94,7 @@ TEST_F(InfoScreensTest, InfoButtonsOpenTheirSheets)
         bool animated;
     };
     const Row rows[] = {{"gettingStartedButton", "VideoViewController", true},
+                        {"helpButton", "PDLHelpViewController", true},
                         {"settingsButton", "SettingsViewController", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.button);
@@ -150,6 +153,35 @@ TEST_F(InfoScreensTest, TheCrossPromotionButtonOpensOnlyAWebLink)
         Presenter::dismiss(&window, false);
         settle();
     }
+}
+
+// With an ad that may be shown, the cross-promotion button opens the ad
+// screen over the info screen, full screen, instead of the link.
+TEST_F(InfoScreensTest, TheCrossPromotionButtonOpensTheAdScreenWhenAnAdMayShow)
+{
+    for (int use = 0; use < 8; ++use)
+        VersionTracker::shared().ratingPrompt().countUse();
+    AdManager::resetShared();
+    AdManager& ads = AdManager::sharedAdManager();
+    ads.image = QImage(4, 4, QImage::Format_RGB32);
+    ads.image.fill(Qt::red);
+    ads.active = true;
+    ads.minUseCount = 5;
+    ASSERT_TRUE(ads.shouldDisplayAd());
+
+    platform::ui::LinkRecorder links;
+    QPointer<InfoViewController> info = present(new InfoViewController);
+    EXPECT_FALSE(info->adButton->isHidden()) << "an ad to show is something to promote";
+    QTest::mouseClick(info->adButton, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    EXPECT_EQ(recorder.presentations[0].className, "AdViewController");
+    EXPECT_EQ(recorder.presentations[0].style, PresentationStyle::fullScreen);
+    EXPECT_EQ(recorder.presentations[0].presenter, info.data());
+    EXPECT_TRUE(links.opened.isEmpty());
+    Presenter::dismiss(&window, false);
+    settle();
+    AdManager::resetShared();
 }
 
 TEST_F(InfoScreensTest, EscapeAndCloseDismissWithAnimation)

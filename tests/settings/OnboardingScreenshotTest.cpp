@@ -1,8 +1,11 @@
 // The screenshot program as a reviewer runs it for the last onboarding page
 // and the info screen: a separate offscreen process that saves each screen at
 // the sheet size, with its picture shown, the third page dot current and no
-// skip button on the last page, and the info screen's filled button.
+// skip button on the last page, and the info screen's filled button. Each is
+// presented over the editor, as a user meets it; there the info and welcome
+// video headings stay light on their dark page.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +67,52 @@ TEST(OnboardingScreenshot, TheInfoScreenShowsItsPictureAndButtons)
         if (shot.pixelColor(240, y).value() > 200)
             ++lightRows;
     EXPECT_GT(lightRows, 10);
+}
+
+// Light pixels of letters in `area`: near the design's text colour, on rows
+// without a long light run (a filled button's face is no lettering).
+int letterPixels(const QImage& image, const QRect& area, const QColor& text)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int row = 0, run = 0, longest = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool near = std::abs(c.red() - text.red()) <= 12 && std::abs(c.green() - text.green()) <= 12
+                              && std::abs(c.blue() - text.blue()) <= 12;
+            run = near ? run + 1 : 0;
+            longest = std::max(longest, run);
+            row += near ? 1 : 0;
+        }
+        if (longest < 120)
+            count += row;
+    }
+    return count;
+}
+
+TEST(OnboardingScreenshot, PresentedHeadingsAreLightOnTheDarkPage)
+{
+    const QColor page(0x0E, 0x0E, 0x10);
+    const QColor text(0xF2, 0xF2, 0xF7);
+    struct Shot {
+        const char* name;
+        QRect headingBand;  // where the heading lies, with some page around it
+    };
+    const Shot shots[] = {{"info", QRect(40, 500, 620, 80)}, {"welcome-video", QRect(40, 690, 620, 60)}};
+    QTemporaryDir folder;
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        const QImage shot = shoot(folder.path(), QString::fromLatin1(s.name));
+        ASSERT_EQ(shot.size(), QSize(700, 890));
+        EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QString::fromLatin1(s.name) + "-window.png")))
+            << "the whole window, the editor around the sheet, is saved too";
+        for (const QPoint at : {QPoint(8, 445), QPoint(691, 445), QPoint(8, 880)}) {
+            const QColor c = shot.pixelColor(at);
+            EXPECT_NEAR(c.red(), page.red(), 3) << at.x() << "," << at.y();
+            EXPECT_NEAR(c.blue(), page.blue(), 3) << at.x() << "," << at.y();
+        }
+        EXPECT_GT(letterPixels(shot, s.headingBand, text), 150) << "the heading is drawn in the light text colour";
+    }
 }
 
 } // namespace

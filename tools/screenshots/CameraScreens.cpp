@@ -65,6 +65,10 @@ void registerCameraScreens(ScreenRegistry& registry)
         });
         return screen;
     }, ScreenRegistry::defaultSize, 1.5);
+    // Full-screen screens: they cover the whole window.
+    registry.setPresentation(QStringLiteral("camera-nodevice"), Presentation::fullScreen);
+    registry.setPresentation(QStringLiteral("camera-preview"), Presentation::fullScreen);
+    registry.setPresentation(QStringLiteral("camera-still"), Presentation::fullScreen);
 }
 
 } // namespace screenshots

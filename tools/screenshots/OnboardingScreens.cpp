@@ -1,11 +1,12 @@
 // The onboarding introduction on each of its pages, and the info, demo-video,
-// tutorial and help screens, each at the 700 × 890 sheet size.
+// tutorial, help and welcome-video screens, each at the 700 × 890 sheet size.
 #include "ScreenRegistry.h"
 
 #include "settings/InfoViewController.h"
 #include "settings/PDLHelpViewController.h"
 #include "settings/TutorialViewController.h"
 #include "settings/VideoViewController.h"
+#include "settings/WelcomeViewController.h"
 #include "settings/onboarding/OnboardPager.h"
 #include "settings/onboarding/OnboardingViewController.h"
 
@@ -55,6 +56,11 @@ void registerOnboardingScreens(ScreenRegistry& registry)
     registry.registerScreen(QStringLiteral("info-tutorial"), [](ScreenContext&) -> std::unique_ptr<QWidget> {
         useFfmpegPlayer();
         return std::make_unique<TutorialViewController>();
+    }, sheet, 1.5);
+    // The welcome video as the settings screen shows it again.
+    registry.registerScreen(QStringLiteral("welcome-video"), [](ScreenContext&) -> std::unique_ptr<QWidget> {
+        useFfmpegPlayer();
+        return std::make_unique<WelcomeViewController>();
     }, sheet, 1.5);
     registry.registerScreen(QStringLiteral("info-help"), [](ScreenContext&) -> std::unique_ptr<QWidget> {
         return std::make_unique<PDLHelpViewController>();

@@ -55,6 +55,9 @@ void registerPhotoGridScreens(ScreenRegistry& registry)
         });
         return picker;
     }, ScreenRegistry::defaultSize, 1.0);
+    // Full-screen screens: they cover the whole window.
+    registry.setPresentation(QStringLiteral("photo-grid"), Presentation::fullScreen);
+    registry.setPresentation(QStringLiteral("photo-grid-preview"), Presentation::fullScreen);
 }
 
 } // namespace screenshots

@@ -30,6 +30,15 @@ bool ScreenRegistry::registerScreen(const QString& name, ScreenFactory factory, 
     return true;
 }
 
+bool ScreenRegistry::setPresentation(const QString& name, Presentation presentation)
+{
+    const auto it = entries_.find(name);
+    if (it == entries_.end())
+        return false;
+    it->second.presentation = presentation;
+    return true;
+}
+
 QStringList ScreenRegistry::names() const
 {
     QStringList list;

@@ -5,7 +5,8 @@
 //
 // A factory builds its screen over fixtures of its own (projects written into
 // the throw-away library, settings, pictures) and returns the widget; the
-// program sizes it, shows it and lets time run before taking the picture.
+// program shows it as a user meets it (see `Presentation`), lets time run
+// and takes the picture.
 #pragma once
 
 #include <QSize>
@@ -42,6 +43,11 @@ private:
 
 using ScreenFactory = std::function<std::unique_ptr<QWidget>(ScreenContext&)>;
 
+// How a screen is shown: presented over the editor in the program's main
+// window, as a form sheet of the entry's size or full screen, or as a window
+// of its own at that size.
+enum class Presentation { sheet, fullScreen, ownWindow };
+
 struct ScreenEntry {
     ScreenFactory factory;
     // The window size the screen is shown at (points).
@@ -49,6 +55,7 @@ struct ScreenEntry {
     // Dispatch time that passes after the screen is shown and before the
     // picture is taken (delayed refreshes, entry animations).
     double settleSeconds = 1.0;
+    Presentation presentation = Presentation::sheet;
 };
 
 class ScreenRegistry {
@@ -60,6 +67,9 @@ public:
     // the screen files and replaces nothing (the call answers false).
     bool registerScreen(const QString& name, ScreenFactory factory, QSize size = defaultSize,
                         double settleSeconds = 1.0);
+
+    // Changes how the registered screen `name` is shown; false when there is none.
+    bool setPresentation(const QString& name, Presentation presentation);
 
     QStringList names() const;
     const ScreenEntry* find(const QString& name) const;

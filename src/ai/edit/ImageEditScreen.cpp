@@ -150,7 +150,42 @@ void ImageEditScreen::showImage(const QImage& picture)
 void ImageEditScreen::showComposed(const QImage& picture, const QImage& display)
 {
     shown_ = picture;
-    showFitted(display);
+    display_ = display;
+    if (!pictureInset_ || display.isNull() || imageView->width() <= 0 || imageView->height() <= 0) {
+        showFitted(display);
+        return;
+    }
+    // The picture area at its size, the picture in the inset square.
+    QImage area(imageView->size(), QImage::Format_ARGB32_Premultiplied);
+    area.fill(Qt::transparent);
+    QPainter painter(&area);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fitted = display.size().scaled(insetFrame.size(), Qt::KeepAspectRatio);
+    const QRect target(insetFrame.topLeft() + QPoint((insetFrame.width() - fitted.width()) / 2,
+                                                     (insetFrame.height() - fitted.height()) / 2),
+                       fitted);
+    painter.drawImage(target, display);
+    painter.end();
+    showFitted(area);
+}
+
+QPushButton* ImageEditScreen::addInsetButton()
+{
+    auto* button = new QPushButton(QStringLiteral("INSET"), homeContentView);
+    button->setObjectName(QStringLiteral("insetButton"));
+    button->setCheckable(true);
+    button->setMinimumSize(120, 44);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #222; border-radius: 8px; }"
+                                         "QPushButton:checked { background: #553; }"));
+    if (auto* page = qobject_cast<QVBoxLayout*>(homeContentView->layout()))
+        page->insertWidget(page->indexOf(importButton) + 1, button, 0, Qt::AlignHCenter);
+    return button;
+}
+
+void ImageEditScreen::setPictureInset(bool inset)
+{
+    pictureInset_ = inset;
+    showComposed(shown_, display_);
 }
 
 QImage ImageEditScreen::squared(const QImage& picture)

@@ -17,6 +17,7 @@
 #include "ai/image/KestrunePromptScreen.h"
 
 #include <QColor>
+#include <QRect>
 #include <QImage>
 #include <QString>
 
@@ -52,6 +53,8 @@ public:
     };
 
     static constexpr double squareSide = 1024;
+    // Where the inset toggle puts the shown picture inside its area.
+    static constexpr QRect insetFrame{59, 59, 150, 150};
     static constexpr int promptLimit = 995;
     static const char* const limitText;
 
@@ -116,6 +119,12 @@ protected:
     virtual void showImage(const QImage& picture);
     // Keeps `picture` as the shown one and puts `display` into the image view.
     void showComposed(const QImage& picture, const QImage& display);
+    // The inset toggle of Replace and Portrait: a checkable "INSET" button
+    // under the import button, and what it shows. With the inset on, the
+    // picture shrinks into a 150-point square 59 points in from the picture
+    // area's top left corner; off, it fills the area. Only the view changes.
+    QPushButton* addInsetButton();
+    void setPictureInset(bool inset);
 
 private:
     void showResult(const ImageEditRequest::Result& result);
@@ -126,4 +135,6 @@ private:
     Look look_;
     ImageEditRequest request_;
     QImage shown_;
+    QImage display_;
+    bool pictureInset_ = false;
 };

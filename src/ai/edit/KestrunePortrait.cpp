@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -55,6 +56,8 @@ KestrunePortrait::KestrunePortrait(std::unique_ptr<SegmentationModel> model, QWi
       pdlVision_(std::make_unique<PDLVision>(std::move(model)))
 {
     setObjectName(QStringLiteral("KestrunePortrait"));
+    insetButton = addInsetButton();
+    connect(insetButton, &QPushButton::clicked, this, &KestrunePortrait::onInset);
 }
 
 KestrunePortrait::~KestrunePortrait()
@@ -124,4 +127,11 @@ void KestrunePortrait::imageEditDidFinish(const QImage& snapshot, const QImage& 
 {
     segmentedImport_ = 0;
     ImageEditScreen::imageEditDidFinish(snapshot, mask);
+}
+
+void KestrunePortrait::onInset()
+{
+    insetMode = !insetMode;
+    insetButton->setChecked(insetMode);
+    setPictureInset(insetMode);
 }

@@ -29,6 +29,11 @@ public:
 
     static QStringList busyTitles();
 
+    // The inset toggle: off at first; see `ImageEditScreen::addInsetButton`.
+    bool insetMode = false;
+    QPushButton* insetButton = nullptr;
+    void onInset();
+
     PDLVision& pdlVision() { return *pdlVision_; }
 
     // The picture without its background: `picture`'s pixels kept only where

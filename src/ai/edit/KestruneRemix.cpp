@@ -1,6 +1,7 @@
 #include "ai/edit/KestruneRemix.h"
 
 #include "ai/edit/KestruneUpscale.h"
+#include "ai/image/ImageStylesViewHost.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/video/ModelManager.h"
@@ -148,10 +149,17 @@ KestruneRemix::KestruneRemix(QWidget* parent) : KestrunePromptScreen(remixSettin
     models->addWidget(DALLE_button);
     models->addWidget(SDXL_button);
     models->addStretch(1);
+    // The style picker: every remix style in a grid.
+    stylesButton = modelButton(QStringLiteral("STYLES"), homeContentView);
+    stylesButton->setObjectName(QStringLiteral("stylesButton"));
+    stylesButton->setToolTip(QStringLiteral("All Styles"));
+    paintModelButton(stylesButton, false);
+    models->addWidget(stylesButton);
     if (auto* page = qobject_cast<QVBoxLayout*>(homeContentView->layout()))
         page->insertLayout(page->indexOf(stylesLabel), models);
     connect(DALLE_button, &QPushButton::clicked, this, &KestruneRemix::onDALLE);
     connect(SDXL_button, &QPushButton::clicked, this, &KestruneRemix::onSDXL);
+    connect(stylesButton, &QPushButton::clicked, this, &KestruneRemix::showStylesView);
 }
 
 KestruneRemix::~KestruneRemix() = default;
@@ -185,12 +193,32 @@ void KestruneRemix::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     ViewHelpers::addGradientBorder(createButton, greenPair(), 90, 24);
     ViewHelpers::setGradientBackground(textContainer, greenPair(), 17, 2, 90);
+    takePickedStyle();
+    layoutRemix();
+}
+
+void KestruneRemix::takePickedStyle()
+{
     frame().styleID = ModelManager::shared().styleID();
     selectStyle(frame().styleID);
     for (QPushButton* chip : styleIcons)
         if (ViewHelpers::viewTag(chip) == frame().styleID)
             styleTypesScrollView->horizontalScrollBar()->setValue(chip->x());
-    layoutRemix();
+}
+
+void KestruneRemix::showStylesView()
+{
+    auto* picker = new ImageStylesViewHost;
+    // The picker lies over this screen, which stays on screen meanwhile:
+    // its going is when this screen comes into view again. A style picked
+    // there is taken then; a picker closed without a pick changes nothing.
+    const int before = ModelManager::shared().styleID();
+    QPointer<KestruneRemix> self(this);
+    connect(picker, &QObject::destroyed, this, [self, before] {
+        if (self && ModelManager::shared().styleID() != before)
+            self->takePickedStyle();
+    });
+    platform::ui::Presenter::present(picker, this, popupOptions());
 }
 
 void KestruneRemix::resizeEvent(QResizeEvent* event)

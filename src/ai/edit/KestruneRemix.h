@@ -50,6 +50,8 @@ public:
 
     QPushButton* DALLE_button = nullptr;
     QPushButton* SDXL_button = nullptr;
+    // Opens the style picker.
+    QPushButton* stylesButton = nullptr;
 
     // The style's prompt view text for `id`: the hair-colour text for style
     // 3, else the name of the first style with that id and " style" (only
@@ -68,6 +70,10 @@ public:
     void selectModel(IMAGE_MODELS model);
     void onSDXL();
     void onDALLE() {}
+    // Presents the style picker over this screen (form sheet, popup size, not
+    // animated). A style picked there is taken as when the screen comes
+    // into view: highlighted, put into the prompt and scrolled to.
+    void showStylesView();
 
     // The aspect follows the picture's orientation; the picture is redrawn
     // to that aspect's size (see RemixRequest::importedPicture).
@@ -100,6 +106,8 @@ protected:
 
 private:
     void layoutRemix();
+    // The style the picker published, as the screen takes it on appearing.
+    void takePickedStyle();
     void showImage(const QImage& picture);
     void putPromptText(const QString& text);
     void showResult(const RemixRequest::Result& result);

@@ -2,6 +2,8 @@
 
 #include "common/SharedConstants.h"
 
+#include <QPushButton>
+
 namespace {
 
 KestrunePromptFrame::Settings replaceSettings()
@@ -45,6 +47,15 @@ QStringList KestruneReplace::busyTitles()
 KestruneReplace::KestruneReplace(QWidget* parent) : ImageEditScreen(replaceSettings(), replaceLook(), parent)
 {
     setObjectName(QStringLiteral("KestruneReplace"));
+    insetButton = addInsetButton();
+    connect(insetButton, &QPushButton::clicked, this, &KestruneReplace::onInset);
 }
 
 KestruneReplace::~KestruneReplace() = default;
+
+void KestruneReplace::onInset()
+{
+    insetMode = !insetMode;
+    insetButton->setChecked(insetMode);
+    setPictureInset(insetMode);
+}

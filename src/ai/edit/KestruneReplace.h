@@ -15,4 +15,9 @@ public:
     ~KestruneReplace() override;
 
     static QStringList busyTitles();
+
+    // The inset toggle: off at first; see `ImageEditScreen::addInsetButton`.
+    bool insetMode = false;
+    QPushButton* insetButton = nullptr;
+    void onInset();
 };

@@ -1,6 +1,7 @@
 #include "media/photogrid/PDLCustomImagePicker.h"
 
 #include "media/SamplePhotosView.h"
+#include "media/camera/PDLYCameraViewController.h"
 #include "media/photogrid/PDLCustomImagePickerDelegate.h"
 #include "media/photogrid/PDLPhotoPickerCell.h"
 #include "media/photogrid/PhotoFileReading.h"
@@ -259,6 +260,8 @@ PDLCustomImagePicker::PDLCustomImagePicker(QWidget* parent) : QWidget(parent)
     row->addWidget(epicPhotoButton);
     photoLibraryButton = barButton(QStringLiteral("Library"), bar);
     row->addWidget(photoLibraryButton);
+    cameraButton = barButton(QStringLiteral("Camera"), bar);
+    row->addWidget(cameraButton);
     nextButton = barButton(QStringLiteral("Done"), bar);
     row->addWidget(nextButton);
     column->addWidget(bar);
@@ -292,6 +295,7 @@ PDLCustomImagePicker::PDLCustomImagePicker(QWidget* parent) : QWidget(parent)
     connect(nextButton, &QPushButton::clicked, this, [this] { donePressed(); });
     connect(photoLibraryButton, &QPushButton::clicked, this, [this] { onPhotoLibrary(); });
     connect(epicPhotoButton, &QPushButton::clicked, this, [this] { onEpicPhotos(); });
+    connect(cameraButton, &QPushButton::clicked, this, [this] { showCamera(); });
     connect(depthCheckBox, &QCheckBox::toggled, this, [this](bool on) { showPhotosWithDepth(on); });
     connect(collectionView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { scrollViewDidEndDecelerating(); });
@@ -823,8 +827,16 @@ void PDLCustomImagePicker::samplePhoto(const QImage& photo, const QImage& depthM
 
 void PDLCustomImagePicker::didFinishPickingImage(const QImage& image, const QVariantMap&)
 {
-    if (delegate)
+    // Done on the camera screen before a picture was taken hands over nothing.
+    if (delegate && !image.isNull())
         delegate->singleImageSelected(image, QVariantMap(), true);
 }
 
-void PDLCustomImagePicker::showCamera() { platform::platformLog(QStringLiteral("Camera Selected")); }
+// The camera screen's one way in: it reports its picture back here, and the
+// picker stays open under it.
+void PDLCustomImagePicker::showCamera()
+{
+    platform::platformLog(QStringLiteral("Camera Selected"));
+    if (!closing_)
+        PDLYCameraViewController::presentOver(this, this, cameraSource);
+}

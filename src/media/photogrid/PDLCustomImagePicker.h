@@ -4,7 +4,8 @@
 // photos that carry depth. Each thumbnail shows a heart for a favourite and a
 // badge for depth; a long press shows the photo large over a dimmed backdrop,
 // which a tap or a drag away closes. The bar above the grid cancels, opens
-// the library picker as a popover and, when enabled, the demo samples.
+// the library picker as a popover, the camera screen and, when enabled, the
+// demo samples.
 //
 // Choosing a photo loads it at full quality (at most `maxAssetSize` pixels on
 // its longest side) with its metadata and depth map off the main thread and
@@ -34,6 +35,9 @@
 #include <optional>
 
 class PDLCustomImagePickerDelegate;
+namespace platform::media {
+class CameraSource;
+}
 class PDLDepthData;
 class PDLPhotoPickerCell;
 class QCheckBox;
@@ -73,6 +77,9 @@ public:
     QPushButton* nextButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* photoLibraryButton = nullptr;
+    QPushButton* cameraButton = nullptr;
+    // Where the camera screen takes pictures from; none: the machine's cameras.
+    std::shared_ptr<platform::media::CameraSource> cameraSource;
     QCheckBox* depthCheckBox = nullptr;
 
     QList<platform::PhotoAsset> assets;
@@ -138,7 +145,8 @@ public:
     void samplePhoto(const QImage& photo, const QImage& depthMap) override;
 
     // The camera screen's answer and hooks: a taken picture is delivered and
-    // the picker stays open.
+    // the picker stays open. `showCamera` (the Camera button) presents the
+    // camera screen full screen over the picker.
     void didFinishPickingImage(const QImage& image, const QVariantMap& metadata) override;
     void showCamera();
     void addLiveCamera() {}

@@ -99,10 +99,14 @@ public:
         : QWidget(window), presentation_(std::move(presentation))
     {
         setFocusPolicy(Qt::StrongFocus);
-        // An application style sheet with a bare background rule would paint
-        // the host opaque; only the dim below is the host's own.
         setObjectName(QStringLiteral("vlPresentationHost"));
-        setStyleSheet(QStringLiteral("#vlPresentationHost { background: transparent; }"));
+        // A style sheet with a bare background rule on the window would paint
+        // the host opaque; only the dim below is the host's own. The host
+        // carries no style sheet of its own for that: one would cut every
+        // presented screen's children off their screen's palette (widgets
+        // under a style sheet take the application palette, not their
+        // parent's), so dark screens would show dark text and light pages.
+        setAttribute(Qt::WA_NoSystemBackground);
         setGeometry(window->rect());
         window->installEventFilter(this);
     }

@@ -228,6 +228,42 @@ TEST_F(ImageEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
     EXPECT_EQ(qAlpha(screen->image.pixel(0, 0)), 255);
 }
 
+// Replace and Portrait: the inset toggle shrinks the shown picture into the
+// inset square and back; what is sent does not change.
+TEST_F(ImageEditScreensTest, TheInsetToggleShrinksTheShownPictureAndBack)
+{
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        SCOPED_TRACE(kind == Kind::replace ? "replace" : "portrait");
+        ImageEditScreen* screen = open(kind);
+        screen->importPhoto(picture(400, 400, QColor(250, 20, 20)));
+        clock().runAll();
+        auto* inset = screen->findChild<QPushButton*>("insetButton");
+        ASSERT_TRUE(inset);
+        EXPECT_TRUE(inset->isVisible());
+        EXPECT_FALSE(inset->isChecked());
+        const QImage sentBefore = screen->pictureToSend();
+
+        const auto shownAt = [&](QPoint at) {
+            return screen->imageView->grab().toImage().pixelColor(at);
+        };
+        const QPoint middle = screen->imageView->rect().center();
+        const QPoint insetMiddle = ImageEditScreen::insetFrame.center();
+        EXPECT_GT(shownAt(middle).red(), 200) << "the picture fills the middle of its area";
+
+        QTest::mouseClick(inset, Qt::LeftButton);
+        EXPECT_TRUE(inset->isChecked());
+        EXPECT_LT(shownAt(middle).red(), 100) << "the picture has left the middle of its area";
+        EXPECT_GT(shownAt(insetMiddle).red(), 200) << "the picture shows in the inset square";
+        EXPECT_EQ(screen->pictureToSend(), sentBefore);
+
+        QTest::mouseClick(inset, Qt::LeftButton);
+        EXPECT_FALSE(inset->isChecked());
+        EXPECT_GT(shownAt(middle).red(), 200);
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+    }
+}
+
 TEST_F(ImageEditScreensTest, PromptLimitsAndCommentsFollowTheScreensRules)
 {
     struct Row {

@@ -12,6 +12,8 @@
 #include "ai/image/KestruneUser.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/video/ModelManager.h"
+#include "ai/image/ImageStylesViewHost.h"
+#include "ai/image/ImageStylesView.h"
 #include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/RemixStyleType.h"
@@ -357,6 +359,41 @@ TEST_F(KestruneRemixTest, TheChosenStyleFillsThePromptAndItsInstructionTravelsWi
         platform::ui::Presenter::dismiss(screen, false);
         clock().runPending();
     }
+}
+
+// The styles button opens the style picker over the screen; a style picked
+// there is taken when the picker goes, as on the screen's appearance.
+TEST_F(KestruneRemixTest, TheStylesButtonOpensTheStylePickerAndItsPickIsTaken)
+{
+    KestruneData::shared().remixStyleTypes = {style(0, "Original", "keep the look"),
+                                              style(3, "Hair Color", "only the hair"),
+                                              style(5, "Plain", "plain look")};
+    ModelManager::shared().setStyleID(0);
+    KestruneRemix* screen = openWithPicture(filled(500, 500, Qt::darkGreen));
+    ASSERT_TRUE(screen->stylesButton);
+    EXPECT_TRUE(screen->stylesButton->isVisible());
+    recorder.presentations.clear();
+
+    QTest::mouseClick(screen->stylesButton, Qt::LeftButton);
+    clock().runPending();
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    const platform::ui::PresentationRecord& shown = recorder.presentations[0];
+    auto* picker = qobject_cast<ImageStylesViewHost*>(shown.screen.data());
+    ASSERT_TRUE(picker) << shown.className.toStdString();
+    EXPECT_EQ(shown.style, platform::ui::PresentationStyle::formSheet);
+    EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
+    EXPECT_FALSE(shown.animated);
+    EXPECT_EQ(shown.presenter, screen);
+
+    picker->stylesView()->pick(5);
+    clock().advance(1.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(platform::ui::Presenter::isPresented(picker));
+    EXPECT_EQ(screen->frame().styleID, 5);
+    EXPECT_EQ(screen->textView->toPlainText(), "Plain style");
+    EXPECT_EQ(screen->frame().styleKeys, "plain look");
+    platform::ui::Presenter::dismiss(screen, false);
+    clock().runPending();
 }
 
 TEST_F(KestruneRemixTest, WithoutAPictureCreateShowsTheBusyTitleAndSendsNothing)

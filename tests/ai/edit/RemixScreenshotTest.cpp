@@ -1,7 +1,8 @@
 // The screenshot program as a reviewer runs it for the remix and thesaurus
 // screens: a separate offscreen process that saves the remix screen idle and
 // busy (the fake backend holds the remix callable) and the thesaurus with a
-// word looked up.
+// word looked up, each presented over the editor as a user meets it. The
+// presented prompt screen keeps its black page and white text.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -53,6 +54,12 @@ TEST(RemixScreenshot, SavesTheRemixScreenIdleAndBusyAndTheThesaurusWithItsRows)
     EXPECT_LT(meanValue(busy, picture), shown * 0.7) << "the busy overlay covers it";
     // The page beside the model buttons is black, not a light default background.
     EXPECT_LT(meanValue(idle, QRect(400, 960, 900, 40)), 10.0);
+    // The design's colours, pixel by pixel: the page is black at its edges
+    // and beside the picture.
+    for (const QPoint at : {QPoint(4, 600), QPoint(1400, 600), QPoint(1400, 300), QPoint(1400, 975)}) {
+        const QColor page = idle.pixelColor(at);
+        EXPECT_LE(page.value(), 8) << "page at " << at.x() << "," << at.y();
+    }
 
     // Light rows of words on black below the search field (the entry word
     // white, its synonyms grey); the right half of the list stays black.

@@ -116,14 +116,16 @@ TEST_F(MenuBarTest, EditModeBuildsTheApplicationGroups)
     app->installMenuBar(&window);
     QMenuBar* bar = window.menuBar();
     ASSERT_NE(menu(bar, "File"), nullptr);
-    EXPECT_EQ(titles(menu(bar, "File")), (QStringList{"New", "|", "Open", "|", "Save", "|", "Export Image"}));
+    EXPECT_EQ(titles(menu(bar, "File")),
+              (QStringList{"New", "|", "Open", "|", "Save", "|", "Export Image", "|", "Import from Photos\u2026"}));
     EXPECT_EQ(titles(menu(bar, "Edit")), (QStringList{"Undo", "Redo", "|", "Copy", "Paste"}));
     EXPECT_EQ(titles(menu(bar, "View")), (QStringList{"Enter Full Screen", "|", "Zoom In", "Zoom To Fit", "Zoom Out", "|", "Show Sidebar"}));
     EXPECT_EQ(titles(menu(bar, "Window")), (QStringList{"Minimize", "|", "Layers"}));
     QMenu* help = menu(bar, "Help");
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->objectName(), QStringLiteral("com.vistaloom.menus.help"));
-    EXPECT_EQ(titles(help), (QStringList{"More Apps...", "Download latest version...", "|", "Find us on Instagram"}));
+    EXPECT_EQ(titles(help), (QStringList{"More Apps...", "Download latest version...", "|", "Find us on Instagram", "|",
+                                         "Tutorial", "Introduction", "About Vistaloom"}));
     EXPECT_EQ(titles(menu(bar, "Vistaloom")), (QStringList{"Preferences..."}));
     EXPECT_EQ(menu(bar, "File")->actions().first()->property("menuIdentifier").toString(),
               QStringLiteral("com.vistaloom.menus.newMenu"));
@@ -142,9 +144,18 @@ TEST_F(MenuBarTest, TextStateKeepsTheStandardEditMenuAndRebuildFollowsTheState)
     emit edit->aboutToShow();
     EXPECT_FALSE(edit->actions()[0]->isEnabled());
 
+    // Importing a photo is for the editor only.
+    QMenu* file = menu(window.menuBar(), "File");
+    emit file->aboutToShow();
+    EXPECT_FALSE(file->actions().last()->isEnabled());
+    emit file->aboutToHide();
+
     KestruneManager::shared().setMenuState(MenuState::editMode);
     clock().runAll();
     EXPECT_EQ(titles(menu(window.menuBar(), "Edit")), (QStringList{"Undo", "Redo", "|", "Copy", "Paste"}));
+    file = menu(window.menuBar(), "File");
+    emit file->aboutToShow();
+    EXPECT_TRUE(file->actions().last()->isEnabled());
 }
 
 TEST_F(MenuBarTest, UndoFollowsTheStackWithoutARebuild)

@@ -65,7 +65,9 @@ TEST(ScreenshotsTool, SavesTheProjectsGridWithItsFixtureTiles)
     const ToolRun run = runTool({QStringLiteral("--save"), folder.path(), QStringLiteral("projects")});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString png = QDir(folder.path()).filePath(QStringLiteral("projects.png"));
-    EXPECT_EQ(run.out.trimmed(), png);
+    // The screen as presented over the editor, then the whole window.
+    EXPECT_EQ(run.out.trimmed().split(QLatin1Char('\n')),
+              (QStringList{png, QDir(folder.path()).filePath(QStringLiteral("projects-window.png"))}));
     const QImage shot(png);
     ASSERT_FALSE(shot.isNull());
     ASSERT_EQ(shot.size(), QSize(1300, 900));

@@ -7,7 +7,9 @@
 #include "PhotoGridFixture.h"
 
 #include "media/SamplePhotosView.h"
+#include "media/camera/PDLYCameraViewController.h"
 #include "media/photogrid/PDLPhotoPickerCell.h"
+#include "platform/media/CameraSourceFake.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/vision/PDLDepthData.h"
@@ -571,6 +573,34 @@ TEST_F(PhotoGridTest, CancelTellsTheDelegateOnceThePickerIsGoneAndDoneNeedsAChoi
     EXPECT_EQ(delegate.cancels, 1);
     EXPECT_FALSE(delegate.pickerPresentedAtCancel) << "told once the picker has gone";
     EXPECT_FALSE(recorder.dismissals.last().animated);
+}
+
+// The Camera button presents the camera screen full screen over the picker,
+// which answers it (a picture taken there reaches the delegate, as the
+// cancel test shows); leaving the camera screen keeps the picker.
+TEST_F(PhotoGridTest, TheCameraButtonOpensTheCameraScreenWhosePictureIsDelivered)
+{
+    QPointer<PDLCustomImagePicker> picker = present();
+    picker->cameraSource = std::make_shared<platform::media::CameraSourceFake>();
+    ASSERT_NE(picker->cameraButton, nullptr);
+    EXPECT_TRUE(picker->cameraButton->isVisibleTo(picker));
+    QTest::mouseClick(picker->cameraButton, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(recorder.presentations.isEmpty());
+    const platform::ui::PresentationRecord& shown = recorder.presentations.last();
+    auto* camera = qobject_cast<PDLYCameraViewController*>(shown.screen.data());
+    ASSERT_NE(camera, nullptr) << shown.className.toStdString();
+    EXPECT_EQ(shown.style, platform::ui::PresentationStyle::fullScreen);
+    EXPECT_EQ(shown.presenter, picker.data());
+    EXPECT_EQ(camera->delegate, static_cast<PDLYCameraViewControllerDelegate*>(picker.data()));
+
+    // Done before a picture was taken (no camera here): nothing is handed
+    // over, the camera screen goes and the picker stays open.
+    camera->donePhotoCapture();
+    settle();
+    EXPECT_TRUE(delegate.deliveries.isEmpty());
+    EXPECT_TRUE(dismissed(QStringLiteral("PDLYCameraViewController")));
+    EXPECT_TRUE(picker && platform::ui::Presenter::isPresented(picker)) << "the picker stays open";
 }
 
 TEST_F(PhotoGridTest, EveryAppearanceStartsAfresh)

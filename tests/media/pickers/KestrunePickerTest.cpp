@@ -1,7 +1,8 @@
-// The picture picker: a Photos pick closes the picker and then reaches the
-// delegate exactly once; the Files tab (the embedded file dialog) delivers a
-// picture file round-tripped through PNG, and a cancel, an unreadable file or
-// a file that is no picture delivers nothing and leaves the picker up.
+// The picture picker: a pick in either tab closes the picker and then
+// reaches the delegate exactly once; the Files tab (the embedded file dialog)
+// delivers a picture file round-tripped through PNG. A cancel in either tab
+// (Escape too) closes it with nothing delivered; an unreadable file or a file
+// that is no picture delivers nothing and leaves the picker up.
 
 #include "media/KestrunePicker.h"
 #include "PickerFixture.h"
@@ -128,7 +129,7 @@ TEST_F(KestrunePickerTest, APhotosItemThatIsNoPictureDeliversNothing)
     EXPECT_TRUE(delegate.photos.isEmpty());
 }
 
-TEST_F(KestrunePickerTest, TheFilesTabDeliversAPickedPictureOnTheMainThreadAndStaysUp)
+TEST_F(KestrunePickerTest, TheFilesTabDeliversAPickedPictureOnTheMainThreadAndCloses)
 {
     const QString dir = folder(QStringLiteral("files"));
     QImage picture(40, 30, QImage::Format_ARGB32);
@@ -151,13 +152,39 @@ TEST_F(KestrunePickerTest, TheFilesTabDeliversAPickedPictureOnTheMainThreadAndSt
     EXPECT_EQ(delegate.photos[0].size(), QSize(40, 30));
     EXPECT_EQ(delegate.photos[0].pixelColor(3, 3).green(), 200);
     EXPECT_EQ(delegate.photos[0].pixelColor(3, 3).alpha(), 128);
-    // The picker stays up and its dialog stays ready for another pick.
-    EXPECT_TRUE(picker && platform::ui::Presenter::isPresented(picker));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(recorder.dismissals.isEmpty());
+    // The picker closes, as after a pick in the Photos tab.
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
+    ASSERT_EQ(recorder.dismissals.size(), 1);
+    EXPECT_EQ(recorder.dismissals[0].className, QStringLiteral("KestrunePicker"));
 }
 
-TEST_F(KestrunePickerTest, CancelOrAFileThatIsNoReadablePictureInTheFilesTabDeliversNothing)
+TEST_F(KestrunePickerTest, CancelOrEscapeInTheFilesTabClosesThePickerWithNothingDelivered)
+{
+    struct Case {
+        const char* name;
+        bool escape;
+    };
+    for (const Case& c : {Case{"the Cancel button", false}, Case{"the Escape key", true}}) {
+        SCOPED_TRACE(c.name);
+        platform::ui::PresentationRecorder recorder(true);
+        QPointer<KestrunePicker> picker = presentPicker();
+        picker->tabs()->setCurrentIndex(1);
+        QFileDialog* dialog = picker->filesTab()->fileDialog();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        if (c.escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        clock().runAll();
+        EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
+        EXPECT_EQ(recorder.dismissals.size(), 1);
+        EXPECT_TRUE(delegate.photos.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(KestrunePickerTest, AFileThatIsNoReadablePictureInTheFilesTabDeliversNothingAndKeepsThePicker)
 {
     const QString dir = folder(QStringLiteral("files"));
     const QString text = writeFile(dir + QStringLiteral("/notes.png"), "not a picture");
@@ -176,11 +203,6 @@ TEST_F(KestrunePickerTest, CancelOrAFileThatIsNoReadablePictureInTheFilesTabDeli
     QPointer<KestrunePicker> picker = presentPicker();
     picker->tabs()->setCurrentIndex(1);
     QFileDialog* dialog = picker->filesTab()->fileDialog();
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_TRUE(buttons);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    clock().runAll();
-    EXPECT_TRUE(dialog->isVisible());
 
     struct Case {
         const char* name;
@@ -200,6 +222,7 @@ TEST_F(KestrunePickerTest, CancelOrAFileThatIsNoReadablePictureInTheFilesTabDeli
     }
     EXPECT_TRUE(delegate.photos.isEmpty());
     EXPECT_TRUE(picker && platform::ui::Presenter::isPresented(picker));
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays ready for another pick";
     EXPECT_TRUE(recorder.dismissals.isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -191,6 +193,45 @@ TEST_F(PresenterTest, SheetDimsAndBlocksTheWindow)
     Presenter::dismiss(screen, false);
     clickWindowAt(editorButton->geometry().center());
     EXPECT_EQ(editorClicks, 1);
+}
+
+// A dark screen's children take its palette when presented: a label's text
+// stays light and a page a scroll area fills stays dark, over a window
+// without any style sheet (as the program's is).
+TEST_F(PresenterTest, PresentedScreenChildrenKeepTheScreensPalette)
+{
+    const QColor page(14, 14, 16);
+    const QColor text(242, 242, 247);
+    QWidget plain;
+    plain.resize(900, 700);
+    plain.show();
+
+    auto* screen = new QWidget;
+    QPalette dark = screen->palette();
+    dark.setColor(QPalette::Window, page);
+    dark.setColor(QPalette::WindowText, text);
+    screen->setPalette(dark);
+    auto* layout = new QVBoxLayout(screen);
+    auto* heading = new QLabel("HEADING", screen);
+    layout->addWidget(heading);
+    auto* scroll = new QScrollArea(screen);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setMinimumHeight(200);
+    scroll->setWidget(content);  // turns the content's auto-fill on
+    layout->addWidget(scroll, 1);
+
+    Presenter::present(screen, &plain, sheet({600, 500}));
+    QApplication::processEvents();
+
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), text) << "the heading's text follows its screen";
+    EXPECT_EQ(content->palette().color(QPalette::Window), page) << "the page follows its screen";
+    const QImage shot = plain.grab().toImage();
+    const QPoint inPage = content->mapTo(&plain, content->rect().center());
+    EXPECT_EQ(shot.pixelColor(inPage), page) << "the scrolled page is painted in the screen's colour";
+
+    Presenter::dismiss(screen, false);
 }
 
 TEST_F(PresenterTest, TabKeepsFocusInsideTheSheet)
