@@ -22,6 +22,7 @@
 
 #include "app/AppWindow.h"
 #include "app/Application.h"
+#include "app/SceneDelegate.h"
 #include "platform/ui/Presenter.h"
 #include "settings/WelcomeViewController.h"
 
@@ -79,10 +80,17 @@ QSize windowSizeFor(const screenshots::ScreenEntry& entry)
 
 // Starts the program and brings it to the editor with nothing presented
 // over it; answers its window, or none.
-AppWindow* openEditor(ProgramSession& program, const screenshots::ScreenEntry& entry,
+// The window the program opens on this display.
+QRect programWindowBounds()
+{
+    const QScreen* display = QGuiApplication::primaryScreen();
+    return initialWindowBounds(display ? display->availableGeometry() : QRect(0, 0, 1600, 1000));
+}
+
+AppWindow* openEditor(ApplicationRun& program, const screenshots::ScreenEntry& entry,
                       screenshots::ScreenContext& context)
 {
-    AppWindow* window = program.window();
+    AppWindow* window = program.scene().window.get();
     if (!window)
         return nullptr;
     window->resize(windowSizeFor(entry));
@@ -134,7 +142,8 @@ int saveScreen(const screenshots::ScreenRegistry& registry, const QString& name,
     }
     QTemporaryDir root;
     auto clock = std::make_shared<platform::VirtualClock>();
-    platform::Services::install(platform::Services::makeUnderRoot(root.path(), clock));
+    const std::shared_ptr<platform::Services> services = platform::Services::makeUnderRoot(root.path(), clock);
+    platform::Services::install(services);
     int status = 0;
     {
         screenshots::ScreenContext context(clock.get());
@@ -154,7 +163,7 @@ int saveScreen(const screenshots::ScreenRegistry& registry, const QString& name,
                     status = 1;
             }
         } else {
-            ProgramSession program;
+            ApplicationRun program(services, programWindowBounds());
             AppWindow* window = openEditor(program, *entry, context);
             std::unique_ptr<QWidget> built = window ? entry->factory(context) : nullptr;
             if (!window || !built) {
@@ -191,7 +200,9 @@ int showScreen(const screenshots::ScreenRegistry& registry, const QString& name)
         return 2;
     }
     QTemporaryDir root;
-    platform::Services::install(platform::Services::makeUnderRoot(root.path(), platform::makeEventLoopDispatch()));
+    const std::shared_ptr<platform::Services> services =
+        platform::Services::makeUnderRoot(root.path(), platform::makeEventLoopDispatch());
+    platform::Services::install(services);
     int status = 0;
     {
         screenshots::ScreenContext context(nullptr);
@@ -207,7 +218,7 @@ int showScreen(const screenshots::ScreenRegistry& registry, const QString& name)
                 status = QApplication::exec();
             }
         } else {
-            ProgramSession program;
+            ApplicationRun program(services, programWindowBounds());
             AppWindow* window = openEditor(program, *entry, context);
             std::unique_ptr<QWidget> screen = window ? entry->factory(context) : nullptr;
             if (!screen) {
