@@ -124,8 +124,14 @@ void MainViewController::layoutToolbars()
     applyFrame(filterCategoryView, out.filterCategoryView);
     applyFrame(filtersView, out.filtersView);
     applyFrame(showElementsIcon, out.showElementsIcon);
-    // A narrow editor (beside the sidebar) has no room for the title left
-    // of the undo button; the title gives way.
+    // A narrow editor (beside the sidebar) has no room for the zoom buttons
+    // right of redo (zooming stays on the keys and the pinch), nor for the
+    // title left of undo; they give way.
+    if (!out.zoomButtonsHidden && redoIcon && zoomOutButton &&
+        redoIcon->geometry().right() + 8 > zoomOutButton->x())
+        for (const QPointer<QToolButton>& zoom : {zoomInButton, zoomOneButton, zoomOutButton})
+            if (zoom)
+                zoom->hide();
     if (appTitle && undoIcon) {
         const int titleEnd = appTitle->x() + std::min(appTitle->width(), appTitle->sizeHint().width());
         appTitle->setVisible(titleEnd + 24 <= undoIcon->x());

@@ -404,7 +404,14 @@ TEST_F(EditorViewStatesTest, LayoutPassKeepsATallWindowInPortrait)
         previousRight = caption.right();
     }
     EXPECT_TRUE(editor->showElementsIcon2->isHidden());
+    // No room for the zoom buttons beside redo: they give way, and come back
+    // with the room.
+    EXPECT_TRUE(editor->zoomInButton->isHidden());
+    EXPECT_FALSE(editor->redoIcon->isHidden());
+    editor->resize(1200, 800);
+    editor->viewDidLayoutSubviews();
     EXPECT_FALSE(editor->zoomInButton->isHidden());
+    EXPECT_LT(editor->redoIcon->geometry().right(), editor->zoomOutButton->x());
 }
 
 } // namespace
