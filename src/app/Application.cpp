@@ -127,18 +127,28 @@ ApplicationRun::~ApplicationRun()
     platform::Services::install(nullptr);
 }
 
-int runApplication(int argc, char** argv)
+void prepareApplicationEnvironment()
 {
     // Qt Multimedia's FFmpeg backend plays the interface sounds and videos with
     // what the build already installs; the GStreamer one would need its plugins.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QApplication app(argc, argv);
+}
+
+void nameApplication()
+{
     QApplication::setApplicationName("Vistaloom");
     QApplication::setApplicationDisplayName("Vistaloom");
     QApplication::setOrganizationName("Vistaloom");
     QApplication::setApplicationVersion(VISTALOOM_VERSION);
     QGuiApplication::setDesktopFileName("vistaloom");
+}
+
+int runApplication(int argc, char** argv)
+{
+    prepareApplicationEnvironment();
+    QApplication app(argc, argv);
+    nameApplication();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     ApplicationRun run(platform::Services::makeProduction(),

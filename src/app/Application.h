@@ -53,4 +53,9 @@ private:
     std::unique_ptr<SceneDelegate> sceneDelegate_;
 };
 
+// What the process sets before its application object exists (the media
+// backend), and the names it gives the application once it does.
+void prepareApplicationEnvironment();
+void nameApplication();
+
 int runApplication(int argc, char** argv);

@@ -127,20 +127,9 @@ void CreateMenuOwner::createVideo(const QImage& image)
 {
     QPointer<CreateMenuOwner> self(this);
     platform::Dispatch::main([self, image] {
-        QWidget* over = self ? self->topmost() : nullptr;
-        if (!over)
-            return;
-        auto* screen = new KestruneVideo();
-        screen->delegate = self;
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = kPopupContentSize;
-        options.animated = false;
-        const QPointer<KestruneVideo> video(screen);
-        platform::ui::Presenter::present(screen, over, options, [video, image] {
-            if (video && !image.isNull())
-                video->setImageIfIdle(image);
-        });
+        if (self)
+            KestruneVideo::presentWithImage(self->topmost(), self, image, platform::ui::PresentationStyle::formSheet,
+                                            kPopupContentSize);
     });
 }
 

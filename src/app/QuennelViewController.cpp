@@ -288,19 +288,9 @@ void QuennelViewController::createVideo(const QImage& image)
 {
     QPointer<QuennelViewController> self(this);
     platform::Dispatch::main([self, image] {
-        if (!self)
-            return;
-        auto* screen = new KestruneVideo();
-        screen->delegate = self;
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::overFullScreen;
-        options.preferredContentSize = kPopupContentSize;
-        options.animated = false;
-        const QPointer<KestruneVideo> video(screen);
-        platform::ui::Presenter::present(screen, self, options, [video, image] {
-            if (video && !image.isNull())
-                video->setImageIfIdle(image);
-        });
+        if (self)
+            KestruneVideo::presentWithImage(self, self, image, platform::ui::PresentationStyle::overFullScreen,
+                                            kPopupContentSize);
     });
 }
 

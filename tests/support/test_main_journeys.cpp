@@ -2,6 +2,8 @@
 // its own, on one offscreen screen of the size VISTALOOM_JOURNEY_SCREEN names
 // ("1366x768" when unset). QT_QPA_PLATFORM=xcb keeps the X server's screen
 // instead, for looking at a journey under Xvfb.
+#include "app/Application.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryFile>
@@ -40,12 +42,9 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("VISTALOOM_RESOURCES"))
         qputenv("VISTALOOM_RESOURCES", VISTALOOM_TEST_RESOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    prepareApplicationEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Vistaloom");
-    QApplication::setApplicationDisplayName("Vistaloom");
-    QApplication::setOrganizationName("Vistaloom");
+    nameApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -22,6 +22,7 @@
 #include "ai/image/KestrunePromptScreen.h"
 #include "ai/screens/KestruneVideoLogic.h"
 #include "ai/video/RunwayVideoJob.h"
+#include "platform/ui/Presenter.h"
 
 #include <QImage>
 #include <QPointer>
@@ -43,6 +44,12 @@ class KestruneVideo : public KestrunePromptScreen, public KestruneImageDelegate,
 public:
     explicit KestruneVideo(QWidget* parent = nullptr);
     ~KestruneVideo() override;
+
+    // Presents a new video-creation screen over `over`, without animation,
+    // answering `delegate`, and gives it `image` (when there is one) once it
+    // is on screen.
+    static void presentWithImage(QWidget* over, KestruneDelegate* delegate, const QImage& image,
+                                 platform::ui::PresentationStyle style, QSize contentSize);
 
     // Set by the presenter before the screen shows.
     bool showCloseButton = false;
