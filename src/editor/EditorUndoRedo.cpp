@@ -44,21 +44,21 @@ std::optional<ElementState> addedElement(const ElementStore::Step& step)
     return step.newValue;
 }
 
-// The base photo takes an image step's properties and renders again; the
-// grading sidebars show the properties they now hold.
+// The base photo takes an image step as a restored state does (its preset,
+// the render, the first tool, the session); the grading sidebars show the
+// properties they now hold.
 void restoreImageProperties(MainViewController& editor, const ElementState& state)
 {
-    editor.imageState = state;
     RenderCoreInterface* core = RenderCoreInterface::shared();
-    const std::shared_ptr<OEImage> image = core ? core->image() : nullptr;
-    if (!image)
+    if (!core || !core->image()) {
+        editor.imageState = state;
         return;
-    image->ip = std::make_shared<OEImageProperties>(state.ip);
+    }
+    editor.restoreImageState(state);
     if (editor.sidebar_adjustments && editor.sidebar_adjustments->adjustmentsView())
         editor.sidebar_adjustments->adjustmentsView()->panel().syncValuesFromProperties();
     if (editor.sidebar_lensblur && editor.sidebar_lensblur->lensBlurView())
         editor.sidebar_lensblur->lensBlurView()->panel().syncValuesFromProperties();
-    editor.renderImage();
 }
 
 } // namespace

@@ -43,5 +43,21 @@ TEST_F(FiltersJourney, ABlackAndWhitePresetFromTheToolbarGreysThePhoto)
     EXPECT_LT(meanSaturation(after), 0.3 * meanSaturation(before)) << "the photo is not grey after Noir";
 }
 
+// Undo takes a preset back off the photo: its look goes with it.
+TEST_F(FiltersJourney, UndoingAPresetBringsTheColourBack)
+{
+    openEditor();
+    const QImage before = canvasPicture();
+    click(QStringLiteral("Filters"));
+    click(QStringLiteral("B&W"));
+    click(QStringLiteral("Noir"));
+    settle(2.0);
+    ASSERT_LT(meanSaturation(canvasPicture()), 0.3 * meanSaturation(before));
+
+    click(QStringLiteral("Undo"));
+    settle(2.0);
+    EXPECT_GT(meanSaturation(canvasPicture()), 0.8 * meanSaturation(before)) << "the photo stayed grey after Undo";
+}
+
 } // namespace
 } // namespace journey
