@@ -89,6 +89,12 @@ void MainViewController::exportVideo(const VideoProperties& properties)
 
 void MainViewController::exportAnimation()
 {
+    // One export at a time: a second would write the same caches file while
+    // the first is still encoding into it.
+    if (hud2 && !hud2->isHidden()) {
+        platform::debugLog(QStringLiteral("export refused: another one is encoding"));
+        return;
+    }
     double baseWidth = 1280;
     if (UIDeviceHardware().resolutionSupported() < 3) {
         baseWidth = 800;

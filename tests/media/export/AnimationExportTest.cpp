@@ -213,3 +213,25 @@ TEST_F(AnimationExportTest, ExportsThatCannotRunOrAreCancelledEndWithTheirMark)
 }
 
 } // namespace
+
+namespace {
+
+// A second export asked for while one is encoding (Ctrl+S again) is refused:
+// both would write the one caches file. Once the first has ended, a new one runs.
+TEST_F(AnimationExportTest, ASecondExportWhileOneEncodesIsRefused)
+{
+    addVideoSky();
+    editor->exportVideo(VideoProperties{});
+    ASSERT_TRUE(runUntil([&] { return editor->hud2 != nullptr; }));
+    const QPointer<PDLProgressHUD> first = editor->hud2;
+    editor->exportVideo(VideoProperties{});
+    EXPECT_EQ(editor->hud2, first) << "a second export started over the first";
+    EXPECT_EQ(editor->findChildren<PDLProgressHUD*>().size(), 1);
+
+    ASSERT_TRUE(runUntil([&] { return picker->pendingCount() == 1; }));
+    ASSERT_TRUE(picker->respond(QDir(env.root()).filePath("first.mp4")));
+    ASSERT_TRUE(runUntil([&] { return !editor->hud2 || editor->hud2->isHidden(); }, 5));
+    EXPECT_EQ(picker->requests().size(), 1) << "the refused export offered a file too";
+}
+
+} // namespace
