@@ -51,6 +51,14 @@ void ExportOptions::onBoomerang(bool on)
     updateDuration();
 }
 
+int ExportOptions::segmentForFrameRate(int rate)
+{
+    for (int segment = 0; segment <= 3; ++segment)
+        if (rate == 12 + 6 * segment)
+            return segment;
+    return -1;
+}
+
 void ExportOptions::onFrameRateControl(int segment)
 {
     frameRateSegment = segment;
@@ -70,6 +78,9 @@ void ExportOptions::onFrameCountControl(int segment)
     } else {
         frameCount = 50;
     }
+    // The frame-rate control shows the rate that will be written: none of
+    // its segments when the frame count set a rate it does not offer.
+    frameRateSegment = segmentForFrameRate(frameRate);
     updateDuration();
 }
 
@@ -98,8 +109,8 @@ void ExportOptions::onStillFormat(int format)
     boomerangOn = false;
     boomerangEnabled = false;
     frameRateEnabled = false;
-    frameRateSegment = 0;
     frameRate = 10;
+    frameRateSegment = segmentForFrameRate(frameRate);
     frameCountSegment = 0;
     frameCountEnabled = false;
     frameCount = 50;

@@ -28,7 +28,8 @@ public:
     bool stepperEnabled = true;
     bool boomerangOn = false;
     bool boomerangEnabled = true;
-    int frameRateSegment = 0;
+    // The frame-rate control's segment showing `frameRate`; -1: none does.
+    int frameRateSegment = -1;
     bool frameRateEnabled = true;
     int frameCountSegment = 0;
     bool frameCountEnabled = true;
@@ -43,6 +44,8 @@ public:
     void onDirection(int segment);
     void onBoomerang(bool on);
     void onFrameRateControl(int segment);
+    // 0…3 for 12, 18, 24 and 30 frames per second; -1 for any other rate.
+    static int segmentForFrameRate(int rate);
     void onFrameCountControl(int segment);
     void onVideo();
     void onLivePhoto();

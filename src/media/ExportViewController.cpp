@@ -77,8 +77,16 @@ int ExportSegmentedControl::selectedSegmentIndex() const
 
 void ExportSegmentedControl::setSelectedSegmentIndex(int index)
 {
-    if (QAbstractButton* button = group_->button(index))
+    if (QAbstractButton* button = group_->button(index)) {
         button->setChecked(true);
+        return;
+    }
+    // No segment: the exclusive group lets every button go only while it
+    // is not exclusive.
+    group_->setExclusive(false);
+    for (QAbstractButton* button : group_->buttons())
+        button->setChecked(false);
+    group_->setExclusive(true);
 }
 
 void ExportSegmentedControl::clickSegment(int index)

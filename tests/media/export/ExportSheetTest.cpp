@@ -191,3 +191,37 @@ TEST_F(ExportSheetTest, CloseHandsNothingOn)
 }
 
 } // namespace
+
+namespace {
+
+// The frame-rate control shows the rate that is written, or no segment when
+// the frame count or the format set a rate it does not offer.
+TEST_F(ExportSheetTest, TheFrameRateControlShowsTheRateThatIsWritten)
+{
+    QPointer<ExportViewController> sheet = present();
+    ASSERT_TRUE(sheet);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int shownSegment;  // -1: none
+        int writtenRate;
+    };
+    const QList<Step> steps = {
+        {"a new sheet (10 per second)", [] {}, -1, 10},
+        {"24 chosen", [&] { sheet->frameRateControl->clickSegment(2); }, 2, 24},
+        {"100 frames (20 per second)", [&] { sheet->frameCountControl->clickSegment(1); }, -1, 20},
+        {"12 chosen", [&] { sheet->frameRateControl->clickSegment(0); }, 0, 12},
+        {"a GIF (10 per second)", [&] { sheet->gifExportIcon->click(); }, -1, 10},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(sheet->frameRateControl->selectedSegmentIndex(), step.shownSegment);
+    }
+    sheet->exportButton->click();
+    clock().runAll();
+    ASSERT_EQ(delegate.received.size(), 1);
+    EXPECT_EQ(delegate.received.first().frameRate, 10);
+}
+
+} // namespace
