@@ -34,6 +34,12 @@ QRectF AnimationVideoWriter::fittedRect(QSizeF image, QSizeF output)
 {
     if (image.width() <= 0 || image.height() <= 0)
         return QRectF();
+    // A frame one pixel over an even size fills the even size: fitted, it
+    // would leave a pixel-wide bar at both sides.
+    const double overWidth = image.width() - output.width();
+    const double overHeight = image.height() - output.height();
+    if (overWidth >= 0 && overWidth < 2 && overHeight >= 0 && overHeight < 2)
+        return QRectF(QPointF(0, 0), output);
     const double s = qMin(output.width() / image.width(), output.height() / image.height());
     const QSizeF drawn = image * s;
     const double x = drawn.width() < output.width() ? (output.width() - drawn.width()) / 2 : 0;

@@ -251,6 +251,12 @@ TEST_F(AnimationVideoWriterTest, OddSizesRoundDownAndOtherShapesAreFittedBetween
     ASSERT_EQ(decoded.size(), 2);
     using testing_support::meanColour;
     EXPECT_LE(export_test::colourDistance(meanColour(decoded[0], QRect(2, 2, 60, 44)), QColor(200, 60, 40)), 3);
+    // The odd frame fills the even size: no bar at either side.
+    for (const int column : {0, 63})
+        EXPECT_LE(export_test::colourDistance(meanColour(decoded[0], QRect(column, 4, 1, 40)), QColor(200, 60, 40)),
+                  12)
+            << "column " << column;
+    EXPECT_EQ(AnimationVideoWriter::fittedRect(QSizeF(65, 49), QSizeF(64, 48)), QRectF(0, 0, 64, 48));
     EXPECT_LE(export_test::colourDistance(meanColour(decoded[1], QRect(24, 4, 16, 40)), QColor(40, 200, 60)), 3);
     EXPECT_LE(export_test::colourDistance(meanColour(decoded[1], QRect(0, 0, 16, 48)), Qt::black), 3);
     EXPECT_LE(export_test::colourDistance(meanColour(decoded[1], QRect(48, 0, 16, 48)), Qt::black), 3);
