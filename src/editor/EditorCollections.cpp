@@ -391,7 +391,8 @@ void MainViewController::didSelectItemAtIndexPath(CollectionView* collectionView
             return;
         core->applyPreset(cell->presetID);
         image->ip->presetID = cell->presetID;
-        restoreImageView();
+        // The final render with the water that reflects the new look.
+        renderImage();
         recordImageState();
         return;
     }

@@ -184,6 +184,8 @@ void MainViewController::elementDidEndMoving(ElementView* element)
     if (element)
         element->captureElementState(false);
     refreshUndoRedoIcons();
+    // The water reflects the element where it now stands.
+    runWaterPass();
 }
 
 void MainViewController::elementDidBeginRotating(ElementView*) { panGestureEnabled = false; }
@@ -194,6 +196,7 @@ void MainViewController::elementDidEndRotating(ElementView*)
 {
     refreshUndoRedoIcons();
     panGestureEnabled = true;
+    runWaterPass();
 }
 
 void MainViewController::elementDidBeginShadow(ElementView*) { panGestureEnabled = false; }

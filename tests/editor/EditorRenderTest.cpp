@@ -315,3 +315,25 @@ TEST_F(EditorRenderTest, ANewBasePhotoDropsThePreviousPhotosWater)
 }
 
 } // namespace
+
+namespace {
+
+// The water shows an element where it stands once it has been moved,
+// without waiting for another slider.
+TEST_F(EditorRenderTest, TheWaterFollowsAMovedElement)
+{
+    ip().reflectionHorizon = 0.25f;
+    ElementView* balloon = element({40, 40, 60, 60}, Qt::yellow, 2);
+    editor->renderImage();
+    clock().runAll();
+    const qint64 first = editor->imageView3->image().cacheKey();
+    ASSERT_FALSE(editor->imageView3->image().isNull());
+
+    balloon->setFrame(balloon->frame().translated(200, 0));
+    editor->elementDidEndMoving(balloon);
+    clock().runAll();
+    const qint64 moved = editor->imageView3->image().cacheKey();
+    EXPECT_NE(moved, first) << "the water still shows the element where it was";
+}
+
+} // namespace
