@@ -12,54 +12,7 @@
 namespace journey {
 namespace {
 
-const QStringList kSceneTools = {QStringLiteral("Home"),       QStringLiteral("Skies"),
-                                 QStringLiteral("Elements"),   QStringLiteral("LensFlares"),
-                                 QStringLiteral("Water"),      QStringLiteral("Adjust"),
-                                 QStringLiteral("Import"),     QStringLiteral("Crop"),
-                                 QStringLiteral("Filters"),    QStringLiteral("Lens Blur"),
-                                 QStringLiteral("Text")};
-
-class EditorToolbarJourney : public JourneyTest {
-protected:
-    // Scrolls the scene toolbar until `tool` shows, bringing the toolbar
-    // back first when a tool put it away.
-    QWidget* reachSceneTool(const QString& tool)
-    {
-        if (!anySceneToolShows() && findReachable(QStringLiteral("Show Scene Tools")))
-            click(QStringLiteral("Show Scene Tools"));
-        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
-            scrollSceneToolbar(-120);
-        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
-            scrollSceneToolbar(120);
-        return find(tool, toolbar());
-    }
-
-    QWidget* toolbar() const
-    {
-        QWidget* row = named(QStringLiteral("Scene Toolbar"));
-        EXPECT_NE(row, nullptr) << "the editor has no scene toolbar";
-        return row;
-    }
-
-    bool anySceneToolShows() const
-    {
-        for (const QString& tool : kSceneTools)
-            if (findReachable(tool, toolbar()))
-                return true;
-        return false;
-    }
-
-    // One wheel notch over the scene toolbar, where its first reachable tool shows.
-    void scrollSceneToolbar(int delta)
-    {
-        for (const QString& tool : kSceneTools)
-            if (QWidget* shown = findReachable(tool, toolbar())) {
-                wheel(rectInWindow(shown).center(), delta);
-                return;
-            }
-        ADD_FAILURE() << "no scene tool shows to scroll over";
-    }
-};
+class EditorToolbarJourney : public JourneyTest {};
 
 TEST_F(EditorToolbarJourney, TheWindowFitsTheScreen)
 {
@@ -71,15 +24,15 @@ TEST_F(EditorToolbarJourney, TheWindowFitsTheScreen)
 TEST_F(EditorToolbarJourney, EverySceneToolCanBeReachedOnTheOpeningWindow)
 {
     openEditor();
-    for (const QString& tool : kSceneTools)
+    for (const QString& tool : sceneTools())
         EXPECT_TRUE(exists(tool)) << tool.toStdString();
     // What does not fit is scrolled to with the wheel over the toolbar.
-    for (const QString& tool : kSceneTools) {
-        for (int turn = 0; turn < 12 && !findReachable(tool, toolbar()); ++turn)
+    for (const QString& tool : sceneTools()) {
+        for (int turn = 0; turn < 12 && !findReachable(tool, sceneToolbar()); ++turn)
             scrollSceneToolbar(-120);
-        EXPECT_NE(findReachable(tool, toolbar()), nullptr)
+        EXPECT_NE(findReachable(tool, sceneToolbar()), nullptr)
             << "scene tool \"" << tool.toStdString() << "\" cannot be reached";
-        for (int turn = 0; turn < 12 && !findReachable(kSceneTools.first(), toolbar()); ++turn)
+        for (int turn = 0; turn < 12 && !findReachable(sceneTools().first(), sceneToolbar()); ++turn)
             scrollSceneToolbar(120);
     }
 }

@@ -280,6 +280,51 @@ void JourneyTest::resizeWindow(QSize size)
     settle();
 }
 
+const QStringList& JourneyTest::sceneTools()
+{
+    static const QStringList tools = {
+        QStringLiteral("Home"),   QStringLiteral("Skies"),  QStringLiteral("Elements"), QStringLiteral("LensFlares"),
+        QStringLiteral("Water"),  QStringLiteral("Adjust"), QStringLiteral("Import"),   QStringLiteral("Crop"),
+        QStringLiteral("Filters"), QStringLiteral("Lens Blur"), QStringLiteral("Text")};
+    return tools;
+}
+
+QWidget* JourneyTest::sceneToolbar() const
+{
+    QWidget* row = named(QStringLiteral("Scene Toolbar"));
+    EXPECT_NE(row, nullptr) << "the editor has no scene toolbar";
+    return row;
+}
+
+bool JourneyTest::anySceneToolShows() const
+{
+    for (const QString& tool : sceneTools())
+        if (findReachable(tool, sceneToolbar()))
+            return true;
+    return false;
+}
+
+void JourneyTest::scrollSceneToolbar(int delta)
+{
+    for (const QString& tool : sceneTools())
+        if (QWidget* shown = findReachable(tool, sceneToolbar())) {
+            wheel(rectInWindow(shown).center(), delta);
+            return;
+        }
+    ADD_FAILURE() << "no scene tool shows to scroll over";
+}
+
+QWidget* JourneyTest::reachSceneTool(const QString& tool)
+{
+    if (!anySceneToolShows() && findReachable(QStringLiteral("Show Scene Tools")))
+        click(QStringLiteral("Show Scene Tools"));
+    for (int turn = 0; turn < 12 && !findReachable(tool, sceneToolbar()); ++turn)
+        scrollSceneToolbar(-120);
+    for (int turn = 0; turn < 12 && !findReachable(tool, sceneToolbar()); ++turn)
+        scrollSceneToolbar(120);
+    return find(tool, sceneToolbar());
+}
+
 QImage JourneyTest::screen() const
 {
     return window().grab().toImage().convertToFormat(QImage::Format_RGB32);

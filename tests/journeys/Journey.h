@@ -78,6 +78,17 @@ protected:
     // Resizes the window as a user dragging its corner would.
     void resizeWindow(QSize size);
 
+    // The eleven tools of the editor's scene toolbar, in its order.
+    static const QStringList& sceneTools();
+    // The scene toolbar (found by its name).
+    QWidget* sceneToolbar() const;
+    bool anySceneToolShows() const;
+    // One wheel notch over the scene toolbar, where its first reachable tool shows.
+    void scrollSceneToolbar(int delta);
+    // Scrolls the scene toolbar until `tool` shows, bringing the toolbar back
+    // first when a tool put it away; fails naming it when it never shows.
+    QWidget* reachSceneTool(const QString& tool);
+
     // What the window shows now, at its own size.
     QImage screen() const;
     // The widget's rectangle in window coordinates.

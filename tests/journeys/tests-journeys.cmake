@@ -20,3 +20,6 @@ vl_add_journey_test(journey_project_pager
 vl_add_journey_test(journey_help_menu
   LIBS vl_ui
   SOURCES HelpMenuJourneyTest.cpp)
+vl_add_journey_test(journey_panels
+  LIBS vl_ui
+  SOURCES PanelsJourneyTest.cpp)

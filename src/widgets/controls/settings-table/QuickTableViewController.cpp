@@ -116,6 +116,8 @@ void QuickTableViewController::viewDidLoad()
 
     auto* close = new QPushButton(headerBand_);
     close->setObjectName(QStringLiteral("doneButton"));
+    close->setAccessibleName(QStringLiteral("Close Settings"));
+    close->setToolTip(close->accessibleName());
     close->setGeometry(width() - 55, 40, 40, 40);
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);

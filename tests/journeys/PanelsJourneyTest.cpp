@@ -1,0 +1,61 @@
+// Screens over the editor that take the keyboard and the wheel, and keep
+// their controls when the window changes size.
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+
+#include <QTextEdit>
+
+namespace journey {
+namespace {
+
+class PanelsJourney : public JourneyTest {};
+
+// The text editor opened from the toolbar takes typing at once.
+TEST_F(PanelsJourney, TheTextEditorTakesTypingAsSoonAsItOpens)
+{
+    openEditor();
+    QWidget* tool = reachSceneTool(QStringLiteral("Text"));
+    ASSERT_NE(tool, nullptr);
+    clickWidget(tool);
+    ASSERT_NE(findReachable(QStringLiteral("Done")), nullptr) << "the text editor did not open";
+    for (const QChar letter : QStringLiteral("hello"))
+        key(Qt::Key_A + (letter.unicode() - 'a'));
+    QTextEdit* typed = nullptr;
+    for (QTextEdit* edit : window().findChildren<QTextEdit*>())
+        if (edit->isVisible())
+            typed = edit;
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->toPlainText().toLower(), QStringLiteral("hello")) << "the typing went elsewhere";
+}
+
+// One wheel notch over the element library moves it by most of a row.
+TEST_F(PanelsJourney, TheWheelScrollsTheElementLibraryByRows)
+{
+    openEditor();
+    click(QStringLiteral("Elements"));
+    QWidget* tile = find(QStringLiteral("Gull"));
+    ASSERT_NE(tile, nullptr);
+    const QRect before = rectInWindow(tile);
+    const QPoint over = before.center();
+    wheel(over, -120);
+    const QRect after = tile->isVisible() ? QRect(tile->mapTo(&window(), QPoint(0, 0)), tile->size()) : QRect();
+    ASSERT_FALSE(after.isNull());
+    EXPECT_GE(before.top() - after.top(), 30) << "one notch moved the library by " << before.top() - after.top();
+}
+
+// The settings cover keeps its close button through a resize of the window.
+TEST_F(PanelsJourney, TheSettingsCoverClosesAfterTheWindowChangedSize)
+{
+    openEditor();
+    click(QStringLiteral("Projects"));
+    click(QStringLiteral("Settings"));
+    ASSERT_NE(findReachable(QStringLiteral("Close Settings")), nullptr);
+    resizeWindow(QSize(window().width() - 200, window().height() - 60));
+    click(QStringLiteral("Close Settings"));
+    EXPECT_EQ(findReachable(QStringLiteral("Close Settings")), nullptr) << "the settings stayed open";
+    EXPECT_NE(findReachable(QStringLiteral("Recent Projects")), nullptr);
+}
+
+} // namespace
+} // namespace journey
