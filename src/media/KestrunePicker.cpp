@@ -27,22 +27,28 @@ void deliverTo(KestrunePickerDelegate* delegate, const QImage& image)
 KestrunePicker::KestrunePicker(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KestrunePicker"));
-    setAutoFillBackground(true);
-    QPalette dark = palette();
+    tabs_ = buildDarkTabs(this);
+}
+
+QTabWidget* KestrunePicker::buildDarkTabs(QWidget* picker)
+{
+    picker->setAutoFillBackground(true);
+    QPalette dark = picker->palette();
     dark.setColor(QPalette::Window, QColor(28, 28, 30));
     dark.setColor(QPalette::WindowText, Qt::white);
-    setPalette(dark);
-    auto* column = new QVBoxLayout(this);
+    picker->setPalette(dark);
+    auto* column = new QVBoxLayout(picker);
     column->setContentsMargins(0, 0, 0, 0);
-    tabs_ = new QTabWidget(this);
-    tabs_->setTabPosition(QTabWidget::South);
-    tabs_->setDocumentMode(true);
+    auto* tabs = new QTabWidget(picker);
+    tabs->setTabPosition(QTabWidget::South);
+    tabs->setDocumentMode(true);
     // The dark, blurred bar of the platform's tab bars.
-    tabs_->tabBar()->setStyleSheet(QStringLiteral(
+    tabs->tabBar()->setStyleSheet(QStringLiteral(
         "QTabBar { background: rgba(28, 28, 30, 230); }"
         "QTabBar::tab { color: gray; padding: 8px 28px; background: transparent; border: none; }"
         "QTabBar::tab:selected { color: white; }"));
-    column->addWidget(tabs_);
+    column->addWidget(tabs);
+    return tabs;
 }
 
 QStringList KestrunePicker::imageTypes() { return platform::ui::ImagePickerViewController::documentTypes(); }

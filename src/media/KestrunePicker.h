@@ -53,6 +53,9 @@ public:
 
     // The picture types the Files tab offers.
     static QStringList imageTypes();
+    // Dresses `picker` as the pickers look (a dark page) and gives it its
+    // tab widget, tabs along the bottom in the dark bar.
+    static QTabWidget* buildDarkTabs(QWidget* picker);
 
 protected:
     void showEvent(QShowEvent* event) override;

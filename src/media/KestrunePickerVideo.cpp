@@ -35,21 +35,7 @@ bool conformsToMovie(const QString& type)
 KestrunePickerVideo::KestrunePickerVideo(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KestrunePickerVideo"));
-    setAutoFillBackground(true);
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, QColor(28, 28, 30));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    setPalette(dark);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    tabs_ = new QTabWidget(this);
-    tabs_->setTabPosition(QTabWidget::South);
-    tabs_->setDocumentMode(true);
-    tabs_->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar { background: rgba(28, 28, 30, 230); }"
-        "QTabBar::tab { color: gray; padding: 8px 28px; background: transparent; border: none; }"
-        "QTabBar::tab:selected { color: white; }"));
-    column->addWidget(tabs_);
+    tabs_ = KestrunePicker::buildDarkTabs(this);
 }
 
 void KestrunePickerVideo::showEvent(QShowEvent* event)
