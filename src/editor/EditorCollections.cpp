@@ -98,7 +98,9 @@ CollectionView* makeCollection(std::unique_ptr<CollectionViewLayout> layout, QWi
     collection->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     collection->setAutoFillBackground(false);
     collection->viewport()->setAutoFillBackground(false);
-    collection->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Only the scroll area and its viewport: a rule without a selector reaches every cell's
+    // captions too, and a style sheet there throws away the colours the cells set.
+    collection->setStyleSheet(QStringLiteral("CollectionView, #qt_scrollarea_viewport { background: transparent; }"));
     collection->show();
     return collection;
 }
@@ -232,13 +234,14 @@ void MainViewController::setupElementToolCollectionView()
     elementToolCollectionView = collection;
     collection->reloadData();
     if (pad) {
-        const QString dim = QStringLiteral("background-color: rgba(0, 0, 0, 51);");
+        // The dim ground is the strip's own: a rule without a selector would also paint every
+        // caption and icon inside it and reset their colours.
         for (QWidget* holder : {elementToolsView.data(), filterToolsView.data()})
             if (holder) {
                 holder->setAttribute(Qt::WA_StyledBackground, true);
-                holder->setStyleSheet(dim);
+                holder->setStyleSheet(QStringLiteral("#%1 { background-color: rgba(0, 0, 0, 51); }")
+                                          .arg(holder->objectName()));
             }
-        collection->setStyleSheet(QStringLiteral("background: transparent;"));
     } else {
         showElementTools(false);
         elementToolsView->setAutoFillBackground(false);

@@ -17,6 +17,9 @@ inline void setLabelColour(QLabel* label, const QColor& colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    // Inside a scroll area's viewport a label takes the viewport's Base ground and would draw
+    // its text in the Text role; keep it on the colour set here.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 inline QColor labelColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }

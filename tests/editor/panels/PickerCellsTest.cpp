@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QAbstractScrollArea>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -104,6 +105,31 @@ TEST_F(PickerCellsTest, ToolCellIconIsTheGlyphInTheTint)
     const int active = brightestInIcon();
     EXPECT_NEAR(normal, 204, 3);  // white at 0.8 on black
     EXPECT_EQ(active, 255);
+}
+
+// In the editor the cells sit in a collection's viewport, whose ground is the Base role; the
+// caption must still draw in its own colour there, not in the dark Text colour.
+TEST_F(PickerCellsTest, ToolCaptionInsideAScrollViewportDrawsInItsColour)
+{
+    QAbstractScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.resize(80, 80);
+    QPalette palette = area.viewport()->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    area.viewport()->setPalette(palette);
+    auto* cell = new ToolPickerCell(QRect(0, 0, 70, 70), area.viewport());
+    cell->configure(FilterToolType::contrast);
+    cell->setActive(true);
+
+    const QImage shot = area.viewport()->grab().toImage();
+    const QRect caption = cell->titleLabel->geometry();
+    int brightest = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    EXPECT_GT(brightest, 200) << "the caption drew dark on the dark strip";
 }
 
 TEST_F(PickerCellsTest, ToolCellTooltipIsTheControlHelpText)
