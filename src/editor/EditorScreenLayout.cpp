@@ -314,6 +314,9 @@ void MainViewController::buildScreenLayout()
     showSceneIconsButton = symbolButton(this, QRect(16, H - 56, 40, 40), QStringLiteral("chevron.up"),
                                         QStringLiteral("showSceneIconsButton"));
     showSceneIconsButton->hide();
+    // The button waits under the toolbar, which covers it while shown: a scrolled toolbar
+    // would otherwise show it between its icons.
+    showSceneIconsButton->stackUnder(sceneToolbarScrollView);
     sceneLabel = label(this, QRect(20, H - 240, 300, 26), QString(), 13, QStringLiteral("sceneLabel"));
 
     host->lower();

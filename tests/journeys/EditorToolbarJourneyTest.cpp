@@ -91,5 +91,26 @@ TEST_F(EditorToolbarJourney, TheFolderButtonBringsBackHomeAndProjects)
     }
 }
 
+// The button that brings the toolbar back waits under it: scrolling the row
+// never uncovers it between the tools, where a click would leave the scene.
+TEST_F(EditorToolbarJourney, TheBringBackButtonStaysUnderTheScrolledToolbar)
+{
+    openEditor();
+    // Filters put the toolbar away; the button brings it back and stays.
+    clickWidget(reachSceneTool(QStringLiteral("Filters")));
+    settle(1);
+    click(QStringLiteral("Show Scene Tools"));
+    settle(1);
+    ASSERT_TRUE(anySceneToolShows());
+    for (int turn = 0; turn < 12; ++turn) {
+        scrollSceneToolbar(-120);
+        EXPECT_EQ(findReachable(QStringLiteral("Show Scene Tools")), nullptr) << "turn " << turn;
+    }
+    for (int turn = 0; turn < 12; ++turn) {
+        scrollSceneToolbar(120);
+        EXPECT_EQ(findReachable(QStringLiteral("Show Scene Tools")), nullptr) << "turn back " << turn;
+    }
+}
+
 } // namespace
 } // namespace journey
