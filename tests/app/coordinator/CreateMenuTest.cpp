@@ -70,7 +70,7 @@ TEST(CreateMenuCommands, ItemsKeysAndTheEditStateOnly)
         titles << command.title;
     EXPECT_EQ(titles, QStringList({QStringLiteral("Explore\u2026"), QStringLiteral("Image Gallery\u2026"),
                                    QStringLiteral("Classic Home\u2026"), QStringLiteral("Classic Projects\u2026"),
-                                   QStringLiteral("Video Queue\u2026")}));
+                                   QStringLiteral("Video Effects\u2026"), QStringLiteral("Video Queue\u2026")}));
     EXPECT_EQ(createMenuCommands().first().key, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     for (qsizetype i = 1; i < createMenuCommands().size(); ++i)
         EXPECT_TRUE(createMenuCommands().at(i).key.isEmpty()) << titles.at(i).toStdString();
@@ -126,6 +126,7 @@ TEST_F(CreateMenuTest, EachItemPresentsItsHostOverTheEditorWithTheOwner)
         {CreateScreen::imageGallery, "ImageGalleryView"},
         {CreateScreen::classicHome, "HomeProjectsViewController"},
         {CreateScreen::classicProjects, "ProjectsViewController"},
+        {CreateScreen::videoEffects, "CreateVideoViewHost"},
         {CreateScreen::videoQueue, "VideoQueueViewHost"},
     };
     for (const Row& row : rows) {
