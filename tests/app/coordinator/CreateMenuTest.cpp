@@ -142,7 +142,9 @@ TEST_F(CreateMenuTest, EachItemPresentsItsHostOverTheEditorWithTheOwner)
         EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
         EXPECT_FALSE(shown.animated);
         EXPECT_EQ(shown.presenter, editor.get());
-        EXPECT_EQ(KestruneManager::shared().menuState, MenuState::popupMode);
+        // The video effects screen takes the text-editing state as it comes into view.
+        EXPECT_EQ(KestruneManager::shared().menuState,
+                  row.screen == CreateScreen::videoEffects ? MenuState::editModeText : MenuState::popupMode);
 
         CreateMenuOwner* owner = CreateMenuOwner::ownerOf(host);
         ASSERT_NE(owner, nullptr);
