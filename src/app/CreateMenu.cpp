@@ -2,6 +2,7 @@
 
 #include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
+#include "ai/screens/CreateVideoViewHost.h"
 #include "ai/screens/KestruneVideo.h"
 #include "ai/screens/VideoQueueViewHost.h"
 #include "app/AppDelegate.h"
@@ -54,6 +55,11 @@ QWidget* makeHost(CreateScreen which, CreateMenuOwner* owner, MainViewController
         projects->kestruneDelegate = owner;
         return projects;
     }
+    case CreateScreen::videoEffects: {
+        auto* effects = new CreateVideoViewHost();
+        effects->setClosable(true);
+        return effects;
+    }
     case CreateScreen::videoQueue:
         return new VideoQueueViewHost();
     }
@@ -84,6 +90,13 @@ QWidget* CreateMenuOwner::present(CreateScreen which, MainViewController* editor
     options.preferredContentSize = kPopupContentSize;
     options.animated = false;
     platform::ui::Presenter::present(host, editor, options);
+    // The menu that chose the item hands the focus back to where it was as
+    // it closes; the new screen takes it again, so its keys (Escape) work.
+    QPointer<QWidget> shown(host);
+    platform::Dispatch::main([shown] {
+        if (shown && shown->isVisible() && !shown->isAncestorOf(shown->window()->focusWidget()))
+            shown->setFocus(Qt::OtherFocusReason);
+    });
     return host;
 }
 

@@ -106,6 +106,7 @@ const QList<CreateCommand>& createMenuCommands()
         {QStringLiteral("Image Gallery\u2026"), QKeySequence(), CreateScreen::imageGallery},
         {QStringLiteral("Classic Home\u2026"), QKeySequence(), CreateScreen::classicHome},
         {QStringLiteral("Classic Projects\u2026"), QKeySequence(), CreateScreen::classicProjects},
+        {QStringLiteral("Video Effects\u2026"), QKeySequence(), CreateScreen::videoEffects},
         {QStringLiteral("Video Queue\u2026"), QKeySequence(), CreateScreen::videoQueue},
     };
     return commands;

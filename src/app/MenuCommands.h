@@ -53,7 +53,7 @@ QString menuActionName(MenuAction action);
 bool menuActionAvailable(MenuAction action, MenuState state, bool undoStackEmpty, bool redoStackEmpty);
 
 // The screens the Create menu opens.
-enum class CreateScreen { explore, imageGallery, classicHome, classicProjects, videoQueue };
+enum class CreateScreen { explore, imageGallery, classicHome, classicProjects, videoEffects, videoQueue };
 
 struct CreateCommand {
     QString title;

@@ -1,5 +1,6 @@
-// The video effects screen (the VIDEO tab) ready — a first frame from the
-// job model, a camera preset chosen and centred in the row — and busy (a
+// The video effects screen as Create › Video Effects… shows it (with its
+// close button) ready — a first frame from the job model, a camera preset
+// chosen and centred in the row — and busy (a
 // create whose pixverse job the fake backend holds, so the frame stays
 // blurred under the dot cloud with its cancel button), and the presets grid
 // with the current preset outlined. The shipped preset and prompt tables
@@ -54,6 +55,7 @@ std::unique_ptr<QWidget> videoFxScreen(bool busy)
     loadTables();
 
     auto host = std::make_unique<CreateVideoViewHost>();
+    host->setClosable(true);
     keepBackend(std::move(backend), host.get());
     CreateVideoView* view = host->createVideoView();
     // As another screen hands a picture and a preset over: through the job model.

@@ -1,6 +1,7 @@
 #include "ai/screens/CreateVideoView.h"
 
 #include "ai/screens/CreateVideoViewFrameLook.h"
+#include "ai/screens/KestruneVideoView.h"
 #include "ai/screens/VideoPresetButton.h"
 #include "ai/screens/VideoPresetsView.h"
 #include "ai/video/ModelManager.h"
@@ -257,6 +258,8 @@ void CreateVideoView::rebuildFrameButtons()
         holderLayout->setContentsMargins(0, 0, 0, 0);
         auto* button = new ImportImageButton(titles.at(i), logic_.imageHeight, holder);
         button->setObjectName(i == 0 ? QStringLiteral("firstFrameButton") : QStringLiteral("lastFrameButton"));
+        // The caption is painted; screen readers get it as the well's name.
+        button->setAccessibleName(titles.at(i));
         holderLayout->addWidget(button);
         auto* look = new CreateVideoViewFrameLook(button);
         button->setGraphicsEffect(look);
@@ -296,8 +299,13 @@ void CreateVideoView::buildResult(QVBoxLayout* column)
     auto* importLayout = new QHBoxLayout(importHolder);
     importLayout->setContentsMargins(2, 2, 2, 2);
     importLayout->addWidget(importButton);
+    viewerButton = capsuleButton(QStringLiteral("View Video"), QStringLiteral("Avenir-Light"), 14, Qt::white, 0.5, 24,
+                                 10, resultSection);
+    viewerButton->setObjectName(QStringLiteral("viewerButton"));
+    importLayout->addWidget(viewerButton);
     stack->addWidget(importHolder, 0, Qt::AlignHCenter);
     connect(importButton, &QPushButton::clicked, this, &CreateVideoView::returnToFrames);
+    connect(viewerButton, &QPushButton::clicked, this, &CreateVideoView::openViewer);
     column->addWidget(resultSection);
 }
 
@@ -380,6 +388,8 @@ void CreateVideoView::buildPresetHeader(QVBoxLayout* column)
     gridButton = symbolButton(QStringLiteral("square.grid.3x3.fill"), Qt::white, 0.5, 18,
                               platform::ui::SymbolWeight::regular, this);
     gridButton->setObjectName(QStringLiteral("gridButton"));
+    gridButton->setAccessibleName(QStringLiteral("All Presets"));
+    gridButton->setToolTip(gridButton->accessibleName());
     gridButton->setFixedSize(18 + 2 * standardInset, 18 + 2 * standardInset);
     row->addWidget(gridButton);
     row->addSpacing(isTablet() ? 20 : 6);
@@ -536,6 +546,20 @@ void CreateVideoView::returnToFrames()
     pausePlayer();
     if (model_)
         model_->cancelVideoJob();
+}
+
+void CreateVideoView::openViewer()
+{
+    if (!model_ || model_->videoURL().isEmpty())
+        return;
+    auto* viewer = new KestruneVideoView();
+    viewer->videoURL = model_->videoURL();
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    // The size of the other result viewers' sheets, fitted to the window.
+    options.preferredContentSize = QSize(1500, 1200);
+    options.animated = false;
+    platform::ui::Presenter::present(viewer, this, options);
 }
 
 void CreateVideoView::showPresets()

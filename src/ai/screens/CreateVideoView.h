@@ -3,7 +3,8 @@
 // or the presets grid, an optional camera movement, and "CREATE VIDEO",
 // which hands the job to the shared video job model. While the job runs the
 // frames are blurred under a dot cloud with a cancel button; a finished
-// video loops in place of the frames, with "Import" to go back to them.
+// video loops in place of the frames, with "Import" to go back to them and
+// "View Video" to open it in the generated-video viewer (to export or share).
 //
 // The screen keeps its own state (`CreateVideoViewLogic`) and otherwise
 // reads only the shared job model, so a job started elsewhere or resumed at
@@ -71,6 +72,9 @@ public:
     void returnToFrames();
     // The grid button: the presets grid as a full-screen cover.
     void showPresets();
+    // "View Video" under the result: the finished video in the
+    // generated-video viewer, as a form sheet over this screen.
+    void openViewer();
 
     // Outlets ----------------------------------------------------------------------
     QLabel* titleImage = nullptr;
@@ -87,6 +91,7 @@ public:
     platform::ui::LoopingPlayerView* player = nullptr;
     QLabel* savedLabel = nullptr;
     QPushButton* importButton = nullptr;
+    QPushButton* viewerButton = nullptr;
     QWidget* promptContainer = nullptr;
     QPlainTextEdit* promptField = nullptr;
     QPushButton* copyButton = nullptr;

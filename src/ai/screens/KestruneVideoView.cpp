@@ -57,6 +57,8 @@ KestruneVideoView::KestruneVideoView(QWidget* parent) : QWidget(parent)
     closeButton->setFlat(true);
     closeButton->setCursor(Qt::PointingHandCursor);
     closeButton->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     top->addWidget(closeButton);
     statusLabel = new QLabel(this);
     statusLabel->setAlignment(Qt::AlignCenter);

@@ -91,6 +91,8 @@ HomeActionSheetVC* instantiateViewController(const QString& identifier)
     close->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark"), QColor(255, 255, 255, 178)));
     close->setIconSize(QSize(20, 20));
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(close->accessibleName());
     headerRow->addWidget(close);
     column->addWidget(header);
 

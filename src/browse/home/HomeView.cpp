@@ -16,6 +16,7 @@
 #include "platform/ui/TypeIdentifiers.h"
 #include "settings/NewSettingsView.h"
 #include "widgets/controls/SidewaysScrollArea.h"
+#include "widgets/controls/ToolIconButton.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -122,6 +123,13 @@ HomeView::HomeView(Action onImport, Action onEdit, Action onEditProject, QWidget
     bar->addSpacing(10);
     bar->addWidget(settingsButton_);
     bar->addStretch(1);
+    navigationBar_ = new HomeNavigationBar(this);
+    navigationBar_->homeTableVC = this;
+    moreButton_ = cornerButton(QStringLiteral("ellipsis"), 24, topBar_);
+    moreButton_->setObjectName(QStringLiteral("homeMoreButton"));
+    moreButton_->setAccessibleName(platform::ui::localizedString(QStringLiteral("More Options")));
+    moreButton_->setToolTip(moreButton_->accessibleName());
+    bar->addWidget(moreButton_);
     closeButton_ = cornerButton(QStringLiteral("xmark"), 24, topBar_);
     closeButton_->setObjectName(QStringLiteral("homeCloseButton"));
     closeButton_->setAccessibleName(platform::ui::localizedString(QStringLiteral("Close")));
@@ -131,6 +139,7 @@ HomeView::HomeView(Action onImport, Action onEdit, Action onEditProject, QWidget
     bar->addSpacing(15);
     connect(settingsButton_, &QToolButton::clicked, this, [this] { setShowSettings(true); });
     connect(closeButton_, &QToolButton::clicked, this, &HomeView::dismiss);
+    connect(moreButton_, &QToolButton::clicked, navigationBar_, &HomeNavigationBar::showMoreOptions);
     layoutTopBar();
 }
 

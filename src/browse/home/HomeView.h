@@ -1,7 +1,8 @@
 // The home screen of the HOME tab: a hero picture, a drop zone that takes a
 // dropped image or opens the photo picker when clicked, a horizontally
-// scrolling row of recent projects, and settings and close buttons at the
-// top. It edits nothing itself: a dropped image goes to the shared user's
+// scrolling row of recent projects, and settings, more-options and close
+// buttons at the top (more options opens the home's action sheet through
+// the home navigation bar). It edits nothing itself: a dropped image goes to the shared user's
 // `tempImage` and `onEdit` runs; a chosen project's package goes to
 // `tempFileURL` and `onEditProject` runs; a click on the zone runs `onImport`.
 //
@@ -23,6 +24,7 @@
 
 class HomeDropZone;
 class HomeHeroView;
+class HomeNavigationBar;
 class HomeRecentProjectsRow;
 class NewSettingsView;
 class QLabel;
@@ -90,6 +92,7 @@ public:
     QLabel* recentHeader() const { return header_; }
     QToolButton* settingsButton() const { return settingsButton_; }
     QToolButton* closeButton() const { return closeButton_; }
+    QToolButton* moreButton() const { return moreButton_; }
     NewSettingsView* settingsCover() const;
     bool isTablet() const { return tablet_; }
 
@@ -116,5 +119,7 @@ private:
     QWidget* topBar_ = nullptr;
     QToolButton* settingsButton_ = nullptr;
     QToolButton* closeButton_ = nullptr;
+    QToolButton* moreButton_ = nullptr;
+    HomeNavigationBar* navigationBar_ = nullptr;
     QPointer<NewSettingsView> settingsCover_;
 };

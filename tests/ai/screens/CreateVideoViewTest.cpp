@@ -9,6 +9,7 @@
 
 #include "ai/screens/CreateVideoViewFrameLook.h"
 #include "ai/screens/CreateVideoViewHost.h"
+#include "ai/screens/KestruneVideoView.h"
 #include "ai/screens/VideoPresetButton.h"
 #include "ai/screens/VideoPresetsView.h"
 #include "ai/video/VideoJobFixture.h"
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace video_test;
 
@@ -513,3 +515,63 @@ TEST_F(CreateVideoViewTest, TheGridOpensFromItsButtonAndFromTheJobModelsRequest)
 }
 
 } // namespace
+
+TEST_F(CreateVideoViewTest, ViewVideoOpensTheFinishedVideoInTheViewer)
+{
+    script.add("create_video_pixverse_replicate", {result(QJsonObject{{"response", QJsonObject{{"output", videoUrl()}}}})});
+    CreateVideoView* view = open();
+    view->frameButtons.first()->setImportedImage(picture(Qt::red));
+    // Only a finished video has the button.
+    EXPECT_FALSE(view->viewerButton->isVisible());
+    QTest::mouseClick(view->createButton, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return manager().isComplete(); }));
+    ASSERT_TRUE(view->viewerButton->isVisible());
+    EXPECT_EQ(view->viewerButton->text(), "View Video");
+
+    platform::ui::PresentationRecorder recorder(true);
+    QTest::mouseClick(view->viewerButton, Qt::LeftButton);
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    const platform::ui::PresentationRecord& shown = recorder.presentations.first();
+    EXPECT_EQ(shown.className, "KestruneVideoView");
+    EXPECT_EQ(shown.style, platform::ui::PresentationStyle::formSheet);
+    EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
+    EXPECT_EQ(shown.presenter, view);
+    auto* viewer = qobject_cast<KestruneVideoView*>(shown.screen.data());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewer->videoURL.has_value());
+    EXPECT_EQ(*viewer->videoURL, manager().videoURL());
+    // Its close button is named for screen readers and closes it.
+    EXPECT_EQ(viewer->closeButton->accessibleName(), "Close");
+    QPointer<KestruneVideoView> guard(viewer);
+    QTest::mouseClick(viewer->closeButton, Qt::LeftButton);
+    clock().runAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard && platform::ui::Presenter::isPresented(guard));
+}
+
+TEST_F(CreateVideoViewTest, TheHostsCloseButtonShowsOnlyWhenItIsClosable)
+{
+    CreateVideoView* view = open();
+    EXPECT_EQ(view->frameButtons.first()->accessibleName(), "Import an image");
+    EXPECT_EQ(view->gridButton->accessibleName(), "All Presets");
+    // In the tab bar: no close button.
+    EXPECT_FALSE(host->closeButton()->isVisible());
+
+    // Presented on its own: the button at the top-right corner closes it.
+    auto* own = new CreateVideoViewHost();
+    own->setClosable(true);
+    QPointer<CreateVideoViewHost> shown(own);
+    platform::ui::PresentationOptions options;
+    options.style = platform::ui::PresentationStyle::formSheet;
+    options.animated = false;
+    platform::ui::Presenter::present(own, window.get(), options);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(own->closeButton()->isVisible());
+    EXPECT_EQ(own->closeButton()->accessibleName(), "Close");
+    EXPECT_GT(own->closeButton()->x(), own->width() / 2);
+    EXPECT_LT(own->closeButton()->y(), own->height() / 4);
+    QTest::mouseClick(own->closeButton(), Qt::LeftButton);
+    clock().runAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown && platform::ui::Presenter::isPresented(shown));
+}

@@ -70,7 +70,7 @@ TEST(CreateMenuCommands, ItemsKeysAndTheEditStateOnly)
         titles << command.title;
     EXPECT_EQ(titles, QStringList({QStringLiteral("Explore\u2026"), QStringLiteral("Image Gallery\u2026"),
                                    QStringLiteral("Classic Home\u2026"), QStringLiteral("Classic Projects\u2026"),
-                                   QStringLiteral("Video Queue\u2026")}));
+                                   QStringLiteral("Video Effects\u2026"), QStringLiteral("Video Queue\u2026")}));
     EXPECT_EQ(createMenuCommands().first().key, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     for (qsizetype i = 1; i < createMenuCommands().size(); ++i)
         EXPECT_TRUE(createMenuCommands().at(i).key.isEmpty()) << titles.at(i).toStdString();
@@ -126,6 +126,7 @@ TEST_F(CreateMenuTest, EachItemPresentsItsHostOverTheEditorWithTheOwner)
         {CreateScreen::imageGallery, "ImageGalleryView"},
         {CreateScreen::classicHome, "HomeProjectsViewController"},
         {CreateScreen::classicProjects, "ProjectsViewController"},
+        {CreateScreen::videoEffects, "CreateVideoViewHost"},
         {CreateScreen::videoQueue, "VideoQueueViewHost"},
     };
     for (const Row& row : rows) {
@@ -141,7 +142,9 @@ TEST_F(CreateMenuTest, EachItemPresentsItsHostOverTheEditorWithTheOwner)
         EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
         EXPECT_FALSE(shown.animated);
         EXPECT_EQ(shown.presenter, editor.get());
-        EXPECT_EQ(KestruneManager::shared().menuState, MenuState::popupMode);
+        // The video effects screen takes the text-editing state as it comes into view.
+        EXPECT_EQ(KestruneManager::shared().menuState,
+                  row.screen == CreateScreen::videoEffects ? MenuState::editModeText : MenuState::popupMode);
 
         CreateMenuOwner* owner = CreateMenuOwner::ownerOf(host);
         ASSERT_NE(owner, nullptr);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolButton>
 
 using home_sheet::Position;
 
@@ -325,6 +326,28 @@ TEST_F(HomeActionSheetTest, TheRowsDoWhatTheHomeScreenDoes)
         EXPECT_TRUE(row.happened());
         EXPECT_FALSE(shown(sheet));
     }
+}
+
+TEST_F(HomeActionSheetTest, TheHomeScreensMoreOptionsButtonOpensTheSheetOverIt)
+{
+    QToolButton* more = home->moreButton();
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->accessibleName(), "More Options");
+    // At the top, between the settings and close buttons.
+    const QPoint at = more->mapTo(home, QPoint(0, 0));
+    EXPECT_LT(at.y(), home->height() / 8);
+    EXPECT_GT(at.x(), home->settingsButton()->mapTo(home, QPoint(0, 0)).x());
+    EXPECT_LT(at.x(), home->closeButton()->mapTo(home, QPoint(0, 0)).x());
+
+    QTest::mouseClick(more, Qt::LeftButton);
+    clock().runPending();
+    QPointer<HomeActionSheetVC> sheet =
+        qobject_cast<HomeActionSheetVC*>(platform::ui::Presenter::topmostPresented(window.get()));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(recorder->presentations.last().presenter, home);
+    ASSERT_TRUE(sheet->dismissHomeActionSheetButton);
+    EXPECT_EQ(sheet->dismissHomeActionSheetButton->accessibleName(), "Close");
 }
 
 TEST(TapActionCell, AnyStyleAskedForGivesTheDefaultStyleWithAWhiteWrappingLabel)
