@@ -1,0 +1,103 @@
+// The canvas shows only in its own area: an element reaching far past the
+// photo, over every bar of the editor, leaves the bars' pixels as they were,
+// while it still shows beyond the photo inside the area.
+#include "editor/collections/EditorWithCore.h"
+
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasImageView.h"
+#include "editor/MainViewState.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRgb kReachColour = qRgb(255, 0, 255);
+
+// Pixels of `picture` inside `area` within a few steps of `colour`.
+int canvasAreaPixelsNear(const QImage& picture, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    const QRect r = area.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+                     std::abs(qBlue(p) - qBlue(colour)) < 24;
+        }
+    return count;
+}
+
+class CanvasAreaTest : public editor_test::EditorWithCore {
+protected:
+    void SetUp() override
+    {
+        EditorWithCore::SetUp();
+        launch(QSize(1200, 800));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+
+    QImage shown() const
+    {
+        QCoreApplication::processEvents();
+        return editor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // An opaque element far larger than the editor, centred on the photo.
+    ElementView* reachEverywhere()
+    {
+        QImage picture(40, 40, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(kReachColour);
+        auto* element = new ElementView(new CanvasImageView(picture), 1);
+        element->setTag(ElementView::elementTag);
+        editor->imageView->addSubview(element);
+        element->setCenter(editor->imageView->bounds().center());
+        element->setTransform(QTransform::fromScale(80, 80));
+        element->setShowEditingHandlers(false);
+        return element;
+    }
+
+    QRect inEditor(const QWidget* widget) const
+    {
+        return QRect(widget->mapTo(editor.get(), QPoint(0, 0)), widget->size());
+    }
+};
+
+TEST_F(CanvasAreaTest, AnElementReachingEverywhereStaysOffTheBars)
+{
+    struct Case {
+        const char* name;
+        MainViewState state;
+    };
+    for (const Case& c : {Case{"scene", MainViewState::sceneMode}, Case{"elements", MainViewState::elementsMode}}) {
+        SCOPED_TRACE(c.name);
+        editor->setViewState(c.state);
+        clock().advance(2.0);
+        ElementView* element = reachEverywhere();
+        const QImage after = shown();
+
+        QList<QWidget*> bars;
+        for (QWidget* bar : {static_cast<QWidget*>(editor->toolbarView), static_cast<QWidget*>(editor->elementToolsView),
+                             static_cast<QWidget*>(editor->elementCategoryView),
+                             static_cast<QWidget*>(editor->elementsView),
+                             static_cast<QWidget*>(editor->sceneToolbarScrollView)})
+            if (bar && bar->isVisible())
+                bars.append(bar);
+        ASSERT_FALSE(bars.isEmpty());
+        for (QWidget* bar : bars)
+            EXPECT_EQ(canvasAreaPixelsNear(after, inEditor(bar), kReachColour), 0)
+                << "the element shows under " << bar->objectName().toStdString();
+
+        // Inside the area the element still reaches past the photo.
+        const QRectF photo = editor->imageView->mapRectToScene(editor->imageView->bounds());
+        const QRect beside(int(photo.left()) - 30, int(photo.center().y()), 20, 20);
+        ASSERT_GT(beside.left(), 0);
+        EXPECT_EQ(canvasAreaPixelsNear(after, beside, kReachColour), beside.width() * beside.height())
+            << "the element is cut at the photo's edge";
+        delete element;
+    }
+}
+
+} // namespace
