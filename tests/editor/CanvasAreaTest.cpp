@@ -16,17 +16,31 @@ namespace {
 
 const QRgb kReachColour = qRgb(255, 0, 255);
 
+bool canvasAreaNear(QRgb p, QRgb q)
+{
+    return std::abs(qRed(p) - qRed(q)) < 24 && std::abs(qGreen(p) - qGreen(q)) < 24 &&
+           std::abs(qBlue(p) - qBlue(q)) < 24;
+}
+
 // Pixels of `picture` inside `area` within a few steps of `colour`.
 int canvasAreaPixelsNear(const QImage& picture, const QRect& area, QRgb colour)
 {
     int count = 0;
     const QRect r = area.intersected(picture.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
-                     std::abs(qBlue(p) - qBlue(colour)) < 24;
-        }
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += canvasAreaNear(picture.pixel(x, y), colour);
+    return count;
+}
+
+// Pixels inside `area` that differ between two pictures of one size.
+int canvasAreaPixelsChanged(const QImage& before, const QImage& after, const QRect& area)
+{
+    int count = 0;
+    const QRect r = area.intersected(before.rect()).intersected(after.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += !canvasAreaNear(before.pixel(x, y), after.pixel(x, y));
     return count;
 }
 
@@ -75,6 +89,7 @@ TEST_F(CanvasAreaTest, AnElementReachingEverywhereStaysOffTheBars)
         SCOPED_TRACE(c.name);
         editor->setViewState(c.state);
         clock().advance(2.0);
+        const QImage before = shown();
         ElementView* element = reachEverywhere();
         const QImage after = shown();
 
@@ -87,7 +102,7 @@ TEST_F(CanvasAreaTest, AnElementReachingEverywhereStaysOffTheBars)
                 bars.append(bar);
         ASSERT_FALSE(bars.isEmpty());
         for (QWidget* bar : bars)
-            EXPECT_EQ(canvasAreaPixelsNear(after, inEditor(bar), kReachColour), 0)
+            EXPECT_EQ(canvasAreaPixelsChanged(before, after, inEditor(bar)), 0)
                 << "the element shows under " << bar->objectName().toStdString();
 
         // Inside the area the element still reaches past the photo.
