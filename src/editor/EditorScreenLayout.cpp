@@ -320,7 +320,7 @@ void MainViewController::buildScreenLayout()
     host->lower();
     // The canvas shows in the area the bars leave free, never under them.
     new CanvasAreaClip(host, {toolbarView, elementToolsView, filterToolsView, elementCategoryView, elementsView,
-                              filterCategoryView, filtersView, bottomPanel, maskIconView, sceneToolbarScrollView});
+                              filterCategoryView, filtersView, maskIconView, sceneToolbarScrollView});
 
     // What the icon-only buttons are called: their tool tip and the name
     // assistive tools read.
