@@ -1,0 +1,182 @@
+// The canvas keeps to its own area and a timelapse is exported, as a user
+// reaches them from the window the program opens: a catalogue sky, which
+// reaches above the photo, leaves the top toolbar as it was; the video sky
+// exported through Save › EXPORT TIMELAPSE › EXPORT writes a movie whose
+// frames, read back with the program's own video reader, have even sizes,
+// no black columns at their edges and a sky that moves.
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+#include "app/Application.h"
+#include "media/AnimationFrameOrder.h"
+#include "platform/files/Folders.h"
+#include "platform/media/VideoReader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace journey {
+namespace {
+
+const QStringList kTimelapseSkies = {
+    QStringLiteral("Golden Sunset"), QStringLiteral("Fire Sky"),     QStringLiteral("Summer Blue"),
+    QStringLiteral("Cotton Clouds"), QStringLiteral("Clear Morning"), QStringLiteral("Storm Front"),
+    QStringLiteral("Thunderhead"),   QStringLiteral("Starry Night"),  QStringLiteral("Milky Way"),
+    QStringLiteral("Drifting Clouds"), QStringLiteral("Pink Dusk"),   QStringLiteral("Moody Grey"),
+    QStringLiteral("Blue Hour")};
+
+// Mean brightness of one column of `picture` between rows `top` and `bottom`.
+double timelapseColumnBrightness(const QImage& picture, int column, int top, int bottom)
+{
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        sum += qGray(picture.pixel(column, y));
+    return sum / std::max(1, bottom - top);
+}
+
+class CanvasAndTimelapseJourney : public JourneyTest {
+protected:
+    void openSkies()
+    {
+        reachSceneTool(QStringLiteral("Skies"));
+        click(QStringLiteral("Skies"));
+        settle(1.0);
+    }
+
+    // The sky tile `name`, scrolled into view with the wheel over its neighbours.
+    QWidget* reachSkyTile(const QString& name)
+    {
+        for (int delta : {-120, 120}) {
+            for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
+                QWidget* shown = nullptr;
+                for (const QString& other : kTimelapseSkies)
+                    if ((shown = findReachable(other)))
+                        break;
+                if (!shown)
+                    break;
+                wheel(rectInWindow(shown).center(), delta);
+            }
+        }
+        return find(name);
+    }
+
+    // The top toolbar's pixels that none of its buttons or labels covers:
+    // what lies under it shows there when anything does.
+    QList<QPoint> toolbarGround(const QWidget* toolbar) const
+    {
+        const QRect area = rectInWindow(toolbar).intersected(window().rect());
+        QRegion ground(area);
+        // Its buttons and labels are left out; its ground (a backdrop as
+        // large as the toolbar) is what is looked at.
+        for (const QWidget* child : toolbar->findChildren<QWidget*>())
+            if (child->isVisible() && rectInWindow(child) != rectInWindow(toolbar))
+                ground -= rectInWindow(child).adjusted(-2, -2, 2, 2);
+        QList<QPoint> points;
+        for (const QRect& part : ground)
+            for (int y = part.top(); y <= part.bottom(); y += 2)
+                for (int x = part.left(); x <= part.right(); x += 2)
+                    points.append(QPoint(x, y));
+        return points;
+    }
+
+    // The export picker the program shows once the movie is written.
+    static QFileDialog* shownSavePicker()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+};
+
+TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyLeavesTheTopToolbarAsItWas)
+{
+    openEditor();
+    QWidget* undo = find(QStringLiteral("Undo"));
+    ASSERT_TRUE(undo);
+    const QWidget* toolbar = undo->parentWidget();
+    ASSERT_TRUE(toolbar);
+    openSkies();
+    const QList<QPoint> ground = toolbarGround(toolbar);
+    ASSERT_GT(ground.size(), 100);
+    const QImage before = screen();
+
+    QWidget* tile = reachSkyTile(QStringLiteral("Golden Sunset"));
+    ASSERT_TRUE(tile);
+    const QImage photoBefore = canvasPicture();
+    clickWidget(tile);
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoBefore, canvasPicture()), 1.0) << "the sky did not land on the photo";
+
+    const QImage after = screen();
+    int changed = 0;
+    for (const QPoint& point : ground) {
+        const QRgb a = before.pixel(point);
+        const QRgb b = after.pixel(point);
+        changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
+    }
+    EXPECT_EQ(changed, 0) << "the sky shows through the top toolbar";
+}
+
+TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky)
+{
+    openEditor();
+    openSkies();
+    QWidget* tile = reachSkyTile(QStringLiteral("Drifting Clouds"));
+    ASSERT_TRUE(tile);
+    clickWidget(tile);
+    settle(1.5);
+
+    click(QStringLiteral("Save"));
+    settle(1.0);
+    click(QStringLiteral("EXPORT TIMELAPSE"));
+    settle(1.0);
+    click(QStringLiteral("EXPORT"));
+    for (int turn = 0; turn < 240 && !shownSavePicker(); ++turn)
+        settle(0.25);
+    ASSERT_TRUE(shownSavePicker()) << "the export never offered its movie";
+
+    const QString movie = QDir(services().folders().caches()).filePath(QStringLiteral("KestruneExport.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    platform::media::VideoReader reader;
+    ASSERT_TRUE(reader.open(movie));
+    QList<QImage> frames;
+    for (int written : {0, 12, 24, 36}) {
+        // The sheet's rate as written; the reader only needs the frame's own time base.
+        std::optional<QImage> frame;
+        for (int rate : {10, 20}) {
+            frame = reader.frameAt(platform::media::MediaTime{media::AnimationFrameOrder::presentationTime(written),
+                                                              rate});
+            if (frame)
+                break;
+        }
+        ASSERT_TRUE(frame) << "no frame " << written;
+        frames.append(frame->convertToFormat(QImage::Format_RGB32));
+    }
+    const QImage& first = frames.first();
+    EXPECT_EQ(first.width() % 2, 0);
+    EXPECT_EQ(first.height() % 2, 0);
+    const int rows = first.height();
+    for (const QImage& frame : frames) {
+        ASSERT_EQ(frame.size(), first.size());
+        for (int column : {0, frame.width() - 1}) {
+            const int inside = column == 0 ? 4 : frame.width() - 5;
+            const double edge = timelapseColumnBrightness(frame, column, rows / 10, rows * 9 / 10);
+            const double next = timelapseColumnBrightness(frame, inside, rows / 10, rows * 9 / 10);
+            EXPECT_GT(edge, next * 0.6) << "a dark column at x = " << column;
+        }
+    }
+    // The sky drifts: its part of the picture changes from frame to frame.
+    const QRect sky(0, 0, first.width(), rows / 3);
+    EXPECT_GT(meanDifference(first.copy(sky), frames.last().copy(sky)), 0.5) << "the sky stands still in the movie";
+
+    key(Qt::Key_Escape);
+    settle(2.0);
+}
+
+} // namespace
+} // namespace journey
