@@ -3,7 +3,8 @@
 // reaches above the photo, leaves the top toolbar as it was; the video sky
 // exported through Save › EXPORT TIMELAPSE › EXPORT writes a movie whose
 // frames, read back with the program's own video reader, have even sizes,
-// no black columns at their edges and a sky that moves.
+// no black columns at their edges, a sky that moves and water that moves
+// with it.
 #include "journeys/Journey.h"
 
 #include "app/AppWindow.h"
@@ -130,6 +131,12 @@ TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky
     ASSERT_TRUE(tile);
     clickWidget(tile);
     settle(1.5);
+    // Water under the moving sky.
+    reachSceneTool(QStringLiteral("Water"));
+    click(QStringLiteral("Water"));
+    settle(1.0);
+    click(QStringLiteral("Ocean Waves"));
+    settle(2.0);
 
     click(QStringLiteral("Save"));
     settle(1.0);
@@ -173,6 +180,10 @@ TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky
     // The sky drifts: its part of the picture changes from frame to frame.
     const QRect sky(0, 0, first.width(), rows / 3);
     EXPECT_GT(meanDifference(first.copy(sky), frames.last().copy(sky)), 0.5) << "the sky stands still in the movie";
+    // The photo's water mirrors each frame's sky: it moves with it.
+    const QRect water(0, rows * 3 / 4, first.width(), rows / 5);
+    EXPECT_GT(meanDifference(first.copy(water), frames.last().copy(water)), 0.5)
+        << "the water is one still picture in every frame";
 
     key(Qt::Key_Escape);
     settle(2.0);
