@@ -1,6 +1,7 @@
 // The canvas keeps to its own area and a timelapse is exported, as a user
 // reaches them from the window the program opens: a catalogue sky, which
-// reaches above the photo, leaves the top toolbar as it was; the video sky
+// reaches above the photo, and a lens flare leave the top toolbar as it
+// was; the video sky
 // exported through Save › EXPORT TIMELAPSE › EXPORT writes a movie whose
 // frames, read back with the program's own video reader, have even sizes,
 // no black columns at their edges, a sky that moves and water that moves
@@ -9,11 +10,17 @@
 
 #include "app/AppWindow.h"
 #include "app/Application.h"
+#include "editor/drop/DragSupport.h"
 #include "media/AnimationFrameOrder.h"
 #include "platform/files/Folders.h"
 #include "platform/media/VideoReader.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QTest>
+#include <QWindow>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -84,6 +91,72 @@ protected:
         return points;
     }
 
+    // Drags the reachable library tile `name` onto `target` (window
+    // coordinates), as the skies journey does: the mouse presses on the tile
+    // and moves until the library starts its drag; the offscreen platform
+    // has no drag loop, so the window then gets what a desktop's loop gives
+    // it when the pointer reaches `target`.
+    void dragLibraryTileTo(const QString& name, QPoint target)
+    {
+        QWidget* tile = find(name);
+        if (!tile)
+            return;
+        QWindow* handle = window().windowHandle();
+        ASSERT_NE(handle, nullptr);
+        TimelapseDragWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        const QPoint from = rectInWindow(tile).center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12 && !watch.carried; ++step) {
+            QTest::mouseMove(handle, from + (target - from) * step / 12);
+            watch.take();
+            settle(0.05);
+        }
+        QCoreApplication::instance()->removeEventFilter(&watch);
+        ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
+        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+            << "the photo refused the tile \"" << name.toStdString() << "\"";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+        settle(1.0);
+    }
+
+    // Keeps what the next drag carries, copied before the drag goes away.
+    struct TimelapseDragWatch : QObject {
+        QPointer<QObject> newest;
+        std::unique_ptr<QMimeData> carried;
+
+        void take(QObject* object = nullptr)
+        {
+            auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
+            if (carried || !drag || !drag->mimeData())
+                return;
+            carried = std::make_unique<QMimeData>();
+            for (const QString& format : drag->mimeData()->formats())
+                carried->setData(format, drag->mimeData()->data(format));
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
+                newest = static_cast<QChildEvent*>(event)->child();
+            if (event->type() == QEvent::DeferredDelete)
+                take(watched);
+            return false;
+        }
+    };
+
+    static int changedToolbarGround(const QImage& before, const QImage& after, const QList<QPoint>& ground)
+    {
+        int changed = 0;
+        for (const QPoint& point : ground) {
+            const QRgb a = before.pixel(point);
+            const QRgb b = after.pixel(point);
+            changed +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
+        }
+        return changed;
+    }
+
     // The export picker the program shows once the movie is written.
     static QFileDialog* shownSavePicker()
     {
@@ -94,7 +167,7 @@ protected:
     }
 };
 
-TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyLeavesTheTopToolbarAsItWas)
+TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyAndAFlareLeaveTheTopToolbarAsItWas)
 {
     openEditor();
     QWidget* undo = find(QStringLiteral("Undo"));
@@ -113,14 +186,19 @@ TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyLeavesTheTopToolbarAsItWas)
     settle(1.5);
     ASSERT_GT(meanDifference(photoBefore, canvasPicture()), 1.0) << "the sky did not land on the photo";
 
-    const QImage after = screen();
-    int changed = 0;
-    for (const QPoint& point : ground) {
-        const QRgb a = before.pixel(point);
-        const QRgb b = after.pixel(point);
-        changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
-    }
-    EXPECT_EQ(changed, 0) << "the sky shows through the top toolbar";
+    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the sky shows through the top toolbar";
+
+    // A lens flare's streaks reach across the canvas, and stay off the toolbar too.
+    reachSceneTool(QStringLiteral("LensFlares"));
+    click(QStringLiteral("LensFlares"));
+    settle(1.0);
+    const QImage photoWithSky = canvasPicture();
+    // Dropped high on the photo, so that its streaks reach for the toolbar.
+    const QRect canvas = canvasRect();
+    dragLibraryTileTo(QStringLiteral("ORVINE1"), QPoint(canvas.center().x(), canvas.top() + canvas.height() / 6));
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoWithSky, canvasPicture()), 0.1) << "the flare did not land on the photo";
+    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the flare shows through the top toolbar";
 }
 
 TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky)
