@@ -1,12 +1,14 @@
 // The canvas shows only in its own area: an element reaching far past the
-// photo, over every bar of the editor, leaves the bars' pixels as they were,
-// while it still shows beyond the photo inside the area.
+// photo, over every bar of the editor, and a lens flare at the photo's top
+// edge leave the bars' pixels as they were, while the element still shows
+// beyond the photo inside the area.
 #include "editor/collections/EditorWithCore.h"
 
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasImageView.h"
 #include "editor/MainViewState.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -73,26 +75,9 @@ protected:
         return element;
     }
 
-    QRect inEditor(const QWidget* widget) const
+    // The editor's bars that show now.
+    QList<QWidget*> shownBars() const
     {
-        return QRect(widget->mapTo(editor.get(), QPoint(0, 0)), widget->size());
-    }
-};
-
-TEST_F(CanvasAreaTest, AnElementReachingEverywhereStaysOffTheBars)
-{
-    struct Case {
-        const char* name;
-        MainViewState state;
-    };
-    for (const Case& c : {Case{"scene", MainViewState::sceneMode}, Case{"elements", MainViewState::elementsMode}}) {
-        SCOPED_TRACE(c.name);
-        editor->setViewState(c.state);
-        clock().advance(2.0);
-        const QImage before = shown();
-        ElementView* element = reachEverywhere();
-        const QImage after = shown();
-
         QList<QWidget*> bars;
         for (QWidget* bar : {static_cast<QWidget*>(editor->toolbarView), static_cast<QWidget*>(editor->elementToolsView),
                              static_cast<QWidget*>(editor->elementCategoryView),
@@ -100,18 +85,85 @@ TEST_F(CanvasAreaTest, AnElementReachingEverywhereStaysOffTheBars)
                              static_cast<QWidget*>(editor->sceneToolbarScrollView)})
             if (bar && bar->isVisible())
                 bars.append(bar);
-        ASSERT_FALSE(bars.isEmpty());
-        for (QWidget* bar : bars)
-            EXPECT_EQ(canvasAreaPixelsChanged(before, after, inEditor(bar)), 0)
-                << "the element shows under " << bar->objectName().toStdString();
+        return bars;
+    }
 
-        // Inside the area the element still reaches past the photo.
-        const QRectF photo = editor->imageView->mapRectToScene(editor->imageView->bounds());
-        const QRect beside(int(photo.left()) - 30, int(photo.center().y()), 20, 20);
-        ASSERT_GT(beside.left(), 0);
-        EXPECT_EQ(canvasAreaPixelsNear(after, beside, kReachColour), beside.width() * beside.height())
-            << "the element is cut at the photo's edge";
-        delete element;
+    // A bar's rectangle in the editor less its visible children, except a
+    // backdrop as large as the bar.
+    QRegion groundOf(const QWidget* bar) const
+    {
+        const QRect whole = inEditor(bar).intersected(editor->rect());
+        QRegion ground(whole);
+        for (const QWidget* child : bar->findChildren<QWidget*>())
+            if (child->isVisible() && inEditor(child) != inEditor(bar))
+                ground -= inEditor(child).adjusted(-2, -2, 2, 2);
+        return ground;
+    }
+
+    QRect inEditor(const QWidget* widget) const
+    {
+        return QRect(widget->mapTo(editor.get(), QPoint(0, 0)), widget->size());
+    }
+};
+
+TEST_F(CanvasAreaTest, WhatReachesPastThePhotoStaysOffTheBars)
+{
+    struct Case {
+        const char* name;
+        void (MainViewController::*openTool)();
+        // A large element (and the photo's side is checked) or a lens flare
+        // near the photo's top edge, its streaks reaching for the toolbar.
+        bool flare;
+    };
+    const QList<Case> cases = {
+        {"large element, scene", nullptr, false},
+        {"large element, elements", &MainViewController::onSceneElements, false},
+        {"flare, overlays", &MainViewController::onSceneOverlays, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.openTool)
+            (editor.get()->*c.openTool)();
+        clock().advance(2.0);
+        const QList<QWidget*> bars = shownBars();
+        ASSERT_FALSE(bars.isEmpty());
+        const QImage before = shown();
+        QPointer<ElementView> element;
+        if (c.flare) {
+            const QRectF bounds = editor->imageView->bounds();
+            editor->addElementView(300, bounds.width() * 0.5, 4);
+            for (ElementView* view : editor->elementViews())
+                element = view;
+            ASSERT_TRUE(element) << "no flare was placed";
+            element->setShowEditingHandlers(false);
+        } else {
+            element = reachEverywhere();
+        }
+        clock().advance(0.5);
+        const QImage after = shown();
+        ASSERT_GT(canvasAreaPixelsChanged(before, after, QRect(QPoint(0, 0), after.size())), 100)
+            << "nothing reached the screen";
+
+        // What lies under each bar shows on its ground, between its buttons
+        // (which may change themselves: undo turns on, tools load).
+        for (QWidget* bar : bars) {
+            if (!bar->isVisible())
+                continue;
+            int changed = 0;
+            for (const QRect& part : groundOf(bar))
+                changed += canvasAreaPixelsChanged(before, after, part);
+            EXPECT_EQ(changed, 0) << "the canvas shows under " << bar->objectName().toStdString();
+        }
+
+        if (!c.flare) {
+            // Inside the area the element still reaches past the photo.
+            const QRectF photo = editor->imageView->mapRectToScene(editor->imageView->bounds());
+            const QRect beside(int(photo.left()) - 30, int(photo.center().y()), 20, 20);
+            ASSERT_GT(beside.left(), 0);
+            EXPECT_EQ(canvasAreaPixelsNear(after, beside, kReachColour), beside.width() * beside.height())
+                << "the element is cut at the photo's edge";
+        }
+        delete element.data();
     }
 }
 
