@@ -9,6 +9,7 @@
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasImageView.h"
 #include "common/UIDeviceHardware.h"
+#include "editor/EditorCanvasGeometry.h"
 #include "editor/skyvideo/SkyFrameSampler.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
 #include "editor/skyvideo/SkyVideoTiming.h"
@@ -30,6 +31,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/DeviceIdiom.h"
+#include "render/RenderContext.h"
+#include "render/RenderPlan.h"
+#include "render/kernels/ReflectionFilter.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 #include "widgets/feedback/hud/PDLProgressHUD.h"
@@ -119,7 +124,8 @@ void MainViewController::exportAnimation()
     hud2 = hud;
     update();
     hud->offset.setY(150);
-    hud->updateGeometry();
+    // The bezel was placed when the HUD showed; place it again with the offset.
+    hud->updateConstraints();
     hud->update();
 
     const QString failed = localizedString(QStringLiteral("Error saving video"));
@@ -166,12 +172,46 @@ std::optional<QImage> MainViewController::captureExportFrame(ElementView* elemen
         imageView->setNeedsDisplay();
     isSeekInProgress = false;
     if (OEImageProperties* ip = renderCoreProperties(); ip && ip->reflectionHorizon > 0.1f) {
+        // Each frame's water reflects that frame's sky at that frame's phase
+        // of the ripples: it is drawn here, before the snapshot, rather than
+        // left to the editor's next render.
+        renderExportWater(*ip);
         if (imageView3)
             imageView3->setNeedsDisplay();
         if (imageView)
             imageView->setNeedsDisplay();
     }
     return snapshotCanvasForExport();
+}
+
+void MainViewController::renderExportWater(const OEImageProperties& ip)
+{
+    if (!imageView || !imageView3 || !reflectionFilter || !editor_canvas::waterPassRuns(ip.reflectionHorizon))
+        return;
+    const QImage source = renderComposite();
+    if (source.isNull())
+        return;
+    reflectionFilter->inputImage = KernelImage::fromImage(source);
+    reflectionFilter->normalImage = reflectionTexture(ip.reflectionNormal);
+    reflectionFilter->overlayImage = reflectionTexture(ip.reflectionOverlay);
+    reflectionFilter->renderMode = ReflectionRenderMode::final;
+    reflectionFilter->ip = ip;
+    const KernelImage recipe = reflectionFilter->outputImage();
+    if (recipe.isNull())
+        return;
+    const std::optional<RenderPlan> plan = preparePlan(recipe);
+    if (!plan)
+        return;
+    if (!context)
+        context = std::make_shared<RenderContext>();
+    const QImage water = context->render(*plan);
+    if (water.isNull())
+        return;
+    imageView3->setImage(water);
+    const QRectF bounds = imageView->bounds();
+    imageView3->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
+    imageView3->setHidden(false);
+    imageView3->setAlpha(1);
 }
 
 QImage MainViewController::snapshotCanvasForExport()
@@ -198,6 +238,8 @@ void MainViewController::restoreSkyVideoPosition(ElementView* element, float val
         self->isSeekInProgress = false;
         if (sky->skyVideoView)
             sky->skyVideoView->setHidden(true);
+        // The water shows the sky where the user had it again.
+        self->runWaterPass();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "editor/MainViewController.h"
 
 #include "canvas/view/Autoresizing.h"
+#include "canvas/view/CanvasAreaClip.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
 #include "platform/ui/FontSubstitution.h"
@@ -320,6 +321,9 @@ void MainViewController::buildScreenLayout()
     sceneLabel = label(this, QRect(20, H - 240, 300, 26), QString(), 13, QStringLiteral("sceneLabel"));
 
     host->lower();
+    // The canvas shows in the area the bars leave free, never under them.
+    new CanvasAreaClip(host, {toolbarView, elementToolsView, filterToolsView, elementCategoryView, elementsView,
+                              filterCategoryView, filtersView, maskIconView, sceneToolbarScrollView});
 
     // What the icon-only buttons are called: their tool tip and the name
     // assistive tools read.

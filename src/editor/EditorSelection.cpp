@@ -283,6 +283,12 @@ const MainViewController::LayersPanelFactory& MainViewController::layersPanelFac
 
 CanvasView* MainViewController::layersCanvasView() const { return imageView.data(); }
 
+void MainViewController::layerBlendModeChanged(const QString&)
+{
+    // The water reflects the element as it now blends.
+    runWaterPass();
+}
+
 void MainViewController::onLayers()
 {
     deselectElements();

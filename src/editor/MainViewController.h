@@ -82,6 +82,7 @@ class SkyVideoPlayer;
 class RenderContext;
 class ToolIconButton;
 struct IndexPath;
+struct OEImageProperties;
 namespace platform::media {
 class VideoReader;
 }
@@ -353,6 +354,9 @@ public:
     // The canvas with the sky at the player's time; none when no sky picture can be made.
     std::optional<QImage> captureExportFrame(ElementView* element);
     QImage snapshotCanvasForExport();
+    // Draws the water of the canvas as it stands now into `imageView3` at
+    // once (the export's frames cannot wait for the editor's water pass).
+    void renderExportWater(const OEImageProperties& ip);
     void restoreSkyVideoPosition(ElementView* element, float value, double duration);
     // Writes the frames as "KestruneExport.mp4" in the caches folder
     // (repetitions, boomerang, cross-fade) and continues with
@@ -485,6 +489,8 @@ public:
     QPointer<QWidget> vc;
     // LayersDelegate (also moveLayer, deselectElements, showSceneToolbar and duplicateElement).
     CanvasView* layersCanvasView() const override;
+    // The water shows the element in its new blend mode at once.
+    void layerBlendModeChanged(const QString& elementID) override;
     // The canvas pan (canvas gestures) pans only while this is set; the
     // rotate and shadow handles turn it off while they are dragged.
     bool panGestureEnabled = true;

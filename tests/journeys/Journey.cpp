@@ -5,6 +5,7 @@
 #include "app/SceneDelegate.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
@@ -357,6 +358,17 @@ double meanDifference(const QImage& a, const QImage& b)
                      std::abs(qBlue(p[col]) - qBlue(q[col]));
     }
     return total / (3.0 * x.width() * x.height());
+}
+
+QImage JourneyTest::canvasAreaPicture() const
+{
+    auto* host = window().findChild<QAbstractScrollArea*>(QStringLiteral("imageContainerView"));
+    if (!host)
+        return QImage();
+    const QRect whole = rectInWindow(host);
+    const QRegion area = host->viewport()->mask();
+    const QRect shown = area.isEmpty() ? whole : area.boundingRect().translated(whole.topLeft()).intersected(whole);
+    return screen().copy(shown);
 }
 
 } // namespace journey

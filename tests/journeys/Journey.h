@@ -97,6 +97,10 @@ protected:
     QRect canvasRect() const;
     QImage canvasPicture() const;
 
+    // The part of the canvas that shows: the area the editor's bars leave
+    // free (the whole canvas when nothing is cut).
+    QImage canvasAreaPicture() const;
+
 private:
     std::unique_ptr<ApplicationRun> program_;
 };

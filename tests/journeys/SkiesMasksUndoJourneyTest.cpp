@@ -141,23 +141,24 @@ TEST_F(SkiesMasksUndoJourney, EveryCatalogueSkyByClickAndByDragChangesThePhoto)
 {
     openEditor();
     openSceneTool(QStringLiteral("Skies"));
+    // Only the canvas's own area shows a sky; the rest of it lies under the bars.
     for (const QString& sky : kCatalogueSkies) {
         SCOPED_TRACE("click " + sky.toStdString());
         QWidget* tile = reachTile(sky, kCatalogueSkies);
         if (!tile)
             continue;
-        const QImage before = canvasPicture();
+        const QImage before = canvasAreaPicture();
         clickWidget(tile);
         settle(1.0);
-        EXPECT_GT(meanDifference(before, canvasPicture()), kVisibleChange)
+        EXPECT_GT(meanDifference(before, canvasAreaPicture()), kVisibleChange)
             << "a click on the sky \"" << sky.toStdString() << "\" left the photo as it was";
     }
     for (const QString& sky : kCatalogueSkies) {
         SCOPED_TRACE("drag " + sky.toStdString());
-        const QImage before = canvasPicture();
+        const QImage before = canvasAreaPicture();
         dragTileTo(sky, kCatalogueSkies, canvasCentre());
         // The last sky clicked is the last one dragged: the first drag changes the sky too.
-        EXPECT_GT(meanDifference(before, canvasPicture()), kVisibleChange)
+        EXPECT_GT(meanDifference(before, canvasAreaPicture()), kVisibleChange)
             << "the sky \"" << sky.toStdString() << "\" dragged onto the photo left it as it was";
     }
 }

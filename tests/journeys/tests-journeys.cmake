@@ -26,3 +26,6 @@ vl_add_journey_test(journey_panels
 vl_add_journey_test(journey_remaining_screens
   LIBS vl_ui vl_fake_backend
   SOURCES RemainingScreensJourneyTest.cpp)
+vl_add_journey_test(journey_canvas_timelapse
+  LIBS vl_ui
+  SOURCES CanvasAndTimelapseJourneyTest.cpp)

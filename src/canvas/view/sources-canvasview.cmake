@@ -1,5 +1,6 @@
 vl_sources(CANVAS
   Autoresizing.cpp
+  CanvasAreaClip.cpp
   CanvasHost.cpp
   CanvasImageView.cpp
   CanvasView.cpp

@@ -25,4 +25,7 @@ public:
     virtual void showSceneToolbar(bool animated, bool markSceneIcon) = 0;
     // Shows the editor's choice for importing a new layer.
     virtual void showImportLayerMenu() = 0;
+    // An element's blend mode changed (its view shows it already and its
+    // state is recorded); what else shows the canvas follows.
+    virtual void layerBlendModeChanged(const QString& elementID) { (void)elementID; }
 };

@@ -633,6 +633,8 @@ void LayersViewController::setBlendMode(qint64 code)
     element->applyBlendMode(code);
     element->applyFilters();
     element->captureElementState(false);
+    if (delegate)
+        delegate->layerBlendModeChanged(ID);
 }
 
 // ---- reordering -----------------------------------------------------------------------------

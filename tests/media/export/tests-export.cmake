@@ -11,3 +11,6 @@ vl_add_test(media_animation_export_tests WIDGETS
 vl_add_grab_test(media_export_grab
   LIBS vl_ui
   SOURCES ExportGrab.cpp)
+vl_add_test(media_animation_export_water_tests WIDGETS
+  LIBS vl_ui
+  SOURCES AnimationExportWaterTest.cpp)

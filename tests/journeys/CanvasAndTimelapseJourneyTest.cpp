@@ -1,0 +1,271 @@
+// The canvas keeps to its own area and a timelapse is exported, as a user
+// reaches them from the window the program opens: a catalogue sky, which
+// reaches above the photo, and a lens flare leave the top toolbar as it
+// was; the video sky
+// exported through Save › EXPORT TIMELAPSE › EXPORT writes a movie whose
+// frames, read back with the program's own video reader, have even sizes,
+// no black columns at their edges, a sky that moves and water that moves
+// with it.
+#include "journeys/Journey.h"
+
+#include "app/AppWindow.h"
+#include "app/Application.h"
+#include "editor/drop/DragSupport.h"
+#include "media/AnimationFrameOrder.h"
+#include "platform/files/Folders.h"
+#include "platform/media/VideoReader.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QTest>
+#include <QWindow>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace journey {
+namespace {
+
+const QStringList kTimelapseSkies = {
+    QStringLiteral("Golden Sunset"), QStringLiteral("Fire Sky"),     QStringLiteral("Summer Blue"),
+    QStringLiteral("Cotton Clouds"), QStringLiteral("Clear Morning"), QStringLiteral("Storm Front"),
+    QStringLiteral("Thunderhead"),   QStringLiteral("Starry Night"),  QStringLiteral("Milky Way"),
+    QStringLiteral("Drifting Clouds"), QStringLiteral("Pink Dusk"),   QStringLiteral("Moody Grey"),
+    QStringLiteral("Blue Hour")};
+
+// Mean brightness of one column of `picture` between rows `top` and `bottom`.
+double timelapseColumnBrightness(const QImage& picture, int column, int top, int bottom)
+{
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        sum += qGray(picture.pixel(column, y));
+    return sum / std::max(1, bottom - top);
+}
+
+class CanvasAndTimelapseJourney : public JourneyTest {
+protected:
+    void openSkies()
+    {
+        reachSceneTool(QStringLiteral("Skies"));
+        click(QStringLiteral("Skies"));
+        settle(1.0);
+    }
+
+    // The sky tile `name`, scrolled into view with the wheel over its neighbours.
+    QWidget* reachSkyTile(const QString& name)
+    {
+        for (int delta : {-120, 120}) {
+            for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
+                QWidget* shown = nullptr;
+                for (const QString& other : kTimelapseSkies)
+                    if ((shown = findReachable(other)))
+                        break;
+                if (!shown)
+                    break;
+                wheel(rectInWindow(shown).center(), delta);
+            }
+        }
+        return find(name);
+    }
+
+    // The top toolbar's pixels that none of its buttons or labels covers:
+    // what lies under it shows there when anything does.
+    QList<QPoint> toolbarGround(const QWidget* toolbar) const
+    {
+        const QRect area = rectInWindow(toolbar).intersected(window().rect());
+        QRegion ground(area);
+        // Its buttons and labels are left out; its ground (a backdrop as
+        // large as the toolbar) is what is looked at.
+        for (const QWidget* child : toolbar->findChildren<QWidget*>())
+            if (child->isVisible() && rectInWindow(child) != rectInWindow(toolbar))
+                ground -= rectInWindow(child).adjusted(-2, -2, 2, 2);
+        QList<QPoint> points;
+        for (const QRect& part : ground)
+            for (int y = part.top(); y <= part.bottom(); y += 2)
+                for (int x = part.left(); x <= part.right(); x += 2)
+                    points.append(QPoint(x, y));
+        return points;
+    }
+
+    // Drags the reachable library tile `name` onto `target` (window
+    // coordinates), as the skies journey does: the mouse presses on the tile
+    // and moves until the library starts its drag; the offscreen platform
+    // has no drag loop, so the window then gets what a desktop's loop gives
+    // it when the pointer reaches `target`.
+    void dragLibraryTileTo(const QString& name, QPoint target)
+    {
+        QWidget* tile = find(name);
+        if (!tile)
+            return;
+        QWindow* handle = window().windowHandle();
+        ASSERT_NE(handle, nullptr);
+        TimelapseDragWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        const QPoint from = rectInWindow(tile).center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12 && !watch.carried; ++step) {
+            QTest::mouseMove(handle, from + (target - from) * step / 12);
+            watch.take();
+            settle(0.05);
+        }
+        QCoreApplication::instance()->removeEventFilter(&watch);
+        ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
+        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+            << "the photo refused the tile \"" << name.toStdString() << "\"";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+        settle(1.0);
+    }
+
+    // Keeps what the next drag carries, copied before the drag goes away.
+    struct TimelapseDragWatch : QObject {
+        QPointer<QObject> newest;
+        std::unique_ptr<QMimeData> carried;
+
+        void take(QObject* object = nullptr)
+        {
+            auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
+            if (carried || !drag || !drag->mimeData())
+                return;
+            carried = std::make_unique<QMimeData>();
+            for (const QString& format : drag->mimeData()->formats())
+                carried->setData(format, drag->mimeData()->data(format));
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
+                newest = static_cast<QChildEvent*>(event)->child();
+            if (event->type() == QEvent::DeferredDelete)
+                take(watched);
+            return false;
+        }
+    };
+
+    static int changedToolbarGround(const QImage& before, const QImage& after, const QList<QPoint>& ground)
+    {
+        int changed = 0;
+        for (const QPoint& point : ground) {
+            const QRgb a = before.pixel(point);
+            const QRgb b = after.pixel(point);
+            changed +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
+        }
+        return changed;
+    }
+
+    // The export picker the program shows once the movie is written.
+    static QFileDialog* shownSavePicker()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+};
+
+TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyAndAFlareLeaveTheTopToolbarAsItWas)
+{
+    openEditor();
+    QWidget* undo = find(QStringLiteral("Undo"));
+    ASSERT_TRUE(undo);
+    const QWidget* toolbar = undo->parentWidget();
+    ASSERT_TRUE(toolbar);
+    openSkies();
+    const QList<QPoint> ground = toolbarGround(toolbar);
+    ASSERT_GT(ground.size(), 100);
+    const QImage before = screen();
+
+    QWidget* tile = reachSkyTile(QStringLiteral("Golden Sunset"));
+    ASSERT_TRUE(tile);
+    const QImage photoBefore = canvasPicture();
+    clickWidget(tile);
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoBefore, canvasPicture()), 1.0) << "the sky did not land on the photo";
+
+    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the sky shows through the top toolbar";
+
+    // A lens flare's streaks reach across the canvas, and stay off the toolbar too.
+    reachSceneTool(QStringLiteral("LensFlares"));
+    click(QStringLiteral("LensFlares"));
+    settle(1.0);
+    const QImage photoWithSky = canvasPicture();
+    // Dropped high on the photo, so that its streaks reach for the toolbar.
+    const QRect canvas = canvasRect();
+    dragLibraryTileTo(QStringLiteral("ORVINE1"), QPoint(canvas.center().x(), canvas.top() + canvas.height() / 6));
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoWithSky, canvasPicture()), 0.1) << "the flare did not land on the photo";
+    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the flare shows through the top toolbar";
+}
+
+TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky)
+{
+    openEditor();
+    openSkies();
+    QWidget* tile = reachSkyTile(QStringLiteral("Drifting Clouds"));
+    ASSERT_TRUE(tile);
+    clickWidget(tile);
+    settle(1.5);
+    // Water under the moving sky.
+    reachSceneTool(QStringLiteral("Water"));
+    click(QStringLiteral("Water"));
+    settle(1.0);
+    click(QStringLiteral("Ocean Waves"));
+    settle(2.0);
+
+    click(QStringLiteral("Save"));
+    settle(1.0);
+    click(QStringLiteral("EXPORT TIMELAPSE"));
+    settle(1.0);
+    click(QStringLiteral("EXPORT"));
+    for (int turn = 0; turn < 240 && !shownSavePicker(); ++turn)
+        settle(0.25);
+    ASSERT_TRUE(shownSavePicker()) << "the export never offered its movie";
+
+    const QString movie = QDir(services().folders().caches()).filePath(QStringLiteral("KestruneExport.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    platform::media::VideoReader reader;
+    ASSERT_TRUE(reader.open(movie));
+    QList<QImage> frames;
+    for (int written : {0, 12, 24, 36}) {
+        // The sheet's rate as written; the reader only needs the frame's own time base.
+        std::optional<QImage> frame;
+        for (int rate : {10, 20}) {
+            frame = reader.frameAt(platform::media::MediaTime{media::AnimationFrameOrder::presentationTime(written),
+                                                              rate});
+            if (frame)
+                break;
+        }
+        ASSERT_TRUE(frame) << "no frame " << written;
+        frames.append(frame->convertToFormat(QImage::Format_RGB32));
+    }
+    const QImage& first = frames.first();
+    EXPECT_EQ(first.width() % 2, 0);
+    EXPECT_EQ(first.height() % 2, 0);
+    const int rows = first.height();
+    for (const QImage& frame : frames) {
+        ASSERT_EQ(frame.size(), first.size());
+        for (int column : {0, frame.width() - 1}) {
+            const int inside = column == 0 ? 4 : frame.width() - 5;
+            const double edge = timelapseColumnBrightness(frame, column, rows / 10, rows * 9 / 10);
+            const double next = timelapseColumnBrightness(frame, inside, rows / 10, rows * 9 / 10);
+            EXPECT_GT(edge, next * 0.6) << "a dark column at x = " << column;
+        }
+    }
+    // The sky drifts: its part of the picture changes from frame to frame.
+    const QRect sky(0, 0, first.width(), rows / 3);
+    EXPECT_GT(meanDifference(first.copy(sky), frames.last().copy(sky)), 0.5) << "the sky stands still in the movie";
+    // The photo's water mirrors each frame's sky: it moves with it.
+    const QRect water(0, rows * 3 / 4, first.width(), rows / 5);
+    EXPECT_GT(meanDifference(first.copy(water), frames.last().copy(water)), 0.5)
+        << "the water is one still picture in every frame";
+
+    key(Qt::Key_Escape);
+    settle(2.0);
+}
+
+} // namespace
+} // namespace journey
