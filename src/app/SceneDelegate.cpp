@@ -90,6 +90,8 @@ SplitViewController* SceneDelegate::makeSplitView()
     split->setPreferredPrimaryColumnWidth(450);
     split->setMinimumPrimaryColumnWidth(320);
     split->setMaximumPrimaryColumnWidth(640);
+    // The editor's top bar needs this much to keep every button apart.
+    split->setMinimumSecondaryColumnWidth(480);
     split->displayModeButtonVisibility = SplitViewController::ButtonVisibility::never;
     split->delegate = mvc0.get();
     split->setAttribute(Qt::WA_TranslucentBackground);

@@ -132,10 +132,41 @@ void MainViewController::layoutToolbars()
         for (const QPointer<QToolButton>& zoom : {zoomInButton, zoomOneButton, zoomOutButton})
             if (zoom)
                 zoom->hide();
+    closeUpNarrowTopBar();
     if (appTitle && undoIcon) {
         const int titleEnd = appTitle->x() + std::min(appTitle->width(), appTitle->sizeHint().width());
         appTitle->setVisible(titleEnd + 24 <= undoIcon->x());
     }
+}
+
+// Undo, the mask button and redo sit round the middle of the top bar. When the
+// editor is too narrow for that, they close up in the room between the folder
+// button and the buttons at the right end, so none runs under another. The
+// mask button's room is kept while it is hidden: it shows with a selection,
+// without a new layout pass.
+void MainViewController::closeUpNarrowTopBar()
+{
+    if (!undoIcon || !redoIcon || !maskEditButton || !toolbarView)
+        return;
+    const int gap = 8;
+    int left = 0;
+    int right = toolbarView->width();
+    for (const QPointer<QToolButton>& button : {homeButton, displayModeButton})
+        if (button && button->parentWidget() == toolbarView && !button->isHidden())
+            left = std::max(left, button->geometry().right() + 1);
+    for (const QPointer<QToolButton>& button : {layersIcon, slidersIcon, showElementsIcon, showElementsIcon2, saveIcon})
+        if (button && button->parentWidget() == toolbarView && !button->isHidden())
+            right = std::min(right, button->x());
+    const QRect undo = undoIcon->geometry(), mask = maskEditButton->geometry(), redo = redoIcon->geometry();
+    const int spanLeft = std::min({undo.left(), mask.left(), redo.left()});
+    const int spanRight = std::max({undo.right(), mask.right(), redo.right()}) + 1;
+    if (spanLeft >= left + gap && spanRight <= right - gap)
+        return;
+    const int row = undo.width() + gap + mask.width() + gap + redo.width();
+    const int start = left + gap + std::max(0, (right - left - 2 * gap - row) / 2);
+    undoIcon->move(start, undo.y());
+    maskEditButton->move(start + undo.width() + gap, mask.y());
+    redoIcon->move(start + row - redo.width(), redo.y());
 }
 
 namespace {

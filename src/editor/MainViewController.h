@@ -373,6 +373,7 @@ public:
     // Layout passes (EditorLayout.cpp) ---------------------------------------------------
     void viewDidLayoutSubviews();
     void layoutToolbars();
+    void closeUpNarrowTopBar();
     void layoutLandscape();
     void layoutPortrait();
 

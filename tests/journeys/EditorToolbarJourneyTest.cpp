@@ -112,5 +112,18 @@ TEST_F(EditorToolbarJourney, TheBringBackButtonStaysUnderTheScrolledToolbar)
     }
 }
 
+// On the smallest window the program allows, with the sidebar open, every
+// button of the top bar can still be clicked: none lies over another.
+TEST_F(EditorToolbarJourney, TheTopBarsButtonsStayApartOnTheSmallestWindow)
+{
+    openEditor();
+    resizeWindow(window().minimumSize());
+    settle(1.0);
+    const QStringList buttons = {QStringLiteral("Projects"), QStringLiteral("Undo"), QStringLiteral("Redo"),
+                                 QStringLiteral("Layers"), QStringLiteral("Tools"), QStringLiteral("Save")};
+    for (const QString& button : buttons)
+        EXPECT_NE(findReachable(button), nullptr) << button.toStdString() << " cannot be clicked";
+}
+
 } // namespace
 } // namespace journey

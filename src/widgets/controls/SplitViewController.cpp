@@ -112,6 +112,12 @@ void SplitViewController::setMaximumPrimaryColumnWidth(double width)
     applyPrimaryBounds();
 }
 
+void SplitViewController::setMinimumSecondaryColumnWidth(double width)
+{
+    minimumSecondary_ = width;
+    applyPreferredWidth();
+}
+
 double SplitViewController::primaryColumnWidth() const
 {
     return primaryContainer_->isHidden() ? 0.0 : double(primaryContainer_->width());
@@ -142,14 +148,16 @@ void SplitViewController::applyPreferredWidth()
     if (total <= 0)
         return;
     const int primary = int(std::lround(
-        clampedPrimaryWidth(preferredPrimary_, minimumPrimary_, maximumPrimary_, total)));
+        clampedPrimaryWidth(preferredPrimary_, minimumPrimary_, maximumPrimary_, total, minimumSecondary_)));
     splitter_->setSizes({primary, std::max(0, int(total) - primary)});
 }
 
 void SplitViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!sizedOnce_ && splitter_->width() > 0) {
+    // Every new window width shares out again: a narrower window takes from the
+    // primary column first, down to its minimum, so the secondary keeps its room.
+    if (splitter_->width() > 0) {
         sizedOnce_ = true;
         applyPreferredWidth();
     }

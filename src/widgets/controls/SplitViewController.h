@@ -44,6 +44,9 @@ public:
     void setPreferredPrimaryColumnWidth(double width);
     void setMinimumPrimaryColumnWidth(double width);
     void setMaximumPrimaryColumnWidth(double width);
+    // The width the secondary column keeps before the primary gives up any of
+    // its preferred width (down to its minimum), at every window size.
+    void setMinimumSecondaryColumnWidth(double width);
     double preferredPrimaryColumnWidth() const { return preferredPrimary_; }
     double minimumPrimaryColumnWidth() const { return minimumPrimary_; }
     double maximumPrimaryColumnWidth() const { return maximumPrimary_; }
@@ -71,6 +74,7 @@ private:
     QPointer<QWidget> primary_;
     QPointer<QWidget> secondary_;
     double preferredPrimary_ = 320.0;
+    double minimumSecondary_ = 320.0;
     double minimumPrimary_ = 0.0;
     double maximumPrimary_ = 1e6;
     bool sizedOnce_ = false;
