@@ -90,6 +90,11 @@ write("keyed_archive", "objects0-self-reference.archive",
 # "$objects"[0] an NSArray holding UID 99 of 5 objects.
 write("keyed_archive", "objects0-out-of-range.archive",
       keyed_archive({"$class": UID(2), "NS.objects": [UID(99)]}))
+# The same reference 2^31 entries out: the few entries past the end of the
+# table above are read without a fault in an ordinary build, an entry this
+# far away is not.
+write("keyed_archive", "objects0-far-out-of-range.archive",
+      keyed_archive({"$class": UID(2), "NS.objects": [UID((1 << 31) + 5)]}))
 # "$objects"[0] an object of a class the reader does not allow.
 write("keyed_archive", "objects0-forbidden-class.archive",
       keyed_archive({"$class": UID(5)}, [{"$classname": "Forbidden", "$classes": ["Forbidden", "NSObject"]}]))
