@@ -95,6 +95,17 @@ write("keyed_archive", "objects0-out-of-range.archive",
 # far away is not.
 write("keyed_archive", "objects0-far-out-of-range.archive",
       keyed_archive({"$class": UID(2), "NS.objects": [UID((1 << 31) + 5)]}))
+# A well-formed table ("$null" first) whose root refers 2^31 entries out,
+# directly and through an array: every reference is bounded by the table.
+far = (1 << 31) + 5
+far_archive = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": UID(1)},
+               "$objects": ["$null",
+                            {"$class": UID(3), "list": UID(4), "child": UID(far)},
+                            {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]},
+                            {"$classname": "Fuzz", "$classes": ["Fuzz", "NSObject"]},
+                            {"$class": UID(2), "NS.objects": [UID(far + 2)]}]}
+write("keyed_archive", "far-reference.archive",
+      plistlib.dumps(far_archive, fmt=plistlib.FMT_BINARY, sort_keys=False))
 # "$objects"[0] an object of a class the reader does not allow.
 write("keyed_archive", "objects0-forbidden-class.archive",
       keyed_archive({"$class": UID(5)}, [{"$classname": "Forbidden", "$classes": ["Forbidden", "NSObject"]}]))
