@@ -192,10 +192,23 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
     if (buffer.size() < kHeaderBytes + qint64(length))
         return;
 
-    QDataStream in(buffer.mid(kHeaderBytes));
+    const QByteArray payload = buffer.mid(kHeaderBytes);
+    QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_0);
+    // The list is read entry by entry: its count comes from the other end,
+    // and each entry takes at least four bytes of what was sent.
+    quint32 count = 0;
+    in >> count;
     QStringList received;
-    in >> received;
+    if (count <= quint32(payload.size() / 4)) {
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QString file;
+            in >> file;
+            received.append(file);
+        }
+    } else {
+        in.setStatus(QDataStream::ReadCorruptData);
+    }
     pending_.erase(found);
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         socket->abort();

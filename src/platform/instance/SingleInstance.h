@@ -45,7 +45,7 @@ public:
     // Becomes the primary copy, or hands `files` (absolute paths) to the
     // copy that is. A handing copy waits at most `answerMs` for the other
     // copy to take them (it may still be starting).
-    Role start(const QStringList& files, int answerMs = 10000);
+    Role start(const QStringList& files, int answerMs = 30000);
 
     // The local socket's path for a data folder.
     static QString socketPath(const QString& runtimeFolder, const QString& dataFolder);

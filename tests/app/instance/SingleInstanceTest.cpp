@@ -113,7 +113,7 @@ protected:
     void expectHandedTo(QProcess& first)
     {
         QProcess& second = launch({QStringLiteral("handed photo.png")});
-        ASSERT_TRUE(second.waitForFinished(30000)) << "the second copy quits";
+        ASSERT_TRUE(second.waitForFinished(60000)) << "the second copy quits";
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_EQ(first.state(), QProcess::Running) << "the first copy runs on";
