@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-// The error manager: a fatal error jumps back to the check; warnings that
-// mean missing or corrupt picture data are remembered with their text.
+// The error manager: a fatal error, or a warning that means missing or
+// corrupt picture data, jumps back to the check with its text.
 struct CheckingErrors {
     jpeg_error_mgr manager;
     std::jmp_buf fatal;
@@ -45,18 +45,21 @@ void onFatalError(j_common_ptr info)
     std::longjmp(errors->fatal, 1);
 }
 
+// The first damage found ends the decode: the rest of a cut-short picture
+// would only be decoded from made-up data.
 void onMessage(j_common_ptr info, int level)
 {
     auto* errors = reinterpret_cast<CheckingErrors*>(info->err);
     if (level >= 0 || !damagesPicture(info->err->msg_code))
         return;
-    if (errors->damage++ == 0)
-        (*info->err->format_message)(info, errors->message);
+    ++errors->damage;
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->fatal, 1);
 }
 
 // The decode itself, kept free of objects with destructors: a fatal error
-// leaves it through longjmp. Answers 1 when intact, 0 when damaged, -1 on a
-// fatal error and 2 when the picture is too large to check.
+// or damage leaves it through longjmp. Answers 1 when intact, 0 when
+// damaged, -1 on a fatal error and 2 when the picture is too large to check.
 int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit, CheckingErrors& errors)
 {
     jpeg_decompress_struct info;
@@ -67,15 +70,16 @@ int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit,
     errors.message[0] = '\0';
     if (setjmp(errors.fatal)) {
         jpeg_destroy_decompress(&info);
-        return -1;
+        return errors.damage > 0 ? 0 : -1;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     // A progressive picture keeps every coefficient until its last scan:
-    // two bytes for each of its samples.
+    // two bytes for each of its samples. A sequential one is decoded a
+    // band of rows at a time.
     const double coefficients = double(info.image_width) * info.image_height * info.num_components * 2.0;
-    if (coefficients > double(memoryLimit)) {
+    if (info.progressive_mode && coefficients > double(memoryLimit)) {
         jpeg_destroy_decompress(&info);
         return 2;
     }

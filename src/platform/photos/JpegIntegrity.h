@@ -13,9 +13,9 @@ namespace platform {
 
 // True when every scan of the JPEG in `bytes` decodes without running out of
 // data or meeting corrupt entropy-coded data; `why` tells what was wrong.
-// The work is bounded: the picture is decoded at one eighth of its size and
-// one whose decoder would need more than `memoryLimitMB` is not decoded
-// (answered true; the size limits of the caller refuse it).
+// The work is bounded: the picture is decoded at one eighth of its size, and
+// a progressive one whose coefficients would take more than `memoryLimitMB`
+// is not decoded (answered true; the caller's own limits judge it).
 bool jpegScanDataIsIntact(const QByteArray& bytes, int memoryLimitMB, QString* why = nullptr);
 
 } // namespace platform
