@@ -5,6 +5,7 @@ Each input reproduces one crash a review found in a reader; the files are
 committed (they are tiny) and this script says how each was built. Run it
 from anywhere; it rewrites the files beside it.
 """
+import base64
 import os
 import plistlib
 import struct
@@ -89,6 +90,22 @@ write("keyed_archive", "objects0-self-reference.archive",
 # "$objects"[0] an NSArray holding UID 99 of 5 objects.
 write("keyed_archive", "objects0-out-of-range.archive",
       keyed_archive({"$class": UID(2), "NS.objects": [UID(99)]}))
+# The same reference 2^31 entries out: the few entries past the end of the
+# table above are read without a fault in an ordinary build, an entry this
+# far away is not.
+write("keyed_archive", "objects0-far-out-of-range.archive",
+      keyed_archive({"$class": UID(2), "NS.objects": [UID((1 << 31) + 5)]}))
+# A well-formed table ("$null" first) whose root refers 2^31 entries out,
+# directly and through an array: every reference is bounded by the table.
+far = (1 << 31) + 5
+far_archive = {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root": UID(1)},
+               "$objects": ["$null",
+                            {"$class": UID(3), "list": UID(4), "child": UID(far)},
+                            {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]},
+                            {"$classname": "Fuzz", "$classes": ["Fuzz", "NSObject"]},
+                            {"$class": UID(2), "NS.objects": [UID(far + 2)]}]}
+write("keyed_archive", "far-reference.archive",
+      plistlib.dumps(far_archive, fmt=plistlib.FMT_BINARY, sort_keys=False))
 # "$objects"[0] an object of a class the reader does not allow.
 write("keyed_archive", "objects0-forbidden-class.archive",
       keyed_archive({"$class": UID(5)}, [{"$classname": "Forbidden", "$classes": ["Forbidden", "NSObject"]}]))
@@ -131,3 +148,46 @@ write("image_decode", "svg-named-photo.jpg",
       b'<rect width="64" height="64" fill="#f00"/>'
       b'<image xlink:href="file:///etc/vistaloom-local-picture.png" width="64" height="64"/>'
       b'</svg>\n')
+
+
+# A 48x32 noise picture as a baseline JPEG (made with ffmpeg's encoder),
+# whole; the input below is cut from it.
+WHOLE_JPEG = base64.b64decode(
+    "/9j/4AAQSkZJRgABAgAAAQABAAD//gAQTGF2YzU5LjM3LjEwMAD/2wBDAAgGBgcGBwgICAgICAkJCQoKCgkJCQkKCgoKCgoM"
+    "DAwKCgoKCgoKDAwMDA0ODQ0NDA0ODg8PDxISEREVFRUZGR//xAB3AAACAwEBAAAAAAAAAAAAAAAGBQcEAwIBAQEBAQEAAAAA"
+    "AAAAAAAAAAADBAUGEAADAAICAQQDAQADAQAAAAACAQMSBBETBSIUIQAxBiMkMkI1BxEAAwACAgICAwADAQAAAAAAAwIBBBIT"
+    "EQYFIhQjJAAVM0MW/8AAEQgAIAAwAwEiAAIRAAMRAP/aAAwDAQACEQMRAD8AjLo8js+SLSlYdpOULEUDdZuAzGrIWzhIJMjx"
+    "qOYjkmAEvQLZj5j9wruuSWyqFLZpQTWrUZ6YwPLbVlIY+3FWIirkKo3w6vnlX/FT17S/ZAtxc6bfjRn46boJ31NaxU2dfWMc"
+    "CVB1jIBWZ0OVHw2Qv63Ba9/Bvx152ltW4uXjNe3+txPdewOsdzHJmGkTJARVuh+AAW3zi+S+Sn9/lBY+PkW/aJApkCTO+tDC"
+    "3NBltEBEt+FJ0Oj0ayj1jL0HuvEfTZ5hzI4TXHfLqmO8G5LMle8YsILLeqbl1jKlRRrGCOr1rzb/AOg/ucRlG3mCs6BGglPR"
+    "1bQrr8yQmrS8fZ7QhTMaFG802iTYGsXGehHd8h/m1+gi1+S5bj1jCNTM3QibkpmZjm2KmaQ88/TnyVZaa8SMmWhee3fazLAX"
+    "qBUn7ZXTO8f59VToRxdjQy5GXxwr8LoU3R/YdW61t7d2t+RrWnsmAeQeje9NwdR68GDZt5xxxLBPBNfW8P8AaF9NiZ3sACRS"
+    "sTH+wVBmGRkTMfXM0jGGyII7FeIyAqIuzVe7YDmx1mJjkfKMLsLFHt+ZzlxFOgEdAq3Jd+BPwilRn+Pfx/sC2/2SVa66qFCl"
+    "ju0opePUpTPW7PcLY/lJTL4cmXEmb4+TfDd1/bP23xbhqdwyCwvqT1vGXi9OY/GJyg4Fk2WGxESm+zGbIUH3XX9nt+NLx85b"
+    "A7WveO2Pi6kbKUq+TDZHWA1sZUM9YjNgUytyDeAt8favm9v/AMnURTj7f3Gw9awhsvUC+1zqhtX28CMpAgZjXn0ixL0YL6v/"
+    "AKj2/sWdCxxIBsnHZh5D7oEILk86ojuRMQzqqLRu44pJEJZNavl2FjZgsbIylCTIxRjZ0y8tw8BXKH9b9lCYo+SWuOUqovCt"
+    "dZx7QQ3x98V8Z3lXoBqQyGQDMWmhrPDXFZIeUc0QZYzERSX3tDGVRBgFwm2nXkjH23aYjQjiK7ByXTRouo00iEC9X3XyG8Hl"
+    "dx9s0HYU5egqjzIZsgN9hPObNppGBOSEFmS/PhbCoWxMijLXBbHtwQykJNGy6gx1CM+xGWIA5hkpkyZY8y4eOFA/EpA1tYxH"
+    "7fFaQQp0qOPdiuqdlo6SNtSWxXRpN5wfI/yb4iOObnJCWJGJAoYkjszflS9uul5xs5Hrd/C/1sPczN2kFw2AkkLzQHVC5TPP"
+    "YUZmR5cG1N9mTDlc8ti8K+oW0mWYqQghJptCm+GWT/64zfoZN8fCIWVSeqRVsyBhMrdQV2HG7u82DIJoNb88/LmqM/QM1x9H"
+    "kp16pa0STs+CmP8AbFmVcOSIE1wJDil845Nlk/jQ8PijHlZGL8sj7VOouIw4yuFmuujUrrOyL0SxzVbEZNm/oWy2xZ9twBE9"
+    "FOQ2LlE2j9i/5RY7K3FVGVYXSN821WtdqGdUoPdAI8vlF3KYzaD+nUOSDnlzDnijFiiEV9Zx3AMiPrqUhbiVksw/mNuVBmX8"
+    "3QXNLPk0L9VFxyS0ze0V0ABrk2hJ9FRM+2yZBQZdwkkaH8ivloRH8D9dTfueyarfGrc9aoTcjuw7ucBWsDHH/lTtoQCTIWaW"
+    "ZrayedP06NSkUZHyMfkdWFCCTjiqKhWuslXtpjtFZVVmtjQfLmeNgCl0aq3VC+o3BJ/tiIasoh2dKJeNvitZ9K/X/9k="
+)
+
+
+def scan_data_start(jpeg):
+    sos = jpeg.index(b"\xff\xda")
+    return sos + 2 + struct.unpack(">H", jpeg[sos + 2:sos + 4])[0]
+
+
+# The picture's scan data cut at 40 percent and an end-of-image marker
+# written after it: the markers all line up, and Qt's reader filled the
+# missing rows with grey and answered a whole picture.
+start = scan_data_start(WHOLE_JPEG)
+end = WHOLE_JPEG.rindex(b"\xff\xd9")
+cut = start + (end - start) * 2 // 5
+while WHOLE_JPEG[cut - 1] == 0xFF:
+    cut -= 1
+write("image_decode", "scan-cut-short-then-end-marker.jpg", WHOLE_JPEG[:cut] + b"\xff\xd9")

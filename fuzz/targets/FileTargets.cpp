@@ -22,6 +22,7 @@
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
+#include "storage/PackageTree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -135,11 +136,37 @@ QByteArray packageInput(const QString& root)
 
 } // namespace
 
+namespace {
+
+// Every file of a package tree is read into a buffer the size of what it
+// holds. One the size of the whole read limit for each file (1 GB) is only
+// slow in an ordinary build, but stalls a sanitizer run and exhausts memory
+// when many are kept; the byte count shows it either way.
+void checkPackageFileReads(const PackageTree& tree, int depth = 0)
+{
+    if (tree.isRegularFile()) {
+        const std::optional<QByteArray> bytes = tree.contents();
+        if (bytes)
+            require(bytes->capacity() <= bytes->size() + 4096,
+                    "a package file was read into a buffer far larger than the file");
+        return;
+    }
+    if (depth > PackageLimits().maxDepth)
+        return;
+    for (const QString& name : tree.childNames())
+        if (const PackageTree* child = tree.child(name))
+            checkPackageFileReads(*child, depth + 1);
+}
+
+} // namespace
+
 void runProjectPackage(const QByteArray& input)
 {
     const QString root = freshFolder(QStringLiteral("package")) + QStringLiteral("/Vistaloom_fuzz.vlm");
     QDir().mkpath(root);
     buildPackage(input, root);
+    if (const std::optional<PackageTree> tree = PackageTree::read(root))
+        checkPackageFileReads(*tree);
     PDLDocument document(root);
     if (document.open()) {
         if (const auto metadata = document.metadata())

@@ -23,6 +23,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 AppDelegate* theDelegate = nullptr;
@@ -108,6 +110,29 @@ QString AppDelegate::menuIdentifier(const QString& suffix) const
     if (prefix.isEmpty())
         prefix = QStringLiteral("com.vistaloom");
     return prefix + suffix;
+}
+
+void AppDelegate::openHandedFiles(const QStringList& files)
+{
+    if (QWidget* window = menuWindow_ ? menuWindow_.data() : QApplication::activeWindow()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    }
+    if (files.isEmpty())
+        return;
+    platform::platformLog(QStringLiteral("Opening %1").arg(files.join(QStringLiteral(", "))));
+    MainViewController* editor = mvc.data();
+    if (!editor) {
+        platform::platformLog(QStringLiteral("No editor to open the pictures in"));
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls.append(QUrl::fromLocalFile(file));
+    QMimeData data;
+    data.setUrls(urls);
+    editor->dropInteractionPerformDrop(data, QPointF(editor->width() / 2.0, editor->height() / 2.0));
 }
 
 void AppDelegate::installMenuBar(QMainWindow* window)

@@ -54,6 +54,11 @@ public:
     // (setting "app_identifier_prefix") followed by the suffix.
     QString menuIdentifier(const QString& suffix) const;
 
+    // Pictures another launch of the program (or this one's command line)
+    // asked to open: the window comes forward and they open in the editor
+    // as dropped files do (the open project is saved first).
+    void openHandedFiles(const QStringList& files);
+
     // Handlers: forward to the editor, or open a web page.
     void onAppSettings();
     void onFileOpen();

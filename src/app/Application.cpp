@@ -11,12 +11,16 @@
 #include "common/VersionTracker.h"
 #include "editor/panels/LayersViewController.h"
 #include "editor/panels/PanelModel.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/Services.h"
+#include "platform/files/Folders.h"
+#include "platform/log/Log.h"
 #include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -148,10 +152,31 @@ int runApplication(int argc, char** argv)
 {
     prepareApplicationEnvironment();
     QApplication app(argc, argv);
+
+    // One copy runs over a data folder: a later one hands its pictures over
+    // and quits before it touches any store.
+    const QStringList files =
+        platform::SingleInstance::filesFromArguments(QCoreApplication::arguments(), QDir::currentPath());
+    platform::SingleInstance instance(platform::Folders::fromEnvironment().applicationSupport());
+    switch (instance.start(files)) {
+    case platform::SingleInstance::Role::primary:
+        break;
+    case platform::SingleInstance::Role::handedOver:
+        return 0;
+    case platform::SingleInstance::Role::unanswered:
+        platform::platformLog(QStringLiteral("Vistaloom is already running and did not answer"));
+        return 1;
+    }
     nameApplication();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     ApplicationRun run(platform::Services::makeProduction(),
                        initialWindowBounds(screen ? screen->availableGeometry() : QRect(0, 0, 1600, 1000)));
+    AppDelegate* delegate = &run.delegate();
+    QObject::connect(&instance, &platform::SingleInstance::filesHanded, delegate, &AppDelegate::openHandedFiles);
+    // This copy's own pictures open once the loop runs, as handed ones do.
+    if (!files.isEmpty())
+        QMetaObject::invokeMethod(delegate, [delegate, files] { delegate->openHandedFiles(files); },
+                                  Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "FakeBackend.h"
 
+#include "ConnectionWatch.h"
 #include "FakePictures.h"
 #include "FakeStockPhotos.h"
 #include "FakeVideoJobs.h"
@@ -183,6 +184,7 @@ struct StoredRecord {
 struct FakeBackend::State {
     Options options;
     httplib::Server server;
+    ConnectionWatch watch;
     std::thread thread;
     int port = -1;
 
@@ -683,7 +685,12 @@ bool FakeBackend::start(int port)
     state->server.set_payload_max_length(maxBodyBytes);
     state->server.set_keep_alive_max_count(1);
     state->server.set_keep_alive_timeout(1);
+    state->server.set_read_timeout(5);
+    state->server.set_write_timeout(5);
     auto handler = [state](const httplib::Request& req, httplib::Response& res) {
+        // The request, body included, is whole here; the watch leaves its
+        // connection be while the reply is made (a stall may hold it).
+        state->watch.requestArrived(req.remote_port);
         const Reply reply = state->route(req);
         res.status = reply.status;
         res.set_content(reply.body.constData(), size_t(reply.body.size()), reply.contentType.constData());
@@ -697,6 +704,7 @@ bool FakeBackend::start(int port)
     }
     if (state->port <= 0)
         return false;
+    state->watch.start(state->port, std::chrono::milliseconds(std::max(1, state->options.requestDeadlineMs)));
     state->thread = std::thread([state] { state->server.listen_after_bind(); });
     while (!state->server.is_running())
         std::this_thread::yield();
@@ -710,6 +718,7 @@ void FakeBackend::stop()
         state_->stopping = true;
     }
     state_->released.wakeAll();
+    state_->watch.stop();
     if (state_->thread.joinable()) {
         state_->server.stop();
         state_->thread.join();

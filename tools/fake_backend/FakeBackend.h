@@ -15,7 +15,8 @@
 // finish after a set number of polls. Failures and stalls can be injected
 // by name; the names are the callable names and "predictions",
 // "generateImages", "records", "query", "files", "videos" and "assets".
-// Request bodies are limited to 40 MB.
+// Request bodies are limited to 40 MB; a connection that stays silent, or
+// has not sent its whole request within Options::requestDeadlineMs, is closed.
 #pragma once
 
 #include <QDateTime>
@@ -34,6 +35,9 @@ struct Options {
     int pollCount = 2;           // polls until a job or prediction is done
     QString proxyKey;            // the prediction proxy's key; empty: a random one
     int maxStallSeconds = 60;    // the longest an injected stall holds a request
+    // The longest a connection may take to send its whole request; a
+    // silent one goes sooner (after a second, or five mid-request).
+    int requestDeadlineMs = 30000;
 };
 
 class FakeBackend {

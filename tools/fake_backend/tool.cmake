@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(FAKE_BACKEND_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(vl_fake_backend STATIC
+  ${VL_TOOL_DIR}/ConnectionWatch.cpp
   ${VL_TOOL_DIR}/FakeBackend.cpp
   ${VL_TOOL_DIR}/FakePictures.cpp
   ${VL_TOOL_DIR}/FakeRecords.cpp

@@ -1,5 +1,7 @@
 #include "platform/net/ImageDecoding.h"
 
+#include "platform/photos/JpegIntegrity.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMutex>
@@ -46,6 +48,9 @@ QImage decodeImage(const QByteArray& data, int allocationLimitMB)
         return {};
     reader.setAutoTransform(true);
     if (!fitsAllocation(reader.size(), allocationLimitMB))
+        return {};
+    // Qt's reader answers a JPEG whose scan data stops early with grey rows.
+    if (reader.format() == "jpeg" && !jpegScanDataIsIntact(data, allocationLimitMB))
         return {};
     allowImageAllocation(allocationLimitMB);
     QImage image;

@@ -15,7 +15,8 @@ namespace platform {
 // About 100 megapixels of 32-bit pixels.
 constexpr int defaultImageAllocationLimitMB = 400;
 
-// The decoded picture, or a null image when `data` is not a picture we can read.
+// The decoded picture, or a null image when `data` is not a picture we can
+// read (a JPEG whose scan data is cut short or corrupt included).
 QImage decodeImage(const QByteArray& data, int allocationLimitMB = defaultImageAllocationLimitMB);
 
 // Qt keeps one allocation limit for every image reader of the process. A

@@ -1,6 +1,7 @@
 #include "platform/photos/ImageDecoding.h"
 
 #include "platform/net/ImageDecoding.h"
+#include "platform/photos/JpegIntegrity.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -114,6 +115,12 @@ DecodedImage decodeImageData(const QByteArray& bytes, const ImageDecodeLimits& l
         }
         if (wanted != stored)
             reader.setScaledSize(wanted);
+    }
+    // Qt's reader answers a JPEG whose scan data stops early with grey rows.
+    QString damage;
+    if (reader.format() == "jpeg" && !jpegScanDataIsIntact(bytes, limits.allocationLimitMB, &damage)) {
+        result.error = QStringLiteral("the JPEG data is damaged or cut short (%1)").arg(damage);
+        return result;
     }
     result.image = reader.read();
     if (result.image.isNull()) {

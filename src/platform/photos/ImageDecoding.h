@@ -2,7 +2,8 @@
 // dropped file, a picture stored in a project package) into a QImage.
 //
 // Qt's readers fill what a truncated JPEG lacks with grey rows and answer a
-// whole picture; here a JPEG must reach its end-of-image marker. Every decode
+// whole picture; here a JPEG must reach its end-of-image marker and its scan
+// data must decode without running out or meeting corrupt codes. Every decode
 // is bounded: an allocation limit for the decoded picture and, optionally, a
 // largest side, above which the picture is decoded reduced to fit (JPEG and
 // PNG reduce while decoding, so the full-size picture is never allocated).

@@ -1,1 +1,2 @@
 vl_sources(PLATFORM ImageDecoding.cpp)
+vl_sources(PLATFORM JpegIntegrity.cpp)

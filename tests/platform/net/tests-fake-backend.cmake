@@ -1,3 +1,3 @@
 vl_add_test(platform_fake_backend_tests
   LIBS vl_platform vl_fake_backend
-  SOURCES FakeBackendTest.cpp)
+  SOURCES FakeBackendTest.cpp FakeBackendConnectionsTest.cpp)

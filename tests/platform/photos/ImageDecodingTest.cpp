@@ -6,12 +6,15 @@
 #include "platform/vision/PDLDepthData.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -224,4 +227,84 @@ TEST(ImageDecodingTest, OnlyTheProgramsFormatsAreDecoded)
         EXPECT_TRUE(platform::isReadableImageFormat(format)) << format;
     for (const char* format : {"svg", "svgz", "ico", "tga", "mng", "wbmp", "icns", "pbm", ""})
         EXPECT_FALSE(platform::isReadableImageFormat(format)) << format;
+}
+
+namespace {
+
+// A JPEG's last scan cut at `fraction` of its data, an end-of-image marker
+// written after it: every marker lines up, only picture data is missing.
+QByteArray scanCutShort(const QByteArray& jpegBytes, double fraction)
+{
+    const qsizetype sos = jpegBytes.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype start = sos + 2 + ((uchar(jpegBytes.at(sos + 2)) << 8) | uchar(jpegBytes.at(sos + 3)));
+    const qsizetype end = jpegBytes.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    qsizetype cut = start + qsizetype((end - start) * fraction);
+    while (uchar(jpegBytes.at(cut - 1)) == 0xFF)
+        --cut;
+    return jpegBytes.left(cut) + QByteArray("\xFF\xD9", 2);
+}
+
+QImage noisePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb(int(state >> 24), int(state >> 16) & 255, int(state >> 8) & 255));
+        }
+    return image;
+}
+
+} // namespace
+
+// A JPEG whose scan data stops early but whose markers all line up (a cut
+// file with an end marker added) decodes in Qt to grey rows; both checked
+// decoders refuse it, while whole JPEGs and camera photographs still decode.
+TEST(ImageDecodingTest, AJpegWhoseScanDataIsCutShortIsRefused)
+{
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    QFile kept(QStringLiteral(VISTALOOM_FUZZ_REGRESSIONS "/image_decode/scan-cut-short-then-end-marker.jpg"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    cases.push_back({"kept regression input", kept.readAll()});
+    for (const bool progressive : {false, true})
+        for (const double fraction : {0.1, 0.5, 0.9})
+            cases.push_back({std::string(progressive ? "progressive" : "baseline") + " cut at " +
+                                 std::to_string(int(fraction * 100)) + "%",
+                             scanCutShort(jpeg(noisePicture(64, 48), progressive), fraction)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::jpegStreamIsComplete(c.bytes)) << "the markers line up";
+        ASSERT_FALSE(QImage::fromData(c.bytes).isNull()) << "Qt alone answers a picture";
+        const platform::DecodedImage decoded = platform::decodeImageData(c.bytes, kPlain);
+        EXPECT_FALSE(decoded.ok());
+        EXPECT_TRUE(decoded.error.contains(QStringLiteral("cut short"))) << decoded.error.toStdString();
+        EXPECT_TRUE(platform::decodeImage(c.bytes).isNull());
+    }
+
+    for (const bool progressive : {false, true}) {
+        const QByteArray whole = jpeg(noisePicture(64, 48), progressive);
+        EXPECT_TRUE(platform::decodeImageData(whole, kPlain).ok()) << "progressive " << progressive;
+        EXPECT_FALSE(platform::decodeImage(whole).isNull()) << "progressive " << progressive;
+    }
+}
+
+// Photographs from cameras, where the system has some, decode as before.
+TEST(ImageDecodingTest, CameraPhotographsStillDecode)
+{
+    const QDir folder(QStringLiteral("/usr/share/doc/opencv-doc/examples/data"));
+    const QStringList photos = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    if (photos.isEmpty())
+        GTEST_SKIP() << "no sample photographs here";
+    for (const QString& name : photos) {
+        const QString path = folder.filePath(name);
+        if (QImage(path).isNull())
+            continue;
+        const platform::DecodedImage decoded = platform::readImageFile(path, kPlain);
+        EXPECT_TRUE(decoded.ok()) << name.toStdString() << ": " << decoded.error.toStdString();
+    }
 }

@@ -1,0 +1,1 @@
+vl_sources(PLATFORM SingleInstance.cpp)

@@ -1,0 +1,58 @@
+// Pictures handed over by a later launch reach the running program's editor
+// the way a dropped file does: it asks whether to make a new project, and
+// Continue puts the picture on the canvas.
+#include "app/run/AppRunFixture.h"
+
+#include "app/AppDelegate.h"
+#include "editor/MainViewController.h"
+#include "widgets/feedback/alerts/AlertActionBase.h"
+#include "widgets/feedback/alerts/AlertControllerBase.h"
+
+#include <QLabel>
+
+namespace {
+
+AlertControllerBase* handedFilesAlert()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* alert = qobject_cast<AlertControllerBase*>(widget); alert && alert->isVisible())
+            return alert;
+    return nullptr;
+}
+
+bool tapHandedFilesAction(AlertControllerBase* alert, const QString& title)
+{
+    for (AlertActionBase* action : alert->findChildren<AlertActionBase*>()) {
+        if (action->text() == title) {
+            action->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AppRunFixture, handedPicturesOpenInTheEditorAsADroppedFileDoes)
+{
+    seedEarlierUse();
+    launch();
+    MainViewController* editor = run->delegate().mvc.data();
+    ASSERT_NE(editor, nullptr);
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    const QString path = home.filePath(QStringLiteral("handed.png"));
+    ASSERT_TRUE(picture.save(path));
+
+    run->delegate().openHandedFiles({path});
+    settle();
+    AlertControllerBase* ask = handedFilesAlert();
+    ASSERT_NE(ask, nullptr) << "the editor asks about the handed picture";
+    EXPECT_EQ(ask->alertDescription->text(), QStringLiteral("Create New Project?"));
+    ASSERT_TRUE(tapHandedFilesAction(ask, QStringLiteral("Continue")));
+    settle();
+    clock->advance(1.0);
+    settle();
+    EXPECT_EQ(editor->imageView->image().size(), picture.size()) << "the handed picture is on the canvas";
+    EXPECT_EQ(closeWindowAndQuit(), 0);
+}
