@@ -140,11 +140,18 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (self->imageView2)
             self->imageView2->setHidden(false);
     });
-    platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject] {
-        if (!self || (!asNewProject && !saveAfter))
+    // Saved only while the canvas still shows this photo: a project opened
+    // in the meantime is not written again under a new name.
+    const std::weak_ptr<OEImage> installed = record;
+    const auto stillShown = [installed] {
+        auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared());
+        return !core || (core->image() && core->image() == installed.lock());
+    };
+    platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject, stillShown] {
+        if (!self || (!asNewProject && !saveAfter) || !stillShown())
             return;
-        self->settleRender([self, asNewProject] {
-            if (!self)
+        self->settleRender([self, asNewProject, stillShown] {
+            if (!self || !stillShown())
                 return;
             if (asNewProject)
                 self->saveNewProject(); // reports its own failure
@@ -164,8 +171,12 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
 void MainViewController::startNewProject(const QImage& image)
 {
     // The canvas no longer shows the project that was open: until the new
-    // one is written, nothing may save over that one.
+    // one is written, nothing may save over that one, nor take the session's
+    // name of it for the canvas's project.
     DocumentManager::sharedDocumentManager().currentDocName.reset();
+    SessionManager& session = SessionManager::shared();
+    session.projectFilename.reset();
+    session.save();
     setBaseImage(image, true, true, true);
 }
 
