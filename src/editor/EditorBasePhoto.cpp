@@ -19,6 +19,7 @@
 #include "editor/EditorCanvasGeometry.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
+#include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
@@ -85,8 +86,13 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     // starts with default image properties.
     auto record = std::make_shared<OEImage>(image);
     record->delegate = this;
-    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
+    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared())) {
         core->setImage(record);
+        // The new photo's default properties draw with their own preset, not
+        // with the look the previous photo had chosen.
+        if (record->ip)
+            core->selectPreset(record->ip->presetID);
+    }
     // Renders of the old photograph still on their way must not reach the canvas.
     discardRenders();
     const QImage photo = record->originalImage;
@@ -118,6 +124,13 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (resetCanvas) {
             self->removeAllElements();
             ElementStore::shared().reset();
+            // The editor's image state takes the new photo's properties: the
+            // first image step goes back to them (recordImageState).
+            if (self->imageState) {
+                const RenderCoreInterface* core = RenderCoreInterface::shared();
+                const std::shared_ptr<OEImage> shown = core ? core->image() : nullptr;
+                self->imageState->ip = shown && shown->ip ? *shown->ip : OEImageProperties();
+            }
         }
     });
 

@@ -134,8 +134,14 @@ void MainViewController::loadProject(const PDLData& data)
             qInfo().noquote() << "loadProject - Error decoding image properties data";
             unreadable = true;
         } else {
-            if (core && core->image())
+            if (core && core->image()) {
                 core->image()->ip = std::make_shared<OEImageProperties>(std::move(*properties));
+                // The project's look is drawn with its own preset, and the
+                // first image step goes back to these properties.
+                core->selectPreset(core->image()->ip->presetID);
+                if (imageState)
+                    imageState->ip = *core->image()->ip;
+            }
             storeImageProperties();
             if (imageView)
                 imageView->setHidden(false);

@@ -10,6 +10,7 @@
 
 #include "app/KestruneManager.h"
 #include "canvas/operations/ElementPlacement.h"
+#include "catalogue/OEPreset.h"
 #include "common/VersionTracker.h"
 #include "platform/ui/DeviceIdiom.h"
 
@@ -618,6 +619,92 @@ TEST_F(ProjectsTest, aNewPhotoNotYetSavedIsNotWrittenIntoTheProjectThatWasOpen)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->photo.size(), QSize(320, 240)) << "the new photo was written into the project that was open";
     EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(other).fileName());
+}
+
+} // namespace
+
+namespace {
+
+// A preset chosen first thing on a new photo, an opened project or the
+// session of the last run is taken back by Undo to the look that road gave
+// the photo, and each road draws its photo with its own preset, not with the
+// preset the canvas had before.
+TEST_F(ProjectsTest, theFirstPresetOnANewPhotoOrAnOpenedProjectIsUndoneToItsOwnLook)
+{
+    constexpr qint64 noir = 14;
+    constexpr qint64 sepia = 12;
+    enum class Road { newPhoto, projectProperties, projectImageState, nextStart };
+    struct Row {
+        const char* name;
+        Road road;
+        qint64 presetBefore;
+        float brightnessBefore;
+    };
+    const Row rows[] = {
+        {"a new photo", Road::newPhoto, 0, 1.f},
+        {"a project with stored properties only", Road::projectProperties, sepia, 1.2f},
+        {"a project with an image state", Road::projectImageState, sepia, 1.2f},
+        {"the session of the last run", Road::nextStart, sepia, 1.2f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VersionTracker::shared().track();
+        launch();
+        // The canvas shows the black-and-white look before the road is taken.
+        editor->setBaseImage(photo(400, 300), true, false, false);
+        clock().runAll();
+        core().image()->ip->presetID = noir;
+        core().selectPreset(noir);
+        editor->recordImageState();
+
+        OEImageProperties graded;
+        graded.presetID = sepia;
+        graded.brightness = 1.2f;
+        switch (row.road) {
+        case Road::newPhoto:
+            editor->singleImageSelectedNew(photo(320, 240, Qt::red, Qt::yellow), {}, false);
+            clock().runAll();
+            break;
+        case Road::projectProperties:
+        case Road::projectImageState: {
+            PDLData data(photo(320, 240, Qt::red, Qt::yellow));
+            data.ipData = encoded(graded);
+            if (row.road == Road::projectImageState) {
+                ElementState state = imageStateWith(1.2f, 0);
+                state.ip = graded;
+                data.stateData = encoded(QList<ElementState>{state});
+            }
+            open(writePackage(data));
+            break;
+        }
+        case Road::nextStart:
+            core().image()->ip->presetID = sepia;
+            core().image()->ip->brightness = 1.2f;
+            editor->recordImageState();
+            clock().runAll();
+            restartProgram();
+            launch();
+            break;
+        }
+        ASSERT_TRUE(core().preset);
+        EXPECT_EQ(core().preset->presetID, row.presetBefore) << "drawn with another photo's preset";
+
+        core().image()->ip->presetID = noir;
+        core().selectPreset(noir);
+        editor->recordImageState();
+        editor->onUndo();
+        clock().runAll();
+
+        EXPECT_EQ(currentProperties().presetID, row.presetBefore);
+        EXPECT_FLOAT_EQ(currentProperties().brightness, row.brightnessBefore);
+        ASSERT_TRUE(core().preset);
+        EXPECT_EQ(core().preset->presetID, row.presetBefore) << "the preset's look stayed after Undo";
+        int imageStates = 0;
+        for (const ElementState& state : store().state)
+            imageStates += state.stateType == StateType::image;
+        EXPECT_EQ(imageStates, 1) << "the store holds one image state";
+        restartProgram();
+    }
 }
 
 } // namespace
