@@ -97,6 +97,11 @@ protected:
     QRect canvasRect() const;
     QImage canvasPicture() const;
 
+    // Quits the program (its quit order runs as when the user closes it)
+    // and starts it again over the same home folder and services: only what
+    // the first run wrote is there for the second.
+    void restartProgram();
+
 private:
     std::unique_ptr<ApplicationRun> program_;
 };

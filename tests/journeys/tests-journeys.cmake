@@ -23,3 +23,6 @@ vl_add_journey_test(journey_help_menu
 vl_add_journey_test(journey_panels
   LIBS vl_ui
   SOURCES PanelsJourneyTest.cpp)
+vl_add_journey_test(journey_edits_survive
+  LIBS vl_ui vl_fake_backend
+  SOURCES EditsSurviveJourneyTest.cpp)
