@@ -217,7 +217,7 @@ TEST_F(EditsSurviveJourney, AfterAPresetIsUndoneTheSavedThumbnailShowsTheCanvasN
     click(QStringLiteral("Undo"));
     settle(2.0);
     const QImage undone = canvasPicture();
-    ASSERT_GT(colourfulness(undone.copy(photoMiddle(undone))), 0.8 * colourfulness(photo))
+    EXPECT_GT(colourfulness(undone.copy(photoMiddle(undone))), 0.8 * colourfulness(photo))
         << "the photo stayed grey after Undo";
 
     click(QStringLiteral("Save"));
@@ -237,7 +237,8 @@ TEST_F(EditsSurviveJourney, AfterAPresetIsUndoneTheSavedThumbnailShowsTheCanvasN
     ASSERT_FALSE(metadata->thumbnail.isNull());
     const double thumbnail = colourfulness(metadata->thumbnail);
     const double canvas = colourfulness(undone.copy(photoMiddle(undone)));
-    EXPECT_GT(thumbnail, 0.6 * canvas) << "the thumbnail has the preset's look the canvas no longer shows";
+    EXPECT_GT(thumbnail, 0.6 * colourfulness(photo)) << "the thumbnail has the preset's look";
+    EXPECT_NEAR(thumbnail, canvas, 0.25 * canvas) << "the thumbnail does not look like the canvas";
 }
 
 } // namespace
