@@ -708,3 +708,40 @@ TEST_F(ProjectsTest, theFirstPresetOnANewPhotoOrAnOpenedProjectIsUndoneToItsOwnL
 }
 
 } // namespace
+
+namespace {
+
+// The project on the canvas chosen again from the browser: the record the
+// browser read is older than the canvas, so the canvas stays and is written
+// into its project.
+TEST_F(ProjectsTest, theOpenProjectChosenAgainKeepsTheCanvasAndWritesItsEdits)
+{
+    launch();
+    OEImageProperties first;
+    first.brightness = 1.0f;
+    PDLData data(photo(320, 240));
+    data.ipData = encoded(first);
+    const QString url = writePackage(data);
+    open(url);
+    core().image()->ip->brightness = 1.6f;
+    editor->renderImage();
+    const std::shared_ptr<OEImage> shown = core().image();
+
+    const std::shared_ptr<PDLData> record = readPackage(url);
+    ASSERT_TRUE(record);
+    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(url).fileName();
+    editor->openDocument(*record);
+    clock().runAll();
+
+    EXPECT_EQ(core().image(), shown) << "the canvas was replaced by the older record";
+    EXPECT_FLOAT_EQ(currentProperties().brightness, 1.6f);
+    const std::shared_ptr<PDLData> saved = readPackage(url);
+    ASSERT_TRUE(saved && saved->ipData);
+    const std::optional<OEImageProperties> properties = OEImageProperties::fromBinaryPlist(*saved->ipData);
+    ASSERT_TRUE(properties);
+    EXPECT_FLOAT_EQ(properties->brightness, 1.6f) << "the edit was not written into its project";
+    EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(url).fileName());
+    EXPECT_EQ(SessionManager::shared().projectFilename, QFileInfo(url).fileName());
+}
+
+} // namespace
