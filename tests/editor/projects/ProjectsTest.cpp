@@ -6,6 +6,10 @@
 // load has settled, and a save afterwards keeps what the package held.
 // Records the editor cannot show are refused or detached, never saved over.
 // A sky imported from the user's own picture comes back as it was imported.
+// The project on the canvas is written before another photo or project
+// takes its place (and never under another project's name); each road
+// draws its photo with its own preset, and its first image step is undone
+// to the look the road gave.
 #include "ProjectFixture.h"
 
 #include "app/KestruneManager.h"
