@@ -453,7 +453,7 @@ void MainViewController::addImportedElement(const QImage& image, bool isText)
     setViewState(isText ? MainViewState::textMode : MainViewState::elementsMode);
 }
 
-ElementView* MainViewController::buildImportedSky(const QImage& picture, bool restoring)
+ElementView* MainViewController::buildImportedSky(const QImage& picture)
 {
     if (!canvasView)
         return nullptr;
@@ -462,14 +462,10 @@ ElementView* MainViewController::buildImportedSky(const QImage& picture, bool re
         return nullptr;
     auto* element = new ElementView(pictureView(picture, size), ep_::IMPORT_SKY_ID);
     element->delegate = elementDelegate();
-    if (restoring) {
-        element->addReflection(element->contentView);
-        element->hasReflection = true;
-        element->setShadow(true);
-        element->ep->groupID = 0;
-    } else {
-        switchShadowOff(element);
-    }
+    // A rebuilt sky is built as the import built it: without a reflection or
+    // a shadow of its own, so that reopening it leaves the canvas unchanged.
+    switchShadowOff(element);
+    element->ep->groupID = 0;
     element->ep->presetID = ep_::IMPORT_SKY_ID;
     element->ep->skyLayer = true;
     return element;
@@ -486,7 +482,7 @@ void MainViewController::addImportedSky(const QImage& image)
     if (skyPictureSize(picture).isEmpty())
         return;
     const double baseline = replaceSkies();
-    ElementView* element = buildImportedSky(picture, false);
+    ElementView* element = buildImportedSky(picture);
     if (!element)
         return;
     canvasView->insertSubview(element, 0);
@@ -644,7 +640,7 @@ ElementView* MainViewController::restoreImportedElement(const QImage& image, con
 
 ElementView* MainViewController::restoreImportedSky(const QImage& image, const std::optional<ElementState>& state)
 {
-    ElementView* element = buildImportedSky(image, true);
+    ElementView* element = buildImportedSky(image);
     if (!element)
         return nullptr;
     canvasView->insertSubview(element, 0);

@@ -19,6 +19,7 @@
 #include "editor/EditorCanvasGeometry.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
+#include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
@@ -85,8 +86,13 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     // starts with default image properties.
     auto record = std::make_shared<OEImage>(image);
     record->delegate = this;
-    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()))
+    if (auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared())) {
         core->setImage(record);
+        // The new photo's default properties draw with their own preset, not
+        // with the look the previous photo had chosen.
+        if (record->ip)
+            core->selectPreset(record->ip->presetID);
+    }
     // Renders of the old photograph still on their way must not reach the canvas.
     discardRenders();
     const QImage photo = record->originalImage;
@@ -118,6 +124,13 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (resetCanvas) {
             self->removeAllElements();
             ElementStore::shared().reset();
+            // The editor's image state takes the new photo's properties: the
+            // first image step goes back to them (recordImageState).
+            if (self->imageState) {
+                const RenderCoreInterface* core = RenderCoreInterface::shared();
+                const std::shared_ptr<OEImage> shown = core ? core->image() : nullptr;
+                self->imageState->ip = shown && shown->ip ? *shown->ip : OEImageProperties();
+            }
         }
     });
 
@@ -140,11 +153,18 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (self->imageView2)
             self->imageView2->setHidden(false);
     });
-    platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject] {
-        if (!self || (!asNewProject && !saveAfter))
+    // Saved only while the canvas still shows this photo: a project opened
+    // in the meantime is not written again under a new name.
+    const std::weak_ptr<OEImage> installed = record;
+    const auto stillShown = [installed] {
+        auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared());
+        return !core || (core->image() && core->image() == installed.lock());
+    };
+    platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject, stillShown] {
+        if (!self || (!asNewProject && !saveAfter) || !stillShown())
             return;
-        self->settleRender([self, asNewProject] {
-            if (!self)
+        self->settleRender([self, asNewProject, stillShown] {
+            if (!self || !stillShown())
                 return;
             if (asNewProject)
                 self->saveNewProject(); // reports its own failure
@@ -164,8 +184,12 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
 void MainViewController::startNewProject(const QImage& image)
 {
     // The canvas no longer shows the project that was open: until the new
-    // one is written, nothing may save over that one.
+    // one is written, nothing may save over that one, nor take the session's
+    // name of it for the canvas's project.
     DocumentManager::sharedDocumentManager().currentDocName.reset();
+    SessionManager& session = SessionManager::shared();
+    session.projectFilename.reset();
+    session.save();
     setBaseImage(image, true, true, true);
 }
 

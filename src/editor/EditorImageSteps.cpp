@@ -97,8 +97,23 @@ void MainViewController::recordImageState()
     // Before the first load made the image state, the step starts one.
     if (!imageState)
         imageState = initialImageState();
+    ElementStore& store = ElementStore::shared();
+    if (!store.state.contains(imageState->id)) {
+        // A new photo, a project or the session gave the editor an image
+        // state the emptied or rebuilt store does not hold: it goes in as
+        // it stands (the properties it was given), so that this step has a
+        // state to go back to, and as the store's only image state, so that
+        // a saved set never holds an older one beside it.
+        for (auto it = store.state.begin(); it != store.state.end();) {
+            if (it->stateType == StateType::image)
+                it = store.state.erase(it);
+            else
+                ++it;
+        }
+        store.update(*imageState, true, StateChangeType::imageData);
+    }
     imageState->ip = copiedProperties(*image->ip);
-    ElementStore::shared().update(*imageState, false, StateChangeType::imageData);
+    store.update(*imageState, false, StateChangeType::imageData);
     SessionManager::shared().saveImageProperties();
     refreshUndoRedoIcons();
 }

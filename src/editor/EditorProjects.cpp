@@ -6,6 +6,8 @@
 // an empty undo history. Opening a library entry reads its package on a
 // worker and comes back to the main queue with the record.
 //
+// Before another project takes the canvas, the canvas is written into the
+// project it shows; a save that fails is reported and nothing is replaced.
 // A record the editor cannot show is refused before anything changes. A
 // record whose layers or properties cannot be read is shown as far as it
 // goes, and the canvas is detached from its package, so that no later save
@@ -45,6 +47,29 @@ void showErrorAlert(MainViewController* editor, const QString& text)
     alert->present(editor, true);
 }
 
+enum class CanvasProject { none, saved, isIncoming, failed };
+
+// Writes the canvas into the project it shows before another takes its
+// place. The caller has already named the incoming project current, so the
+// canvas's own project is the one the session names (a canvas detached from
+// its package has none). Afterwards the incoming project is current again,
+// unless the save failed: then the canvas's project stays current.
+CanvasProject saveCanvasProject(MainViewController& editor, const std::optional<QString> incoming)
+{
+    const std::optional<QString> shown = SessionManager::shared().projectFilename;
+    KestruneCore* core = renderCore();
+    if (!shown || editor.projectDetached || !core || !core->image())
+        return CanvasProject::none;
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    library.currentDocName = shown;
+    if (editor.saveProject() == MainViewController::SaveResult::failed)
+        return CanvasProject::failed;
+    if (incoming == shown)
+        return CanvasProject::isIncoming;
+    library.currentDocName = incoming;
+    return CanvasProject::saved;
+}
+
 } // namespace
 
 void MainViewController::openDocument(const PDLData& data)
@@ -59,6 +84,19 @@ void MainViewController::openDocument(const PDLData& data)
         library.currentDocName = session.projectFilename;
         showErrorAlert(this, QStringLiteral("The project could not be opened."));
         return;
+    }
+    switch (saveCanvasProject(*this, library.currentDocName)) {
+    case CanvasProject::failed:
+        // Nothing is replaced: the edits stay on the canvas, unsaved.
+        reportSaveFailure();
+        return;
+    case CanvasProject::isIncoming:
+        // The project the canvas shows: the canvas is newer than the record
+        // read from its package, and has just been written into it.
+        return;
+    case CanvasProject::none:
+    case CanvasProject::saved:
+        break;
     }
     projectDetached = false;
 
@@ -96,8 +134,14 @@ void MainViewController::loadProject(const PDLData& data)
             qInfo().noquote() << "loadProject - Error decoding image properties data";
             unreadable = true;
         } else {
-            if (core && core->image())
+            if (core && core->image()) {
                 core->image()->ip = std::make_shared<OEImageProperties>(std::move(*properties));
+                // The project's look is drawn with its own preset, and the
+                // first image step goes back to these properties.
+                core->selectPreset(core->image()->ip->presetID);
+                if (imageState)
+                    imageState->ip = *core->image()->ip;
+            }
             storeImageProperties();
             if (imageView)
                 imageView->setHidden(false);
@@ -163,11 +207,9 @@ void MainViewController::openDocumentAtURL(const QString& fileURL)
     qInfo().noquote() << "MainViewController :: KestruneEdit2";
     if (fileURL.isEmpty())
         return;
-    QPointer<MainViewController> self(this);
-    replaceCanvasAfterSaving([self, fileURL] {
-        if (self)
-            self->readAndOpenDocument(fileURL);
-    });
+    // The open project is saved once the record is read, just before the
+    // canvas is replaced (openDocument).
+    readAndOpenDocument(fileURL);
 }
 
 void MainViewController::readAndOpenDocument(const QString& fileURL)

@@ -134,14 +134,25 @@ void MainViewController::restoreSessionElements()
 void MainViewController::rebuildElementsFromStates()
 {
     SessionManager& session = SessionManager::shared();
+    // The session's own image properties are stored on every image step,
+    // its element set only when an element changes: the image state of the
+    // set can be older than the properties, never newer. They are taken
+    // before the layers come back, since a rebuilt sky sets its colour on
+    // the live record.
+    const std::shared_ptr<OEImageProperties> stored =
+        session.imageProperties ? session.imageProperties->copy() : nullptr;
     // Each rebuild writes the store's whole set into the session, so the
     // second pass reads the set the first one left behind.
     for (const ElementState& state : statesInIndexOrder(session.elements)) {
         if (state.stateType == StateType::element)
             restoreElement(state);
     }
-    for (const ElementState& state : statesInIndexOrder(session.elements)) {
-        if (state.stateType == StateType::image)
-            restoreImageState(state);
+    for (ElementState state : statesInIndexOrder(session.elements)) {
+        if (state.stateType != StateType::image)
+            continue;
+        // The state's identity stays; the newest properties win.
+        if (stored)
+            state.ip = *stored;
+        restoreImageState(state);
     }
 }

@@ -588,7 +588,7 @@ public:
     void placeSky(ElementView* sky, double baseline, const QImage& picture);
     void moveSceneToolbarAway();
     ElementView* buildImportedElement(const QImage& picture, bool isText, bool restoring);
-    ElementView* buildImportedSky(const QImage& picture, bool restoring);
+    ElementView* buildImportedSky(const QImage& picture);
     void finishRestoredImport(ElementView* element, const std::optional<ElementState>& state);
     void replacedSkiesReplacedBy(const QUuid& additionID);
     void pruneAsideSkies();

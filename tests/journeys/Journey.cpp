@@ -3,6 +3,8 @@
 #include "app/AppWindow.h"
 #include "app/Application.h"
 #include "app/SceneDelegate.h"
+#include "platform/Services.h"
+#include "support/SharedStores.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -369,6 +371,23 @@ QImage JourneyTest::canvasAreaPicture() const
     const QRegion area = host->viewport()->mask();
     const QRect shown = area.isEmpty() ? whole : area.boundingRect().translated(whole.topLeft()).intersected(whole);
     return screen().copy(shown);
+}
+
+void JourneyTest::restartProgram()
+{
+    program_.reset();
+    // What the ended run left on the clock runs over the same services, as
+    // the tear-down lets it; then every store it made goes with it, as with
+    // the process.
+    platform::Services::install(env.sharedServices());
+    settle(0.2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::resetSharedStores();
+    const QScreen* display = QGuiApplication::primaryScreen();
+    ASSERT_NE(display, nullptr);
+    program_ = std::make_unique<ApplicationRun>(env.sharedServices(), initialWindowBounds(display->availableGeometry()));
+    ASSERT_NE(program_->scene().window.get(), nullptr) << "the program opened no window on its second start";
+    settle();
 }
 
 } // namespace journey

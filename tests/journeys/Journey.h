@@ -100,6 +100,10 @@ protected:
     // The part of the canvas that shows: the area the editor's bars leave
     // free (the whole canvas when nothing is cut).
     QImage canvasAreaPicture() const;
+    // Quits the program (its quit order runs as when the user closes it)
+    // and starts it again over the same home folder and services: only what
+    // the first run wrote is there for the second.
+    void restartProgram();
 
 private:
     std::unique_ptr<ApplicationRun> program_;

@@ -29,3 +29,6 @@ vl_add_journey_test(journey_remaining_screens
 vl_add_journey_test(journey_canvas_timelapse
   LIBS vl_ui
   SOURCES CanvasAndTimelapseJourneyTest.cpp)
+vl_add_journey_test(journey_edits_survive
+  LIBS vl_ui vl_fake_backend
+  SOURCES EditsSurviveJourneyTest.cpp)

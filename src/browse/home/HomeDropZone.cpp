@@ -28,6 +28,8 @@ QColor tealAt(double opacity)
 HomeDropZone::HomeDropZone(bool tablet, QWidget* parent) : QWidget(parent), tablet_(tablet)
 {
     setObjectName(QStringLiteral("homeDropZone"));
+    // The drawn text is also what assistive technology reads for the zone.
+    setAccessibleName(QStringLiteral("Drop an Image or Click to Import"));
     setAcceptDrops(true);
     setMaximumWidth(maximumWidth);
     setFixedHeight(zoneHeight);

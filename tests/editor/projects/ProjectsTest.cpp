@@ -5,14 +5,25 @@
 // the project wins over its stored properties, the history is empty once the
 // load has settled, and a save afterwards keeps what the package held.
 // Records the editor cannot show are refused or detached, never saved over.
+// A sky imported from the user's own picture comes back as it was imported.
+// The project on the canvas is written before another photo or project
+// takes its place (and never under another project's name); each road
+// draws its photo with its own preset, and its first image step is undone
+// to the look the road gave.
 #include "ProjectFixture.h"
 
 #include "app/KestruneManager.h"
+#include "canvas/operations/ElementPlacement.h"
+#include "catalogue/OEPreset.h"
+#include "common/VersionTracker.h"
 #include "platform/ui/DeviceIdiom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLinearGradient>
+
+#include <cstdlib>
 
 using namespace project_test;
 
@@ -448,6 +459,14 @@ TEST_F(ProjectsTest, theOpenProjectIsSavedBeforeAnotherPhotoOrProjectReplacesIt)
         {"a dropped photo",
          [](MainViewController& e, const QString&) { e.createProjectFromDroppedPicture(photo(200, 200)); }},
         {"another project", [](MainViewController& e, const QString& other) { e.openDocumentAtURL(other); }},
+        {"another project from the projects browser",
+         [](MainViewController& e, const QString& other) {
+             // The browser reads the package, names it current and hands its record over.
+             const std::shared_ptr<PDLData> record = readPackage(other);
+             ASSERT_TRUE(record);
+             DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(other).fileName();
+             e.openDocument(*record);
+         }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -474,6 +493,259 @@ TEST_F(ProjectsTest, theOpenProjectIsSavedBeforeAnotherPhotoOrProjectReplacesIt)
         EXPECT_NE(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(url).fileName())
             << "the canvas was not replaced";
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a layer shows of itself beyond its picture.
+struct ImportedSkyLook {
+    bool hasReflection = false;
+    bool reflectionView = false;
+    bool hasShadow = false;
+    bool shadowView = false;
+    bool enableShadow = false;
+    OEElementProperties ep;
+    QRectF frame;
+};
+
+ImportedSkyLook importedSkyLook(const ElementView& sky)
+{
+    return {sky.hasReflection, sky.reflectionView != nullptr, sky.hasShadow, sky.shadowView != nullptr,
+            sky.enableShadow(), *sky.ep, sky.frame()};
+}
+
+// A sky of the user's own: blue above, a bright band at its foot, so that a
+// mirrored or shadowed copy of it shows on the photo below.
+QImage importedSkyPicture()
+{
+    QImage picture(1600, 600, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient fall(0, 0, 0, 600);
+    fall.setColorAt(0, QColor(20, 60, 170));
+    fall.setColorAt(1, QColor(120, 170, 235));
+    painter.fillRect(picture.rect(), fall);
+    painter.fillRect(QRect(0, 480, 1600, 120), QColor(250, 200, 90));
+    return picture;
+}
+
+// A sky imported from the user's own picture is rebuilt as it was imported,
+// whether a project or the session brings it back: saving and reopening
+// leave the canvas as it was.
+TEST_F(ProjectsTest, anImportedSkyComesBackExactlyAsItWasImported)
+{
+    struct Road {
+        const char* name;
+        bool restart;
+    };
+    const Road roads[] = {
+        {"its project opened again", false},
+        {"the next start of the program", true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        VersionTracker::shared().track();
+        launch();
+        editor->setBaseImage(photo(640, 480), true, false, false);
+        clock().runAll();
+        editor->addImportedSky(importedSkyPicture());
+        clock().runAll();
+        ASSERT_EQ(editor->elementViews().size(), 1);
+        const ImportedSkyLook before = importedSkyLook(*editor->elementViews().first());
+        EXPECT_FALSE(before.reflectionView);
+        EXPECT_FALSE(before.enableShadow);
+        const std::optional<QImage> canvasBefore = editor->flattenedImage();
+        ASSERT_TRUE(canvasBefore);
+        ASSERT_EQ(editor->saveNewProject(), MainViewController::SaveResult::saved);
+        ASSERT_TRUE(SessionManager::shared().projectFilename);
+        const QString url = DocumentManager::sharedDocumentManager().getDocURL(*SessionManager::shared().projectFilename);
+
+        if (road.restart) {
+            restartProgram();
+            launch();
+        } else {
+            // Another project in between, then this one again.
+            open(writePackage(PDLData(photo(300, 300, Qt::red, Qt::yellow))));
+            ASSERT_TRUE(editor->elementViews().isEmpty());
+            open(url);
+        }
+
+        ASSERT_EQ(editor->elementViews().size(), 1);
+        ElementView* sky = editor->elementViews().first();
+        EXPECT_EQ(sky->elementID, element_placement::IMPORT_SKY_ID);
+        const ImportedSkyLook after = importedSkyLook(*sky);
+        EXPECT_EQ(after.hasReflection, before.hasReflection);
+        EXPECT_EQ(after.reflectionView, before.reflectionView) << "a reflection it never had";
+        EXPECT_EQ(after.hasShadow, before.hasShadow);
+        EXPECT_EQ(after.shadowView, before.shadowView) << "a shadow it never had";
+        EXPECT_EQ(after.enableShadow, before.enableShadow);
+        EXPECT_TRUE(after.ep == before.ep);
+        EXPECT_EQ(after.frame, before.frame);
+        const std::optional<QImage> canvasAfter = editor->flattenedImage();
+        ASSERT_TRUE(canvasAfter);
+        ASSERT_EQ(canvasAfter->size(), canvasBefore->size());
+        int differing = 0;
+        for (int y = 0; y < canvasBefore->height(); y += 2)
+            for (int x = 0; x < canvasBefore->width(); x += 2) {
+                const QColor a = canvasBefore->pixelColor(x, y), b = canvasAfter->pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 6)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "the reopened canvas differs from the saved one";
+        restartProgram();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A new photo belongs to no project until its own is written: a project
+// opened in that moment does not save the new photo over the one before.
+TEST_F(ProjectsTest, aNewPhotoNotYetSavedIsNotWrittenIntoTheProjectThatWasOpen)
+{
+    launch();
+    const QString url = writePackage(PDLData(photo(320, 240)), QStringLiteral("first"));
+    const QString other = writePackage(PDLData(photo(300, 200)), QStringLiteral("second"));
+    open(url);
+    ASSERT_EQ(SessionManager::shared().projectFilename, QFileInfo(url).fileName());
+
+    editor->singleImageSelectedNew(photo(200, 200, Qt::red, Qt::yellow), {}, false);
+    // Before the new photo's project is written, the browser opens another.
+    const std::shared_ptr<PDLData> record = readPackage(other);
+    ASSERT_TRUE(record);
+    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(other).fileName();
+    editor->openDocument(*record);
+    clock().runAll();
+
+    const std::shared_ptr<PDLData> first = readPackage(url);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->photo.size(), QSize(320, 240)) << "the new photo was written into the project that was open";
+    EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(other).fileName());
+}
+
+} // namespace
+
+namespace {
+
+// A preset chosen first thing on a new photo, an opened project or the
+// session of the last run is taken back by Undo to the look that road gave
+// the photo, and each road draws its photo with its own preset, not with the
+// preset the canvas had before.
+TEST_F(ProjectsTest, theFirstPresetOnANewPhotoOrAnOpenedProjectIsUndoneToItsOwnLook)
+{
+    constexpr qint64 noir = 14;
+    constexpr qint64 sepia = 12;
+    enum class Road { newPhoto, projectProperties, projectImageState, nextStart };
+    struct Row {
+        const char* name;
+        Road road;
+        qint64 presetBefore;
+        float brightnessBefore;
+    };
+    const Row rows[] = {
+        {"a new photo", Road::newPhoto, 0, 1.f},
+        {"a project with stored properties only", Road::projectProperties, sepia, 1.2f},
+        {"a project with an image state", Road::projectImageState, sepia, 1.2f},
+        {"the session of the last run", Road::nextStart, sepia, 1.2f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VersionTracker::shared().track();
+        launch();
+        // The canvas shows the black-and-white look before the road is taken.
+        editor->setBaseImage(photo(400, 300), true, false, false);
+        clock().runAll();
+        core().image()->ip->presetID = noir;
+        core().selectPreset(noir);
+        editor->recordImageState();
+
+        OEImageProperties graded;
+        graded.presetID = sepia;
+        graded.brightness = 1.2f;
+        switch (row.road) {
+        case Road::newPhoto:
+            editor->singleImageSelectedNew(photo(320, 240, Qt::red, Qt::yellow), {}, false);
+            clock().runAll();
+            break;
+        case Road::projectProperties:
+        case Road::projectImageState: {
+            PDLData data(photo(320, 240, Qt::red, Qt::yellow));
+            data.ipData = encoded(graded);
+            if (row.road == Road::projectImageState) {
+                ElementState state = imageStateWith(1.2f, 0);
+                state.ip = graded;
+                data.stateData = encoded(QList<ElementState>{state});
+            }
+            open(writePackage(data));
+            break;
+        }
+        case Road::nextStart:
+            core().image()->ip->presetID = sepia;
+            core().image()->ip->brightness = 1.2f;
+            editor->recordImageState();
+            clock().runAll();
+            restartProgram();
+            launch();
+            break;
+        }
+        ASSERT_TRUE(core().preset);
+        EXPECT_EQ(core().preset->presetID, row.presetBefore) << "drawn with another photo's preset";
+
+        core().image()->ip->presetID = noir;
+        core().selectPreset(noir);
+        editor->recordImageState();
+        editor->onUndo();
+        clock().runAll();
+
+        EXPECT_EQ(currentProperties().presetID, row.presetBefore);
+        EXPECT_FLOAT_EQ(currentProperties().brightness, row.brightnessBefore);
+        ASSERT_TRUE(core().preset);
+        EXPECT_EQ(core().preset->presetID, row.presetBefore) << "the preset's look stayed after Undo";
+        int imageStates = 0;
+        for (const ElementState& state : store().state)
+            imageStates += state.stateType == StateType::image;
+        EXPECT_EQ(imageStates, 1) << "the store holds one image state";
+        restartProgram();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The project on the canvas chosen again from the browser: the record the
+// browser read is older than the canvas, so the canvas stays and is written
+// into its project.
+TEST_F(ProjectsTest, theOpenProjectChosenAgainKeepsTheCanvasAndWritesItsEdits)
+{
+    launch();
+    OEImageProperties first;
+    first.brightness = 1.0f;
+    PDLData data(photo(320, 240));
+    data.ipData = encoded(first);
+    const QString url = writePackage(data);
+    open(url);
+    core().image()->ip->brightness = 1.6f;
+    editor->renderImage();
+    const std::shared_ptr<OEImage> shown = core().image();
+
+    const std::shared_ptr<PDLData> record = readPackage(url);
+    ASSERT_TRUE(record);
+    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(url).fileName();
+    editor->openDocument(*record);
+    clock().runAll();
+
+    EXPECT_EQ(core().image(), shown) << "the canvas was replaced by the older record";
+    EXPECT_FLOAT_EQ(currentProperties().brightness, 1.6f);
+    const std::shared_ptr<PDLData> saved = readPackage(url);
+    ASSERT_TRUE(saved && saved->ipData);
+    const std::optional<OEImageProperties> properties = OEImageProperties::fromBinaryPlist(*saved->ipData);
+    ASSERT_TRUE(properties);
+    EXPECT_FLOAT_EQ(properties->brightness, 1.6f) << "the edit was not written into its project";
+    EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(url).fileName());
+    EXPECT_EQ(SessionManager::shared().projectFilename, QFileInfo(url).fileName());
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // defaults puts them back in three stages on the virtual clock, layers in
 // index order, with an empty history at the end. A stored mask is used only
 // when it has the photo's shape; a session whose photo cannot be read starts
-// as a first launch.
+// as a first launch. The newest grading comes back even when the stored
+// element set holds an older image state.
 #include "ProjectFixture.h"
 
 #include "common/VersionTracker.h"
@@ -16,6 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <functional>
 
 using namespace project_test;
 
@@ -243,34 +247,53 @@ TEST_F(SessionTest, withoutAProjectNameTheAlertLineIsWrittenAndTheRestComesBack)
     EXPECT_EQ(editor->imageView->image().size(), QSize(500, 400));
 }
 
-TEST_F(SessionTest, aSessionWithoutLayersStillAppliesItsImageStates)
+// The stored set is written only when a layer changes, the properties on
+// every image step: after a layer came and went, the set keeps the image
+// state of that moment while later gradings reach the properties alone.
+TEST_F(SessionTest, theLastGradingComesBackWhenTheStoredSetHoldsAnOlderImageState)
 {
-    storeEarlierRun(photo(400, 400), QImage(), QStringLiteral("P.vlm"));
-    // Only an image state is left in the stored set, with other properties
-    // than the stored ones.
-    SessionManager& session = SessionManager::shared();
-    session.initSession();
-    session.loadSession();
-    ElementState imageState;
-    imageState.id = QUuid::createUuid();
-    imageState.stateType = StateType::image;
-    imageState.ID = QStringLiteral("999");
-    imageState.ip.brightness = 0.6f;
-    imageState.ip.presetID = 1;
-    session.elements.clear();
-    session.elements.insert(imageState.id, imageState);
-    session.save();
-    restartProgram();
+    struct Row {
+        const char* name;
+        std::function<void(MainViewController&, ElementView*)> removeLayer;
+    };
+    const Row rows[] = {
+        {"removed by its close handle", [](MainViewController&, ElementView* layer) { layer->removeElement(); }},
+        {"taken back with undo", [](MainViewController& editor, ElementView*) { editor.onUndo(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VersionTracker::shared().track();
+        launch();
+        editor->setBaseImage(photo(400, 300), true, false, false);
+        clock().runAll();
+        core().image()->ip->brightness = 1.3f;
+        editor->recordImageState();
+        ElementView* layer = editor->addElement(gull, std::nullopt, 120, 100);
+        ASSERT_NE(layer, nullptr);
+        clock().runAll();
+        row.removeLayer(*editor, layer);
+        clock().runAll();
+        ASSERT_TRUE(std::none_of(SessionManager::shared().elements.cbegin(), SessionManager::shared().elements.cend(),
+                                 [](const ElementState& s) { return s.stateType == StateType::element; }))
+            << "the layer is still in the stored set";
+        core().image()->ip->brightness = 0.7f;
+        core().image()->ip->prompt = QStringLiteral("second grading");
+        editor->recordImageState();
+        clock().runAll();
+        restartProgram();
 
-    start();
-    EXPECT_FLOAT_EQ(currentProperties().brightness, 1.3f) << "the stored properties first";
-    clock().runAll();
+        start();
+        clock().runAll();
 
-    EXPECT_TRUE(editor->elementViews().isEmpty());
-    EXPECT_FLOAT_EQ(currentProperties().brightness, 0.6f);
-    EXPECT_EQ(editor->imageState->id, imageState.id);
-    EXPECT_FLOAT_EQ(SessionManager::shared().imageProperties->brightness, 0.6f);
-    EXPECT_TRUE(store().undoStack.isEmpty());
+        EXPECT_TRUE(editor->elementViews().isEmpty());
+        EXPECT_FLOAT_EQ(currentProperties().brightness, 0.7f) << "the first grading came back";
+        EXPECT_EQ(currentProperties().prompt, QStringLiteral("second grading"));
+        ASSERT_TRUE(editor->imageState);
+        EXPECT_FLOAT_EQ(editor->imageState->ip.brightness, 0.7f);
+        EXPECT_FLOAT_EQ(SessionManager::shared().imageProperties->brightness, 0.7f);
+        EXPECT_TRUE(store().undoStack.isEmpty());
+        restartProgram();
+    }
 }
 
 TEST_F(SessionTest, aStoredSessionWhosePhotoCannotBeReadStartsAsAFirstLaunch)
