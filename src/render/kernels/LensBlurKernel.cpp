@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <immintrin.h>
 
@@ -760,33 +761,52 @@ float LensParameters::strengthAt(float u, float v) const
 class PooledFloats {
 public:
     PooledFloats() = default;
-    explicit PooledFloats(size_t count) : count_(count)
+    // `count` floats at `borrowed` when given (memory lent by the executor,
+    // neither owned nor pooled), otherwise a block from the pool.
+    explicit PooledFloats(size_t count, float* borrowed = nullptr) : count_(count)
     {
+        if (borrowed) {
+            data_ = borrowed;
+            return;
+        }
         std::lock_guard lock(poolMutex());
         auto& pool = freeBlocks();
         for (auto it = pool.begin(); it != pool.end(); ++it)
             if (it->first == count) {
-                data_ = std::move(it->second);
+                owned_ = std::move(it->second);
                 pool.erase(it);
+                data_ = owned_.get();
                 return;
             }
-        data_ = std::make_unique_for_overwrite<float[]>(count);
+        owned_ = std::make_unique_for_overwrite<float[]>(count);
+        data_ = owned_.get();
     }
-    PooledFloats(PooledFloats&&) = default;
-    PooledFloats& operator=(PooledFloats&&) = default;
-    ~PooledFloats()
+    PooledFloats(PooledFloats&& other) noexcept { *this = std::move(other); }
+    PooledFloats& operator=(PooledFloats&& other) noexcept
     {
-        if (!data_)
+        if (this != &other) {
+            giveBack();
+            owned_ = std::move(other.owned_);
+            data_ = std::exchange(other.data_, nullptr);
+            count_ = other.count_;
+        }
+        return *this;
+    }
+    ~PooledFloats() { giveBack(); }
+    float* get() const { return data_; }
+
+private:
+    void giveBack()
+    {
+        data_ = nullptr;
+        if (!owned_)
             return;
         std::lock_guard lock(poolMutex());
         auto& pool = freeBlocks();
-        pool.emplace_back(count_, std::move(data_));
+        pool.emplace_back(count_, std::move(owned_));
         if (pool.size() > 48)
             pool.erase(pool.begin());
     }
-    float* get() const { return data_.get(); }
-
-private:
     static std::mutex& poolMutex()
     {
         static std::mutex mutex;
@@ -798,9 +818,25 @@ private:
         return blocks;
     }
 
-    std::unique_ptr<float[]> data_;
+    std::unique_ptr<float[]> owned_;
+    float* data_ = nullptr;
     size_t count_ = 0;
 };
+
+// The reduced copies' sizes for an input of width x height: level l
+// (1 .. levels) is (w + 1) / 2 x (h + 1) / 2 of level l - 1.
+static QSize lensLevelSize(int width, int height, int level)
+{
+    for (int l = 1; l <= level; ++l) {
+        width = std::max(1, (width + 1) / 2);
+        height = std::max(1, (height + 1) / 2);
+    }
+    return {width, height};
+}
+
+// Floats of a block carved from lent memory, rounded up to keep every
+// block 64-byte aligned.
+static size_t lensAlignedFloats(size_t floats) { return (floats + 15) / 16 * 16; }
 
 // The blur strength of one render on a coarse grid, the reduced copies of
 // its input and their gathered results, built cooperatively: every band
@@ -823,22 +859,42 @@ public:
         Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
     };
 
-    Levels(const FloatImage& in, const LensParameters& p) : in_(&in), p_(p)
+    // Floats of the reduced copies (records and results) of an input of
+    // width x height, as carved from lent memory.
+    static size_t floatsFor(int width, int height, const LensParameters& p)
+    {
+        size_t floats = 0;
+        for (int l = 1; l <= p.levels; ++l) {
+            const QSize size = lensLevelSize(width, height, l);
+            const size_t n = size_t(size.width()) * size_t(size.height());
+            floats += lensAlignedFloats(n * kRecordFloats) + lensAlignedFloats(n * 4);
+        }
+        return floats;
+    }
+
+    // The copies live in `lent` when it holds floatsFor(...) floats,
+    // otherwise in pooled blocks.
+    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats) : in_(&in), p_(p)
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
         grid_ = PooledFloats(size_t(gridWidth_) * size_t(gridHeight_));
         levels_.resize(size_t(p.levels) + 1);
-        int w = in.width(), h = in.height();
+        float* next = lent && lentFloats >= floatsFor(in.width(), in.height(), p) ? lent : nullptr;
+        auto block = [&next](size_t floats) {
+            PooledFloats b(floats, next);
+            if (next)
+                next += lensAlignedFloats(floats);
+            return b;
+        };
         for (int l = 1; l <= p.levels; ++l) {
-            w = std::max(1, (w + 1) / 2);
-            h = std::max(1, (h + 1) / 2);
+            const QSize size = lensLevelSize(in.width(), in.height(), l);
             Level& level = levels_[size_t(l)];
-            level.width = w;
-            level.height = h;
-            const size_t n = size_t(w) * size_t(h);
-            level.records = PooledFloats(n * kRecordFloats);
-            level.result = PooledFloats(n * 4);
+            level.width = size.width();
+            level.height = size.height();
+            const size_t n = size_t(level.width) * size_t(level.height);
+            level.records = block(n * kRecordFloats);
+            level.result = block(n * 4);
         }
         constexpr int tileRows = 16;
         addPhase((gridHeight_ + tileRows - 1) / tileRows, [this](int t) { fillGrid(t * tileRows, tileRows); });
@@ -1145,7 +1201,7 @@ const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) co
         // One prepared kernel serves one render; a different input (a test
         // reusing the kernel) gets its own copies.
         if (!levels_ || !levels_->isFor(in))
-            levels_ = std::make_shared<Levels>(in, p_);
+            levels_ = std::make_shared<Levels>(in, p_, workspace_, workspaceFloats_);
         levels = levels_;
     }
     levels->takePart();
@@ -1168,6 +1224,25 @@ void LensBlurKernel::beginRender() const
 {
     std::lock_guard lock(mutex_);
     levels_.reset();
+    workspace_ = nullptr; // lent for one pass only
+    workspaceFloats_ = 0;
+}
+
+std::size_t LensBlurKernel::workspaceFloats(int width, int height) const
+{
+    if (p_.maximumRadius < 0.5f)
+        return 0;
+    return Levels::floatsFor(width, height, p_);
+}
+
+void LensBlurKernel::lendWorkspace(float* data, std::size_t floats) const
+{
+    std::lock_guard lock(mutex_);
+    // Copies built in memory that is taken back are let go with it.
+    if (!data && workspace_)
+        levels_.reset();
+    workspace_ = data;
+    workspaceFloats_ = data ? floats : 0;
 }
 
 bool LensBlurKernel::readsOnlyBorderRows() const

@@ -151,6 +151,10 @@ public:
     bool readsOnlyBorderRows() const override;
     // Drops the reduced copies of the last render.
     void beginRender() const override;
+    // The reduced copies' floats; lent memory holds them instead of pooled
+    // blocks, and is let go of when taken back.
+    std::size_t workspaceFloats(int width, int height) const override;
+    void lendWorkspace(float* data, std::size_t floats) const override;
 
     const LensParameters& parameters() const { return p_; }
 
@@ -168,4 +172,6 @@ private:
     int fringeRows_ = 0;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<Levels> levels_;
+    mutable float* workspace_ = nullptr;
+    mutable std::size_t workspaceFloats_ = 0;
 };
