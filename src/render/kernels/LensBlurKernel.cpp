@@ -718,6 +718,14 @@ std::vector<LensTap> lensApertureTaps(int count, int sides, float aspect, float 
     return taps;
 }
 
+void LensParameters::setBaseRadius(float radius)
+{
+    baseRadius = radius * slitScale;
+    levels = 1;
+    if (maximumRadius > 2.f * baseRadius)
+        levels = std::min(10, int(std::ceil(std::log2(maximumRadius / baseRadius))) + 1);
+}
+
 float LensParameters::strengthAt(float u, float v) const
 {
     float s;
@@ -1409,7 +1417,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const float r = rrow[x0 + lane];
                 // The pixels the composite gathers at full size (its way 0).
                 const float q = r / R;
-                wanted[lane] = r >= 0.5f && q < 2.f && std::log2(q) < 1.f;
+                wanted[lane] = r >= 0.5f && q < 2.f; // log2 q < 1
                 radius[lane] = r;
                 if (wanted[lane]) {
                     any = true;
@@ -1515,7 +1523,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             float w = -1.f, f = 0.f;
             if (r >= 0.5f) {
                 const float q = r / R;
-                if (q < 2.f && std::log2(q) < 1.f) {
+                if (q < 2.f) { // log2 q < 1 (the float below 2 has log2 below 1 too)
                     w = 0.f;
                 } else {
                     const float lambda = log2Positive(q);
@@ -1557,7 +1565,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             } else if (w == 0.f) {
                 const float r = rrow[x];
                 fullSizeGather(x, y, r, c);
-                const float lambda = std::log2(r / R);
+                // Only radii over R sqrt 2 blend towards level 1 (lambda > 0.5).
+                const float q = r / R;
+                const float lambda = q > 1.4142f ? log2Positive(q) : 0.f;
                 if (lambda > 0.5f) {
                     const __m128 l1 = levelPixel(1, x), v = _mm_loadu_ps(c);
                     const float t = smoothstep(0.5f, 1.f, lambda);
@@ -1767,14 +1777,11 @@ KernelEntry lensBlur::kernelEntry()
         }
 
         p.maximumRadius = maximumRadius(blur, p.width, p.height);
-        p.baseRadius = p.draft ? 2.f : 4.f;
         // A slit narrower than a quarter of its length would be thinner than
         // a pixel on the reduced copies: gather it at larger radii instead.
         const float thin = std::min(std::min(1.f, clampf(aspect, 0.02f, 50.f)), std::min(1.f, 1.f / clampf(aspect, 0.02f, 50.f)));
-        p.baseRadius *= std::max(1.f, 0.25f / thin);
-        p.levels = 1;
-        if (p.maximumRadius > 2.f * p.baseRadius)
-            p.levels = std::min(10, int(std::ceil(std::log2(p.maximumRadius / p.baseRadius))) + 1);
+        p.slitScale = std::max(1.f, 0.25f / thin);
+        p.setBaseRadius(p.draft ? LensParameters::draftBaseRadius : LensParameters::finalBaseRadius);
         const float shiftValues[3] = {finite(shift.v[0], 0.f), finite(shift.v[1], 0.f), finite(shift.v[2], 0.f)};
         const int budget = tapBudget(p.quality, p.draft);
         p.taps = lensApertureTaps(budget, int(sides), aspect, finite(rim, 1.f), shiftValues);

@@ -98,6 +98,14 @@ struct LensParameters {
     float maximumRadius = 0.f;
     float baseRadius = 4.f; // R: gather radii at each reduced copy lie in [R/2, 2R)
     int levels = 1;         // reduced copies 1 .. levels
+    // R of a final render and of a draft, before a thin slit raises it by
+    // slitScale.
+    static constexpr float finalBaseRadius = 4.f;
+    static constexpr float draftBaseRadius = 2.f;
+    float slitScale = 1.f;
+    // Sets baseRadius to `radius` x slitScale and the number of reduced
+    // copies that the largest radius needs with it.
+    void setBaseRadius(float radius);
     // Strength.
     bool depthMode = false;
     GuidePlane depth, focus;

@@ -54,15 +54,20 @@ LensToleranceDifference lensToleranceDifference(const QImage& a, const QImage& b
     return d;
 }
 
-// The plan's lens stage with `pixelGathers` set as asked (a new kernel:
-// a prepared kernel keeps the reduced copies of the render it served).
-RenderPlan lensToleranceForm(const RenderPlan& plan, bool pixelGathers)
+// The plan's lens stage as it renders (a new kernel: a prepared kernel
+// keeps the reduced copies of the render it served), or in the reference
+// form: every pixel gathered on its own, full size below the base radius
+// the lens had first (4 pixels, 2 in draft), over as many reduced copies.
+RenderPlan lensToleranceForm(const RenderPlan& plan, bool reference)
 {
     RenderPlan form = plan;
     for (PlannedStage& stage : form.stages)
         if (auto* lens = dynamic_cast<const LensBlurKernel*>(stage.prepared.get())) {
             LensParameters parameters = lens->parameters();
-            parameters.pixelGathers = pixelGathers;
+            if (reference) {
+                parameters.pixelGathers = true;
+                parameters.setBaseRadius(parameters.draft ? 2.f : 4.f);
+            }
             stage.prepared = std::make_shared<LensBlurKernel>(std::move(parameters));
         }
     return form;
@@ -70,7 +75,7 @@ RenderPlan lensToleranceForm(const RenderPlan& plan, bool pixelGathers)
 
 } // namespace
 
-TEST(LensTolerance, BlockGathersStayWithinTheStatedToleranceOfPixelGathersOnPhotographs)
+TEST(LensTolerance, TheLensStaysWithinTheStatedToleranceOfItsReferenceFormOnPhotographs)
 {
     enum class Guide { ramp, ring };
     struct Case {
