@@ -211,6 +211,72 @@ inline float log2Positive(float v)
     return float(e) + t * series;
 }
 
+// log2Positive for eight values: the same operations in the same order
+// (no fused multiply-adds), so the same results.
+__attribute__((target("avx2"))) inline __m256 log2PositiveAvx2(__m256 v)
+{
+    const __m256i bits = _mm256_castps_si256(v);
+    __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127)));
+    __m256 m = _mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)), _mm256_set1_epi32(0x3f800000)));
+    const __m256 upper = _mm256_cmp_ps(m, _mm256_set1_ps(1.41421356f), _CMP_GT_OQ);
+    m = _mm256_blendv_ps(m, _mm256_mul_ps(m, _mm256_set1_ps(0.5f)), upper);
+    e = _mm256_add_ps(e, _mm256_and_ps(upper, _mm256_set1_ps(1.f)));
+    const __m256 one = _mm256_set1_ps(1.f);
+    const __m256 t = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one)), t2 = _mm256_mul_ps(t, t);
+    __m256 series = _mm256_add_ps(_mm256_set1_ps(0.412198583f), _mm256_mul_ps(t2, _mm256_set1_ps(0.320598898f)));
+    series = _mm256_add_ps(_mm256_set1_ps(0.577078016f), _mm256_mul_ps(t2, series));
+    series = _mm256_add_ps(_mm256_set1_ps(0.961796694f), _mm256_mul_ps(t2, series));
+    series = _mm256_add_ps(_mm256_set1_ps(2.88539008f), _mm256_mul_ps(t2, series));
+    return _mm256_add_ps(e, _mm256_mul_ps(t, series));
+}
+
+// The row composite's first pass for pixels [0, count) of a row, eight at
+// a time, with the operations of the per-pixel loop: each pixel's way (-1
+// copied, 0 gathered at full size, l >= 1 from reduced copies l and l + 1)
+// and blend factor, and the least and greatest copy the row reads (as
+// `lowest` and `highest`, widened). Returns the pixels done, a multiple of
+// eight; the caller does the rest.
+__attribute__((target("avx2"))) int classifyRowAvx2(const float* radius, int count, float R, float topLevel,
+                                                    bool oneLevel, float* way, float* blend, int& lowest,
+                                                    int& highest, int levels)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f), one = _mm256_set1_ps(1.f);
+    const __m256 zero = _mm256_setzero_ps(), minusOne = _mm256_set1_ps(-1.f), base = _mm256_set1_ps(R);
+    const __m256 top = _mm256_set1_ps(topLevel);
+    // The least and greatest level each lane reads (l and min(l + 1, levels)).
+    __m256 low = _mm256_set1_ps(float(levels + 1)), high = zero;
+    const __m256 levelCount = _mm256_set1_ps(float(levels));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256 r = _mm256_loadu_ps(radius + x);
+        const __m256 blurred = _mm256_cmp_ps(r, half, _CMP_GE_OQ);
+        const __m256 q = _mm256_div_ps(r, base);
+        const __m256 full = _mm256_cmp_ps(q, two, _CMP_LT_OQ);
+        // log2 of the ratio only where it is a level's (q >= 2, so positive and normal).
+        const __m256 lambda = log2PositiveAvx2(_mm256_blendv_ps(q, two, full));
+        const __m256 w = _mm256_min_ps(_mm256_max_ps(_mm256_floor_ps(lambda), one), top);
+        __m256 f = oneLevel ? zero : _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(lambda, w), zero), one);
+        f = _mm256_andnot_ps(full, f);
+        __m256 wayV = _mm256_andnot_ps(full, w); // 0 where gathered
+        wayV = _mm256_blendv_ps(minusOne, wayV, blurred);
+        f = _mm256_and_ps(f, blurred);
+        _mm256_storeu_ps(way + x, wayV);
+        _mm256_storeu_ps(blend + x, f);
+        const __m256 l = _mm256_max_ps(wayV, one); // max(1, way) for the blurred lanes
+        low = _mm256_min_ps(low, _mm256_blendv_ps(_mm256_set1_ps(float(levels + 1)), l, blurred));
+        high = _mm256_max_ps(high, _mm256_and_ps(_mm256_min_ps(_mm256_add_ps(l, one), levelCount), blurred));
+    }
+    alignas(32) float lo[8], hi[8];
+    _mm256_store_ps(lo, low);
+    _mm256_store_ps(hi, high);
+    for (int lane = 0; lane < 8; ++lane) {
+        lowest = std::min(lowest, int(lo[lane]));
+        highest = std::max(highest, int(hi[lane]));
+    }
+    return x;
+}
+
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
 // pixels: bilinear, clamped to the row and the rows top .. bottom.
 __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
@@ -1518,7 +1584,10 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         // l >= 1 from levels l and l + 1. The levels read: lowest .. highest.
         int lowest = p_.levels + 1, highest = 0;
         const float topLevel = float(std::max(1, p_.levels - 1));
-        for (int x = 0; x < width; ++x) {
+        const int classified = vectorForms(p_)
+            ? classifyRowAvx2(rrow, width, R, topLevel, p_.levels == 1, way, blend, lowest, highest, p_.levels)
+            : 0;
+        for (int x = classified; x < width; ++x) {
             const float r = rrow[x];
             float w = -1.f, f = 0.f;
             if (r >= 0.5f) {
