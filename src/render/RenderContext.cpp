@@ -145,17 +145,8 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
         // fewer bands than workers would leave threads idle for a whole
         // band (7 bands on 8 threads took as long as 14), so their number
         // is rounded up to whole rounds.
-        // So is a pass writing over its input; its bands' held-back rows
-        // should still fit the 8-bit result buffer (below), so it takes the
-        // whole rounds that fit there when rounding up would not.
-        if (pass.head && fixedBandRows <= 0 && bands % workers != 0) {
-            int rounded = (bands + workers - 1) / workers * workers;
-            if (inPlace) {
-                const size_t edgeFloats = size_t(std::min(bandRows, 2 * border)) * size_t(rowFloats);
-                const int fitting = edgeFloats > 0 ? int(size_t(width) * size_t(height) / edgeFloats) : rounded;
-                if (rounded > fitting && fitting >= workers)
-                    rounded = fitting / workers * workers;
-            }
+        if (pass.head && !inPlace && fixedBandRows <= 0 && bands % workers != 0) {
+            const int rounded = (bands + workers - 1) / workers * workers;
             bandRows = (height + rounded - 1) / rounded;
             bands = (height + bandRows - 1) / bandRows;
         }
