@@ -53,6 +53,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -252,6 +253,13 @@ void canvasFullResolution(benchmark::State& state, size_t photoIndex)
 // x 690 device pixels at pixel ratio 1, 1840 x 1380 at ratio 2.
 const QSizeF dragCanvasPoints(920, 690);
 
+// CPU milliseconds per update of each drag benchmark, by its name.
+std::map<std::string, double>& cpuPerUpdate()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
 // What the user waits for while dragging a slider: the value changes, the
 // draft of the new state is asked for through the scheduler (one pixel per
 // device pixel of the canvas), its picture arrives on the main queue and
@@ -275,12 +283,18 @@ void sliderDrag(benchmark::State& state, size_t photoIndex, int pixelRatio)
         canvas.repaint();
     };
     step(); // warm-up: buffers, tables, the reduced photograph, the display copy
+    const std::clock_t cpu = std::clock();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         step();
         state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
     }
+    // CPU time of every thread per update: the work itself, steadier than
+    // the wall time on a machine busy with other work.
+    cpuPerUpdate()["SliderDragRatio" + std::to_string(pixelRatio) + "/" + photos()[photoIndex].name] =
+        state.counters["CPU ms"] =
+        1e3 * double(std::clock() - cpu) / CLOCKS_PER_SEC / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["long side"] = proxySide;
     state.counters["stages kept"] = scheduled.core.reusedDraftStages();
 }
@@ -349,8 +363,8 @@ int main(int argc, char** argv)
             const std::string drag = "SliderDragRatio" + std::to_string(ratio) + n;
             if (reporter.times.count(drag))
                 std::printf("  slider drag, pixel ratio %d: value change -> repainted canvas %6.1f ms = %4.0f updates/s "
-                            "(targets <= 16 ms on 8 workers, <= 40 ms on 2)\n",
-                            ratio, reporter.times[drag], 1000.0 / reporter.times[drag]);
+                            "(targets <= 16 ms on 8 workers, <= 40 ms on 2); %.1f ms CPU of every thread\n",
+                            ratio, reporter.times[drag], 1000.0 / reporter.times[drag], cpuPerUpdate()[drag]);
         }
         const double draft = reporter.ratio("RenderDraft" + n, "RenderFinal" + n);
         if (draft > 0)

@@ -178,6 +178,22 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 edges = buffers.edges.data();
             }
         }
+        // A head writing over its input leaves the other float picture idle
+        // for the pass: the state the head builds (the lens blur's reduced
+        // copies) is lent memory there, which a later pass writes over, so
+        // the head keeps none of its own beside the executor's pictures.
+        float* lent = nullptr;
+        if (inPlace) {
+            const size_t wanted = pass.head->workspaceFloats(width, height);
+            FloatImage& idle = buffers.images[input == &buffers.images[0] ? 1 : 0];
+            if (wanted > 0) {
+                idle.resize(width, height);
+                if (wanted <= idle.capacityBytes() / sizeof(float)) {
+                    lent = idle.row(0);
+                    pass.head->lendWorkspace(lent, wanted);
+                }
+            }
+        }
         // Where row y of band `band` is written: the target, or its held-back slot.
         auto targetRow = [&](int band, int y0, int y1, int y) -> float* {
             if (inPlace && (y - y0 < border || y1 - y <= border)) {
@@ -258,6 +274,8 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 }
             });
         }
+        if (lent)
+            pass.head->lendWorkspace(nullptr, 0);
         input = target;
     }
     return buffers.output;

@@ -65,7 +65,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
 
     quint64 delivered = 0;
     quint64 discardedUpTo = 0; // results of these generations are not delivered
-    std::optional<RenderQuality> deliveredQuality;
+    std::optional<RenderPass> deliveredPass;
     QImage lastFinal;
     quint64 finishedFinal = 0; // newest final render that ended, with or without a picture
     std::optional<QImage> finishedPicture;
@@ -117,14 +117,14 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
     {
         const std::shared_ptr<State> keep = shared_from_this(); // callbacks may drop the scheduler
         running.reset();
-        const RenderQuality quality = job.draft ? RenderQuality::draft : RenderQuality::final;
+        const RenderPass pass = job.draft ? RenderPass::draft : RenderPass::final;
         if (picture && job.generation > delivered && job.generation > discardedUpTo) {
             delivered = job.generation;
-            deliveredQuality = quality;
+            deliveredPass = pass;
             if (!job.draft)
                 lastFinal = *picture;
             if (delivery)
-                delivery(ScheduledRender{*picture, quality, job.generation});
+                delivery(ScheduledRender{*picture, pass, job.generation});
         }
         if (!job.draft) {
             if (finalEnded)
@@ -156,7 +156,7 @@ struct RenderScheduler::State : std::enable_shared_from_this<RenderScheduler::St
 
     void settle(std::function<void(std::optional<QImage>)> done)
     {
-        const bool shown = !running && !pending && deliveredQuality == RenderQuality::final
+        const bool shown = !running && !pending && deliveredPass == RenderPass::final
                            && delivered == lastGeneration && delivered > discardedUpTo;
         if (shown) {
             done(lastFinal);
@@ -212,7 +212,7 @@ bool RenderScheduler::isIdle() const { return !state_->running && !state_->pendi
 
 quint64 RenderScheduler::deliveredGeneration() const { return state_->delivered; }
 
-std::optional<RenderQuality> RenderScheduler::deliveredQuality() const { return state_->deliveredQuality; }
+std::optional<RenderPass> RenderScheduler::deliveredPass() const { return state_->deliveredPass; }
 
 int RenderScheduler::proxyLongSide(QSize canvasPixels)
 {

@@ -20,11 +20,13 @@
 
 class KestruneCore;
 
-enum class RenderQuality { draft, final };
+// Whether a picture is a draft shown while a gesture runs or the final
+// picture of the state; the lens's own quality level is RenderQuality.
+enum class RenderPass { draft, final };
 
 struct ScheduledRender {
     QImage image;
-    RenderQuality quality = RenderQuality::final;
+    RenderPass pass = RenderPass::final;
     quint64 generation = 0;
 };
 
@@ -73,7 +75,7 @@ public:
     // No render running or waiting to start.
     bool isIdle() const;
     quint64 deliveredGeneration() const;
-    std::optional<RenderQuality> deliveredQuality() const;
+    std::optional<RenderPass> deliveredPass() const;
 
     // The long side of the draft photograph for a canvas showing the picture
     // over `canvasPixels` device pixels (its on-screen size times the

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <immintrin.h>
 
@@ -208,6 +209,72 @@ inline float log2Positive(float v)
     const float series = 2.88539008f
         + t2 * (0.961796694f + t2 * (0.577078016f + t2 * (0.412198583f + t2 * 0.320598898f)));
     return float(e) + t * series;
+}
+
+// log2Positive for eight values: the same operations in the same order
+// (no fused multiply-adds), so the same results.
+__attribute__((target("avx2"))) inline __m256 log2PositiveAvx2(__m256 v)
+{
+    const __m256i bits = _mm256_castps_si256(v);
+    __m256 e = _mm256_cvtepi32_ps(_mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127)));
+    __m256 m = _mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)), _mm256_set1_epi32(0x3f800000)));
+    const __m256 upper = _mm256_cmp_ps(m, _mm256_set1_ps(1.41421356f), _CMP_GT_OQ);
+    m = _mm256_blendv_ps(m, _mm256_mul_ps(m, _mm256_set1_ps(0.5f)), upper);
+    e = _mm256_add_ps(e, _mm256_and_ps(upper, _mm256_set1_ps(1.f)));
+    const __m256 one = _mm256_set1_ps(1.f);
+    const __m256 t = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one)), t2 = _mm256_mul_ps(t, t);
+    __m256 series = _mm256_add_ps(_mm256_set1_ps(0.412198583f), _mm256_mul_ps(t2, _mm256_set1_ps(0.320598898f)));
+    series = _mm256_add_ps(_mm256_set1_ps(0.577078016f), _mm256_mul_ps(t2, series));
+    series = _mm256_add_ps(_mm256_set1_ps(0.961796694f), _mm256_mul_ps(t2, series));
+    series = _mm256_add_ps(_mm256_set1_ps(2.88539008f), _mm256_mul_ps(t2, series));
+    return _mm256_add_ps(e, _mm256_mul_ps(t, series));
+}
+
+// The row composite's first pass for pixels [0, count) of a row, eight at
+// a time, with the operations of the per-pixel loop: each pixel's way (-1
+// copied, 0 gathered at full size, l >= 1 from reduced copies l and l + 1)
+// and blend factor, and the least and greatest copy the row reads (as
+// `lowest` and `highest`, widened). Returns the pixels done, a multiple of
+// eight; the caller does the rest.
+__attribute__((target("avx2"))) int classifyRowAvx2(const float* radius, int count, float R, float topLevel,
+                                                    bool oneLevel, float* way, float* blend, int& lowest,
+                                                    int& highest, int levels)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f), one = _mm256_set1_ps(1.f);
+    const __m256 zero = _mm256_setzero_ps(), minusOne = _mm256_set1_ps(-1.f), base = _mm256_set1_ps(R);
+    const __m256 top = _mm256_set1_ps(topLevel);
+    // The least and greatest level each lane reads (l and min(l + 1, levels)).
+    __m256 low = _mm256_set1_ps(float(levels + 1)), high = zero;
+    const __m256 levelCount = _mm256_set1_ps(float(levels));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256 r = _mm256_loadu_ps(radius + x);
+        const __m256 blurred = _mm256_cmp_ps(r, half, _CMP_GE_OQ);
+        const __m256 q = _mm256_div_ps(r, base);
+        const __m256 full = _mm256_cmp_ps(q, two, _CMP_LT_OQ);
+        // log2 of the ratio only where it is a level's (q >= 2, so positive and normal).
+        const __m256 lambda = log2PositiveAvx2(_mm256_blendv_ps(q, two, full));
+        const __m256 w = _mm256_min_ps(_mm256_max_ps(_mm256_floor_ps(lambda), one), top);
+        __m256 f = oneLevel ? zero : _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(lambda, w), zero), one);
+        f = _mm256_andnot_ps(full, f);
+        __m256 wayV = _mm256_andnot_ps(full, w); // 0 where gathered
+        wayV = _mm256_blendv_ps(minusOne, wayV, blurred);
+        f = _mm256_and_ps(f, blurred);
+        _mm256_storeu_ps(way + x, wayV);
+        _mm256_storeu_ps(blend + x, f);
+        const __m256 l = _mm256_max_ps(wayV, one); // max(1, way) for the blurred lanes
+        low = _mm256_min_ps(low, _mm256_blendv_ps(_mm256_set1_ps(float(levels + 1)), l, blurred));
+        high = _mm256_max_ps(high, _mm256_and_ps(_mm256_min_ps(_mm256_add_ps(l, one), levelCount), blurred));
+    }
+    alignas(32) float lo[8], hi[8];
+    _mm256_store_ps(lo, low);
+    _mm256_store_ps(hi, high);
+    for (int lane = 0; lane < 8; ++lane) {
+        lowest = std::min(lowest, int(lo[lane]));
+        highest = std::max(highest, int(hi[lane]));
+    }
+    return x;
 }
 
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
@@ -717,6 +784,14 @@ std::vector<LensTap> lensApertureTaps(int count, int sides, float aspect, float 
     return taps;
 }
 
+void LensParameters::setBaseRadius(float radius)
+{
+    baseRadius = radius * slitScale;
+    levels = 1;
+    if (maximumRadius > 2.f * baseRadius)
+        levels = std::min(10, int(std::ceil(std::log2(maximumRadius / baseRadius))) + 1);
+}
+
 float LensParameters::strengthAt(float u, float v) const
 {
     float s;
@@ -760,33 +835,52 @@ float LensParameters::strengthAt(float u, float v) const
 class PooledFloats {
 public:
     PooledFloats() = default;
-    explicit PooledFloats(size_t count) : count_(count)
+    // `count` floats at `borrowed` when given (memory lent by the executor,
+    // neither owned nor pooled), otherwise a block from the pool.
+    explicit PooledFloats(size_t count, float* borrowed = nullptr) : count_(count)
     {
+        if (borrowed) {
+            data_ = borrowed;
+            return;
+        }
         std::lock_guard lock(poolMutex());
         auto& pool = freeBlocks();
         for (auto it = pool.begin(); it != pool.end(); ++it)
             if (it->first == count) {
-                data_ = std::move(it->second);
+                owned_ = std::move(it->second);
                 pool.erase(it);
+                data_ = owned_.get();
                 return;
             }
-        data_ = std::make_unique_for_overwrite<float[]>(count);
+        owned_ = std::make_unique_for_overwrite<float[]>(count);
+        data_ = owned_.get();
     }
-    PooledFloats(PooledFloats&&) = default;
-    PooledFloats& operator=(PooledFloats&&) = default;
-    ~PooledFloats()
+    PooledFloats(PooledFloats&& other) noexcept { *this = std::move(other); }
+    PooledFloats& operator=(PooledFloats&& other) noexcept
     {
-        if (!data_)
+        if (this != &other) {
+            giveBack();
+            owned_ = std::move(other.owned_);
+            data_ = std::exchange(other.data_, nullptr);
+            count_ = other.count_;
+        }
+        return *this;
+    }
+    ~PooledFloats() { giveBack(); }
+    float* get() const { return data_; }
+
+private:
+    void giveBack()
+    {
+        data_ = nullptr;
+        if (!owned_)
             return;
         std::lock_guard lock(poolMutex());
         auto& pool = freeBlocks();
-        pool.emplace_back(count_, std::move(data_));
+        pool.emplace_back(count_, std::move(owned_));
         if (pool.size() > 48)
             pool.erase(pool.begin());
     }
-    float* get() const { return data_.get(); }
-
-private:
     static std::mutex& poolMutex()
     {
         static std::mutex mutex;
@@ -798,9 +892,25 @@ private:
         return blocks;
     }
 
-    std::unique_ptr<float[]> data_;
+    std::unique_ptr<float[]> owned_;
+    float* data_ = nullptr;
     size_t count_ = 0;
 };
+
+// The reduced copies' sizes for an input of width x height: level l
+// (1 .. levels) is (w + 1) / 2 x (h + 1) / 2 of level l - 1.
+static QSize lensLevelSize(int width, int height, int level)
+{
+    for (int l = 1; l <= level; ++l) {
+        width = std::max(1, (width + 1) / 2);
+        height = std::max(1, (height + 1) / 2);
+    }
+    return {width, height};
+}
+
+// Floats of a block carved from lent memory, rounded up to keep every
+// block 64-byte aligned.
+static size_t lensAlignedFloats(size_t floats) { return (floats + 15) / 16 * 16; }
 
 // The blur strength of one render on a coarse grid, the reduced copies of
 // its input and their gathered results, built cooperatively: every band
@@ -823,22 +933,42 @@ public:
         Plane resultPlane() const { return {result.get(), qsizetype(width) * 4, width, height}; }
     };
 
-    Levels(const FloatImage& in, const LensParameters& p) : in_(&in), p_(p)
+    // Floats of the reduced copies (records and results) of an input of
+    // width x height, as carved from lent memory.
+    static size_t floatsFor(int width, int height, const LensParameters& p)
+    {
+        size_t floats = 0;
+        for (int l = 1; l <= p.levels; ++l) {
+            const QSize size = lensLevelSize(width, height, l);
+            const size_t n = size_t(size.width()) * size_t(size.height());
+            floats += lensAlignedFloats(n * kRecordFloats) + lensAlignedFloats(n * 4);
+        }
+        return floats;
+    }
+
+    // The copies live in `lent` when it holds floatsFor(...) floats,
+    // otherwise in pooled blocks.
+    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats) : in_(&in), p_(p)
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
         grid_ = PooledFloats(size_t(gridWidth_) * size_t(gridHeight_));
         levels_.resize(size_t(p.levels) + 1);
-        int w = in.width(), h = in.height();
+        float* next = lent && lentFloats >= floatsFor(in.width(), in.height(), p) ? lent : nullptr;
+        auto block = [&next](size_t floats) {
+            PooledFloats b(floats, next);
+            if (next)
+                next += lensAlignedFloats(floats);
+            return b;
+        };
         for (int l = 1; l <= p.levels; ++l) {
-            w = std::max(1, (w + 1) / 2);
-            h = std::max(1, (h + 1) / 2);
+            const QSize size = lensLevelSize(in.width(), in.height(), l);
             Level& level = levels_[size_t(l)];
-            level.width = w;
-            level.height = h;
-            const size_t n = size_t(w) * size_t(h);
-            level.records = PooledFloats(n * kRecordFloats);
-            level.result = PooledFloats(n * 4);
+            level.width = size.width();
+            level.height = size.height();
+            const size_t n = size_t(level.width) * size_t(level.height);
+            level.records = block(n * kRecordFloats);
+            level.result = block(n * 4);
         }
         constexpr int tileRows = 16;
         addPhase((gridHeight_ + tileRows - 1) / tileRows, [this](int t) { fillGrid(t * tileRows, tileRows); });
@@ -1145,7 +1275,7 @@ const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) co
         // One prepared kernel serves one render; a different input (a test
         // reusing the kernel) gets its own copies.
         if (!levels_ || !levels_->isFor(in))
-            levels_ = std::make_shared<Levels>(in, p_);
+            levels_ = std::make_shared<Levels>(in, p_, workspace_, workspaceFloats_);
         levels = levels_;
     }
     levels->takePart();
@@ -1168,6 +1298,25 @@ void LensBlurKernel::beginRender() const
 {
     std::lock_guard lock(mutex_);
     levels_.reset();
+    workspace_ = nullptr; // lent for one pass only
+    workspaceFloats_ = 0;
+}
+
+std::size_t LensBlurKernel::workspaceFloats(int width, int height) const
+{
+    if (p_.maximumRadius < 0.5f)
+        return 0;
+    return Levels::floatsFor(width, height, p_);
+}
+
+void LensBlurKernel::lendWorkspace(float* data, std::size_t floats) const
+{
+    std::lock_guard lock(mutex_);
+    // Copies built in memory that is taken back are let go with it.
+    if (!data && workspace_)
+        levels_.reset();
+    workspace_ = data;
+    workspaceFloats_ = data ? floats : 0;
 }
 
 bool LensBlurKernel::readsOnlyBorderRows() const
@@ -1334,7 +1483,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const float r = rrow[x0 + lane];
                 // The pixels the composite gathers at full size (its way 0).
                 const float q = r / R;
-                wanted[lane] = r >= 0.5f && q < 2.f && std::log2(q) < 1.f;
+                wanted[lane] = r >= 0.5f && q < 2.f; // log2 q < 1
                 radius[lane] = r;
                 if (wanted[lane]) {
                     any = true;
@@ -1435,12 +1584,15 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         // l >= 1 from levels l and l + 1. The levels read: lowest .. highest.
         int lowest = p_.levels + 1, highest = 0;
         const float topLevel = float(std::max(1, p_.levels - 1));
-        for (int x = 0; x < width; ++x) {
+        const int classified = vectorForms(p_)
+            ? classifyRowAvx2(rrow, width, R, topLevel, p_.levels == 1, way, blend, lowest, highest, p_.levels)
+            : 0;
+        for (int x = classified; x < width; ++x) {
             const float r = rrow[x];
             float w = -1.f, f = 0.f;
             if (r >= 0.5f) {
                 const float q = r / R;
-                if (q < 2.f && std::log2(q) < 1.f) {
+                if (q < 2.f) { // log2 q < 1 (the float below 2 has log2 below 1 too)
                     w = 0.f;
                 } else {
                     const float lambda = log2Positive(q);
@@ -1482,7 +1634,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             } else if (w == 0.f) {
                 const float r = rrow[x];
                 fullSizeGather(x, y, r, c);
-                const float lambda = std::log2(r / R);
+                // Only radii over R sqrt 2 blend towards level 1 (lambda > 0.5).
+                const float q = r / R;
+                const float lambda = q > 1.4142f ? log2Positive(q) : 0.f;
                 if (lambda > 0.5f) {
                     const __m128 l1 = levelPixel(1, x), v = _mm_loadu_ps(c);
                     const float t = smoothstep(0.5f, 1.f, lambda);
@@ -1692,14 +1846,11 @@ KernelEntry lensBlur::kernelEntry()
         }
 
         p.maximumRadius = maximumRadius(blur, p.width, p.height);
-        p.baseRadius = p.draft ? 2.f : 4.f;
         // A slit narrower than a quarter of its length would be thinner than
         // a pixel on the reduced copies: gather it at larger radii instead.
         const float thin = std::min(std::min(1.f, clampf(aspect, 0.02f, 50.f)), std::min(1.f, 1.f / clampf(aspect, 0.02f, 50.f)));
-        p.baseRadius *= std::max(1.f, 0.25f / thin);
-        p.levels = 1;
-        if (p.maximumRadius > 2.f * p.baseRadius)
-            p.levels = std::min(10, int(std::ceil(std::log2(p.maximumRadius / p.baseRadius))) + 1);
+        p.slitScale = std::max(1.f, 0.25f / thin);
+        p.setBaseRadius(p.draft ? LensParameters::draftBaseRadius : LensParameters::finalBaseRadius);
         const float shiftValues[3] = {finite(shift.v[0], 0.f), finite(shift.v[1], 0.f), finite(shift.v[2], 0.f)};
         const int budget = tapBudget(p.quality, p.draft);
         p.taps = lensApertureTaps(budget, int(sides), aspect, finite(rim, 1.f), shiftValues);

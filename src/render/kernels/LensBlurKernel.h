@@ -98,6 +98,14 @@ struct LensParameters {
     float maximumRadius = 0.f;
     float baseRadius = 4.f; // R: gather radii at each reduced copy lie in [R/2, 2R)
     int levels = 1;         // reduced copies 1 .. levels
+    // R of a final render and of a draft, before a thin slit raises it by
+    // slitScale.
+    static constexpr float finalBaseRadius = 4.f;
+    static constexpr float draftBaseRadius = 2.f;
+    float slitScale = 1.f;
+    // Sets baseRadius to `radius` x slitScale and the number of reduced
+    // copies that the largest radius needs with it.
+    void setBaseRadius(float radius);
     // Strength.
     bool depthMode = false;
     GuidePlane depth, focus;
@@ -151,6 +159,10 @@ public:
     bool readsOnlyBorderRows() const override;
     // Drops the reduced copies of the last render.
     void beginRender() const override;
+    // The reduced copies' floats; lent memory holds them instead of pooled
+    // blocks, and is let go of when taken back.
+    std::size_t workspaceFloats(int width, int height) const override;
+    void lendWorkspace(float* data, std::size_t floats) const override;
 
     const LensParameters& parameters() const { return p_; }
 
@@ -168,4 +180,6 @@ private:
     int fringeRows_ = 0;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<Levels> levels_;
+    mutable float* workspace_ = nullptr;
+    mutable std::size_t workspaceFloats_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,26 @@ public:
     // prepared kernel kept for the next render (PreparedKernelCache) never
     // serves a render with the last one's state.
     virtual void beginRender() const {}
+    // Neighbourhood kernels that build large state of their own during a
+    // pass (the lens blur's reduced copies): how many floats of it an input
+    // of width x height needs (0: none), so that the executor can lend them
+    // out of a float picture the pass leaves idle instead of the kernel
+    // holding memory of its own next to the executor's pictures.
+    virtual std::size_t workspaceFloats(int width, int height) const
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+        return 0;
+    }
+    // The executor lends `floats` floats at `data` (64-byte aligned) to the
+    // pass that runs this kernel, before its first band, and calls again with
+    // none once the pass has ended: the kernel then lets go of whatever it
+    // built there.
+    virtual void lendWorkspace(float* data, std::size_t floats) const
+    {
+        Q_UNUSED(data);
+        Q_UNUSED(floats);
+    }
 };
 
 // Adapts a prepared record and its free row function to PreparedKernel.

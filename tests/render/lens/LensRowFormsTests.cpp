@@ -70,6 +70,24 @@ float largestDifference(const FloatImage& a, const FloatImage& b)
     return worst;
 }
 
+// The same with the reduced copies built in lent memory (as the executor
+// lends them from its idle float picture), filled with NaN beforehand so a
+// read of anything not written there shows.
+FloatImage renderedInLentMemory(const LensBlurKernel& kernel, const FloatImage& in, int bandRows)
+{
+    kernel.beginRender();
+    const size_t floats = kernel.workspaceFloats(in.width(), in.height());
+    EXPECT_GT(floats, 0u);
+    FloatImage lent(in.width(), int(floats / size_t(4 * in.width())) + 2);
+    for (int y = 0; y < lent.height(); ++y)
+        std::fill(lent.row(y), lent.row(y) + lent.stride(), NAN);
+    kernel.lendWorkspace(lent.row(0), floats);
+    FloatImage out = rendered(kernel, in, bandRows);
+    EXPECT_FALSE(std::isnan(lent.row(0)[0])) << "the copies are built in the lent memory";
+    kernel.lendWorkspace(nullptr, 0);
+    return out;
+}
+
 } // namespace
 
 TEST(LensRowForms, VectorAndRowFormsGiveThePlainLoopsResults)
@@ -126,5 +144,6 @@ TEST(LensRowForms, VectorAndRowFormsGiveThePlainLoopsResults)
         const FloatImage plainResult = rendered(plain, in, k.bandRows);
         EXPECT_GT(largestDifference(plainResult, in), 0.1f) << "it blurs";
         EXPECT_LE(largestDifference(fastResult, plainResult), 2e-5f);
+        EXPECT_EQ(largestDifference(renderedInLentMemory(*fast, in, k.bandRows), fastResult), 0.f);
     }
 }

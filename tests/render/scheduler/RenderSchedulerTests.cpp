@@ -68,10 +68,10 @@ TEST_F(SchedulerTest, AFinalRenderArrivesOnTheMainQueue)
     clock().runAll();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].generation, generation);
-    EXPECT_EQ(delivered[0].quality, RenderQuality::final);
+    EXPECT_EQ(delivered[0].pass, RenderPass::final);
     EXPECT_EQ(level(delivered[0].image), 10);
     EXPECT_TRUE(scheduler.isIdle());
-    EXPECT_EQ(scheduler.deliveredQuality(), RenderQuality::final);
+    EXPECT_EQ(scheduler.deliveredPass(), RenderPass::final);
 }
 
 TEST_F(SchedulerTest, RequestsDuringARenderFoldIntoOneWithTheNewestState)
@@ -101,11 +101,11 @@ TEST_F(SchedulerTest, AFinalRequestStaysFinalWhenADraftFollowsIt)
     scheduler.requestDraft(1024); // the next drag starts before it ran
     clock().runAll();
     ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0].quality, RenderQuality::draft);
-    EXPECT_EQ(delivered[1].quality, RenderQuality::final);
+    EXPECT_EQ(delivered[0].pass, RenderPass::draft);
+    EXPECT_EQ(delivered[1].pass, RenderPass::final);
     EXPECT_EQ(level(delivered[1].image), 90);
     EXPECT_EQ(delivered[1].image.size(), QSize(2048, 1536));
-    EXPECT_EQ(scheduler.deliveredQuality(), RenderQuality::final) << "no draft over the newer final";
+    EXPECT_EQ(scheduler.deliveredPass(), RenderPass::final) << "no draft over the newer final";
 }
 
 TEST_F(SchedulerTest, DraftsRenderAReducedPhotographKeptBetweenRenders)
@@ -168,7 +168,7 @@ TEST_F(SchedulerTest, AnOvertakenFinalIsStillRendered)
     clock().runAll();
     EXPECT_EQ(renders, 2);
     ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_EQ(delivered[0].quality, RenderQuality::final);
+    EXPECT_EQ(delivered[0].pass, RenderPass::final);
 }
 
 TEST_F(SchedulerTest, SettleAnswersAtOnceWhenTheFinalPictureIsShown)
