@@ -411,15 +411,13 @@ ElementView* MainViewController::buildImportedElement(const QImage& picture, boo
         if (!restoring)
             element->reflectionBottomAligned = true;
         switchShadowOff(element);
-    } else if (!restoring) {
+    } else {
+        // Rebuilt from a project exactly as it was imported: a reopened picture
+        // gains no reflection or shadow of its own.
         element->setShadow(true);
         element->hasShadow = false;
         element->addReflection(element->contentView);
         element->hasReflection = false;
-    } else {
-        element->addReflection(element->contentView);
-        element->hasReflection = true;
-        element->setShadow(true);
     }
     return element;
 }

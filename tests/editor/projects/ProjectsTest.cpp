@@ -500,7 +500,7 @@ TEST_F(ProjectsTest, theOpenProjectIsSavedBeforeAnotherPhotoOrProjectReplacesIt)
 namespace {
 
 // What a layer shows of itself beyond its picture.
-struct ImportedSkyLook {
+struct ImportedLayerLook {
     bool hasReflection = false;
     bool reflectionView = false;
     bool hasShadow = false;
@@ -510,10 +510,10 @@ struct ImportedSkyLook {
     QRectF frame;
 };
 
-ImportedSkyLook importedSkyLook(const ElementView& sky)
+ImportedLayerLook importedLayerLook(const ElementView& layer)
 {
-    return {sky.hasReflection, sky.reflectionView != nullptr, sky.hasShadow, sky.shadowView != nullptr,
-            sky.enableShadow(), *sky.ep, sky.frame()};
+    return {layer.hasReflection, layer.reflectionView != nullptr, layer.hasShadow, layer.shadowView != nullptr,
+            layer.enableShadow(), *layer.ep, layer.frame()};
 }
 
 // A sky of the user's own: blue above, a bright band at its foot, so that a
@@ -533,7 +533,7 @@ QImage importedSkyPicture()
 // A sky imported from the user's own picture is rebuilt as it was imported,
 // whether a project or the session brings it back: saving and reopening
 // leave the canvas as it was.
-TEST_F(ProjectsTest, anImportedSkyComesBackExactlyAsItWasImported)
+TEST_F(ProjectsTest, anImportedSkyOrPictureComesBackExactlyAsItWasImported)
 {
     struct Road {
         const char* name;
@@ -543,18 +543,31 @@ TEST_F(ProjectsTest, anImportedSkyComesBackExactlyAsItWasImported)
         {"its project opened again", false},
         {"the next start of the program", true},
     };
+    struct Kind {
+        const char* name;
+        bool sky;
+        qint64 identity;
+    };
+    const Kind kinds[] = {
+        {"an imported sky", true, element_placement::IMPORT_SKY_ID},
+        {"an imported picture", false, element_placement::IMPORT_ELEMENT_ID},
+    };
+    for (const Kind& kind : kinds)
     for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
+        SCOPED_TRACE(std::string(kind.name) + ", " + road.name);
         VersionTracker::shared().track();
         launch();
         editor->setBaseImage(photo(640, 480), true, false, false);
         clock().runAll();
-        editor->addImportedSky(importedSkyPicture());
+        if (kind.sky)
+            editor->addImportedSky(importedSkyPicture());
+        else
+            editor->addImportedElement(importedSkyPicture(), false);
         clock().runAll();
         ASSERT_EQ(editor->elementViews().size(), 1);
-        const ImportedSkyLook before = importedSkyLook(*editor->elementViews().first());
-        EXPECT_FALSE(before.reflectionView);
-        EXPECT_FALSE(before.enableShadow);
+        const ImportedLayerLook before = importedLayerLook(*editor->elementViews().first());
+        EXPECT_FALSE(before.hasReflection);
+        EXPECT_FALSE(before.hasShadow);
         const std::optional<QImage> canvasBefore = editor->flattenedImage();
         ASSERT_TRUE(canvasBefore);
         ASSERT_EQ(editor->saveNewProject(), MainViewController::SaveResult::saved);
@@ -573,8 +586,8 @@ TEST_F(ProjectsTest, anImportedSkyComesBackExactlyAsItWasImported)
 
         ASSERT_EQ(editor->elementViews().size(), 1);
         ElementView* sky = editor->elementViews().first();
-        EXPECT_EQ(sky->elementID, element_placement::IMPORT_SKY_ID);
-        const ImportedSkyLook after = importedSkyLook(*sky);
+        EXPECT_EQ(sky->elementID, kind.identity);
+        const ImportedLayerLook after = importedLayerLook(*sky);
         EXPECT_EQ(after.hasReflection, before.hasReflection);
         EXPECT_EQ(after.reflectionView, before.reflectionView) << "a reflection it never had";
         EXPECT_EQ(after.hasShadow, before.hasShadow);
