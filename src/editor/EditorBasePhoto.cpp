@@ -155,11 +155,7 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     });
     // Saved only while the canvas still shows this photo: a project opened
     // in the meantime is not written again under a new name.
-    const std::weak_ptr<OEImage> installed = record;
-    const auto stillShown = [installed] {
-        auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared());
-        return !core || (core->image() && core->image() == installed.lock());
-    };
+    const std::function<bool()> stillShown = photoStillShown();
     platform::Dispatch::mainAfter(0.3, [self, saveAfter, asNewProject, stillShown] {
         if (!self || (!asNewProject && !saveAfter) || !stillShown())
             return;
@@ -181,7 +177,17 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     });
 }
 
-void MainViewController::startNewProject(const QImage& image)
+std::function<bool()> MainViewController::photoStillShown() const
+{
+    const RenderCoreInterface* core = RenderCoreInterface::shared();
+    const std::weak_ptr<OEImage> installed = core ? core->image() : nullptr;
+    return [installed] {
+        auto* shown = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared());
+        return !shown || (shown->image() && shown->image() == installed.lock());
+    };
+}
+
+void MainViewController::detachFromOpenProject()
 {
     // The canvas no longer shows the project that was open: until the new
     // one is written, nothing may save over that one, nor take the session's
@@ -190,6 +196,11 @@ void MainViewController::startNewProject(const QImage& image)
     SessionManager& session = SessionManager::shared();
     session.projectFilename.reset();
     session.save();
+}
+
+void MainViewController::startNewProject(const QImage& image)
+{
+    detachFromOpenProject();
     setBaseImage(image, true, true, true);
 }
 

@@ -319,14 +319,16 @@ void MainViewController::createProjectFromDroppedPicture(const QImage& picture)
         if (!self)
             return;
         // Nothing saves over the project that was open before the new one exists.
-        DocumentManager::sharedDocumentManager().currentDocName.reset();
+        self->detachFromOpenProject();
         self->setBaseImage(picture, true, false, false);
-        platform::Dispatch::mainAfter(0.3, [self] {
-            if (!self)
+        // Written only while the canvas still shows the dropped picture.
+        const std::function<bool()> stillShown = self->photoStillShown();
+        platform::Dispatch::mainAfter(0.3, [self, stillShown] {
+            if (!self || !stillShown())
                 return;
-            self->settleRender([self] {
+            self->settleRender([self, stillShown] {
                 // A failed save reports itself.
-                if (self && self->saveNewProject() == SaveResult::saved)
+                if (self && stillShown() && self->saveNewProject() == SaveResult::saved)
                     self->showNewProjectToast();
             });
         });

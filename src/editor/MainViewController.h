@@ -846,6 +846,10 @@ public:
     void openDocumentAtURL(const QString& fileURL) override;
     // Puts `image` on a cleared canvas as a new project (written 0.3 s later).
     void startNewProject(const QImage& image);
+    // Unties the canvas from the project it showed, before a new photo takes it.
+    void detachFromOpenProject();
+    // Whether the canvas still shows the photo installed when this was asked.
+    std::function<bool()> photoStillShown() const;
     // Reads the package at `fileURL` off the main thread and opens it.
     void readAndOpenDocument(const QString& fileURL);
     // Set when a project opened only in part: the canvas belongs to no

@@ -618,24 +618,43 @@ namespace {
 // opened in that moment does not save the new photo over the one before.
 TEST_F(ProjectsTest, aNewPhotoNotYetSavedIsNotWrittenIntoTheProjectThatWasOpen)
 {
-    launch();
-    const QString url = writePackage(PDLData(photo(320, 240)), QStringLiteral("first"));
-    const QString other = writePackage(PDLData(photo(300, 200)), QStringLiteral("second"));
-    open(url);
-    ASSERT_EQ(SessionManager::shared().projectFilename, QFileInfo(url).fileName());
+    struct Road {
+        const char* name;
+        std::function<void(MainViewController&)> take;
+    };
+    const Road roads[] = {
+        {"a picked photo",
+         [](MainViewController& e) { e.singleImageSelectedNew(photo(200, 200, Qt::red, Qt::yellow), {}, false); }},
+        {"a dropped picture",
+         [](MainViewController& e) { e.createProjectFromDroppedPicture(photo(200, 200, Qt::red, Qt::yellow)); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        VersionTracker::shared().track();
+        launch();
+        const QString url = writePackage(PDLData(photo(320, 240)), QStringLiteral("first"));
+        const QString other = writePackage(PDLData(photo(300, 200)), QStringLiteral("second"));
+        open(url);
+        ASSERT_EQ(SessionManager::shared().projectFilename, QFileInfo(url).fileName());
+        const QDir library = QFileInfo(url).dir();
+        const qsizetype projects = library.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).size();
 
-    editor->singleImageSelectedNew(photo(200, 200, Qt::red, Qt::yellow), {}, false);
-    // Before the new photo's project is written, the browser opens another.
-    const std::shared_ptr<PDLData> record = readPackage(other);
-    ASSERT_TRUE(record);
-    DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(other).fileName();
-    editor->openDocument(*record);
-    clock().runAll();
+        road.take(*editor);
+        // Before the new photo's project is written, the browser opens another.
+        const std::shared_ptr<PDLData> record = readPackage(other);
+        ASSERT_TRUE(record);
+        DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(other).fileName();
+        editor->openDocument(*record);
+        clock().runAll();
 
-    const std::shared_ptr<PDLData> first = readPackage(url);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->photo.size(), QSize(320, 240)) << "the new photo was written into the project that was open";
-    EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(other).fileName());
+        const std::shared_ptr<PDLData> first = readPackage(url);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->photo.size(), QSize(320, 240)) << "the new photo was written into the project that was open";
+        EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(other).fileName());
+        EXPECT_EQ(library.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot).size(), projects)
+            << "the project opened meanwhile was written again as a new one";
+        restartProgram();
+    }
 }
 
 } // namespace
