@@ -91,60 +91,6 @@ protected:
         return points;
     }
 
-    // Drags the reachable library tile `name` onto `target` (window
-    // coordinates), as the skies journey does: the mouse presses on the tile
-    // and moves until the library starts its drag; the offscreen platform
-    // has no drag loop, so the window then gets what a desktop's loop gives
-    // it when the pointer reaches `target`.
-    void dragLibraryTileTo(const QString& name, QPoint target)
-    {
-        QWidget* tile = find(name);
-        if (!tile)
-            return;
-        QWindow* handle = window().windowHandle();
-        ASSERT_NE(handle, nullptr);
-        TimelapseDragWatch watch;
-        QCoreApplication::instance()->installEventFilter(&watch);
-        const QPoint from = rectInWindow(tile).center();
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 12 && !watch.carried; ++step) {
-            QTest::mouseMove(handle, from + (target - from) * step / 12);
-            watch.take();
-            settle(0.05);
-        }
-        QCoreApplication::instance()->removeEventFilter(&watch);
-        ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
-        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
-            << "the photo refused the tile \"" << name.toStdString() << "\"";
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
-        settle(1.0);
-    }
-
-    // Keeps what the next drag carries, copied before the drag goes away.
-    struct TimelapseDragWatch : QObject {
-        QPointer<QObject> newest;
-        std::unique_ptr<QMimeData> carried;
-
-        void take(QObject* object = nullptr)
-        {
-            auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
-            if (carried || !drag || !drag->mimeData())
-                return;
-            carried = std::make_unique<QMimeData>();
-            for (const QString& format : drag->mimeData()->formats())
-                carried->setData(format, drag->mimeData()->data(format));
-        }
-
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
-                newest = static_cast<QChildEvent*>(event)->child();
-            if (event->type() == QEvent::DeferredDelete)
-                take(watched);
-            return false;
-        }
-    };
-
     static int changedToolbarGround(const QImage& before, const QImage& after, const QList<QPoint>& ground)
     {
         int changed = 0;

@@ -3,6 +3,7 @@
 #include "app/AppWindow.h"
 #include "app/Application.h"
 #include "app/SceneDelegate.h"
+#include "editor/drop/DragSupport.h"
 #include "platform/Services.h"
 #include "support/SharedStores.h"
 
@@ -10,10 +11,13 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -388,6 +392,62 @@ void JourneyTest::restartProgram()
     program_ = std::make_unique<ApplicationRun>(env.sharedServices(), initialWindowBounds(display->availableGeometry()));
     ASSERT_NE(program_->scene().window.get(), nullptr) << "the program opened no window on its second start";
     settle();
+}
+
+namespace {
+
+// Keeps what the drag that starts next carries: the drag object is seen as
+// it is made, and its data copied before the drag goes away. (A child is
+// announced while it is still being made, before it is a drag, so the
+// library grid's newest child is looked at later.)
+struct StartedDragWatch : QObject {
+    QPointer<QObject> newest;
+    std::unique_ptr<QMimeData> carried;
+
+    void take(QObject* object = nullptr)
+    {
+        auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
+        if (carried || !drag || !drag->mimeData())
+            return;
+        carried = std::make_unique<QMimeData>();
+        for (const QString& format : drag->mimeData()->formats())
+            carried->setData(format, drag->mimeData()->data(format));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
+            newest = static_cast<QChildEvent*>(event)->child();
+        if (event->type() == QEvent::DeferredDelete)
+            take(watched);
+        return false;
+    }
+};
+
+} // namespace
+
+void JourneyTest::dragLibraryTileTo(const QString& name, QPoint target)
+{
+    QWidget* tile = find(name);
+    if (!tile)
+        return;
+    QWindow* handle = window().windowHandle();
+    ASSERT_NE(handle, nullptr);
+    StartedDragWatch watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    const QPoint from = rectInWindow(tile).center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 12 && !watch.carried; ++step) {
+        QTest::mouseMove(handle, from + (target - from) * step / 12);
+        watch.take();
+        settle(0.05);
+    }
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
+    EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+        << "the photo refused the tile \"" << name.toStdString() << "\"";
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    settle(1.0);
 }
 
 } // namespace journey

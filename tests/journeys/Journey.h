@@ -104,6 +104,13 @@ protected:
     // and starts it again over the same home folder and services: only what
     // the first run wrote is there for the second.
     void restartProgram();
+    // Drags the reachable library tile `name` onto `target` (window
+    // coordinates). The mouse presses on the tile and moves until the
+    // library starts its drag. The offscreen platform has no drag loop of
+    // its own (its drag ends at once), so the window then gets what a
+    // desktop's loop gives it while the pointer reaches `target`: the drag
+    // entering and moving there and the drop of what the library put in it.
+    void dragLibraryTileTo(const QString& name, QPoint target);
 
 private:
     std::unique_ptr<ApplicationRun> program_;

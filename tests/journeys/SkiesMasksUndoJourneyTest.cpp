@@ -76,63 +76,12 @@ protected:
         return find(name);
     }
 
-    // Drags the reachable tile `name` onto `target` (window coordinates).
-    // The mouse presses on the tile and moves until the library starts its
-    // drag. The offscreen platform has no drag loop of its own (its drag
-    // ends at once), so the window then gets what a desktop's loop gives it
-    // while the pointer reaches `target`: the drag entering and moving there
-    // and the drop of what the library put in the drag.
+    // Scrolls the library to the tile `name`, then drags it onto `target`.
     void dragTileTo(const QString& name, const QStringList& neighbours, QPoint target)
     {
-        QWidget* tile = reachTile(name, neighbours);
-        if (!tile)
-            return;
-        QWindow* handle = window().windowHandle();
-        ASSERT_NE(handle, nullptr);
-        StartedDragWatch watch;
-        QCoreApplication::instance()->installEventFilter(&watch);
-        const QPoint from = rectInWindow(tile).center();
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 12 && !watch.carried; ++step) {
-            QTest::mouseMove(handle, from + (target - from) * step / 12);
-            watch.take();
-            settle(0.05);
-        }
-        QCoreApplication::instance()->removeEventFilter(&watch);
-        ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
-        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
-            << "the photo refused the tile \"" << name.toStdString() << "\"";
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
-        settle(1.0);
+        if (reachTile(name, neighbours))
+            dragLibraryTileTo(name, target);
     }
-
-    // Keeps what the drag that starts next carries: the drag object is
-    // seen as it is made, and its data copied before the drag goes away.
-    // (A child is announced while it is still being made, before it is a
-    // drag, so the library grid's newest child is looked at later.)
-    struct StartedDragWatch : QObject {
-        QPointer<QObject> newest;
-        std::unique_ptr<QMimeData> carried;
-
-        void take(QObject* object = nullptr)
-        {
-            auto* drag = qobject_cast<QDrag*>(object ? object : newest.data());
-            if (carried || !drag || !drag->mimeData())
-                return;
-            carried = std::make_unique<QMimeData>();
-            for (const QString& format : drag->mimeData()->formats())
-                carried->setData(format, drag->mimeData()->data(format));
-        }
-
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::ChildAdded && watched->objectName() == QLatin1String("elementCollectionView"))
-                newest = static_cast<QChildEvent*>(event)->child();
-            if (event->type() == QEvent::DeferredDelete)
-                take(watched);
-            return false;
-        }
-    };
 
     QPoint canvasCentre() const { return canvasRect().center(); }
 };
