@@ -150,13 +150,14 @@ protected:
         type(prompt);
     }
 
-    // A picture in the photo library, as one saved before would be there.
-    void addLibraryPicture()
+    // A picture in the photo library, as one saved before would be there:
+    // a field with a patch in its middle, newest of all.
+    void addLibraryPicture(QColor field = QColor(40, 90, 160), QColor patch = QColor(230, 180, 40))
     {
         QImage picture(1200, 800, QImage::Format_RGB32);
         QPainter painter(&picture);
-        painter.fillRect(picture.rect(), QColor(40, 90, 160));
-        painter.fillRect(QRect(300, 200, 600, 400), QColor(230, 180, 40));
+        painter.fillRect(picture.rect(), field);
+        painter.fillRect(QRect(300, 200, 600, 400), patch);
         painter.end();
         bool added = false;
         // Access was granted when the picture was saved.

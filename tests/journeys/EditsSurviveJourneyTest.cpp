@@ -43,21 +43,6 @@ QRect photoMiddle(const QImage& canvas)
 
 class EditsSurviveJourney : public BackendJourney {
 protected:
-    // A picture of two colours in the photo library, newest of all.
-    void addColouredLibraryPicture(QColor field, QColor patch)
-    {
-        QImage picture(1200, 800, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        painter.fillRect(picture.rect(), field);
-        painter.fillRect(QRect(300, 200, 600, 400), patch);
-        painter.end();
-        bool added = false;
-        platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
-        platform::PhotoLibrary::shared().performChangesCreatingAsset(
-            picture, [&added](std::optional<platform::PhotoAsset> asset, QString) { added = asset.has_value(); });
-        ASSERT_TRUE(settleUntil([&] { return added; }, 10)) << "the photo library took no picture";
-    }
-
     // From the home sheet over the editor: its import area, then the
     // newest picture of the library; the editor shows it as a new project.
     void importNewestLibraryPicture()
@@ -133,7 +118,7 @@ double lessRed(const QImage& tile) { return -redness(tile); }
 
 TEST_F(EditsSurviveJourney, TheLastGradingComesBackAfterAQuitOnceALayerCameAndWent)
 {
-    addColouredLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
+    addLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
     openEditor();
     openHomeSheet();
     importNewestLibraryPicture();
@@ -180,10 +165,10 @@ TEST_F(EditsSurviveJourney, AGradedProjectKeepsItsGradingWhenAnotherProjectIsOpe
 {
     openEditor();
     // Two projects: a red photo, then a green one, which stays open.
-    addColouredLibraryPicture(QColor(190, 40, 40), QColor(230, 120, 60));
+    addLibraryPicture(QColor(190, 40, 40), QColor(230, 120, 60));
     openHomeSheet();
     importNewestLibraryPicture();
-    addColouredLibraryPicture(QColor(40, 170, 60), QColor(120, 220, 90));
+    addLibraryPicture(QColor(40, 170, 60), QColor(120, 220, 90));
     openHomeSheet();
     importNewestLibraryPicture();
     const QImage green = canvasMiddle();
@@ -206,7 +191,7 @@ TEST_F(EditsSurviveJourney, AGradedProjectKeepsItsGradingWhenAnotherProjectIsOpe
 
 TEST_F(EditsSurviveJourney, AfterAPresetIsUndoneTheSavedThumbnailShowsTheCanvasNotThePreset)
 {
-    addColouredLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
+    addLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
     openEditor();
     openHomeSheet();
     importNewestLibraryPicture();
