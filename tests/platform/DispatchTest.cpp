@@ -82,6 +82,20 @@ TEST(VirtualClockTest, NegativeDelayCountsAsNow)
 
 class DispatchThroughServices : public testing_support::ServicesTest {};
 
+TEST(VirtualClockTest, RunUntilStopsWhenTheConditionHoldsOrTheTimeIsUp)
+{
+    VirtualClock clock;
+    bool done = false;
+    clock.mainAfter(0.3, [&] { clock.main([&] { done = true; }); });
+    EXPECT_TRUE(clock.runUntil([&] { return done; }, 5));
+    EXPECT_GE(clock.now(), 0.3);
+    EXPECT_LT(clock.now(), 0.4) << "time ran on after the condition held";
+
+    const double before = clock.now();
+    EXPECT_FALSE(clock.runUntil([] { return false; }, 1));
+    EXPECT_NEAR(clock.now() - before, 1.0, 0.06);
+}
+
 TEST_F(DispatchThroughServices, StaticCallsReachTheInstalledClock)
 {
     int count = 0;

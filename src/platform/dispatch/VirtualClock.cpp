@@ -80,6 +80,18 @@ int VirtualClock::runAll(int limit)
     return count;
 }
 
+bool VirtualClock::runUntil(const std::function<bool()>& done, double seconds, double step)
+{
+    for (double t = 0; t < seconds; t += step) {
+        while (!done() && runPending() > 0) {
+        }
+        if (done())
+            return true;
+        advance(step);
+    }
+    return done();
+}
+
 int VirtualClock::pendingCount() const
 {
     QMutexLocker lock(&mutex_);

@@ -7,6 +7,7 @@
 
 #include <QMutex>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -27,6 +28,9 @@ public:
     int advance(double seconds);
     // Runs everything queued, however far ahead; stops after `limit` tasks.
     int runAll(int limit = 100000);
+    // Runs what is due and moves time forward in `step`s until `done` holds,
+    // for at most `seconds`; answers whether it holds.
+    bool runUntil(const std::function<bool()>& done, double seconds, double step = 0.05);
     int pendingCount() const;
     // Time of the earliest queued task, or a negative value when none is queued.
     double nextDueTime() const;

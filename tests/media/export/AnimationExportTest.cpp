@@ -82,18 +82,7 @@ protected:
         return sheet;
     }
 
-    // Runs the clock in small steps until `done` holds (at most `seconds`).
-    bool runUntil(const std::function<bool()>& done, double seconds = 60)
-    {
-        for (double t = 0; t < seconds; t += 0.05) {
-            while (!done() && clock().runPending() > 0) {
-            }
-            if (done())
-                return true;
-            clock().advance(0.05);
-        }
-        return done();
-    }
+    bool runUntil(const std::function<bool()>& done, double seconds = 60) { return clock().runUntil(done, seconds); }
 
     QString hudText() const { return editor->hud2 ? editor->hud2->label->text() : QStringLiteral("<no HUD>"); }
 

@@ -82,17 +82,7 @@ protected:
         return sky;
     }
 
-    bool runUntil(const std::function<bool()>& done, double seconds = 60)
-    {
-        for (double t = 0; t < seconds; t += 0.05) {
-            while (!done() && clock().runPending() > 0) {
-            }
-            if (done())
-                return true;
-            clock().advance(0.05);
-        }
-        return done();
-    }
+    bool runUntil(const std::function<bool()>& done, double seconds = 60) { return clock().runUntil(done, seconds); }
 
     std::shared_ptr<platform::ui::ScriptedFilePicker> picker;
 };
