@@ -15,6 +15,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/LinkOpener.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/Presenter.h"
 #include "platform/ui/StringsTable.h"
 #include "settings/KestruneAnalytics.h"
 
@@ -130,9 +131,20 @@ void AppDelegate::openHandedFiles(const QStringList& files)
     QList<QUrl> urls;
     for (const QString& file : files)
         urls.append(QUrl::fromLocalFile(file));
-    QMimeData data;
-    data.setUrls(urls);
-    editor->dropInteractionPerformDrop(data, QPointF(editor->width() / 2.0, editor->height() / 2.0));
+    // The pictures are asked for in the editor: what covers it (the home
+    // sheet at a start, a browser) goes first, so its question shows.
+    QPointer<MainViewController> target(editor);
+    const auto hand = [target, urls] {
+        if (!target)
+            return;
+        QMimeData data;
+        data.setUrls(urls);
+        target->dropInteractionPerformDrop(data, QPointF(target->width() / 2.0, target->height() / 2.0));
+    };
+    if (platform::ui::Presenter::topmostPresented(editor))
+        platform::ui::Presenter::dismiss(platform::ui::Presenter::presentedScreen(editor), false, hand);
+    else
+        hand();
 }
 
 void AppDelegate::installMenuBar(QMainWindow* window)

@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "editor/MainViewController.h"
+#include "platform/ui/Presenter.h"
 #include "widgets/feedback/alerts/AlertActionBase.h"
 #include "widgets/feedback/alerts/AlertControllerBase.h"
 
@@ -54,5 +55,31 @@ TEST_F(AppRunFixture, handedPicturesOpenInTheEditorAsADroppedFileDoes)
     clock->advance(1.0);
     settle();
     EXPECT_EQ(editor->imageView->image().size(), picture.size()) << "the handed picture is on the canvas";
+    EXPECT_EQ(closeWindowAndQuit(), 0);
+}
+
+// At a start after earlier use the home sheet covers the editor; the question
+// about a handed picture shows on top of it, where the user can answer it.
+TEST_F(AppRunFixture, theQuestionAboutAHandedPictureShowsOverTheHomeSheet)
+{
+    seedEarlierUse();
+    launch();
+    settle();
+    MainViewController* editor = run->delegate().mvc.data();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(platform::ui::Presenter::topmostPresented(editor), nullptr) << "no home sheet over the editor";
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = home.filePath(QStringLiteral("handed-over-home.png"));
+    ASSERT_TRUE(picture.save(path));
+
+    run->delegate().openHandedFiles({path});
+    settle();
+    AlertControllerBase* ask = handedFilesAlert();
+    ASSERT_NE(ask, nullptr) << "the editor asks about the handed picture";
+    QWidget* window = editor->window();
+    const QPoint centre = ask->mapTo(window, ask->rect().center());
+    QWidget* shown = window->childAt(centre);
+    EXPECT_TRUE(shown == ask || ask->isAncestorOf(shown)) << "the question is hidden under another screen";
     EXPECT_EQ(closeWindowAndQuit(), 0);
 }
