@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -203,6 +204,10 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             return target->row(y);
         };
 
+        // A head writing over its input that hands its rows on in order
+        // needs only its last `behind` finished rows held, not its band.
+        const int behind = inPlace ? pass.head->rowsReadBehind() : -1;
+
         parallelBands(bands, maximumThreads, [&](int band, int worker) {
             WorkerScratch& s = buffers.workers[size_t(worker)];
             for (auto& r : s.rows)
@@ -210,6 +215,48 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                     r.resize(size_t(rowFloats));
             const int y0 = band * bandRows, y1 = std::min(height, y0 + bandRows);
             const size_t n = pass.rows.size();
+            // The rest of the pass on a row the head has made at `in`, into `out`.
+            auto finishRow = [&](const float* in, float* out, int y) {
+                for (size_t k = 0; k < n; ++k) {
+                    float* next = k + 1 == n ? out : s.rows[1 + (k & 1)].data();
+                    pass.rows[k]->processRow(in, next, width, y);
+                    in = next;
+                }
+                if (n == 0)
+                    std::copy(in, in + rowFloats, out);
+            };
+            if (behind >= 0) {
+                // Finished rows of the band's interior wait in a ring until
+                // no later row of the band reads their input row; its
+                // held-back rows go straight to their slots.
+                const int ringRows = behind + 1;
+                if (s.band.size() < size_t(rowFloats) * size_t(ringRows))
+                    s.band.resize(size_t(rowFloats) * size_t(ringRows));
+                auto interior = [&](int y) { return y - y0 >= border && y1 - y > border; };
+                auto ringRow = [&](int y) { return s.band.data() + qsizetype(y % ringRows) * rowFloats; };
+                int written = y0; // rows above this one are in place
+                auto writeUpTo = [&](int last) {
+                    for (; written <= last; ++written)
+                        if (interior(written)) {
+                            const float* row = ringRow(written);
+                            std::copy(row, row + rowFloats, target->row(written));
+                        }
+                };
+                struct Rows final : PreparedKernel::BandRows {
+                    std::function<float*(int)> rowOf;
+                    std::function<void(int)> done;
+                    float* row(int y) override { return rowOf(y); }
+                    void finished(int y) override { done(y); }
+                } rows;
+                rows.rowOf = [&](int) { return s.rows[0].data(); };
+                rows.done = [&](int y) {
+                    finishRow(s.rows[0].data(), interior(y) ? ringRow(y) : targetRow(band, y0, y1, y), y);
+                    writeUpTo(y - behind);
+                };
+                pass.head->processBandRows(*input, rows, y0, y1, s.neighbourhood);
+                writeUpTo(y1 - 1);
+                return;
+            }
             // A neighbourhood stage alone in its pass, writing to a float
             // picture that is not its input, writes its rows in place there.
             if (pass.head && n == 0 && target && !inPlace) {

@@ -1324,10 +1324,31 @@ bool LensBlurKernel::readsOnlyBorderRows() const
     return p_.distortionType == 0 || p_.distortion == 0.f;
 }
 
+int LensBlurKernel::rowsReadBehind() const
+{
+    if (!readsOnlyBorderRows())
+        return -1;
+    // The planar rows of the full-size gathers reach 2R + 2 rows and are
+    // made when first read, which may be a row that far above.
+    return std::max(border(), int(std::ceil(2.f * p_.baseRadius)) + 2);
+}
+
+void LensBlurKernel::processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1,
+                                     std::vector<float>& scratch) const
+{
+    run<false>(in, nullptr, 0, y0, y1, scratch, &rows);
+}
+
 template <bool Reference>
 void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
-                         std::vector<float>& scratch) const
+                         std::vector<float>& scratch, BandRows* rows) const
 {
+    // Row y of the result: in `out`, or where `rows` wants it.
+    auto outRow = [&](int y) { return rows ? rows->row(y) : out + qsizetype(y - y0) * outStride; };
+    auto rowDone = [&](int y) {
+        if (rows)
+            rows->finished(y);
+    };
     const int width = in.width(), height = in.height();
     const bool blurs = p_.maximumRadius >= 0.5f;
     const Levels* levels = blurs && !Reference ? &levelsFor(in) : nullptr;
@@ -1681,7 +1702,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const float lower = rb[4 * xa + k] + (rb[4 * xb + k] - rb[4 * xa + k]) * fx;
                 return upper + (lower - upper) * fy;
             };
-            float* o = out + qsizetype(y - y0) * outStride;
+            float* o = outRow(y);
             const float* b = ringRow(y);
             const float* rrow = scratch.data() + qsizetype(y - first) * width;
             const float dy = float(y) - cy;
@@ -1707,24 +1728,26 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 for (int x = 0; x < width; ++x)
                     if (rrow[x] >= 0.5f)
                         showMask(rrow[x], o + 4 * x);
+            rowDone(y);
         }
         return;
     }
 
     if (blurs && !distorts && p_.rgbSplit == 0.f) {
         for (int y = y0; y < y1; ++y) {
-            float* o = out + qsizetype(y - y0) * outStride;
+            float* o = outRow(y);
             const float* rrow = scratch.data() + qsizetype(y - first) * width;
             blurredRow(y, rrow, in.row(y), o);
             if (p_.maskVisible)
                 for (int x = 0; x < width; ++x)
                     showMask(rrow[x], o + 4 * x);
+            rowDone(y);
         }
         return;
     }
 
     for (int y = y0; y < y1; ++y) {
-        float* o = out + qsizetype(y - y0) * outStride;
+        float* o = outRow(y);
         const float* src = in.row(y);
         const float* rrow = scratch.data() + qsizetype(y - first) * width;
         for (int x = 0; x < width; ++x) {
@@ -1771,6 +1794,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 showMask(r, c);
             std::copy(c, c + 4, o + 4 * x);
         }
+        rowDone(y);
     }
 }
 

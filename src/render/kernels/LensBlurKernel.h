@@ -157,6 +157,11 @@ public:
     // Without distortion, a band reads only `border()` rows around itself
     // (beyond the reduced copies, built before any band writes).
     bool readsOnlyBorderRows() const override;
+    // Rows are made top to bottom; without distortion a row reads input rows
+    // no further up than its border or its full-size gathers' planar rows.
+    int rowsReadBehind() const override;
+    void processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1,
+                         std::vector<float>& scratch) const override;
     // Drops the reduced copies of the last render.
     void beginRender() const override;
     // The reduced copies' floats; lent memory holds them instead of pooled
@@ -169,7 +174,7 @@ public:
 private:
     template <bool Reference>
     void run(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
-             std::vector<float>& scratch) const;
+             std::vector<float>& scratch, BandRows* rows = nullptr) const;
 
     class Levels;
     const Levels& levelsFor(const FloatImage& in) const;

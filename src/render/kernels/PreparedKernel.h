@@ -55,6 +55,33 @@ public:
     // up per band, nothing carried from row to row), so the executor may ask
     // for a few rows at a time and hand them on while they are in cache.
     virtual bool makesRowsIndependently() const { return false; }
+    // Receives a band's rows one at a time, in order, as a neighbourhood
+    // kernel finishes them.
+    class BandRows {
+    public:
+        virtual ~BandRows() = default;
+        // Where row y is to be written: a row of the band's width.
+        virtual float* row(int y) = 0;
+        // Row y is written and will not be touched again.
+        virtual void finished(int y) = 0;
+    };
+    // Neighbourhood kernels that make a band's rows in order, one at a time,
+    // and while making row y read no input row above y - rowsReadBehind():
+    // that reach (at least border()), or -1 for kernels that cannot. The
+    // executor then holds only the last few finished rows of a band that
+    // writes over its input, instead of the whole band.
+    virtual int rowsReadBehind() const { return -1; }
+    // Rows [y0, y1) handed to `rows` as they are made (only where
+    // rowsReadBehind() is not -1); otherwise as processBand.
+    virtual void processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1,
+                                 std::vector<float>& scratch) const
+    {
+        Q_UNUSED(in);
+        Q_UNUSED(rows);
+        Q_UNUSED(y0);
+        Q_UNUSED(y1);
+        Q_UNUSED(scratch);
+    }
     // Called by the executor and the reference before a render that runs
     // this kernel: a kernel that builds state of its own from the input
     // during a render (the lens blur's reduced copies) starts afresh, so a

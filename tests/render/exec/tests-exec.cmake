@@ -1,3 +1,3 @@
 vl_add_test(render_exec_tests LIBS vl_core
   SOURCES ../RenderTestSupport.cpp UnsharpMaskRowTests.cpp GuidePlaneTests.cpp IdentityStageTests.cpp
-          WorkspaceLendingTests.cpp)
+          WorkspaceLendingTests.cpp StreamedBandTests.cpp)
