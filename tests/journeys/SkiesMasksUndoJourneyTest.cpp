@@ -202,5 +202,62 @@ TEST_F(SkiesMasksUndoJourney, AdjustmentsMadeInTheSidebarAreUndoneOneByOne)
     EXPECT_LT(meanDifference(brighter, canvasPicture()), 0.5) << "Redo did not bring the exposure again";
 }
 
+// The element tool strip marks the tool the user picked where it shows: its
+// caption turns bright, and the one marked before goes back to normal.
+TEST_F(SkiesMasksUndoJourney, ThePickedElementToolIsMarked)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Elements"));
+    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
+                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
+                                  QStringLiteral("Lanterns")};
+    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
+    // A marked caption is drawn in full white, the others at 80 percent.
+    const auto marked = [this](const QString& tool) {
+        QWidget* caption = find(tool.toUpper());
+        if (!caption)
+            return false;
+        const QImage shown = screen();
+        const QRect where = rectInWindow(caption).intersected(shown.rect());
+        int brightest = 0;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x)
+                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        return brightest > 235;
+    };
+    EXPECT_TRUE(marked(QStringLiteral("Opacity"))) << "the first tool is not marked";
+    for (const QString& tool : {QStringLiteral("Shadow"), QStringLiteral("Scale"), QStringLiteral("Opacity")}) {
+        click(tool.toUpper());
+        settle(0.5);
+        EXPECT_TRUE(marked(tool)) << tool.toStdString() << " is not marked after it was picked";
+    }
+    EXPECT_FALSE(marked(QStringLiteral("Shadow"))) << "an earlier tool stays marked";
+}
+
+// Each tool of the element strip is drawn where it lies, so the caption under
+// the pointer is the tool a click picks.
+TEST_F(SkiesMasksUndoJourney, EachElementToolIsDrawnWhereItIsClicked)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Elements"));
+    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
+                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
+                                  QStringLiteral("Lanterns")};
+    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
+    const QImage shown = screen();
+    for (const QString& tool : {QStringLiteral("OPACITY"), QStringLiteral("SCALE"), QStringLiteral("SHADOW"),
+                                QStringLiteral("REFLECTION")}) {
+        QWidget* caption = find(tool);
+        if (!caption)
+            continue;
+        const QRect where = rectInWindow(caption).intersected(shown.rect());
+        int brightest = 0;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x)
+                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        EXPECT_GT(brightest, 120) << "nothing is drawn where the caption " << tool.toStdString() << " lies";
+    }
+}
+
 } // namespace
 } // namespace journey

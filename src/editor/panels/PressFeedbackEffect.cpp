@@ -7,6 +7,9 @@
 PressFeedbackEffect::PressFeedbackEffect(QObject* parent)
     : QGraphicsEffect(parent), tween_(new feedback_anim::DispatchTween(this))
 {
+    // Only a press draws through the effect; at rest the cell draws plainly,
+    // so a fading panel around it never draws a second effect inside its own.
+    setEnabled(false);
 }
 
 PressFeedbackEffect::~PressFeedbackEffect() = default;
@@ -31,6 +34,7 @@ void PressFeedbackEffect::setLook(double opacity, double scale)
         return;
     opacity_ = opacity;
     scale_ = scale;
+    setEnabled(!(opacity_ >= 1.0 && scale_ == 1.0));
     update();
 }
 

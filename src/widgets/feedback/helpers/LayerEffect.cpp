@@ -77,6 +77,16 @@ QImage shadowImage(const QImage& source, double sigma, const QColor& colour, dou
 LayerEffect::LayerEffect(QObject* parent)
     : QGraphicsEffect(parent)
 {
+    followRest();
+}
+
+void LayerEffect::followRest()
+{
+    // At rest (opaque, untransformed, no shadow) the view draws as it would
+    // without an effect, and so do the effects of the views inside it: drawn
+    // through this effect's picture, Qt places an inner effect's view twice
+    // as far from its parent as it lies.
+    setEnabled(!(opacity_ >= 1.0 && isIdentity() && !hasShadow()));
 }
 
 void LayerEffect::setOpacity(double opacity)
@@ -84,6 +94,7 @@ void LayerEffect::setOpacity(double opacity)
     if (opacity_ == opacity)
         return;
     opacity_ = opacity;
+    followRest();
     update();
 }
 
@@ -93,6 +104,7 @@ void LayerEffect::setScale(double sx, double sy)
         return;
     scaleX_ = sx;
     scaleY_ = sy;
+    followRest();
     updateBoundingRect();
     update();
 }
@@ -102,6 +114,7 @@ void LayerEffect::setRotation(double radians)
     if (rotation_ == radians)
         return;
     rotation_ = radians;
+    followRest();
     updateBoundingRect();
     update();
 }
@@ -111,6 +124,7 @@ void LayerEffect::setShadow(const Shadow& shadow)
     if (shadow_ == shadow)
         return;
     shadow_ = shadow;
+    followRest();
     updateBoundingRect();
     update();
 }

@@ -50,6 +50,7 @@ protected:
 private:
     // Whether a view inside this effect's view has an effect of its own.
     bool holdsAnotherEffect() const;
+    void followRest();
 
     double opacity_ = 1.0;
     double scaleX_ = 1.0;
