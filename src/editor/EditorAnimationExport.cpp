@@ -188,15 +188,7 @@ void MainViewController::renderExportWater(const OEImageProperties& ip)
 {
     if (!imageView || !imageView3 || !reflectionFilter || !editor_canvas::waterPassRuns(ip.reflectionHorizon))
         return;
-    const QImage source = renderComposite();
-    if (source.isNull())
-        return;
-    reflectionFilter->inputImage = KernelImage::fromImage(source);
-    reflectionFilter->normalImage = reflectionTexture(ip.reflectionNormal);
-    reflectionFilter->overlayImage = reflectionTexture(ip.reflectionOverlay);
-    reflectionFilter->renderMode = ReflectionRenderMode::final;
-    reflectionFilter->ip = ip;
-    const KernelImage recipe = reflectionFilter->outputImage();
+    const KernelImage recipe = waterRecipe(ip);
     if (recipe.isNull())
         return;
     const std::optional<RenderPlan> plan = preparePlan(recipe);
@@ -207,11 +199,8 @@ void MainViewController::renderExportWater(const OEImageProperties& ip)
     const QImage water = context->render(*plan);
     if (water.isNull())
         return;
-    imageView3->setImage(water);
-    const QRectF bounds = imageView->bounds();
-    imageView3->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
     imageView3->setHidden(false);
-    imageView3->setAlpha(1);
+    showWater(water);
 }
 
 QImage MainViewController::snapshotCanvasForExport()

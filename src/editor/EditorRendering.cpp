@@ -180,17 +180,9 @@ void MainViewController::runWaterPass()
         return;
     }
     imageView3->setHidden(false);
-    const QImage source = renderComposite();
-    if (source.isNull())
-        return;
-    reflectionFilter->inputImage = KernelImage::fromImage(source);
-    reflectionFilter->normalImage = reflectionTexture(ip.reflectionNormal);
-    reflectionFilter->overlayImage = reflectionTexture(ip.reflectionOverlay);
-    reflectionFilter->renderMode = ReflectionRenderMode::final;
-    reflectionFilter->ip = ip;
     // The recipe is built here, where the filter may read the live record;
     // the worker only draws it.
-    const KernelImage recipe = reflectionFilter->outputImage();
+    const KernelImage recipe = waterRecipe(ip);
     if (recipe.isNull())
         return; // the layer keeps its picture
     if (!context)
@@ -208,16 +200,35 @@ void MainViewController::runWaterPass()
                 return;
             if (job > pipeline->waterLanded) {
                 pipeline->waterLanded = job;
-                if (job == pipeline->waterStarted && !water.isNull() && self->imageView3 && self->imageView) {
-                    self->imageView3->setImage(water);
-                    const QRectF bounds = self->imageView->bounds();
-                    self->imageView3->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
-                    self->imageView3->setAlpha(1);
-                }
+                if (job == pipeline->waterStarted)
+                    self->showWater(water);
             }
             pipeline->answerWaterWaiters();
         });
     });
+}
+
+KernelImage MainViewController::waterRecipe(const OEImageProperties& ip)
+{
+    const QImage source = renderComposite();
+    if (source.isNull() || !reflectionFilter)
+        return {};
+    reflectionFilter->inputImage = KernelImage::fromImage(source);
+    reflectionFilter->normalImage = reflectionTexture(ip.reflectionNormal);
+    reflectionFilter->overlayImage = reflectionTexture(ip.reflectionOverlay);
+    reflectionFilter->renderMode = ReflectionRenderMode::final;
+    reflectionFilter->ip = ip;
+    return reflectionFilter->outputImage();
+}
+
+void MainViewController::showWater(const QImage& water)
+{
+    if (water.isNull() || !imageView3 || !imageView)
+        return;
+    imageView3->setImage(water);
+    const QRectF bounds = imageView->bounds();
+    imageView3->setFrame(QRectF(0, 0, bounds.width(), bounds.height()));
+    imageView3->setAlpha(1);
 }
 
 QImage MainViewController::renderComposite()

@@ -65,6 +65,7 @@ class ElementToolManager;
 class ElementView;
 class ElementsViewController;
 class FilterToolManager;
+class KernelImage;
 class LensBlurViewHostViewController;
 class OEElementType;
 class OEPreset;
@@ -899,6 +900,10 @@ private:
     void viewDidLoad();
     RenderPipeline* renderPipelineForCore();
     void runWaterPass();
+    // The water filter's recipe over the canvas as it is now, for `ip`.
+    KernelImage waterRecipe(const OEImageProperties& ip);
+    // Shows a finished water picture over the whole canvas.
+    void showWater(const QImage& water);
     void showElementGroup(MainViewState state);
     void loadAdjustmentTools();
     void returnToSceneFromSidebar();
