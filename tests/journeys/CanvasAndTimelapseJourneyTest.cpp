@@ -56,21 +56,7 @@ protected:
     }
 
     // The sky tile `name`, scrolled into view with the wheel over its neighbours.
-    QWidget* reachSkyTile(const QString& name)
-    {
-        for (int delta : {-120, 120}) {
-            for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
-                QWidget* shown = nullptr;
-                for (const QString& other : kTimelapseSkies)
-                    if ((shown = findReachable(other)))
-                        break;
-                if (!shown)
-                    break;
-                wheel(rectInWindow(shown).center(), delta);
-            }
-        }
-        return find(name);
-    }
+    QWidget* reachSkyTile(const QString& name) { return reachLibraryTile(name, kTimelapseSkies); }
 
     // The top toolbar's pixels that none of its buttons or labels covers:
     // what lies under it shows there when anything does.

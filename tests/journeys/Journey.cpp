@@ -450,4 +450,31 @@ void JourneyTest::dragLibraryTileTo(const QString& name, QPoint target)
     settle(1.0);
 }
 
+QWidget* JourneyTest::reachLibraryTile(const QString& name, const QStringList& neighbours)
+{
+    for (int delta : {-120, 120}) {
+        for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
+            QWidget* shown = nullptr;
+            for (const QString& other : neighbours)
+                if ((shown = findReachable(other)))
+                    break;
+            if (!shown)
+                break;
+            wheel(rectInWindow(shown).center(), delta);
+        }
+    }
+    return find(name);
+}
+
+int JourneyTest::brightestIn(const QRect& rect) const
+{
+    const QImage shown = screen();
+    const QRect where = rect.intersected(shown.rect());
+    int brightest = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(); x <= where.right(); ++x)
+            brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+    return brightest;
+}
+
 } // namespace journey

@@ -111,6 +111,12 @@ protected:
     // desktop's loop gives it while the pointer reaches `target`: the drag
     // entering and moving there and the drop of what the library put in it.
     void dragLibraryTileTo(const QString& name, QPoint target);
+    // The library tile `name`, scrolled into view with the wheel over the
+    // first of `neighbours` that shows; none (with a failure naming it) when
+    // it cannot be.
+    QWidget* reachLibraryTile(const QString& name, const QStringList& neighbours);
+    // The brightest grey (0…255) the window shows inside `rect` (window coordinates).
+    int brightestIn(const QRect& rect) const;
 
 private:
     std::unique_ptr<ApplicationRun> program_;

@@ -29,6 +29,11 @@ const QStringList kCatalogueSkies = {
 
 const QString kVideoSky = QStringLiteral("Drifting Clouds");
 
+// The catalogue elements as their tiles name them, in the library's order.
+const QStringList kCatalogueElements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
+                                        QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
+                                        QStringLiteral("Lanterns")};
+
 // How much a picture must change to count as changed, in 0…255 per channel.
 constexpr double kVisibleChange = 1.0;
 
@@ -58,22 +63,9 @@ protected:
             }
     }
 
-    // The library tile named `name`, scrolled into view with the wheel over
-    // the library's tiles; none (with a failure naming it) when it cannot be.
     QWidget* reachTile(const QString& name, const QStringList& neighbours)
     {
-        for (int delta : {-120, 120}) {
-            for (int turn = 0; turn < 20 && !findReachable(name); ++turn) {
-                QWidget* shown = nullptr;
-                for (const QString& other : neighbours)
-                    if ((shown = findReachable(other)))
-                        break;
-                if (!shown)
-                    break;
-                wheel(rectInWindow(shown).center(), delta);
-            }
-        }
-        return find(name);
+        return reachLibraryTile(name, neighbours);
     }
 
     // Scrolls the library to the tile `name`, then drags it onto `target`.
@@ -116,12 +108,9 @@ TEST_F(SkiesMasksUndoJourney, ABalloonsMaskIsPaintedAfterTheMaskButton)
 {
     openEditor();
     openSceneTool(QStringLiteral("Elements"));
-    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
-                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
-                                  QStringLiteral("Lanterns")};
     EXPECT_EQ(findReachable(QStringLiteral("MASK")), nullptr) << "the mask button shows with nothing selected";
     const QImage empty = canvasPicture();
-    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
+    dragTileTo(QStringLiteral("Red Balloon"), kCatalogueElements, canvasCentre());
     const QImage withBalloon = canvasPicture();
     ASSERT_GT(meanDifference(empty, withBalloon), 0.1) << "the balloon did not land on the photo";
 
@@ -208,22 +197,11 @@ TEST_F(SkiesMasksUndoJourney, ThePickedElementToolIsMarked)
 {
     openEditor();
     openSceneTool(QStringLiteral("Elements"));
-    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
-                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
-                                  QStringLiteral("Lanterns")};
-    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
+    dragTileTo(QStringLiteral("Red Balloon"), kCatalogueElements, canvasCentre());
     // A marked caption is drawn in full white, the others at 80 percent.
     const auto marked = [this](const QString& tool) {
         QWidget* caption = find(tool.toUpper());
-        if (!caption)
-            return false;
-        const QImage shown = screen();
-        const QRect where = rectInWindow(caption).intersected(shown.rect());
-        int brightest = 0;
-        for (int y = where.top(); y <= where.bottom(); ++y)
-            for (int x = where.left(); x <= where.right(); ++x)
-                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
-        return brightest > 235;
+        return caption && brightestIn(rectInWindow(caption)) > 235;
     };
     EXPECT_TRUE(marked(QStringLiteral("Opacity"))) << "the first tool is not marked";
     for (const QString& tool : {QStringLiteral("Shadow"), QStringLiteral("Scale"), QStringLiteral("Opacity")}) {
@@ -240,22 +218,14 @@ TEST_F(SkiesMasksUndoJourney, EachElementToolIsDrawnWhereItIsClicked)
 {
     openEditor();
     openSceneTool(QStringLiteral("Elements"));
-    const QStringList elements = {QStringLiteral("Full Moon Sky"), QStringLiteral("Gull"),
-                                  QStringLiteral("Hot Air Balloon"), QStringLiteral("Red Balloon"),
-                                  QStringLiteral("Lanterns")};
-    dragTileTo(QStringLiteral("Red Balloon"), elements, canvasCentre());
-    const QImage shown = screen();
+    dragTileTo(QStringLiteral("Red Balloon"), kCatalogueElements, canvasCentre());
     for (const QString& tool : {QStringLiteral("OPACITY"), QStringLiteral("SCALE"), QStringLiteral("SHADOW"),
                                 QStringLiteral("REFLECTION")}) {
         QWidget* caption = find(tool);
         if (!caption)
             continue;
-        const QRect where = rectInWindow(caption).intersected(shown.rect());
-        int brightest = 0;
-        for (int y = where.top(); y <= where.bottom(); ++y)
-            for (int x = where.left(); x <= where.right(); ++x)
-                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
-        EXPECT_GT(brightest, 120) << "nothing is drawn where the caption " << tool.toStdString() << " lies";
+        EXPECT_GT(brightestIn(rectInWindow(caption)), 120)
+            << "nothing is drawn where the caption " << tool.toStdString() << " lies";
     }
 }
 
