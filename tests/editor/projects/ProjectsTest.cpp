@@ -533,7 +533,7 @@ QImage importedSkyPicture()
 // A sky imported from the user's own picture is rebuilt as it was imported,
 // whether a project or the session brings it back: saving and reopening
 // leave the canvas as it was.
-TEST_F(ProjectsTest, anImportedSkyOrPictureComesBackExactlyAsItWasImported)
+TEST_F(ProjectsTest, anImportedOrCatalogueLayerComesBackExactlyAsItWasPlaced)
 {
     struct Road {
         const char* name;
@@ -543,14 +543,16 @@ TEST_F(ProjectsTest, anImportedSkyOrPictureComesBackExactlyAsItWasImported)
         {"its project opened again", false},
         {"the next start of the program", true},
     };
+    enum class Way { importedSky, importedPicture, catalogue };
     struct Kind {
         const char* name;
-        bool sky;
+        Way way;
         qint64 identity;
     };
     const Kind kinds[] = {
-        {"an imported sky", true, element_placement::IMPORT_SKY_ID},
-        {"an imported picture", false, element_placement::IMPORT_ELEMENT_ID},
+        {"an imported sky", Way::importedSky, element_placement::IMPORT_SKY_ID},
+        {"an imported picture", Way::importedPicture, element_placement::IMPORT_ELEMENT_ID},
+        {"a catalogue balloon", Way::catalogue, 207},
     };
     for (const Kind& kind : kinds)
     for (const Road& road : roads) {
@@ -559,15 +561,20 @@ TEST_F(ProjectsTest, anImportedSkyOrPictureComesBackExactlyAsItWasImported)
         launch();
         editor->setBaseImage(photo(640, 480), true, false, false);
         clock().runAll();
-        if (kind.sky)
+        if (kind.way == Way::importedSky)
             editor->addImportedSky(importedSkyPicture());
-        else
+        else if (kind.way == Way::importedPicture)
             editor->addImportedElement(importedSkyPicture(), false);
+        else
+            ASSERT_TRUE(editor->addElement(kind.identity, std::nullopt, 200, 150));
         clock().runAll();
         ASSERT_EQ(editor->elementViews().size(), 1);
         const ImportedLayerLook before = importedLayerLook(*editor->elementViews().first());
-        EXPECT_FALSE(before.hasReflection);
-        EXPECT_FALSE(before.hasShadow);
+        if (kind.way != Way::catalogue) {
+            // An import has no reflection or shadow of its own.
+            EXPECT_FALSE(before.hasReflection);
+            EXPECT_FALSE(before.hasShadow);
+        }
         const std::optional<QImage> canvasBefore = editor->flattenedImage();
         ASSERT_TRUE(canvasBefore);
         ASSERT_EQ(editor->saveNewProject(), MainViewController::SaveResult::saved);
