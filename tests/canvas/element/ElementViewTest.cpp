@@ -342,32 +342,37 @@ TEST_F(ElementTest, layerRowsListElementsFrontFirstWithoutClosedOnes)
 // silhouette, not the rectangle of its picture.
 TEST_F(ElementTest, ATransparentElementCastsItsSilhouette)
 {
-    QImage disc(120, 120, QImage::Format_ARGB32);
-    disc.fill(Qt::transparent);
-    {
-        QPainter painter(&disc);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(220, 30, 30));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(30, 10, 60, 60));
+    // A small picture renders in one band; a catalogue-sized one in many.
+    for (const int side : {120, 1000}) {
+        SCOPED_TRACE(side);
+        QImage disc(side, side, QImage::Format_ARGB32);
+        disc.fill(Qt::transparent);
+        {
+            QPainter painter(&disc);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(220, 30, 30));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QRectF(side * 0.25, side / 12.0, side * 0.5, side * 0.5));
+        }
+        std::unique_ptr<ElementView> view(new ElementView(new CanvasImageView(disc), shadowType));
+        view->contentCIImage();
+        view->setShadow(true);
+        view->ep->shadowOpacity = 1.0f;
+        view->applyFilters();
+        view->applyFilters();
+        ASSERT_NE(view->shadowView, nullptr);
+        const QImage shadow = view->shadowView->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(shadow.isNull());
+        int opaqueCorners = 0;
+        for (const QPoint corner : {QPoint(2, 2), QPoint(shadow.width() - 3, 2), QPoint(2, shadow.height() - 3),
+                                    QPoint(shadow.width() - 3, shadow.height() - 3)})
+            opaqueCorners += qAlpha(shadow.pixel(corner)) > 8 || qGray(shadow.pixel(corner)) > 8;
+        EXPECT_EQ(opaqueCorners, 0) << "the picture's transparent corners cast a shadow";
+        int shaded = 0;
+        for (int y = 0; y < shadow.height(); ++y)
+            for (int x = 0; x < shadow.width(); ++x)
+                shaded += qAlpha(shadow.pixel(x, y)) > 60;
+        EXPECT_GT(shaded, shadow.width() * shadow.height() / 100) << "the disc casts no shadow";
+        EXPECT_LT(shaded, shadow.width() * shadow.height() / 2) << "the shadow is a rectangle";
     }
-    std::unique_ptr<ElementView> view(new ElementView(new CanvasImageView(disc), shadowType));
-    view->contentCIImage();
-    view->setShadow(true);
-    view->ep->shadowOpacity = 1.0f;
-    view->applyFilters();
-    ASSERT_NE(view->shadowView, nullptr);
-    const QImage shadow = view->shadowView->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_FALSE(shadow.isNull());
-    int opaqueCorners = 0;
-    for (const QPoint corner : {QPoint(2, 2), QPoint(shadow.width() - 3, 2), QPoint(2, shadow.height() - 3),
-                                QPoint(shadow.width() - 3, shadow.height() - 3)})
-        opaqueCorners += qAlpha(shadow.pixel(corner)) > 8 || qGray(shadow.pixel(corner)) > 8;
-    EXPECT_EQ(opaqueCorners, 0) << "the picture's transparent corners cast a shadow";
-    int shaded = 0;
-    for (int y = 0; y < shadow.height(); ++y)
-        for (int x = 0; x < shadow.width(); ++x)
-            shaded += qAlpha(shadow.pixel(x, y)) > 60;
-    EXPECT_GT(shaded, 200) << "the disc casts no shadow";
-    EXPECT_LT(shaded, shadow.width() * shadow.height() / 2) << "the shadow is a rectangle";
 }
