@@ -78,20 +78,9 @@ const QImage& radialMask()
     return image;
 }
 
-const KernelRegistry& library()
-{
-    static const KernelRegistry registry = [] {
-        KernelRegistry r;
-        registerCoreKernels(r);
-        registerLensKernels(r);
-        return r;
-    }();
-    return registry;
-}
-
 RenderPlan lensPlan(const QImage& photo, bool draft)
 {
-    LensFilter lens(library());
+    LensFilter lens(KernelRegistry::shared());
     lens.inputImage = KernelImage::fromImage(photo);
     lens.depthImage = KernelImage::fromImage(radialMask());
     lens.renderQuality = RenderQuality::high;

@@ -19,17 +19,6 @@ using namespace render_test;
 
 namespace {
 
-const KernelRegistry& keptStagesLibrary()
-{
-    static const KernelRegistry registry = [] {
-        KernelRegistry r;
-        registerCoreKernels(r);
-        registerLensKernels(r);
-        return r;
-    }();
-    return registry;
-}
-
 class PreparedStageCacheTest : public testing_support::ServicesTest {};
 
 } // namespace
@@ -48,7 +37,7 @@ TEST_F(PreparedStageCacheTest, ADragPreparesOnlyTheStagesItsValueReaches)
          {"LUTKernel"}},
         {"blur amount", [](OEImageProperties& ip) { ip.blur = 1.4f; }, {"LensFilter"}},
     };
-    const KernelRegistry& library = keptStagesLibrary();
+    const KernelRegistry& library = KernelRegistry::shared();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RenderSnapshot s = snapshotOf(pattern(150, 100));

@@ -73,6 +73,24 @@ protected:
     AdjustmentsView& view() { return *sidebar->adjustmentsView(); }
     CustomSlider& slider(int row) { return *view().rowViews().at(row)->slider(); }
 
+    // Presses on the slider's thumb, moves right in four steps of 25 points
+    // a tenth of a second apart (running what is due after each when asked)
+    // and lets go.
+    void dragRight(CustomSlider& handle, bool runAfterEachStep)
+    {
+        QPoint at(int(handle.drawnThumbOffset() + 15), handle.height() / 2);
+        clock().advance(1);
+        QTest::mousePress(&handle, Qt::LeftButton, {}, at);
+        for (int k = 0; k < 4; ++k) {
+            at += QPoint(25, 0);
+            QTest::mouseMove(&handle, at);
+            clock().advance(0.1);
+            if (runAfterEachStep)
+                clock().runAll();
+        }
+        QTest::mouseRelease(&handle, Qt::LeftButton, {}, at);
+    }
+
     // Renders once, so that the editor's render pipeline exists and the
     // canvas shows a final picture.
     void settle()
@@ -127,16 +145,7 @@ TEST_F(GradingEditorTest, aDragsEndKeepsTheSessionAtOnceAndCountsTheNewPicture)
     settle();
     const int refreshes = view().histogramRefreshCount();
     const std::optional<ImageHistogram> countsBefore = view().histogramCounts();
-    CustomSlider& contrast = slider(1);
-    QPoint at(int(contrast.drawnThumbOffset() + 15), contrast.height() / 2);
-    clock().advance(1);
-    QTest::mousePress(&contrast, Qt::LeftButton, {}, at);
-    for (int k = 0; k < 4; ++k) {
-        at += QPoint(25, 0);
-        QTest::mouseMove(&contrast, at);
-        clock().advance(0.1);
-    }
-    QTest::mouseRelease(&contrast, Qt::LeftButton, {}, at);
+    dragRight(slider(1), false);
     // Kept before anything else runs.
     const std::optional<OEImageProperties> stored = grading_test::storedSessionProperties();
     ASSERT_TRUE(stored.has_value());
@@ -246,17 +255,7 @@ TEST_F(GradingEditorTest, sidebarChangesAreUndoStepsAndUndoShowsTheRowsAgain)
     EXPECT_NE(exposureAfter, exposureBefore);
 
     // A drag on the contrast slider: one step for the whole drag.
-    CustomSlider& contrast = slider(1);
-    QPoint at(int(contrast.drawnThumbOffset() + 15), contrast.height() / 2);
-    clock().advance(1);
-    QTest::mousePress(&contrast, Qt::LeftButton, {}, at);
-    for (int k = 0; k < 4; ++k) {
-        at += QPoint(25, 0);
-        QTest::mouseMove(&contrast, at);
-        clock().advance(0.1);
-        clock().runAll();
-    }
-    QTest::mouseRelease(&contrast, Qt::LeftButton, {}, at);
+    dragRight(slider(1), true);
     clock().runAll();
     ASSERT_EQ(store.undoStack.size(), 2);
     EXPECT_GT(ip().contrast, contrastBefore);

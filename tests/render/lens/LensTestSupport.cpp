@@ -92,4 +92,21 @@ int maxDifferenceOf(const QImage& a, const QImage& b)
     return worst;
 }
 
+PictureDifference pictureDifference(const QImage& a, const QImage& b)
+{
+    PictureDifference d;
+    long long sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int shift : {0, 8, 16}) {
+                const int v = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+                sum += v;
+                d.largest = std::max(d.largest, v);
+            }
+        }
+    d.mean = double(sum) / (3.0 * a.width() * a.height());
+    return d;
+}
+
 } // namespace lens_test

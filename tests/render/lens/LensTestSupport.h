@@ -33,4 +33,12 @@ double detail(const QImage& image, const QRect& area);
 namespace lens_test {
 // Largest difference of any colour channel between two same-size pictures.
 int maxDifferenceOf(const QImage& a, const QImage& b);
+
+// Mean and largest difference of the colour channels of two same-size
+// pictures, in 0…255.
+struct PictureDifference {
+    double mean = 0.0;
+    int largest = 0;
+};
+PictureDifference pictureDifference(const QImage& a, const QImage& b);
 } // namespace lens_test

@@ -31,28 +31,6 @@ namespace {
 
 const QString lensSampleFolder = QStringLiteral("/usr/share/doc/opencv-doc/examples/data/");
 
-struct LensToleranceDifference {
-    double mean = 0.0;
-    int largest = 0;
-};
-
-LensToleranceDifference lensToleranceDifference(const QImage& a, const QImage& b)
-{
-    LensToleranceDifference d;
-    long long sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int shift : {0, 8, 16}) {
-                const int v = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
-                sum += v;
-                d.largest = std::max(d.largest, v);
-            }
-        }
-    d.mean = double(sum) / (3.0 * a.width() * a.height());
-    return d;
-}
-
 // The plan's lens stage as it renders (a new kernel: a prepared kernel
 // keeps the reduced copies of the render it served), or in the reference
 // form, the lens as it was first built: every pixel gathered on its own,
@@ -133,10 +111,10 @@ TEST(LensTolerance, TheLensStaysWithinTheStatedToleranceOfItsReferenceFormOnPhot
         const QImage blocks = context.render(lensToleranceForm(*plan, false));
         ASSERT_FALSE(pixels.isNull());
         ASSERT_EQ(blocks.size(), pixels.size());
-        EXPECT_GT(lensToleranceDifference(pixels, photo.convertToFormat(QImage::Format_ARGB32_Premultiplied)).mean,
+        EXPECT_GT(pictureDifference(pixels, photo.convertToFormat(QImage::Format_ARGB32_Premultiplied)).mean,
                   2.0)
             << "it blurs";
-        const LensToleranceDifference d = lensToleranceDifference(blocks, pixels);
+        const PictureDifference d = pictureDifference(blocks, pixels);
         EXPECT_LE(d.largest, 6);
     }
 }

@@ -66,28 +66,6 @@ QImage texturedPhoto(int width, int height)
     return p;
 }
 
-struct Difference {
-    double mean = 0;
-    int max = 0;
-};
-
-Difference differenceOf(const QImage& a, const QImage& b)
-{
-    Difference d;
-    long long sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift : {0, 8, 16}) {
-                const int e = std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
-                sum += e;
-                d.max = std::max(d.max, e);
-            }
-        }
-    d.mean = double(sum) / (3.0 * a.width() * a.height());
-    return d;
-}
-
 } // namespace
 
 TEST(ColourEncode, RoundsEveryValueAsTheExactCurve)
@@ -234,8 +212,8 @@ TEST_F(LensFastPathTest, StaysWithinToleranceOfTheDirectReference)
         const QImage fast = renderParallel(r, 3);
         ASSERT_FALSE(reference.isNull());
         ASSERT_EQ(fast.size(), reference.size());
-        const Difference d = differenceOf(fast, reference);
-        EXPECT_LE(d.mean, 2.5) << "max " << d.max;
+        const PictureDifference d = pictureDifference(fast, reference);
+        EXPECT_LE(d.mean, 2.5) << "max " << d.largest;
         const QImage sharpFast = fast.copy(0, 0, 110, 240), sharpReference = reference.copy(0, 0, 110, 240);
         EXPECT_EQ(sharpFast, sharpReference) << "the focus stays exactly sharp";
         EXPECT_EQ(sharpFast.convertToFormat(QImage::Format_RGB32), photo.copy(0, 0, 110, 240));
