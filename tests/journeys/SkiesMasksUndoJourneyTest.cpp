@@ -9,6 +9,7 @@
 #include "editor/drop/DragSupport.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDrag>
 #include <QMimeData>
 #include <QSlider>
@@ -227,6 +228,62 @@ TEST_F(SkiesMasksUndoJourney, EachElementToolIsDrawnWhereItIsClicked)
         EXPECT_GT(brightestIn(rectInWindow(caption)), 120)
             << "nothing is drawn where the caption " << tool.toStdString() << " lies";
     }
+}
+
+// A balloon cut out of a transparent picture casts its own shape on the
+// ground under it: the photo beside the balloon stays as it was, and the
+// shadow under it is about as wide as the balloon, not its picture's frame.
+TEST_F(SkiesMasksUndoJourney, ABalloonCastsItsOwnShapeOnTheGroundUnderIt)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Elements"));
+    const QImage bare = screen();
+    // High in the sky, so that the shadow falls on the bright sky too.
+    const QRect canvas = canvasRect();
+    dragTileTo(QStringLiteral("Red Balloon"), kCatalogueElements, canvas.center() - QPoint(0, canvas.height() / 4));
+    settle(1.0);
+    const QImage placed = screen();
+
+    // The balloon's red body, found as the pixels that turned red.
+    QRect body;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            const QRgb now = placed.pixel(x, y), was = bare.pixel(x, y);
+            if (qRed(now) - qGreen(now) > 80 && qRed(was) - qGreen(was) < 40)
+                body |= QRect(x, y, 1, 1);
+        }
+    ASSERT_GT(body.width(), 20) << "the balloon did not land on the photo";
+
+    // How much darker the photo became around a point, in grey levels.
+    const auto darkening = [&](QPoint at) {
+        double sum = 0;
+        int count = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (!canvas.contains(p))
+                    continue;
+                sum += qGray(bare.pixel(p)) - qGray(placed.pixel(p));
+                ++count;
+            }
+        return count ? sum / count : 0.0;
+    };
+    const int middle = body.center().y();
+    const int aside = body.width() * 3 / 20;
+    EXPECT_LE(darkening(QPoint(body.left() - aside, middle)), 3.0) << "a shadow darkens the photo left of the balloon";
+    EXPECT_LE(darkening(QPoint(body.right() + aside, middle)), 3.0) << "a shadow darkens the photo right of the balloon";
+
+    // Under the balloon, off its string, the ground is shaded; further out
+    // to the sides it is not.
+    double under = 0, outside = 0;
+    for (int y = body.bottom() + body.height() / 3; y <= body.bottom() + body.height() * 6 / 5; y += 2) {
+        for (const int side : {-1, 1}) {
+            under = std::max(under, darkening(QPoint(body.center().x() + side * body.width() / 4, y)));
+            outside = std::max(outside, darkening(QPoint(body.center().x() + side * body.width() * 3 / 4, y)));
+        }
+    }
+    EXPECT_GT(under, 10.0) << "the balloon casts no shadow on the ground";
+    EXPECT_LE(outside, 3.0) << "the shadow reaches far past the balloon's sides";
 }
 
 } // namespace

@@ -30,10 +30,18 @@ namespace {
 
 float clampf(float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
 
+// The shadow lies on the ground the element stands on. Its picture covers
+// twice the element's size, centred across it, with the element's bottom
+// edge (the ground line) along the middle row: the element itself fills the
+// upper middle quarter. The warp is where the shadow of the element's top
+// centre falls, in fractions of the element's size from its top left, so the
+// default (0.5, 1.2) is a short shadow cast forward onto the ground, and a
+// warp above 1 in y falls below the element, one below 1 rises behind it.
+// Each height over the ground maps linearly between the foot and that tip.
 class ShadowKernel : public PreparedKernel {
 public:
-    ShadowKernel(float opacity, float blurSigma, float lean, float height, int maximumHalf)
-        : opacity_(opacity), lean_(lean), height_(height), taps_(blurSigma, maximumHalf)
+    ShadowKernel(float opacity, float blurSigma, float tipX, float tipY, int maximumHalf)
+        : opacity_(opacity), tipX_(tipX), tipY_(tipY), taps_(blurSigma, maximumHalf)
     {
     }
 
@@ -43,14 +51,13 @@ public:
                      std::vector<float>& scratch) const override
     {
         const int W = in.width(), H = in.height();
-        // The element's alpha read through the warp; outside the element, none.
+        // The element's alpha at a point of the element (pixel units, edges
+        // at 0 and W, 0 and H); outside the element, none.
         const auto alphaAt = [&](float x, float y) {
-            // Pixels cover [x - 0.5, x + 0.5]: inside the element, read it
-            // (edges clamped); outside, there is no element.
-            if (!(x >= -0.5f && x <= float(W) - 0.5f && y >= -0.5f && y <= float(H) - 0.5f))
+            if (!(x >= 0.f && x <= float(W) && y >= 0.f && y <= float(H)))
                 return 0.f;
-            x = std::clamp(x, 0.f, float(W - 1));
-            y = std::clamp(y, 0.f, float(H - 1));
+            x = std::clamp(x - 0.5f, 0.f, float(W - 1));
+            y = std::clamp(y - 0.5f, 0.f, float(H - 1));
             const int x0 = int(x), yy0 = int(y);
             const int x1 = std::min(x0 + 1, W - 1), yy1 = std::min(yy0 + 1, H - 1);
             const float tx = x - float(x0), ty = y - float(yy0);
@@ -59,14 +66,38 @@ public:
             const float bottom = at(x0, yy1) + (at(x1, yy1) - at(x0, yy1)) * tx;
             return top + (bottom - top) * ty;
         };
+        // How far the tip lies from the ground line, in element pixels; a
+        // shadow of less than a pixel's reach is no shadow.
+        const float reach = (tipY_ - 1.f) * float(H);
+        const float lean = (tipX_ - 0.5f) * float(W);
+        // One output pixel spans two element pixels across and two down,
+        // which the ground squeezes from 2H / reach rows of the element: read
+        // enough of them that thin parts of the element still cast.
+        const int across = 2;
+        const int down = std::clamp(int(std::ceil(2.f * float(H) / std::max(std::fabs(reach), 1.f))), 2, 32);
         const auto source = [&](int y, float* row) {
-            const float above = float(H) - (float(y) + 0.5f); // height over the bottom edge
-            const float sy = float(H) - above / height_ - 0.5f;
-            const float shift = lean_ * above;
-            for (int x = 0; x < W; ++x) {
-                row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 0.f;
-                row[4 * x + 3] = alphaAt(float(x) + shift, sy);
+            for (int x = 0; x < 4 * W; ++x)
+                row[x] = 0.f;
+            if (std::fabs(reach) < 1.f)
+                return;
+            for (int j = 0; j < down; ++j) {
+                // Depth of this sub-row under the ground line, element pixels.
+                const float depth = 2.f * (float(y) + (float(j) + 0.5f) / float(down)) - float(H);
+                const float t = depth / reach; // 0 at the foot, 1 at the tip
+                if (t < 0.f || t > 1.f)
+                    continue;
+                const float sy = float(H) * (1.f - t);
+                const float shift = -lean * t - 0.5f * float(W);
+                for (int x = 0; x < W; ++x) {
+                    float sum = 0.f;
+                    for (int i = 0; i < across; ++i)
+                        sum += alphaAt(2.f * (float(x) + (float(i) + 0.5f) / float(across)) + shift, sy);
+                    row[4 * x + 3] += sum;
+                }
             }
+            const float scale = 1.f / float(across * down);
+            for (int x = 0; x < W; ++x)
+                row[4 * x + 3] *= scale;
         };
         blurBand(source, W, H, y0, y1, taps_, out, outStride, scratch);
         for (int y = y0; y < y1; ++y) {
@@ -77,7 +108,7 @@ public:
     }
 
 private:
-    float opacity_, lean_, height_;
+    float opacity_, tipX_, tipY_;
     GaussianTaps taps_;
 };
 
@@ -95,9 +126,11 @@ KernelEntry ShadowFilter::kernelEntry()
         const KernelVector warp = a[3].vector();
         const float sigma =
             clampf(a[2].number(), 0.f, 4.f) * 0.03f * float(std::max(extent.width(), extent.height()));
-        const float lean = (clampf(warp.v[0], -4.f, 5.f) - 0.5f) * 2.f;
-        const float height = clampf(warp.v[1], 0.05f, 20.f);
-        return std::make_unique<ShadowKernel>(clampf(a[1].number(), 0.f, 1.f), sigma, lean, height, 64);
+        // The tip stays inside the shadow's picture: half the element's
+        // size beyond each side, from the top to one height under the foot.
+        const float tipX = clampf(warp.v[0], -0.5f, 1.5f);
+        const float tipY = clampf(warp.v[1], 0.f, 2.f);
+        return std::make_unique<ShadowKernel>(clampf(a[1].number(), 0.f, 1.f), sigma, tipX, tipY, 64);
     };
     return e;
 }

@@ -363,25 +363,41 @@ TEST_F(ElementTest, ReflectionAndShadowOnFlatColour)
     EXPECT_GT(qRed(mirrored.pixel(5, 25)), 0);
     EXPECT_EQ(qBlue(mirrored.pixel(5, 25)), 0);
 
-    // A solid element casts a solid shadow of the given opacity, black, same extent.
+    // A solid element casts a solid black shadow of the given opacity on the
+    // ground in front of it, in a picture of the element's extent that spans
+    // twice its size: the element stands in the upper middle quarter.
     ShadowFilter shadow(library());
     shadow.inputImage = KernelImage::fromImage(flat(24, 36, base));
     shadow.ep.shadowOpacity = 0.4f;
+    shadow.ep.shadowBlur = 0.f;
+    shadow.ep.shadowWarp = QPointF(0.5, 1.5);
     const QImage cast = renderReference(shadow.outputImage());
     ASSERT_EQ(cast.size(), QSize(24, 36));
-    for (const QPoint p : {QPoint(0, 0), QPoint(12, 18), QPoint(23, 35)}) {
-        EXPECT_NEAR(qAlpha(cast.pixel(p)), 102, 1);
-        EXPECT_EQ(qRed(cast.pixel(p)) | qGreen(cast.pixel(p)) | qBlue(cast.pixel(p)), 0);
+    struct Spot {
+        QPoint at;
+        int alpha;
+        const char* what;
+    };
+    const Spot spots[] = {
+        {{12, 22}, 102, "on the ground in front"},  {{7, 19}, 102, "at the foot's left end"},
+        {{12, 10}, 0, "where the element stands"}, {{2, 22}, 0, "beside it"},
+        {{12, 30}, 0, "beyond the tip"},
+    };
+    for (const Spot& s : spots) {
+        EXPECT_NEAR(qAlpha(cast.pixel(s.at)), s.alpha, 1) << s.what;
+        EXPECT_EQ(qRed(cast.pixel(s.at)) | qGreen(cast.pixel(s.at)) | qBlue(cast.pixel(s.at)), 0) << s.what;
     }
     // A transparent element casts nothing.
     shadow.inputImage = KernelImage::fromImage(flat(24, 36, qRgba(0, 0, 0, 0)));
     const QImage none = renderReference(shadow.outputImage());
-    EXPECT_EQ(qAlpha(none.pixel(12, 18)), 0);
+    EXPECT_EQ(qAlpha(none.pixel(12, 22)), 0);
 }
 
-TEST_F(ElementTest, ShadowTakesTheElementShapeAndLeansWithTheWarp)
+TEST_F(ElementTest, ShadowTakesTheElementShapeAndFollowsTheWarp)
 {
-    // A post in the middle of a transparent element, standing on the bottom edge.
+    // A post two thirds of the element's height, in the middle of a
+    // transparent element, standing on the bottom edge. In the shadow's
+    // picture the ground line is row 30 and the post's foot columns 29 and 30.
     QImage post = flat(60, 60, qRgba(0, 0, 0, 0));
     for (int y = 20; y < 60; ++y)
         for (int x = 27; x < 33; ++x)
@@ -390,19 +406,50 @@ TEST_F(ElementTest, ShadowTakesTheElementShapeAndLeansWithTheWarp)
     shadow.inputImage = KernelImage::fromImage(post);
     shadow.ep.shadowOpacity = 1.f;
     shadow.ep.shadowBlur = 0.f;
-    shadow.ep.shadowWarp = QPointF(0.5, 1.0);
-    const QImage upright = renderReference(shadow.outputImage());
-    EXPECT_EQ(qAlpha(upright.pixel(30, 40)), 255);
-    EXPECT_EQ(qAlpha(upright.pixel(10, 40)), 0);
-    EXPECT_EQ(qAlpha(upright.pixel(30, 10)), 0);
-    shadow.ep.shadowWarp = QPointF(0.5, 1.5);
-    EXPECT_EQ(qAlpha(renderReference(shadow.outputImage()).pixel(30, 10)), 255) << "taller";
-    shadow.ep.shadowWarp = QPointF(0.75, 1.0);
-    const QImage leaning = renderReference(shadow.outputImage());
-    EXPECT_EQ(qAlpha(leaning.pixel(30, 58)), 255) << "the foot stays";
-    EXPECT_EQ(qAlpha(leaning.pixel(30, 25)), 0) << "the top leans away";
+    struct Spot {
+        QPoint at;
+        int alpha;
+        const char* what;
+    };
+    struct Case {
+        QPointF warp;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        // The top's shadow falls a full height under the foot: the post's
+        // shadow is two thirds of that long, and only as wide as the post.
+        {{0.5, 2.0},
+         {{{30, 31}, 255, "at the foot"},
+          {{30, 48}, 255, "near the top's shadow"},
+          {{30, 52}, 0, "past the top's shadow"},
+          {{25, 40}, 0, "beside the post"},
+          {{30, 20}, 0, "where the post stands"},
+          {{30, 10}, 0, "above the post"}}},
+        // Under 1 the shadow rises behind the post.
+        {{0.5, 0.5}, {{{30, 25}, 255, "behind"}, {{30, 18}, 0, "past the top"}, {{30, 35}, 0, "in front"}}},
+        // The tip moved right: the foot stays, the top leans over.
+        {{1.0, 2.0},
+         {{{30, 31}, 255, "the foot stays"}, {{30, 48}, 0, "the top leans away"}, {{39, 48}, 255, "to the right"}}},
+        // The tip on the ground line: no shadow at all.
+        {{0.5, 1.0}, {{{30, 30}, 0, "flat"}, {{30, 40}, 0, "flat"}, {{30, 25}, 0, "flat"}}},
+    };
+    for (const Case& c : cases) {
+        shadow.ep.shadowWarp = c.warp;
+        const QImage out = renderReference(shadow.outputImage());
+        for (const Spot& s : c.spots)
+            EXPECT_NEAR(qAlpha(out.pixel(s.at)), s.alpha, 1)
+                << s.what << " at " << s.at.x() << "," << s.at.y() << ", warp " << c.warp.x() << "," << c.warp.y();
+    }
+    // A short shadow still takes the thin post: squeezed five times, it is
+    // as dark as the post is wide, not a sparse sample of it.
+    shadow.ep.shadowWarp = QPointF(0.5, 1.2);
+    const QImage shortCast = renderReference(shadow.outputImage());
+    EXPECT_NEAR(qAlpha(shortCast.pixel(30, 32)), 255, 1);
+    EXPECT_EQ(qAlpha(shortCast.pixel(30, 40)), 0);
+    // Blur softens its edges.
+    shadow.ep.shadowWarp = QPointF(0.5, 2.0);
     shadow.ep.shadowBlur = 0.5f;
     const QImage soft = renderReference(shadow.outputImage());
-    EXPECT_GT(qAlpha(soft.pixel(25, 45)), 0);
-    EXPECT_LT(qAlpha(soft.pixel(30, 45)), 255);
+    EXPECT_GT(qAlpha(soft.pixel(26, 40)), 0);
+    EXPECT_LT(qAlpha(soft.pixel(30, 40)), 255);
 }
