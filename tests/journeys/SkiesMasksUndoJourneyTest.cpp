@@ -284,6 +284,29 @@ TEST_F(SkiesMasksUndoJourney, ABalloonCastsItsOwnShapeOnTheGroundUnderIt)
     }
     EXPECT_GT(under, 10.0) << "the balloon casts no shadow on the ground";
     EXPECT_LE(outside, 3.0) << "the shadow reaches far past the balloon's sides";
+
+    // The shadow handle on the frame's bottom left corner drags the shadow
+    // further down: the ground below where it ended darkens.
+    QRect frame;
+    const QRect around = body.adjusted(-body.width(), -body.height(), body.width(), body.height()) & canvas;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QRgb p = placed.pixel(x, y), was = bare.pixel(x, y);
+            if (qRed(p) < 90 && qGreen(p) > 190 && qBlue(p) > 190 && qGreen(was) < 190)
+                frame |= QRect(x, y, 1, 1);
+        }
+    ASSERT_GT(frame.width(), body.width()) << "the selected balloon shows no frame";
+    const int reach = frame.height() / 2;
+    drag(frame.bottomLeft(), frame.bottomLeft() + QPoint(0, reach));
+    settle(1.0);
+    const QImage longer = screen();
+    double deeper = 0;
+    for (int y = frame.bottom() + frame.height() / 4; y <= frame.bottom() + reach; y += 2)
+        for (const int side : {-1, 1}) {
+            const QPoint p(body.center().x() + side * body.width() / 4, y);
+            deeper = std::max(deeper, double(qGray(placed.pixel(p)) - qGray(longer.pixel(p))));
+        }
+    EXPECT_GT(deeper, 10.0) << "dragging the shadow handle down left the shadow where it was";
 }
 
 } // namespace
