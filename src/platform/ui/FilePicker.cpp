@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -88,9 +89,16 @@ protected:
     }
 };
 
+QString& lastPickedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 PickerDialog* makeDialog(QWidget* over)
 {
     auto* dialog = new PickerDialog(over ? over->window() : nullptr);
+    dialog->setDirectory(pickerStartFolder());
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(over ? Qt::WindowModal : Qt::ApplicationModal);
@@ -112,6 +120,23 @@ struct OneShot {
 };
 
 } // namespace
+
+QString pickerStartFolder()
+{
+    const QString& last = lastPickedFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+void rememberPickedPath(const QString& path)
+{
+    if (!path.isEmpty())
+        lastPickedFolder() = QFileInfo(QDir::cleanPath(path)).absolutePath();
+}
 
 FilePicker& FilePicker::current()
 {
@@ -162,15 +187,20 @@ void FileDialogPicker::pickToOpen(const QStringList& typeIdentifiers, PickComple
     // double click, picks it instead of showing its inside.
     dialog->packageExtensions = packageExtensionsForTypes(typeIdentifiers);
     if (!dialog->packageExtensions.isEmpty()) {
-        dialog->onPackagePicked = [finish](const QString& path) { (*finish)(path); };
+        dialog->onPackagePicked = [finish](const QString& path) {
+            rememberPickedPath(path);
+            (*finish)(path);
+        };
         QPointer<PickerDialog> guard(dialog);
         QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [guard](const QString& directory) {
             if (guard && guard->isPackage(directory))
                 guard->pickPackage(directory);
         });
     }
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [finish](const QString& file) { (*finish)(file); });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish](const QString& file) {
+        rememberPickedPath(file);
+        (*finish)(file);
+    });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { (*finish)(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, [finish] { (*finish)(std::nullopt); });
     dialog->open();
@@ -192,6 +222,7 @@ void FileDialogPicker::pickToSave(const QString& sourcePath, SaveCompletion comp
     };
 
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [finish, sourcePath](const QString& file) {
+        rememberPickedPath(file);
         if (copyFileOrPackage(sourcePath, file)) {
             finish(SaveResult::saved(file));
         } else {

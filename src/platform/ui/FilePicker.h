@@ -67,6 +67,13 @@ public:
                     QWidget* over = nullptr) override;
 };
 
+// Where a file dialog opens: the folder of the last file picked or exported
+// in this run while it still exists, else the user's pictures folder, else
+// the home folder (never the folder the program was started from).
+QString pickerStartFolder();
+// Remembers the folder holding `path` as where the next dialog opens.
+void rememberPickedPath(const QString& path);
+
 // Copies a file, or a folder with everything inside it, to `destination`,
 // replacing what was there. False when the source is missing or a copy fails
 // (a partly written destination is removed).

@@ -1,6 +1,7 @@
 #include "platform/ui/ImagePickerViewController.h"
 
 #include "platform/photos/ImageDecoding.h"
+#include "platform/ui/FilePicker.h"
 #include "platform/ui/PhotoPickerResult.h"
 #include "platform/ui/TypeIdentifiers.h"
 
@@ -25,6 +26,7 @@ ImagePickerViewController::ImagePickerViewController(std::function<void(const QI
     dialog_->setFileMode(QFileDialog::ExistingFile);
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
     dialog_->setNameFilters(fileDialogNameFilters(documentTypes()));
+    dialog_->setDirectory(pickerStartFolder());
     dialog_->setSizeGripEnabled(false);
     column->addWidget(dialog_);
     connect(dialog_, &QFileDialog::filesSelected, this, &ImagePickerViewController::documentsPicked);
@@ -68,6 +70,7 @@ void ImagePickerViewController::documentsPicked(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
+    rememberPickedPath(paths.first());
     const QImage image = loadPickedImage(paths.first());
     if (!image.isNull() && onPickImage_)
         onPickImage_(image);

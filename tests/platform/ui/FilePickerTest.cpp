@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -239,4 +240,59 @@ TEST_F(FilePickerTest, FileDialogExportCopiesToTheChosenPlace)
     QApplication::processEvents();
     ASSERT_EQ(calls, 3);
     EXPECT_EQ(result, SaveResult::cancelled());
+}
+
+// A dialog never opens in the folder the program happened to start from:
+// first in the user's pictures folder (the home folder when there is none),
+// then where the last file was picked or exported, while that still exists.
+TEST_F(FilePickerTest, FileDialogsOpenInThePicturesFolderThenWhereTheLastPickWas)
+{
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(path("home")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("home/.config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QDir().mkpath(path("home"));
+    ASSERT_TRUE(writeFile(path("Documents/beach_copy.png"), "image bytes"));
+    FileDialogPicker picker;
+    const auto startOf = [&](bool save) {
+        if (save)
+            picker.pickToSave(path("Documents/beach_copy.png"), [](const SaveResult&) {});
+        else
+            picker.pickToOpen({"public.image"}, [](std::optional<QString>) {});
+        QFileDialog* dialog = openDialog();
+        return dialog ? QDir::cleanPath(dialog->directory().absolutePath()) : QString();
+    };
+    const auto close = [] {
+        if (QFileDialog* dialog = openDialog())
+            dialog->reject();
+        QApplication::processEvents();
+    };
+    // A leftover of earlier tests in this run is forgotten once it is gone.
+    rememberPickedPath(path("gone/x.png"));
+
+    EXPECT_EQ(startOf(false), QDir::cleanPath(path("home"))) << "no pictures folder: home";
+    close();
+    QDir().mkpath(path("home/Pictures"));
+    EXPECT_EQ(startOf(true), QDir::cleanPath(path("home/Pictures")));
+    close();
+
+    // An export into Exports: the next open and the next export start there.
+    QDir().mkpath(path("Exports"));
+    picker.pickToSave(path("Documents/beach_copy.png"), [](const SaveResult&) {});
+    ASSERT_NE(openDialog(), nullptr);
+    emit openDialog()->fileSelected(path("Exports/beach_copy.png"));
+    close();
+    ASSERT_EQ(readFile(path("Exports/beach_copy.png")), "image bytes");
+    EXPECT_EQ(startOf(false), QDir::cleanPath(path("Exports")));
+    close();
+    EXPECT_EQ(startOf(true), QDir::cleanPath(path("Exports")));
+    close();
+
+    // The folder removed: back to the pictures folder.
+    QDir(path("Exports")).removeRecursively();
+    EXPECT_EQ(startOf(false), QDir::cleanPath(path("home/Pictures")));
+    close();
 }
