@@ -157,6 +157,16 @@ void MainViewController::selectNewElement(ElementView* element)
     refreshMaskButton();
 }
 
+void MainViewController::recordImport(ElementView* element)
+{
+    // An import is recorded as an addition, as a catalogue element is: its
+    // first state is the picture as placed, so a plain data step would make
+    // Undo a step that changes nothing; as an addition, Undo takes it away.
+    element->updateElementState();
+    ElementStore::shared().update(*element->elementState, false, StateChangeType::elementAdd);
+    refreshUndoRedoIcons();
+}
+
 void MainViewController::moveSceneToolbarAway()
 {
     if (sidebarMode)
@@ -441,7 +451,7 @@ void MainViewController::addImportedElement(const QImage& image, bool isText)
     element->initElementState();
     element->applyBlendMode(0);
     element->elementState->image = pngBytes(picture);
-    element->captureElementState(false);
+    recordImport(element);
 
     OEElementType plain;
     plain.skyLayer = false;
@@ -492,7 +502,7 @@ void MainViewController::addImportedSky(const QImage& image)
     placeSky(element, baseline, picture);
 
     element->elementState->image = pngBytes(picture);
-    element->captureElementState(false);
+    recordImport(element);
     replacedSkiesReplacedBy(element->elementState->id);
 
     moveSceneToolbarAway();

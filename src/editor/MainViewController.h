@@ -588,6 +588,8 @@ public:
     QSizeF skyPictureSize(const QImage& picture) const;
     void placeSky(ElementView* sky, double baseline, const QImage& picture);
     void moveSceneToolbarAway();
+    // Records a freshly imported picture, text or sky as one addition.
+    void recordImport(ElementView* element);
     ElementView* buildImportedElement(const QImage& picture, bool isText, bool restoring);
     ElementView* buildImportedSky(const QImage& picture);
     void finishRestoredImport(ElementView* element, const std::optional<ElementState>& state);

@@ -29,6 +29,37 @@ TEST_F(PanelsJourney, TheTextEditorTakesTypingAsSoonAsItOpens)
     EXPECT_EQ(typed->toPlainText().toLower(), QStringLiteral("hello")) << "the typing went elsewhere";
 }
 
+// A text written in the text editor lands on the photo, and Undo takes it
+// away again.
+TEST_F(PanelsJourney, AWrittenTextLandsOnThePhotoAndUndoTakesItAway)
+{
+    openEditor();
+    // The editor closed once without a text leaves the canvas laid out as
+    // it is with the text tools.
+    QWidget* tool = reachSceneTool(QStringLiteral("Text"));
+    ASSERT_NE(tool, nullptr);
+    clickWidget(tool);
+    click(QStringLiteral("Close"));
+    settle(1.0);
+    const QImage before = canvasAreaPicture();
+    tool = reachSceneTool(QStringLiteral("Text"));
+    ASSERT_NE(tool, nullptr);
+    clickWidget(tool);
+    ASSERT_NE(findReachable(QStringLiteral("Done")), nullptr) << "the text editor did not open";
+    for (const QChar letter : QStringLiteral("sunset"))
+        key(Qt::Key_A + (letter.unicode() - 'a'));
+    click(QStringLiteral("Done"));
+    settle(1.0);
+    const double textShows = meanDifference(before, canvasAreaPicture());
+    ASSERT_GT(textShows, 0.05) << "the text did not land on the photo";
+    QWidget* undo = findReachable(QStringLiteral("Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled()) << "Undo is off right after the text was added";
+    click(QStringLiteral("Undo"));
+    settle(1.0);
+    EXPECT_LT(meanDifference(before, canvasAreaPicture()), 0.02) << "Undo left the text on the photo";
+}
+
 // One wheel notch over the element library moves it by most of a row.
 TEST_F(PanelsJourney, TheWheelScrollsTheElementLibraryByRows)
 {

@@ -3,6 +3,7 @@
 // the sky there, catalogue elements at their point, lens flares, the refused
 // identities, imported pictures, skies and texts, duplicates, and elements
 // rebuilt from saved states (pictures, catalogue elements and flares).
+#include <functional>
 #include <algorithm>
 #include "canvas/element/ElementView.h"
 #include "canvas/flare/FlareImageView.h"
@@ -491,7 +492,7 @@ TEST_F(AddingTest, duplicatesLeaveBothStacksEmptyAndSkiesAndImportsAreNotDuplica
 
 // ---- imports and texts ---------------------------------------------------------------------------
 
-TEST_F(AddingTest, importedPicturesAreRedrawnIntoAThousandSquareAndRecordOneDataStep)
+TEST_F(AddingTest, importedPicturesAreRedrawnIntoAThousandSquareAndRecordOneAddition)
 {
     struct Case {
         const char* name;
@@ -526,9 +527,51 @@ TEST_F(AddingTest, importedPicturesAreRedrawnIntoAThousandSquareAndRecordOneData
         EXPECT_FALSE(element->hasShadow);
         EXPECT_FALSE(element->hasReflection);
         ASSERT_EQ(store().undoStack.size(), 1);
-        EXPECT_EQ(store().undoStack.last().stateChangeType, StateChangeType::elementData);
+        EXPECT_EQ(store().undoStack.last().stateChangeType, StateChangeType::elementAdd);
         const ElementState stored = store().state.value(element->elementState->id);
         EXPECT_EQ(decoded(stored.image).size(), QSize(1000, 1000));
+    }
+}
+
+// Undo right after an import takes the picture, text or sky away again, as
+// it does for a catalogue element; an imported sky gives the replaced one back.
+TEST_F(AddingTest, undoRightAfterAnImportTakesItAway)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> import;
+    };
+    const Case cases[] = {
+        {"picture", [&] { editor->addImportedElement(picture(600, 400), false); }},
+        {"text", [&] { editor->addTextImageElement(QStringLiteral("Hello"), QString(), Qt::white); }},
+        {"sky", [&] { editor->addImportedSky(picture(4000, 1000, QColor(40, 90, 200))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementView* old = editor->addElement(goldenSunset, std::nullopt, 0, 0);
+        ASSERT_NE(old, nullptr);
+        const QString oldSky = old->ID;
+        store().undoStack.clear();
+        const QList<ElementView*> before = elements();
+        c.import();
+        QList<ElementView*> added;
+        for (ElementView* element : elements())
+            if (!before.contains(element))
+                added.append(element);
+        ASSERT_EQ(added.size(), 1);
+        ElementView* element = added.first();
+        ASSERT_FALSE(element->isHidden());
+        const QUuid stateID = element->elementState->id;
+
+        editor->onUndo();
+        EXPECT_TRUE(element->isHidden()) << "Undo left the import on the canvas";
+        EXPECT_FALSE(store().state.contains(stateID));
+        EXPECT_TRUE(store().undoStack.isEmpty());
+        EXPECT_TRUE(store().redoStack.isEmpty());
+        ElementView* sky = withID(oldSky);
+        ASSERT_NE(sky, nullptr) << "the sky the import replaced is gone";
+        EXPECT_FALSE(sky->isHidden());
+        sky->removeElement();
     }
 }
 
@@ -552,7 +595,7 @@ TEST_F(AddingTest, anImportedSkyIsFittedIntoItsBoxAndReplacesTheSky)
     EXPECT_EQ(editor->imageView->subviews().indexOf(sky), 0);
     EXPECT_EQ(editor->viewState, MainViewState::skyMode);
     EXPECT_FALSE(sky->enableShadow());
-    EXPECT_EQ(store().undoStack.last().stateChangeType, StateChangeType::elementData);
+    EXPECT_EQ(store().undoStack.last().stateChangeType, StateChangeType::elementAdd);
     EXPECT_EQ(decoded(store().state.value(sky->elementState->id).image).size(), QSize(2000, 500));
 }
 
