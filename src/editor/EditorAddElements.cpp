@@ -567,10 +567,7 @@ void MainViewController::duplicateElement(const QString& ID)
     if (copy->ep->groupID == ep_::flareGroup)
         copy->layoutFlarePieces();
     copy->captureElementState(false);
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
-    refreshUndoRedoIcons();
+    clearUndoHistory();
 }
 
 // Rebuilding saved elements ----------------------------------------------------------------------

@@ -124,6 +124,7 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (resetCanvas) {
             self->removeAllElements();
             ElementStore::shared().reset();
+            self->refreshUndoRedoIcons();
             // The editor's image state takes the new photo's properties: the
             // first image step goes back to them (recordImageState).
             if (self->imageState) {

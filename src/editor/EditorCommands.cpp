@@ -57,13 +57,6 @@ namespace {
 
 using platform::ui::localizedString;
 
-void clearUndoHistory()
-{
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
-}
-
 std::shared_ptr<OEImage> baseImage()
 {
     RenderCoreInterface* core = RenderCoreInterface::shared();

@@ -24,13 +24,6 @@ std::shared_ptr<OEImage> baseImage()
     return core ? core->image() : nullptr;
 }
 
-void clearUndoHistory()
-{
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
-}
-
 // PNG bytes of a resource image; empty when it is missing.
 QByteArray resourcePNG(const QString& name)
 {

@@ -59,10 +59,7 @@ void MainViewController::setupMaskTools()
 void MainViewController::onMaskEdit()
 {
     // Strokes can be undone only while mask editing lasts.
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
-    refreshUndoRedoIcons();
+    clearUndoHistory();
     if (viewState == MainViewState::skyMode)
         return;
 

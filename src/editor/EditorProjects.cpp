@@ -196,9 +196,7 @@ void MainViewController::loadProject(const PDLData& data)
             return;
         const bool phone = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::phone;
         self->setViewState(phone ? MainViewState::sceneMode : MainViewState::adjustMode);
-        ElementStore& store = ElementStore::shared();
-        store.undoStack.clear();
-        store.redoStack.clear();
+        self->clearUndoHistory();
     });
 }
 

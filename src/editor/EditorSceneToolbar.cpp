@@ -314,9 +314,7 @@ void MainViewController::onSceneCrop() { onCropButton(); }
 
 void MainViewController::onShowSceneIcons()
 {
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
+    clearUndoHistory();
     setViewState(MainViewState::sceneMode);
 }
 

@@ -26,13 +26,6 @@ namespace {
 
 KestruneCore* renderCore() { return dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()); }
 
-void clearUndoHistory()
-{
-    ElementStore& store = ElementStore::shared();
-    store.undoStack.clear();
-    store.redoStack.clear();
-}
-
 // Width over height in single precision, as the mask rule compares them;
 // 1 when either side is not positive.
 float aspectRatio(QSizeF size)

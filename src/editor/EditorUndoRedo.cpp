@@ -189,6 +189,14 @@ void MainViewController::refreshUndoRedoIcons()
     });
 }
 
+void MainViewController::clearUndoHistory()
+{
+    ElementStore& store = ElementStore::shared();
+    store.undoStack.clear();
+    store.redoStack.clear();
+    refreshUndoRedoIcons();
+}
+
 void MainViewController::updateUndoRedoIcons()
 {
     const ElementStore& store = ElementStore::shared();

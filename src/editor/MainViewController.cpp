@@ -147,6 +147,8 @@ void MainViewController::loadViewIfNeeded()
 void MainViewController::viewDidLoad()
 {
     buildScreenLayout();
+    // The icons show the stacks from the start, not only after a first step.
+    updateUndoRedoIcons();
     connectSkyVideoSlider();
     if (imageContainerView)
         imageContainerView->setGeometry(rect());

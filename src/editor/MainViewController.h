@@ -503,6 +503,8 @@ public:
     void refreshUndoRedoIcons();
     // Each icon takes clicks exactly while its stack is not empty.
     void updateUndoRedoIcons();
+    // Empties both stacks; the icons follow.
+    void clearUndoHistory();
     // Makes the canvas or the base photo show the store's last state.
     void applyStoreLastState();
     // Puts the element views in the order a reopened project has: skies

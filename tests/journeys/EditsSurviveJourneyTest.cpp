@@ -226,5 +226,31 @@ TEST_F(EditsSurviveJourney, AfterAPresetIsUndoneTheSavedThumbnailShowsTheCanvasN
     EXPECT_NEAR(thumbnail, canvas, 0.25 * canvas) << "the thumbnail does not look like the canvas";
 }
 
+// Undo and Redo take clicks exactly while there is something to take back
+// or bring again: not on a fresh start, and not once a new photo replaced
+// the canvas, whatever was undone before.
+TEST_F(EditsSurviveJourney, UndoAndRedoAreOffWhenThereIsNothingToTakeBack)
+{
+    addLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
+    openEditor();
+    const auto enabled = [this](const QString& label) {
+        QWidget* button = findReachable(label);
+        return button && button->isEnabled();
+    };
+    EXPECT_FALSE(enabled(QStringLiteral("Undo"))) << "Undo is on at the start";
+    EXPECT_FALSE(enabled(QStringLiteral("Redo"))) << "Redo is on at the start";
+
+    choosePreset(QStringLiteral("B&W"), QStringLiteral("Noir"));
+    ASSERT_TRUE(enabled(QStringLiteral("Undo"))) << "the preset gave nothing to undo";
+    click(QStringLiteral("Undo"));
+    settle(1.0);
+    ASSERT_TRUE(enabled(QStringLiteral("Redo"))) << "the undone preset gave nothing to redo";
+
+    openHomeSheet();
+    importNewestLibraryPicture();
+    EXPECT_FALSE(enabled(QStringLiteral("Undo"))) << "Undo is on for a new photo";
+    EXPECT_FALSE(enabled(QStringLiteral("Redo"))) << "Redo is on for a new photo";
+}
+
 } // namespace
 } // namespace journey
