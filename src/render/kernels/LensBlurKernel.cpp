@@ -564,10 +564,52 @@ struct PlanarRows {
 // each pixel), as planes.
 // Returns whether every alpha is 1 to within 1e-5 (an opaque photograph's,
 // and its reduced copies', whose averages may round a last bit off).
-bool toPlanar(const float* colour, int step, const float* radius, int count, float* out)
+// toPlanar for pixels [0, count) eight at a time; returns the pixels done
+// (a multiple of eight) and clears `opaque` when an alpha is not 1.
+__attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, int step, const float* radius, int count,
+                                                 float* out, bool& opaque)
+{
+    const __m256 sign = _mm256_set1_ps(-0.f), one = _mm256_set1_ps(1.f), near = _mm256_set1_ps(1e-5f);
+    __m256 allOpaque = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256i fives = _mm256_setr_epi32(0, 5, 10, 15, 20, 25, 30, 35);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256 plane[5];
+        if (step == 4) {
+            const float* c = colour + qsizetype(x) * 4;
+            const __m256 a = _mm256_loadu_ps(c), b = _mm256_loadu_ps(c + 8);
+            const __m256 d = _mm256_loadu_ps(c + 16), e = _mm256_loadu_ps(c + 24);
+            const __m256 u0 = _mm256_permute2f128_ps(a, d, 0x20), u1 = _mm256_permute2f128_ps(a, d, 0x31);
+            const __m256 u2 = _mm256_permute2f128_ps(b, e, 0x20), u3 = _mm256_permute2f128_ps(b, e, 0x31);
+            const __m256 t0 = _mm256_unpacklo_ps(u0, u1), t1 = _mm256_unpacklo_ps(u2, u3);
+            const __m256 t2 = _mm256_unpackhi_ps(u0, u1), t3 = _mm256_unpackhi_ps(u2, u3);
+            plane[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+            plane[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+            plane[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            plane[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        } else {
+            const float* c = colour + qsizetype(x) * step;
+            for (int k = 0; k < 4; ++k)
+                plane[k] = _mm256_i32gather_ps(c + k, fives, 4);
+        }
+        plane[4] = radius ? _mm256_loadu_ps(radius + x) : _mm256_i32gather_ps(colour + qsizetype(x) * step + 4, fives, 4);
+        for (int k = 0; k < 5; ++k)
+            _mm256_storeu_ps(out + qsizetype(k) * count + x, plane[k]);
+        const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(plane[3], one));
+        allOpaque = _mm256_and_ps(allOpaque, _mm256_cmp_ps(off, near, _CMP_LE_OQ));
+    }
+    opaque = opaque && _mm256_movemask_ps(allOpaque) == 0xff;
+    return x;
+}
+
+bool toPlanar(const float* colour, int step, const float* radius, int count, float* out, bool vector)
 {
     bool opaque = true;
-    for (int x = 0; x < count; ++x) {
+    // Records (step 5) carry their radius; colours alone (step 4) come with it apart.
+    const int done = vector && ((step == 4 && radius) || (step == 5 && !radius))
+        ? toPlanarAvx2(colour, step, radius, count, out, opaque)
+        : 0;
+    for (int x = done; x < count; ++x) {
         const float* c = colour + qsizetype(x) * step;
         for (int k = 0; k < 4; ++k)
             out[qsizetype(k) * count + x] = c[k];
@@ -616,51 +658,134 @@ void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* 
             out[lane][k] = sum[k][lane] > 0.f ? acc[k][lane] / sum[k][lane] : 0.f;
 }
 
-// gatherBlock with the eight lanes in one vector: the same operations in
-// the same order per lane, with multiply-adds fused (so results differ from
-// the plain loop's by float rounding). Over opaque rows (`Opaque`: every
-// alpha 1 to within 1e-5) alpha is not gathered: its weighted mean is 1.
-template <bool Opaque>
-__attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
-                                                         const LensTap* taps, int count, float highlights,
-                                                         float out[kBlock][4])
+// Eight bilinear samples from rows a and b: corner weights wa0, wa1 (row
+// a, columns x and x + 1) and wb0, wb1 (row b).
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 bilinearAvx2(const float* a, const float* b,
+                                                                             __m256 wa0, __m256 wa1, __m256 wb0,
+                                                                             __m256 wb1)
 {
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
-    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f);
-    const __m256 boost = _mm256_set1_ps(highlights * 12.f);
-    const __m256 lr = _mm256_set1_ps(0.2126f), lg = _mm256_set1_ps(0.7152f), lb = _mm256_set1_ps(0.0722f);
-    __m256 acc[4] = {zero, zero, zero, zero}, sum[4] = {zero, zero, zero, zero};
-    const qsizetype w = rows.width;
-    for (int i = 0; i < count; ++i) {
-        const LensTap& t = taps[i];
-        const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
-        const int xa = int(x), ya = int(yy);
-        const __m256 fx = _mm256_set1_ps(x - float(xa)), fy = _mm256_set1_ps(yy - float(ya));
-        const float* a = rows.at(ya) + xa;
-        const float* b = rows.at(ya + 1) + xa;
-        __m256 s[kPlanes];
-        for (int k = 0; k < kPlanes; ++k) {
-            if (Opaque && k == 3)
-                continue;
-            const __m256 a0 = _mm256_loadu_ps(a + k * w), a1 = _mm256_loadu_ps(a + k * w + 1);
-            const __m256 b0 = _mm256_loadu_ps(b + k * w), b1 = _mm256_loadu_ps(b + k * w + 1);
-            const __m256 top = _mm256_fmadd_ps(_mm256_sub_ps(a1, a0), fx, a0);
-            const __m256 bottom = _mm256_fmadd_ps(_mm256_sub_ps(b1, b0), fx, b0);
-            s[k] = _mm256_fmadd_ps(_mm256_sub_ps(bottom, top), fy, top);
-        }
-        const __m256 cover = _mm256_min_ps(
-            _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(s[4], _mm256_set1_ps(t.rho * r)), one), zero), one);
-        // highlightWeight, lane by lane.
-        const __m256 luma = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(lr, s[0]), _mm256_mul_ps(lg, s[1])),
-                                          _mm256_mul_ps(lb, s[2]));
-        const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(luma, half), two), zero), one);
-        const __m256 weight = _mm256_mul_ps(cover, _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, tl), tl)));
-        for (int k = 0; k < (Opaque ? 3 : 4); ++k) {
-            const __m256 wk = _mm256_mul_ps(weight, _mm256_set1_ps(t.w[k]));
+    __m256 v = _mm256_mul_ps(_mm256_loadu_ps(a), wa0);
+    v = _mm256_fmadd_ps(_mm256_loadu_ps(a + 1), wa1, v);
+    v = _mm256_fmadd_ps(_mm256_loadu_ps(b), wb0, v);
+    return _mm256_fmadd_ps(_mm256_loadu_ps(b + 1), wb1, v);
+}
+
+// One tap of gatherBlockAvx2 over eight lanes: the bilinear sample from
+// rows a and b (row a at columns x and x + 1, then row b) with the corner
+// weights `corner`, its highlight weight, its cover when `Cover` (else 1),
+// and the tap's channel weights, added into acc and sum.
+template <bool Opaque, bool Grey, bool Cover>
+__attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(const float* a, const float* b,
+                                                                           qsizetype w, const float* corner,
+                                                                           qsizetype cornerStride, float cut,
+                                                                           const float* weights, __m256 boost,
+                                                                           __m256* acc, __m256* sum)
+{
+    constexpr int channels = Opaque ? 3 : 4;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f), two = _mm256_set1_ps(2.f);
+    const __m256 wa0 = _mm256_broadcast_ss(corner), wa1 = _mm256_broadcast_ss(corner + cornerStride);
+    const __m256 wb0 = _mm256_broadcast_ss(corner + 2 * cornerStride);
+    const __m256 wb1 = _mm256_broadcast_ss(corner + 3 * cornerStride);
+    __m256 s[4];
+    for (int k = 0; k < channels; ++k)
+        s[k] = bilinearAvx2(a + k * w, b + k * w, wa0, wa1, wb0, wb1);
+    // highlightWeight, lane by lane.
+    const __m256 luma = _mm256_fmadd_ps(_mm256_set1_ps(0.0722f), s[2],
+                                        _mm256_fmadd_ps(_mm256_set1_ps(0.7152f), s[1],
+                                                        _mm256_mul_ps(_mm256_set1_ps(0.2126f), s[0])));
+    const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_fmsub_ps(luma, two, one), zero), one);
+    __m256 weight = _mm256_fmadd_ps(_mm256_mul_ps(boost, tl), tl, one);
+    if constexpr (Cover) {
+        const __m256 radius = bilinearAvx2(a + 4 * w, b + 4 * w, wa0, wa1, wb0, wb1);
+        const __m256 cover
+            = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(radius, _mm256_set1_ps(cut)), one), zero), one);
+        weight = _mm256_mul_ps(cover, weight);
+    }
+    if constexpr (Grey) {
+        const __m256 wk = _mm256_mul_ps(weight, _mm256_broadcast_ss(weights));
+        for (int k = 0; k < channels; ++k)
+            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
+        sum[0] = _mm256_add_ps(sum[0], wk);
+    } else {
+        for (int k = 0; k < channels; ++k) {
+            const __m256 wk = _mm256_mul_ps(weight, _mm256_broadcast_ss(weights + k));
             acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
             sum[k] = _mm256_add_ps(sum[k], wk);
         }
     }
+}
+
+// gatherBlock with the eight lanes in one vector: the same sums per lane,
+// each tap's bilinear sample taken as a weighted sum of its four corners
+// and multiply-adds fused (so results differ from the plain loop's by float
+// rounding). The taps' places and corner weights are worked out first,
+// eight taps at a time. Over opaque rows (`Opaque`: every alpha 1 to within
+// 1e-5) alpha is not gathered: its weighted mean is 1. A tap whose reach
+// (rho x r) is at most `coveredReach`, the least radius the caller found
+// under the block's taps, has a cover of exactly 1: those taps are summed
+// first without reading the radius plane. With taps that weigh every
+// channel alike (`Grey`) the channels share one sum of weights.
+template <bool Opaque, bool Grey>
+__attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
+                                                         const LensTap* taps, int count, float highlights,
+                                                         float coveredReach, float out[kBlock][4])
+{
+    constexpr int channels = Opaque ? 3 : 4;
+    constexpr int most = 512 + kBlock; // lensApertureTaps makes at most 512
+    count = std::min(count, 512);
+    alignas(32) int column[most], row[most], order[most];
+    alignas(32) float corner[4][most], cut[most];
+    {
+        constexpr int tapFloats = int(sizeof(LensTap) / sizeof(float));
+        static_assert(sizeof(LensTap) % sizeof(float) == 0);
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i lastTap = _mm256_set1_epi32(count - 1);
+        const __m256 radius = _mm256_set1_ps(r), one = _mm256_set1_ps(1.f);
+        const __m256 cx = _mm256_set1_ps(float(x0)), cy = _mm256_set1_ps(float(y));
+        const float* first = &taps[0].dx;
+        for (int i = 0; i < count; i += kBlock) {
+            const __m256i tap = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes), lastTap);
+            const __m256i at = _mm256_mullo_epi32(tap, _mm256_set1_epi32(tapFloats));
+            const __m256 dx = _mm256_i32gather_ps(first, at, 4);
+            const __m256 dy = _mm256_i32gather_ps(first + 1, at, 4);
+            const __m256 rho = _mm256_i32gather_ps(first + 2, at, 4);
+            const __m256 x = _mm256_fmadd_ps(dx, radius, cx), yy = _mm256_fmadd_ps(dy, radius, cy);
+            const __m256i xa = _mm256_cvttps_epi32(x), ya = _mm256_cvttps_epi32(yy);
+            const __m256 fx = _mm256_sub_ps(x, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(yy, _mm256_cvtepi32_ps(ya));
+            const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(column + i), xa);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row + i), ya);
+            _mm256_store_ps(corner[0] + i, _mm256_mul_ps(gx, gy));
+            _mm256_store_ps(corner[1] + i, _mm256_mul_ps(fx, gy));
+            _mm256_store_ps(corner[2] + i, _mm256_mul_ps(gx, fy));
+            _mm256_store_ps(corner[3] + i, _mm256_mul_ps(fx, fy));
+            _mm256_store_ps(cut + i, _mm256_mul_ps(rho, radius));
+        }
+    }
+    // Taps of cover 1 first, then the rest.
+    int covered = 0, uncovered = count;
+    for (int i = 0; i < count; ++i) {
+        if (cut[i] <= coveredReach)
+            order[covered++] = i;
+        else
+            order[--uncovered] = i;
+    }
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 boost = _mm256_set1_ps(highlights * 12.f);
+    __m256 acc[4] = {zero, zero, zero, zero}, sum[4] = {zero, zero, zero, zero};
+    const qsizetype w = rows.width;
+    for (int j = 0; j < covered; ++j) {
+        const int i = order[j];
+        blockTapAvx2<Opaque, Grey, false>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+                                          corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
+    }
+    for (int j = uncovered; j < count; ++j) {
+        const int i = order[j];
+        blockTapAvx2<Opaque, Grey, true>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+                                         corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
+    }
+    for (int k = Grey ? 1 : channels; k < channels; ++k)
+        sum[k] = sum[0];
     if (Opaque) {
         acc[3] = one;
         sum[3] = one;
@@ -673,6 +798,43 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
     for (int lane = 0; lane < kBlock; ++lane)
         for (int k = 0; k < 4; ++k)
             out[lane][k] = s[k][lane] > 0.f ? a[k][lane] / s[k][lane] : 0.f;
+}
+
+// Whether every tap of every set weighs red, green, blue and alpha alike
+// (no colour shift across the aperture).
+bool greyTaps(const LensParameters& p)
+{
+    auto grey = [](const std::vector<LensTap>& set) {
+        return std::all_of(set.begin(), set.end(), [](const LensTap& t) {
+            return t.w[1] == t.w[0] && t.w[2] == t.w[0] && t.w[3] == t.w[0];
+        });
+    };
+    return grey(p.taps) && std::all_of(p.smallerTaps.begin(), p.smallerTaps.end(), grey);
+}
+
+// The least radius in the rows' radius plane under the taps of radius r
+// around pixels (x0 .. x0 + 7, y), less a margin for the rounding of the
+// taps' bilinear samples: a tap that reaches no further than it has a
+// cover of exactly 1 (its radius less its reach, plus one, clamped to 1).
+__attribute__((target("avx2"))) float blockLeastRadius(const PlanarRows& rows, int x0, int y, float r)
+{
+    const int left = int(std::floor(float(x0) - r)), right = int(std::floor(float(x0) + r)) + kBlock;
+    const int top = int(std::floor(float(y) - r)), bottom = int(std::floor(float(y) + r)) + 1;
+    __m256 low = _mm256_set1_ps(1e30f);
+    const qsizetype radiusPlane = qsizetype(4) * rows.width;
+    for (int yy = top; yy <= bottom; ++yy) {
+        const float* row = rows.at(yy) + radiusPlane;
+        int x = left;
+        for (; x + 8 <= right + 1; x += 8)
+            low = _mm256_min_ps(low, _mm256_loadu_ps(row + x));
+        // The last few columns: one more vector ending at the last column.
+        if (x <= right)
+            low = _mm256_min_ps(low, _mm256_loadu_ps(row + right - 7));
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, low);
+    const float least = *std::min_element(lanes, lanes + 8);
+    return least * 0.9999f - 1e-4f;
 }
 
 // Largest spread of a block's radii that one gather at their middle
@@ -690,7 +852,7 @@ constexpr float kSharedPixels = 0.15f;
 // written, when they need two tap sets or spread more than a quarter of
 // the least radius: the caller then gathers them one by one. The caller
 // has checked that taps of the greatest radius stay inside the rows.
-bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const float radius[kBlock],
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y, const float radius[kBlock],
                    const unsigned char wanted[kBlock], const LensParameters& p, float out[kBlock][4])
 {
     float low = 1e30f, high = 0.f;
@@ -704,17 +866,29 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const flo
     const std::vector<LensTap>& taps = tapsFor(p, high);
     if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
         return false;
-    const auto gatherAt = !vectorForms(p) || !cpuFeatures::avx2Fma()
-        ? gatherBlock
-        : (opaque ? gatherBlockAvx2<true> : gatherBlockAvx2<false>);
+    using Gather = void (*)(const PlanarRows&, int, int, float, const LensTap*, int, float, float, float[kBlock][4]);
+    Gather gatherAt = [](const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, int count,
+                         float highlights, float, float out[kBlock][4]) {
+        gatherBlock(rows, x0, y, r, taps, count, highlights, out);
+    };
+    float coveredReach = -1.f;
+    if (vectorForms(p) && cpuFeatures::avx2Fma()) {
+        // Opaque, grey: one form for each.
+        static constexpr Gather forms[4] = {
+            gatherBlockAvx2<false, false>, gatherBlockAvx2<false, true>,
+            gatherBlockAvx2<true, false>, gatherBlockAvx2<true, true>,
+        };
+        gatherAt = forms[(opaque ? 2 : 0) + (grey ? 1 : 0)];
+        coveredReach = blockLeastRadius(rows, x0, y, high);
+    }
     const int count = int(taps.size());
     if (high - low <= std::min(kSharedSpread * low, kSharedPixels)) {
-        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, out);
+        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, coveredReach, out);
         return true;
     }
     float upper[kBlock][4];
-    gatherAt(rows, x0, y, low, taps.data(), count, p.highlights, out);
-    gatherAt(rows, x0, y, high, taps.data(), count, p.highlights, upper);
+    gatherAt(rows, x0, y, low, taps.data(), count, p.highlights, coveredReach, out);
+    gatherAt(rows, x0, y, high, taps.data(), count, p.highlights, coveredReach, upper);
     const float inverse = 1.f / (high - low);
     for (int lane = 0; lane < kBlock; ++lane) {
         const float f = (radius[lane] - low) * inverse;
@@ -948,7 +1122,8 @@ public:
 
     // The copies live in `lent` when it holds floatsFor(...) floats,
     // otherwise in pooled blocks.
-    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats) : in_(&in), p_(p)
+    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats)
+        : in_(&in), p_(p), grey_(greyTaps(p))
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
@@ -1152,7 +1327,7 @@ private:
             for (int yy = top; yy < bottom; ++yy) {
                 float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
                 opaque = toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats,
-                                  nullptr, width, row)
+                                  nullptr, width, row, vectorForms(p_))
                     && opaque;
                 planarRow[size_t(yy - top)] = row;
             }
@@ -1194,7 +1369,7 @@ private:
                     if (!any || !inside)
                         continue;
                     float block[kBlock][4];
-                    if (!gatherBlockAt(planar, opaque, x0, y, gatherRadius.data() + x0,
+                    if (!gatherBlockAt(planar, opaque, grey_, x0, y, gatherRadius.data() + x0,
                                        wanted.data() + x0, p_, block))
                         continue;
                     for (int lane = 0; lane < kBlock; ++lane)
@@ -1230,6 +1405,7 @@ private:
 
     const FloatImage* in_;
     const LensParameters& p_;
+    bool grey_ = false; // every tap weighs the channels alike
     PooledFloats grid_;
     int gridWidth_ = 0, gridHeight_ = 0;
     std::vector<Level> levels_;
@@ -1381,6 +1557,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // as planes (a ring of rows around the row being made), and each row's
     // gathered pixels.
     const bool fullSizeBlocks = !Reference && !p_.pixelGathers && levels;
+    const bool grey = fullSizeBlocks && greyTaps(p_);
     const int planarReach = int(std::ceil(2.f * p_.baseRadius)) + 2;
     const int planarRows = fullSizeBlocks ? 2 * planarReach + 2 : 0;
     const size_t planarFloats = size_t(planarRows) * size_t(width) * kPlanes;
@@ -1487,7 +1664,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 float* row = planar + slot * size_t(width) * kPlanes;
                 if (planarRowOf[slot] != yy) {
                     planarOpaque[slot] = toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width,
-                                                  width, row);
+                                                  width, row, vectorForms(p_));
                     planarRowOf[slot] = yy;
                 }
                 opaque = opaque && planarOpaque[slot];
@@ -1517,7 +1694,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             if (!rowsReady)
                 readyRows();
             float block[kBlock][4];
-            if (!gatherBlockAt(rows, opaque, x0, y, radius, wanted, p_, block))
+            if (!gatherBlockAt(rows, opaque, grey, x0, y, radius, wanted, p_, block))
                 continue;
             for (int lane = 0; lane < kBlock; ++lane)
                 if (wanted[lane]) {
