@@ -277,11 +277,72 @@ __attribute__((target("avx2"))) int classifyRowAvx2(const float* radius, int cou
     return x;
 }
 
+// placeRowAvx2's place of eight pixels at columns xf on copies l.
+__attribute__((target("avx2"), always_inline)) inline void placeOnLevelAvx2(__m256i l, __m256 xf,
+                                                                           const int* rowStart,
+                                                                           const float* lastColumn, int* at,
+                                                                           float* share)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+    // 2^-l, exactly.
+    const __m256 inverse = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), l), 23));
+    const __m256 last = _mm256_i32gather_ps(lastColumn, l, 4);
+    const __m256 xs
+        = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_add_ps(xf, half), inverse), half), zero), last);
+    const __m256i xa = _mm256_cvttps_epi32(xs);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                        _mm256_add_epi32(_mm256_i32gather_epi32(rowStart, l, 4), _mm256_slli_epi32(xa, 2)));
+    _mm256_storeu_ps(share, _mm256_sub_ps(xs, _mm256_cvtepi32_ps(xa)));
+}
+
+// Where the row composite reads its reduced copies for pixels [0, count),
+// eight at a time, with the operations of its per-pixel form: for each
+// pixel of way l >= 1 (see classifyRowAvx2) the float offset in the level
+// rows of its left neighbour on copy l (`first`) and on copy l + 1
+// (`second`, at most the top copy) and its share of the right neighbour;
+// for a pixel gathered at full size, its place on copy 1 and, in `blend`,
+// how much of copy 1 it takes (none up to R sqrt 2). `rowStart[l]` is copy
+// l's row in the level rows and `lastColumn[l]` its last column; each row
+// holds one more pixel, a copy of its last, so that the right neighbour is
+// always the next pixel. Returns the pixels done, a multiple of eight.
+__attribute__((target("avx2"))) int placeRowAvx2(const float* radius, const float* way, int count, float R,
+                                                 int levels, const int* rowStart, const float* lastColumn,
+                                                 float* blend, int* first, float* firstShare, int* second,
+                                                 float* secondShare)
+{
+    const __m256 lanes = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 base = _mm256_set1_ps(R), two = _mm256_set1_ps(2.f), three = _mm256_set1_ps(3.f);
+    const __m256i oneLevel = _mm256_set1_epi32(1), top = _mm256_set1_epi32(levels);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256 xf = _mm256_add_ps(_mm256_set1_ps(float(x)), lanes);
+        const __m256 w = _mm256_loadu_ps(way + x);
+        const __m256i l = _mm256_max_epi32(_mm256_cvttps_epi32(w), oneLevel);
+        placeOnLevelAvx2(l, xf, rowStart, lastColumn, first + x, firstShare + x);
+        placeOnLevelAvx2(_mm256_min_epi32(_mm256_add_epi32(l, oneLevel), top), xf, rowStart, lastColumn, second + x,
+                         secondShare + x);
+        // Way 0: lambda = log2 (r / R) over 0.5 blends towards copy 1 by smoothstep(0.5, 1, lambda).
+        const __m256 gathered = _mm256_cmp_ps(w, zero, _CMP_EQ_OQ);
+        if (_mm256_movemask_ps(gathered) == 0)
+            continue;
+        const __m256 q = _mm256_div_ps(_mm256_loadu_ps(radius + x), base);
+        const __m256 over = _mm256_cmp_ps(q, _mm256_set1_ps(1.4142f), _CMP_GT_OQ);
+        const __m256 lambda = _mm256_and_ps(log2PositiveAvx2(_mm256_blendv_ps(two, q, over)), over);
+        const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(_mm256_sub_ps(lambda, half), half), zero), one);
+        __m256 smooth = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(three, _mm256_mul_ps(two, t)));
+        smooth = _mm256_and_ps(smooth, _mm256_cmp_ps(lambda, half, _CMP_GT_OQ));
+        _mm256_storeu_ps(blend + x, _mm256_blendv_ps(_mm256_loadu_ps(blend + x), smooth, gathered));
+    }
+    return x;
+}
+
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
 // pixels: bilinear, clamped to the row and the rows top .. bottom.
 __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
                                                               int bottom, int width, __m256 sx, __m256 sy,
-                                                              int channel)
+                                                              int channel, const float* plane,
+                                                              const int* planeOffset)
 {
     const __m256i one = _mm256_set1_epi32(1);
     sx = _mm256_min_ps(_mm256_max_ps(sx, _mm256_setzero_ps()), _mm256_set1_ps(float(width - 1)));
@@ -291,6 +352,26 @@ __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring,
     const __m256i yb = _mm256_min_epi32(_mm256_add_epi32(ya, one), _mm256_set1_epi32(bottom));
     const __m256 fx = _mm256_sub_ps(sx, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(sy, _mm256_cvtepi32_ps(ya));
     const __m256i firstRow = _mm256_set1_epi32(top);
+    // Eight consecutive columns of one pair of rows (the usual case: the
+    // fringes move neighbouring pixels alike): plain loads from the
+    // channel's own plane.
+    const __m256i firstLane = _mm256_permutevar8x32_epi32(xa, _mm256_setzero_si256());
+    const __m256i row0 = _mm256_permutevar8x32_epi32(ya, _mm256_setzero_si256());
+    const __m256i consecutive = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(xa, _mm256_add_epi32(firstLane, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                         _mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))),
+        _mm256_cmpeq_epi32(ya, row0));
+    if (_mm256_movemask_epi8(consecutive) == -1) {
+        const int x0 = _mm256_cvtsi256_si32(firstLane), y0 = _mm256_cvtsi256_si32(row0);
+        const int y1 = std::min(y0 + 1, bottom);
+        const float* upperRow = plane + planeOffset[y0 - top] + x0;
+        const float* lowerRow = plane + planeOffset[y1 - top] + x0;
+        const __m256 a = _mm256_loadu_ps(upperRow), b = _mm256_loadu_ps(upperRow + 1);
+        const __m256 c = _mm256_loadu_ps(lowerRow), d = _mm256_loadu_ps(lowerRow + 1);
+        const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
+        const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), fx));
+        return _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy));
+    }
     const __m256i upperRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(ya, firstRow), 4);
     const __m256i lowerRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(yb, firstRow), 4);
     const __m256i ch = _mm256_set1_epi32(channel);
@@ -315,7 +396,7 @@ __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring,
 __attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* rowOffset, int top, int bottom,
                                                   int width, int y, float cx, float cy, float splitHalf,
                                                   float halfDiagonal, const float* rrow, const float* blurred,
-                                                  float* out)
+                                                  float* out, const float* planes, const int* planeOffset)
 {
     const __m256 lanes = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
     const __m256 yf = _mm256_set1_ps(float(y)), dy = _mm256_set1_ps(float(y) - cy);
@@ -330,9 +411,9 @@ __attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* 
         const __m256 ox = _mm256_mul_ps(dx, k), oy = _mm256_mul_ps(dy, k);
         alignas(32) float red[8], blue[8], radius[8];
         _mm256_store_ps(red, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
-                                             _mm256_add_ps(yf, oy), 0));
+                                             _mm256_add_ps(yf, oy), 0, planes, planeOffset));
         _mm256_store_ps(blue, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
-                                              _mm256_sub_ps(yf, oy), 2));
+                                              _mm256_sub_ps(yf, oy), 2, planes + width, planeOffset));
         _mm256_store_ps(radius, _mm256_cmp_ps(r, sharp, _CMP_GE_OQ));
         for (int i = 0; i < 8; ++i) {
             const float* b = blurred + 4 * (x + i);
@@ -606,7 +687,7 @@ bool toPlanar(const float* colour, int step, const float* radius, int count, flo
 {
     bool opaque = true;
     // Records (step 5) carry their radius; colours alone (step 4) come with it apart.
-    const int done = vector && ((step == 4 && radius) || (step == 5 && !radius))
+    const int done = vector && step == 4 && radius
         ? toPlanarAvx2(colour, step, radius, count, out, opaque)
         : 0;
     for (int x = done; x < count; ++x) {
@@ -670,6 +751,23 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 bilinearAvx2(co
     return _mm256_fmadd_ps(_mm256_loadu_ps(b + 1), wb1, v);
 }
 
+// A tap set's offsets and reach as columns (dx, dy, rho; each padded with
+// zeros to a multiple of eight taps), for the block gathers to read eight
+// taps at a time.
+qsizetype tapColumnsStride(int count) { return (qsizetype(count) + 7) / 8 * 8; }
+
+std::vector<float> tapColumns(const std::vector<LensTap>& taps)
+{
+    const qsizetype stride = tapColumnsStride(int(taps.size()));
+    std::vector<float> columns(size_t(3 * stride), 0.f);
+    for (size_t i = 0; i < taps.size(); ++i) {
+        columns[i] = taps[i].dx;
+        columns[size_t(stride) + i] = taps[i].dy;
+        columns[size_t(2 * stride) + i] = taps[i].rho;
+    }
+    return columns;
+}
+
 // One tap of gatherBlockAvx2 over eight lanes: the bilinear sample from
 // rows a and b (row a at columns x and x + 1, then row b) with the corner
 // weights `corner`, its highlight weight, its cover when `Cover` (else 1),
@@ -727,8 +825,9 @@ __attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(cons
 // channel alike (`Grey`) the channels share one sum of weights.
 template <bool Opaque, bool Grey>
 __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
-                                                         const LensTap* taps, int count, float highlights,
-                                                         float coveredReach, float out[kBlock][4])
+                                                         const LensTap* taps, const float* columns, int count,
+                                                         float highlights, float coveredReach,
+                                                         float out[kBlock][4])
 {
     constexpr int channels = Opaque ? 3 : 4;
     constexpr int most = 512 + kBlock; // lensApertureTaps makes at most 512
@@ -736,19 +835,12 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
     alignas(32) int column[most], row[most], order[most];
     alignas(32) float corner[4][most], cut[most];
     {
-        constexpr int tapFloats = int(sizeof(LensTap) / sizeof(float));
-        static_assert(sizeof(LensTap) % sizeof(float) == 0);
-        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i lastTap = _mm256_set1_epi32(count - 1);
         const __m256 radius = _mm256_set1_ps(r), one = _mm256_set1_ps(1.f);
         const __m256 cx = _mm256_set1_ps(float(x0)), cy = _mm256_set1_ps(float(y));
-        const float* first = &taps[0].dx;
+        const qsizetype padded = tapColumnsStride(count);
         for (int i = 0; i < count; i += kBlock) {
-            const __m256i tap = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(i), lanes), lastTap);
-            const __m256i at = _mm256_mullo_epi32(tap, _mm256_set1_epi32(tapFloats));
-            const __m256 dx = _mm256_i32gather_ps(first, at, 4);
-            const __m256 dy = _mm256_i32gather_ps(first + 1, at, 4);
-            const __m256 rho = _mm256_i32gather_ps(first + 2, at, 4);
+            const __m256 dx = _mm256_loadu_ps(columns + i), dy = _mm256_loadu_ps(columns + padded + i);
+            const __m256 rho = _mm256_loadu_ps(columns + 2 * padded + i);
             const __m256 x = _mm256_fmadd_ps(dx, radius, cx), yy = _mm256_fmadd_ps(dy, radius, cy);
             const __m256i xa = _mm256_cvttps_epi32(x), ya = _mm256_cvttps_epi32(yy);
             const __m256 fx = _mm256_sub_ps(x, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(yy, _mm256_cvtepi32_ps(ya));
@@ -853,7 +945,8 @@ constexpr float kSharedPixels = 0.15f;
 // the least radius: the caller then gathers them one by one. The caller
 // has checked that taps of the greatest radius stay inside the rows.
 bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y, const float radius[kBlock],
-                   const unsigned char wanted[kBlock], const LensParameters& p, float out[kBlock][4])
+                   const unsigned char wanted[kBlock], const LensParameters& p,
+                   const std::vector<std::vector<float>>& columns, float out[kBlock][4])
 {
     float low = 1e30f, high = 0.f;
     for (int lane = 0; lane < kBlock; ++lane)
@@ -866,8 +959,9 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y
     const std::vector<LensTap>& taps = tapsFor(p, high);
     if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
         return false;
-    using Gather = void (*)(const PlanarRows&, int, int, float, const LensTap*, int, float, float, float[kBlock][4]);
-    Gather gatherAt = [](const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, int count,
+    using Gather = void (*)(const PlanarRows&, int, int, float, const LensTap*, const float*, int, float, float,
+                            float[kBlock][4]);
+    Gather gatherAt = [](const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, const float*, int count,
                          float highlights, float, float out[kBlock][4]) {
         gatherBlock(rows, x0, y, r, taps, count, highlights, out);
     };
@@ -882,13 +976,16 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y
         coveredReach = blockLeastRadius(rows, x0, y, high);
     }
     const int count = int(taps.size());
+    // The set's columns: the smaller sets' first, then the full set's.
+    const size_t set = &taps == &p.taps ? p.smallerTaps.size() : size_t(&taps - p.smallerTaps.data());
+    const float* column = columns[set].data();
     if (high - low <= std::min(kSharedSpread * low, kSharedPixels)) {
-        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, coveredReach, out);
+        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), column, count, p.highlights, coveredReach, out);
         return true;
     }
     float upper[kBlock][4];
-    gatherAt(rows, x0, y, low, taps.data(), count, p.highlights, coveredReach, out);
-    gatherAt(rows, x0, y, high, taps.data(), count, p.highlights, coveredReach, upper);
+    gatherAt(rows, x0, y, low, taps.data(), column, count, p.highlights, coveredReach, out);
+    gatherAt(rows, x0, y, high, taps.data(), column, count, p.highlights, coveredReach, upper);
     const float inverse = 1.f / (high - low);
     for (int lane = 0; lane < kBlock; ++lane) {
         const float f = (radius[lane] - low) * inverse;
@@ -1122,8 +1219,9 @@ public:
 
     // The copies live in `lent` when it holds floatsFor(...) floats,
     // otherwise in pooled blocks.
-    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats)
-        : in_(&in), p_(p), grey_(greyTaps(p))
+    Levels(const FloatImage& in, const LensParameters& p, const std::vector<std::vector<float>>& columns, float* lent,
+           size_t lentFloats)
+        : in_(&in), p_(p), columns_(&columns), grey_(greyTaps(p))
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
@@ -1370,7 +1468,7 @@ private:
                         continue;
                     float block[kBlock][4];
                     if (!gatherBlockAt(planar, opaque, grey_, x0, y, gatherRadius.data() + x0,
-                                       wanted.data() + x0, p_, block))
+                                       wanted.data() + x0, p_, *columns_, block))
                         continue;
                     for (int lane = 0; lane < kBlock; ++lane)
                         if (wanted[size_t(x0 + lane)]) {
@@ -1405,6 +1503,7 @@ private:
 
     const FloatImage* in_;
     const LensParameters& p_;
+    const std::vector<std::vector<float>>* columns_; // the tap sets as columns
     bool grey_ = false; // every tap weighs the channels alike
     PooledFloats grid_;
     int gridWidth_ = 0, gridHeight_ = 0;
@@ -1416,6 +1515,9 @@ private:
 
 LensBlurKernel::LensBlurKernel(LensParameters parameters) : p_(std::move(parameters))
 {
+    for (const std::vector<LensTap>& set : p_.smallerTaps)
+        tapColumns_.push_back(tapColumns(set));
+    tapColumns_.push_back(tapColumns(p_.taps));
     // Fringes move a colour by at most rgbSplit / 2 of the largest radius;
     // sampled from blurred rows up to 2R away (wider ones are gathered
     // where they land, as the reference does).
@@ -1451,7 +1553,7 @@ const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) co
         // One prepared kernel serves one render; a different input (a test
         // reusing the kernel) gets its own copies.
         if (!levels_ || !levels_->isFor(in))
-            levels_ = std::make_shared<Levels>(in, p_, workspace_, workspaceFloats_);
+            levels_ = std::make_shared<Levels>(in, p_, tapColumns_, workspace_, workspaceFloats_);
         levels = levels_;
     }
     levels->takePart();
@@ -1549,7 +1651,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     levelRowOf.fill(-1);
     for (int l = 1; levels && l <= p_.levels; ++l) {
         levelRowOffset[size_t(l)] = levelRowFloats;
-        levelRowFloats += size_t(levels->level(l).width) * 4;
+        levelRowFloats += size_t(levels->level(l).width + 1) * 4; // and a copy of the last pixel
     }
     // Each pixel's way through the row composite and its blend factor.
     const size_t wayFloats = Reference || p_.plainLoops ? 0 : 2 * size_t(width);
@@ -1613,6 +1715,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const float* b = level.result.get() + qsizetype(yb) * level.width * 4;
         for (qsizetype i = 0; i < qsizetype(level.width) * 4; ++i)
             row[i] = a[i] + (b[i] - a[i]) * fy;
+        std::copy(row + 4 * (level.width - 1), row + 4 * level.width, row + 4 * level.width);
         return row;
     };
     // Level l's result at full-size pixel (x, y), bilinear.
@@ -1694,7 +1797,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             if (!rowsReady)
                 readyRows();
             float block[kBlock][4];
-            if (!gatherBlockAt(rows, opaque, grey, x0, y, radius, wanted, p_, block))
+            if (!gatherBlockAt(rows, opaque, grey, x0, y, radius, wanted, p_, tapColumns_, block))
                 continue;
             for (int lane = 0; lane < kBlock; ++lane)
                 if (wanted[lane]) {
@@ -1767,6 +1870,15 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // is then a blend of two bilinear samples, four channels at a time.
     float* const way = scratch.data() + radiusFloats + ringFloats + levelRowFloats;
     float* const blend = way + width;
+    // Each pixel's places on the copies the composite reads, and its shares.
+    std::vector<int> placeFirst, placeSecond;
+    std::vector<float> shareFirst, shareSecond;
+    if (wayFloats > 0 && vectorForms(p_)) {
+        placeFirst.resize(size_t(width));
+        placeSecond.resize(size_t(width));
+        shareFirst.resize(size_t(width));
+        shareSecond.resize(size_t(width));
+    }
     auto blurredRow = [&](int y, const float* rrow, const float* src, float* dst) {
         gatherFullSizeBlocks(y, rrow);
         if (Reference || p_.plainLoops) {
@@ -1819,7 +1931,42 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             const __m128 a = _mm_loadu_ps(row + 4 * xa), b = _mm_loadu_ps(row + 4 * xb);
             return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fx));
         };
-        for (int x = 0; x < width; ++x) {
+        int placed = 0;
+        if (classified > 0) {
+            std::array<int, 12> rowStart{};
+            for (int l = lowest; l <= highest; ++l)
+                rowStart[size_t(l)] = int(rows[size_t(l)] - levelRows);
+            placed = placeRowAvx2(rrow, way, classified, R, p_.levels, rowStart.data(), lastColumn.data(), blend,
+                                  placeFirst.data(), shareFirst.data(), placeSecond.data(), shareSecond.data());
+        }
+        // Copy l (and l + 1) at column x from the places found above.
+        auto placedPixel = [&](const int* at, const float* share, int x) {
+            const float* p = levelRows + at[x];
+            const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+            return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(share[x])));
+        };
+        for (int x = 0; x < placed; ++x) {
+            float* c = dst + 4 * x;
+            const float w = way[x];
+            if (w > 0.f) {
+                const float f = blend[x];
+                __m128 v = placedPixel(placeFirst.data(), shareFirst.data(), x);
+                if (f > 0.f)
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(placedPixel(placeSecond.data(), shareSecond.data(), x), v),
+                                                 _mm_set1_ps(f)));
+                _mm_storeu_ps(c, v);
+            } else if (w == 0.f) {
+                fullSizeGather(x, y, rrow[x], c);
+                const float t = blend[x];
+                if (t > 0.f) {
+                    const __m128 l1 = placedPixel(placeFirst.data(), shareFirst.data(), x), v = _mm_loadu_ps(c);
+                    _mm_storeu_ps(c, _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(l1, v), _mm_set1_ps(t))));
+                }
+            } else {
+                std::copy(src + 4 * x, src + 4 * x + 4, c);
+            }
+        }
+        for (int x = placed; x < width; ++x) {
             float* c = dst + 4 * x;
             const float w = way[x];
             if (w > 0.f) {
@@ -1857,10 +2004,23 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         auto ringRow = [&](int y) { return ring + qsizetype(y % ringRows) * rowFloats; };
         int next = std::max(0, y0 - fringeRows); // the next blurred row to make
         std::vector<const float*> neighbourhood(static_cast<size_t>(ringRows));
-        std::vector<int> ringOffset(static_cast<size_t>(ringRows));
+        std::vector<int> ringOffset(static_cast<size_t>(ringRows)), planeOffset(static_cast<size_t>(ringRows));
+        // The ring's red and blue as planes (each row red then blue), for
+        // the fringes' vector form.
+        std::vector<float> ringPlanes(vectorForms(p_) ? size_t(ringRows) * 2 * size_t(width) : 0);
+        auto ringPlaneRow = [&](int y) { return ringPlanes.data() + qsizetype(y % ringRows) * 2 * width; };
         for (int y = y0; y < y1; ++y) {
             for (const int upTo = std::min(height - 1, y + fringeRows); next <= upTo; ++next) {
                 blurredRow(next, scratch.data() + qsizetype(next - first) * width, in.row(next), ringRow(next));
+                if (!ringPlanes.empty()) {
+                    const float* row = ringRow(next);
+                    float* red = ringPlaneRow(next);
+                    float* blue = red + width;
+                    for (int x = 0; x < width; ++x) {
+                        red[x] = row[4 * x];
+                        blue[x] = row[4 * x + 2];
+                    }
+                }
             }
             const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
             // The ring's rows top .. bottom, looked up once per row.
@@ -1885,10 +2045,12 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             const float dy = float(y) - cy;
             int done = 0;
             if (vectorForms(p_)) {
-                for (int yy = top; yy <= bottom; ++yy)
+                for (int yy = top; yy <= bottom; ++yy) {
                     ringOffset[size_t(yy - top)] = int(ringRow(yy) - ring);
+                    planeOffset[size_t(yy - top)] = int(ringPlaneRow(yy) - ringPlanes.data());
+                }
                 done = fringeRowAvx2(ring, ringOffset.data(), top, bottom, width, y, cx, cy, p_.rgbSplit * 0.5f,
-                                     halfDiagonal, rrow, b, o);
+                                     halfDiagonal, rrow, b, o, ringPlanes.data(), planeOffset.data());
             }
             for (int x = done; x < width; ++x) {
                 float c[4] = {b[4 * x], b[4 * x + 1], b[4 * x + 2], b[4 * x + 3]};

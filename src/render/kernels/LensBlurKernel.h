@@ -183,6 +183,9 @@ private:
     // Rows of blurred picture above and below a row that its colour fringes
     // read (0: fringes gathered where they land).
     int fringeRows_ = 0;
+    // Each tap set (the smaller ones, then the full one) as columns of
+    // offsets and reach, for the block gathers.
+    std::vector<std::vector<float>> tapColumns_;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<Levels> levels_;
     mutable float* workspace_ = nullptr;
