@@ -745,10 +745,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 bilinearAvx2(co
                                                                              __m256 wa0, __m256 wa1, __m256 wb0,
                                                                              __m256 wb1)
 {
-    __m256 v = _mm256_mul_ps(_mm256_loadu_ps(a), wa0);
-    v = _mm256_fmadd_ps(_mm256_loadu_ps(a + 1), wa1, v);
-    v = _mm256_fmadd_ps(_mm256_loadu_ps(b), wb0, v);
-    return _mm256_fmadd_ps(_mm256_loadu_ps(b + 1), wb1, v);
+    // Two short chains rather than one long one: the gathers wait on this.
+    const __m256 upper = _mm256_fmadd_ps(_mm256_loadu_ps(a + 1), wa1, _mm256_mul_ps(_mm256_loadu_ps(a), wa0));
+    const __m256 lower = _mm256_fmadd_ps(_mm256_loadu_ps(b + 1), wb1, _mm256_mul_ps(_mm256_loadu_ps(b), wb0));
+    return _mm256_add_ps(upper, lower);
 }
 
 // A tap set's offsets and reach as columns (dx, dy, rho; each padded with
@@ -768,11 +768,17 @@ std::vector<float> tapColumns(const std::vector<LensTap>& taps)
     return columns;
 }
 
+// How the taps of a lens weigh the channels: each its own, all alike, or
+// red, blue and alpha alike (green apart, the usual colour shift).
+enum TapChannels { ownWeights = 0, sharedWeights = 1, greenApart = 2 };
+
 // One tap of gatherBlockAvx2 over eight lanes: the bilinear sample from
 // rows a and b (row a at columns x and x + 1, then row b) with the corner
 // weights `corner`, its highlight weight, its cover when `Cover` (else 1),
-// and the tap's channel weights, added into acc and sum.
-template <bool Opaque, bool Grey, bool Cover>
+// and the tap's channel weights, added into acc and sum (sum[0] only when
+// the channels share their weights; sum[0] for red, blue and alpha and
+// sum[1] for green when green is apart).
+template <bool Opaque, int Shared, bool Cover>
 __attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(const float* a, const float* b,
                                                                            qsizetype w, const float* corner,
                                                                            qsizetype cornerStride, float cut,
@@ -780,18 +786,18 @@ __attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(cons
                                                                            __m256* acc, __m256* sum)
 {
     constexpr int channels = Opaque ? 3 : 4;
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f), two = _mm256_set1_ps(2.f);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     const __m256 wa0 = _mm256_broadcast_ss(corner), wa1 = _mm256_broadcast_ss(corner + cornerStride);
     const __m256 wb0 = _mm256_broadcast_ss(corner + 2 * cornerStride);
     const __m256 wb1 = _mm256_broadcast_ss(corner + 3 * cornerStride);
     __m256 s[4];
     for (int k = 0; k < channels; ++k)
         s[k] = bilinearAvx2(a + k * w, b + k * w, wa0, wa1, wb0, wb1);
-    // highlightWeight, lane by lane.
-    const __m256 luma = _mm256_fmadd_ps(_mm256_set1_ps(0.0722f), s[2],
-                                        _mm256_fmadd_ps(_mm256_set1_ps(0.7152f), s[1],
-                                                        _mm256_mul_ps(_mm256_set1_ps(0.2126f), s[0])));
-    const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_fmsub_ps(luma, two, one), zero), one);
+    // highlightWeight, lane by lane: (luma - 0.5) x 2 as one sum.
+    const __m256 lifted = _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.f * 0.2126f), s[0], _mm256_set1_ps(-1.f)),
+                                        _mm256_fmadd_ps(_mm256_set1_ps(2.f * 0.0722f), s[2],
+                                                        _mm256_mul_ps(_mm256_set1_ps(2.f * 0.7152f), s[1])));
+    const __m256 tl = _mm256_min_ps(_mm256_max_ps(lifted, zero), one);
     __m256 weight = _mm256_fmadd_ps(_mm256_mul_ps(boost, tl), tl, one);
     if constexpr (Cover) {
         const __m256 radius = bilinearAvx2(a + 4 * w, b + 4 * w, wa0, wa1, wb0, wb1);
@@ -799,17 +805,17 @@ __attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(cons
             = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(radius, _mm256_set1_ps(cut)), one), zero), one);
         weight = _mm256_mul_ps(cover, weight);
     }
-    if constexpr (Grey) {
-        const __m256 wk = _mm256_mul_ps(weight, _mm256_broadcast_ss(weights));
-        for (int k = 0; k < channels; ++k)
-            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
-        sum[0] = _mm256_add_ps(sum[0], wk);
+    // The colours times their tap weights are ready before the weight is.
+    for (int k = 0; k < channels; ++k)
+        acc[k] = _mm256_fmadd_ps(weight, _mm256_mul_ps(s[k], _mm256_broadcast_ss(weights + k)), acc[k]);
+    if constexpr (Shared == sharedWeights) {
+        sum[0] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights), sum[0]);
+    } else if constexpr (Shared == greenApart) {
+        sum[0] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights), sum[0]);
+        sum[1] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights + 1), sum[1]);
     } else {
-        for (int k = 0; k < channels; ++k) {
-            const __m256 wk = _mm256_mul_ps(weight, _mm256_broadcast_ss(weights + k));
-            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
-            sum[k] = _mm256_add_ps(sum[k], wk);
-        }
+        for (int k = 0; k < channels; ++k)
+            sum[k] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights + k), sum[k]);
     }
 }
 
@@ -821,15 +827,14 @@ __attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(cons
 // 1e-5) alpha is not gathered: its weighted mean is 1. A tap whose reach
 // (rho x r) is at most `coveredReach`, the least radius the caller found
 // under the block's taps, has a cover of exactly 1: those taps are summed
-// first without reading the radius plane. With taps that weigh every
-// channel alike (`Grey`) the channels share one sum of weights.
-template <bool Opaque, bool Grey>
+// first without reading the radius plane. Channels that the taps weigh
+// alike (`Shared`, a TapChannels) share one sum of weights.
+template <bool Opaque, int Shared>
 __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
                                                          const LensTap* taps, const float* columns, int count,
                                                          float highlights, float coveredReach,
                                                          float out[kBlock][4])
 {
-    constexpr int channels = Opaque ? 3 : 4;
     constexpr int most = 512 + kBlock; // lensApertureTaps makes at most 512
     count = std::min(count, 512);
     alignas(32) int column[most], row[most], order[most];
@@ -868,16 +873,22 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
     const qsizetype w = rows.width;
     for (int j = 0; j < covered; ++j) {
         const int i = order[j];
-        blockTapAvx2<Opaque, Grey, false>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+        blockTapAvx2<Opaque, Shared, false>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
                                           corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
     }
     for (int j = uncovered; j < count; ++j) {
         const int i = order[j];
-        blockTapAvx2<Opaque, Grey, true>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+        blockTapAvx2<Opaque, Shared, true>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
                                          corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
     }
-    for (int k = Grey ? 1 : channels; k < channels; ++k)
-        sum[k] = sum[0];
+    if constexpr (Shared == sharedWeights) {
+        sum[1] = sum[0];
+        sum[2] = sum[0];
+        sum[3] = sum[0];
+    } else if constexpr (Shared == greenApart) {
+        sum[2] = sum[0];
+        sum[3] = sum[0];
+    }
     if (Opaque) {
         acc[3] = one;
         sum[3] = one;
@@ -892,16 +903,18 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
             out[lane][k] = s[k][lane] > 0.f ? a[k][lane] / s[k][lane] : 0.f;
 }
 
-// Whether every tap of every set weighs red, green, blue and alpha alike
-// (no colour shift across the aperture).
-bool greyTaps(const LensParameters& p)
+// How every tap of every set weighs the channels (TapChannels).
+int tapChannels(const LensParameters& p)
 {
-    auto grey = [](const std::vector<LensTap>& set) {
-        return std::all_of(set.begin(), set.end(), [](const LensTap& t) {
-            return t.w[1] == t.w[0] && t.w[2] == t.w[0] && t.w[3] == t.w[0];
-        });
+    auto all = [&](auto alike) {
+        auto set = [&](const std::vector<LensTap>& taps) { return std::all_of(taps.begin(), taps.end(), alike); };
+        return set(p.taps) && std::all_of(p.smallerTaps.begin(), p.smallerTaps.end(), set);
     };
-    return grey(p.taps) && std::all_of(p.smallerTaps.begin(), p.smallerTaps.end(), grey);
+    if (all([](const LensTap& t) { return t.w[1] == t.w[0] && t.w[2] == t.w[0] && t.w[3] == t.w[0]; }))
+        return sharedWeights;
+    if (all([](const LensTap& t) { return t.w[2] == t.w[0] && t.w[3] == t.w[0]; }))
+        return greenApart;
+    return ownWeights;
 }
 
 // The least radius in the rows' radius plane under the taps of radius r
@@ -944,7 +957,7 @@ constexpr float kSharedPixels = 0.15f;
 // written, when they need two tap sets or spread more than a quarter of
 // the least radius: the caller then gathers them one by one. The caller
 // has checked that taps of the greatest radius stay inside the rows.
-bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y, const float radius[kBlock],
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, int y, const float radius[kBlock],
                    const unsigned char wanted[kBlock], const LensParameters& p,
                    const std::vector<std::vector<float>>& columns, float out[kBlock][4])
 {
@@ -967,12 +980,14 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, bool grey, int x0, int y
     };
     float coveredReach = -1.f;
     if (vectorForms(p) && cpuFeatures::avx2Fma()) {
-        // Opaque, grey: one form for each.
-        static constexpr Gather forms[4] = {
-            gatherBlockAvx2<false, false>, gatherBlockAvx2<false, true>,
-            gatherBlockAvx2<true, false>, gatherBlockAvx2<true, true>,
+        // Opaque, and how the taps weigh the channels: one form for each.
+        static constexpr Gather forms[2][3] = {
+            {gatherBlockAvx2<false, ownWeights>, gatherBlockAvx2<false, sharedWeights>,
+             gatherBlockAvx2<false, greenApart>},
+            {gatherBlockAvx2<true, ownWeights>, gatherBlockAvx2<true, sharedWeights>,
+             gatherBlockAvx2<true, greenApart>},
         };
-        gatherAt = forms[(opaque ? 2 : 0) + (grey ? 1 : 0)];
+        gatherAt = forms[opaque ? 1 : 0][channels];
         coveredReach = blockLeastRadius(rows, x0, y, high);
     }
     const int count = int(taps.size());
@@ -1221,7 +1236,7 @@ public:
     // otherwise in pooled blocks.
     Levels(const FloatImage& in, const LensParameters& p, const std::vector<std::vector<float>>& columns, float* lent,
            size_t lentFloats)
-        : in_(&in), p_(p), columns_(&columns), grey_(greyTaps(p))
+        : in_(&in), p_(p), columns_(&columns), channels_(tapChannels(p))
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
@@ -1467,7 +1482,7 @@ private:
                     if (!any || !inside)
                         continue;
                     float block[kBlock][4];
-                    if (!gatherBlockAt(planar, opaque, grey_, x0, y, gatherRadius.data() + x0,
+                    if (!gatherBlockAt(planar, opaque, channels_, x0, y, gatherRadius.data() + x0,
                                        wanted.data() + x0, p_, *columns_, block))
                         continue;
                     for (int lane = 0; lane < kBlock; ++lane)
@@ -1504,7 +1519,7 @@ private:
     const FloatImage* in_;
     const LensParameters& p_;
     const std::vector<std::vector<float>>* columns_; // the tap sets as columns
-    bool grey_ = false; // every tap weighs the channels alike
+    int channels_ = ownWeights; // how the taps weigh the channels
     PooledFloats grid_;
     int gridWidth_ = 0, gridHeight_ = 0;
     std::vector<Level> levels_;
@@ -1659,7 +1674,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // as planes (a ring of rows around the row being made), and each row's
     // gathered pixels.
     const bool fullSizeBlocks = !Reference && !p_.pixelGathers && levels;
-    const bool grey = fullSizeBlocks && greyTaps(p_);
+    const int channels = fullSizeBlocks ? tapChannels(p_) : int(ownWeights);
     const int planarReach = int(std::ceil(2.f * p_.baseRadius)) + 2;
     const int planarRows = fullSizeBlocks ? 2 * planarReach + 2 : 0;
     const size_t planarFloats = size_t(planarRows) * size_t(width) * kPlanes;
@@ -1797,7 +1812,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             if (!rowsReady)
                 readyRows();
             float block[kBlock][4];
-            if (!gatherBlockAt(rows, opaque, grey, x0, y, radius, wanted, p_, tapColumns_, block))
+            if (!gatherBlockAt(rows, opaque, channels, x0, y, radius, wanted, p_, tapColumns_, block))
                 continue;
             for (int lane = 0; lane < kBlock; ++lane)
                 if (wanted[lane]) {
