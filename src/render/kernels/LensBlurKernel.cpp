@@ -278,7 +278,7 @@ __attribute__((target("avx2"))) int classifyRowAvx2(const float* radius, int cou
 }
 
 // placeRowAvx2's place of eight pixels at columns xf on copies l.
-__attribute__((target("avx2"), always_inline)) inline void placeOnLevelAvx2(__m256i l, __m256 xf,
+__attribute__((target("avx2"), always_inline)) inline void placeOnLevelAvx2(__m256i l, int levels, __m256 xf,
                                                                            const int* rowStart,
                                                                            const float* lastColumn, int* at,
                                                                            float* share)
@@ -286,12 +286,18 @@ __attribute__((target("avx2"), always_inline)) inline void placeOnLevelAvx2(__m2
     const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
     // 2^-l, exactly.
     const __m256 inverse = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), l), 23));
-    const __m256 last = _mm256_i32gather_ps(lastColumn, l, 4);
+    // Copies 1 .. 7 from the tables' first eight entries in registers.
+    const bool few = levels < 8;
+    const __m256 last = few ? _mm256_permutevar8x32_ps(_mm256_loadu_ps(lastColumn), l)
+                            : _mm256_i32gather_ps(lastColumn, l, 4);
     const __m256 xs
         = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_add_ps(xf, half), inverse), half), zero), last);
     const __m256i xa = _mm256_cvttps_epi32(xs);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
-                        _mm256_add_epi32(_mm256_i32gather_epi32(rowStart, l, 4), _mm256_slli_epi32(xa, 2)));
+                        _mm256_add_epi32(few ? _mm256_permutevar8x32_epi32(
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowStart)), l)
+                                             : _mm256_i32gather_epi32(rowStart, l, 4),
+                                         _mm256_slli_epi32(xa, 2)));
     _mm256_storeu_ps(share, _mm256_sub_ps(xs, _mm256_cvtepi32_ps(xa)));
 }
 
@@ -319,8 +325,8 @@ __attribute__((target("avx2"))) int placeRowAvx2(const float* radius, const floa
         const __m256 xf = _mm256_add_ps(_mm256_set1_ps(float(x)), lanes);
         const __m256 w = _mm256_loadu_ps(way + x);
         const __m256i l = _mm256_max_epi32(_mm256_cvttps_epi32(w), oneLevel);
-        placeOnLevelAvx2(l, xf, rowStart, lastColumn, first + x, firstShare + x);
-        placeOnLevelAvx2(_mm256_min_epi32(_mm256_add_epi32(l, oneLevel), top), xf, rowStart, lastColumn, second + x,
+        placeOnLevelAvx2(l, levels, xf, rowStart, lastColumn, first + x, firstShare + x);
+        placeOnLevelAvx2(_mm256_min_epi32(_mm256_add_epi32(l, oneLevel), top), levels, xf, rowStart, lastColumn, second + x,
                          secondShare + x);
         // Way 0: lambda = log2 (r / R) over 0.5 blends towards copy 1 by smoothstep(0.5, 1, lambda).
         const __m256 gathered = _mm256_cmp_ps(w, zero, _CMP_EQ_OQ);
@@ -1434,14 +1440,43 @@ private:
         std::vector<const float*> planarRow;
         PlanarRows planar;
         if (!p_.pixelGathers) {
+            // Only the columns that the tile's blocks may read: those of
+            // pixels whose 3 x 3 neighbourhood of radii, over all the
+            // tile's rows, meets the level's range (a superset of the
+            // pixels gathered below), widened by the taps' reach.
+            std::fill(columnLow.begin(), columnLow.end(), 1e30f);
+            std::fill(columnHigh.begin(), columnHigh.end(), 0.f);
+            for (int yy = std::max(0, first - 1); yy <= std::min(height - 1, last); ++yy) {
+                const float* rec = level.records.get() + qsizetype(yy) * width * kRecordFloats + 4;
+                for (int x = 0; x < width; ++x) {
+                    columnLow[size_t(x)] = std::min(columnLow[size_t(x)], rec[qsizetype(x) * kRecordFloats]);
+                    columnHigh[size_t(x)] = std::max(columnHigh[size_t(x)], rec[qsizetype(x) * kRecordFloats]);
+                }
+            }
+            int leftmost = width, rightmost = -1;
+            for (int x = 0; x < width; ++x) {
+                const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
+                const float lo = std::min({columnLow[left], columnLow[size_t(x)], columnLow[right]});
+                const float hi = std::max({columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
+                if (hi >= lowest && lo < highest) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = x;
+                }
+            }
+            const int c0 = std::max(0, leftmost - kBlock - reachRows);
+            const int c1 = std::min(width, rightmost + kBlock + reachRows + 1);
             const qsizetype rowFloats = qsizetype(width) * kPlanes;
             planarFloats = PooledFloats(size_t(rows + 2 * reachRows) * size_t(rowFloats));
             planarRow.resize(size_t(bottom - top));
             for (int yy = top; yy < bottom; ++yy) {
                 float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
-                opaque = toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats,
-                                  nullptr, width, row, vectorForms(p_))
-                    && opaque;
+                const float* rec = level.records.get() + qsizetype(yy) * width * kRecordFloats;
+                for (int x = c0; x < c1; ++x) {
+                    const float* c = rec + qsizetype(x) * kRecordFloats;
+                    for (int k = 0; k < kPlanes; ++k)
+                        row[qsizetype(k) * width + x] = c[k];
+                    opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
+                }
                 planarRow[size_t(yy - top)] = row;
             }
             planar = PlanarRows{planarRow.data(), top, width};
