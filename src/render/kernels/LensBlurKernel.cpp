@@ -343,6 +343,20 @@ __attribute__((target("avx2"))) int placeRowAvx2(const float* radius, const floa
     return x;
 }
 
+// out[i] = a[i] + (b[i] - a[i]) x f for i in [0, count), eight at a time,
+// with the plain loop's operations; returns the floats done.
+__attribute__((target("avx2"))) qsizetype blendRowsAvx2(const float* a, const float* b, float f, qsizetype count,
+                                                        float* out)
+{
+    const __m256 share = _mm256_set1_ps(f);
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 va = _mm256_loadu_ps(a + i);
+        _mm256_storeu_ps(out + i, _mm256_add_ps(va, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(b + i), va), share)));
+    }
+    return i;
+}
+
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
 // pixels: bilinear, clamped to the row and the rows top .. bottom.
 __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
@@ -868,10 +882,12 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
     // Taps of cover 1 first, then the rest.
     int covered = 0, uncovered = count;
     for (int i = 0; i < count; ++i) {
-        if (cut[i] <= coveredReach)
-            order[covered++] = i;
-        else
-            order[--uncovered] = i;
+        // Written at both ends, kept at one: no branch to mispredict.
+        const bool full = cut[i] <= coveredReach;
+        order[covered] = i;
+        order[uncovered - 1] = i;
+        covered += full ? 1 : 0;
+        uncovered -= full ? 0 : 1;
     }
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
     const __m256 boost = _mm256_set1_ps(highlights * 12.f);
@@ -958,14 +974,12 @@ __attribute__((target("avx2"))) float blockLeastRadius(const PlanarRows& rows, i
 constexpr float kSharedSpread = 0.04f;
 constexpr float kSharedPixels = 0.15f;
 
-// The wanted pixels of a block (x0 .. x0 + 7, y) gathered at their own
-// radii into out[lane], with the taps of their radius. False, with nothing
-// written, when they need two tap sets or spread more than a quarter of
-// the least radius: the caller then gathers them one by one. The caller
-// has checked that taps of the greatest radius stay inside the rows.
-bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, int y, const float radius[kBlock],
-                   const unsigned char wanted[kBlock], const LensParameters& p,
-                   const std::vector<std::vector<float>>& columns, float out[kBlock][4])
+// The wanted pixels of a block (x0 .. x0 + 7, y), all with the tap set
+// `taps`, gathered at their own radii into out[lane] (gatherBlockAt).
+bool gatherBlockWithTaps(const PlanarRows& rows, bool opaque, int channels, int x0, int y,
+                         const float radius[kBlock], const unsigned char wanted[kBlock], const LensParameters& p,
+                         const std::vector<LensTap>& taps, const std::vector<std::vector<float>>& columns,
+                         float out[kBlock][4])
 {
     float low = 1e30f, high = 0.f;
     for (int lane = 0; lane < kBlock; ++lane)
@@ -973,10 +987,7 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, in
             low = std::min(low, radius[lane]);
             high = std::max(high, radius[lane]);
         }
-    if (high <= 0.f)
-        return false;
-    const std::vector<LensTap>& taps = tapsFor(p, high);
-    if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
+    if (high <= 0.f || high - low > 0.25f * low)
         return false;
     using Gather = void (*)(const PlanarRows&, int, int, float, const LensTap*, const float*, int, float, float,
                             float[kBlock][4]);
@@ -1012,6 +1023,51 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, in
         const float f = (radius[lane] - low) * inverse;
         for (int k = 0; k < 4; ++k)
             out[lane][k] += (upper[lane][k] - out[lane][k]) * f;
+    }
+    return true;
+}
+
+// The wanted pixels of a block (x0 .. x0 + 7, y) gathered at their own
+// radii into out[lane], with the taps of their radius: the pixels of each
+// tap set together (a block where the radius crosses from one set to the
+// next is gathered once for each). False, with the wanted lanes perhaps
+// written, when the pixels of one set spread more than a quarter of their
+// least radius: the caller then gathers them one by one. The caller has
+// checked that taps of the greatest radius stay inside the rows.
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, int y, const float radius[kBlock],
+                   const unsigned char wanted[kBlock], const LensParameters& p,
+                   const std::vector<std::vector<float>>& columns, float out[kBlock][4])
+{
+    const std::vector<LensTap>* set[kBlock] = {};
+    for (int lane = 0; lane < kBlock; ++lane)
+        if (wanted[lane])
+            set[lane] = &tapsFor(p, radius[lane]);
+    const std::vector<LensTap>* first = nullptr;
+    bool several = false;
+    for (const auto* s : set)
+        if (s) {
+            several = several || (first && s != first);
+            first = first ? first : s;
+        }
+    if (!first)
+        return false;
+    if (!several)
+        return gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, wanted, p, *first, columns, out);
+    bool done[kBlock] = {};
+    for (int lane = 0; lane < kBlock; ++lane) {
+        if (!set[lane] || done[lane])
+            continue;
+        unsigned char group[kBlock];
+        for (int other = 0; other < kBlock; ++other) {
+            group[other] = set[other] == set[lane];
+            done[other] = done[other] || group[other];
+        }
+        float part[kBlock][4];
+        if (!gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, group, p, *set[lane], columns, part))
+            return false;
+        for (int other = 0; other < kBlock; ++other)
+            if (group[other])
+                std::copy(part[other], part[other] + 4, out[other]);
     }
     return true;
 }
@@ -1435,6 +1491,8 @@ private:
         // bilinear footprint), as planes for the block gathers.
         const int reachRows = int(std::ceil(4.f * R)) + 2;
         const int top = std::max(0, first - reachRows), bottom = std::min(height, last + reachRows);
+        // The columns that may be gathered (all, unless narrowed below).
+        int leftmost = 0, rightmost = width - 1;
         PooledFloats planarFloats; // one size for every tile, so the pool serves them all
         bool opaque = true;
         std::vector<const float*> planarRow;
@@ -1453,7 +1511,8 @@ private:
                     columnHigh[size_t(x)] = std::max(columnHigh[size_t(x)], rec[qsizetype(x) * kRecordFloats]);
                 }
             }
-            int leftmost = width, rightmost = -1;
+            leftmost = width;
+            rightmost = -1;
             for (int x = 0; x < width; ++x) {
                 const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
                 const float lo = std::min({columnLow[left], columnLow[size_t(x)], columnLow[right]});
@@ -1486,14 +1545,17 @@ private:
             const float* radius[3];
             for (int dy = -1; dy <= 1; ++dy)
                 radius[dy + 1] = level.records.get() + qsizetype(std::clamp(y + dy, 0, height - 1)) * width * kRecordFloats + 4;
-            for (int x = 0; x < width; ++x) {
+            // Outside leftmost .. rightmost nothing is gathered.
+            const int from = std::max(0, leftmost - 1), to = std::min(width, rightmost + 2);
+            std::fill(wanted.begin(), wanted.end(), 0);
+            for (int x = from; x < to; ++x) {
                 const float above = radius[0][x * kRecordFloats], at = radius[1][x * kRecordFloats];
                 const float below = radius[2][x * kRecordFloats];
                 columnLow[size_t(x)] = std::min(std::min(above, at), below);
                 columnHigh[size_t(x)] = std::max(std::max(above, at), below);
             }
             // Which pixels are gathered, and at what radius.
-            for (int x = 0; x < width; ++x) {
+            for (int x = std::max(0, leftmost); x <= rightmost; ++x) {
                 const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
                 const float lo = std::min({1e30f, columnLow[left], columnLow[size_t(x)], columnLow[right]});
                 const float hi = std::max({0.f, columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
@@ -1504,7 +1566,8 @@ private:
             }
             // Blocks of eight whose taps stay inside the planar rows, at once.
             if (!p_.pixelGathers) {
-                for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
+                for (int x0 = std::max(0, leftmost) / kBlock * kBlock; x0 + kBlock <= width && x0 <= rightmost;
+                     x0 += kBlock) {
                     bool any = false, inside = true;
                     for (int lane = 0; lane < kBlock; ++lane)
                         if (wanted[size_t(x0 + lane)]) {
@@ -1763,7 +1826,8 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const float fy = ys - float(ya);
         const float* a = level.result.get() + qsizetype(ya) * level.width * 4;
         const float* b = level.result.get() + qsizetype(yb) * level.width * 4;
-        for (qsizetype i = 0; i < qsizetype(level.width) * 4; ++i)
+        const qsizetype floats = qsizetype(level.width) * 4;
+        for (qsizetype i = vectorForms(p_) ? blendRowsAvx2(a, b, fy, floats, row) : 0; i < floats; ++i)
             row[i] = a[i] + (b[i] - a[i]) * fy;
         std::copy(row + 4 * (level.width - 1), row + 4 * level.width, row + 4 * level.width);
         return row;
