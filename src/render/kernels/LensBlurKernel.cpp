@@ -231,6 +231,41 @@ __attribute__((target("avx2"))) inline __m256 log2PositiveAvx2(__m256 v)
     return _mm256_add_ps(e, _mm256_mul_ps(t, series));
 }
 
+// Widens [leftmost, rightmost] to the pixels of `row` whose radius lies in
+// [low, high).
+__attribute__((target("avx2"))) void gatheredSpanAvx2(const float* row, int width, float low, float high,
+                                                      int& leftmost, int& rightmost)
+{
+    const __m256 lo = _mm256_set1_ps(low), hi = _mm256_set1_ps(high);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 r = _mm256_loadu_ps(row + x);
+        const int lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(r, lo, _CMP_GE_OQ), _mm256_cmp_ps(r, hi, _CMP_LT_OQ)));
+        if (lanes) {
+            leftmost = std::min(leftmost, x + __builtin_ctz(unsigned(lanes)));
+            rightmost = std::max(rightmost, x + 31 - __builtin_clz(unsigned(lanes)));
+        }
+    }
+    for (; x < width; ++x)
+        if (row[x] >= low && row[x] < high) {
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+        }
+}
+
+void gatheredSpan(const float* row, int width, float low, float high, int& leftmost, int& rightmost)
+{
+    if (cpuFeatures::avx2()) {
+        gatheredSpanAvx2(row, width, low, high, leftmost, rightmost);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        if (row[x] >= low && row[x] < high) {
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+        }
+}
+
 // The row composite's first pass for pixels [0, count) of a row, eight at
 // a time, with the operations of the per-pixel loop: each pixel's way (-1
 // copied, 0 gathered at full size, l >= 1 from reduced copies l and l + 1)
@@ -668,7 +703,7 @@ struct PlanarRows {
 // toPlanar for pixels [0, count) eight at a time; returns the pixels done
 // (a multiple of eight) and clears `opaque` when an alpha is not 1.
 __attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, int step, const float* radius, int count,
-                                                 float* out, bool& opaque)
+                                                 float* out, qsizetype planeStride, bool& opaque)
 {
     const __m256 sign = _mm256_set1_ps(-0.f), one = _mm256_set1_ps(1.f), near = _mm256_set1_ps(1e-5f);
     __m256 allOpaque = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
@@ -695,7 +730,7 @@ __attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, int step, 
         }
         plane[4] = radius ? _mm256_loadu_ps(radius + x) : _mm256_i32gather_ps(colour + qsizetype(x) * step + 4, fives, 4);
         for (int k = 0; k < 5; ++k)
-            _mm256_storeu_ps(out + qsizetype(k) * count + x, plane[k]);
+            _mm256_storeu_ps(out + qsizetype(k) * planeStride + x, plane[k]);
         const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(plane[3], one));
         allOpaque = _mm256_and_ps(allOpaque, _mm256_cmp_ps(off, near, _CMP_LE_OQ));
     }
@@ -703,18 +738,22 @@ __attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, int step, 
     return x;
 }
 
-bool toPlanar(const float* colour, int step, const float* radius, int count, float* out, bool vector)
+// The planes are `planeStride` floats apart (count when not given).
+bool toPlanar(const float* colour, int step, const float* radius, int count, float* out, bool vector,
+              qsizetype planeStride = -1)
 {
     bool opaque = true;
+    if (planeStride < 0)
+        planeStride = count;
     // Records (step 5) carry their radius; colours alone (step 4) come with it apart.
     const int done = vector && step == 4 && radius
-        ? toPlanarAvx2(colour, step, radius, count, out, opaque)
+        ? toPlanarAvx2(colour, step, radius, count, out, planeStride, opaque)
         : 0;
     for (int x = done; x < count; ++x) {
         const float* c = colour + qsizetype(x) * step;
         for (int k = 0; k < 4; ++k)
-            out[qsizetype(k) * count + x] = c[k];
-        out[qsizetype(4) * count + x] = radius ? radius[x] : c[4];
+            out[qsizetype(k) * planeStride + x] = c[k];
+        out[qsizetype(4) * planeStride + x] = radius ? radius[x] : c[4];
         opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
     }
     return opaque;
@@ -1790,6 +1829,20 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             r[x] = p_.strengthAt((float(x) + 0.5f) * invW, v) * p_.maximumRadius;
     }
     const RadiusRows radii{scratch.data(), width, first, last};
+    // The columns the full-size block gathers may read: around the pixels
+    // gathered at full size (radius 0.5 to 2R) in any of the rows, widened
+    // by the taps' reach; the planar rows are made over these alone.
+    int planarFrom = 0, planarTo = 0;
+    if (!Reference && !p_.pixelGathers && levels) {
+        int leftmost = width, rightmost = -1;
+        for (int y = first; y < last; ++y)
+            gatheredSpan(scratch.data() + qsizetype(y - first) * width, width, 0.5f, 2.f * p_.baseRadius, leftmost,
+                         rightmost);
+        const int margin = kBlock + int(std::ceil(2.f * p_.baseRadius)) + 3;
+        planarFrom = std::max(0, leftmost - margin);
+        planarTo = std::min(width, rightmost + margin + 1);
+        planarTo = std::max(planarTo, planarFrom);
+    }
     const Plane input{in.row(0), in.stride(), width, height};
     const float R = p_.baseRadius;
     const float cx = 0.5f * float(width) - 0.5f, cy = 0.5f * float(height) - 0.5f;
@@ -1880,8 +1933,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const size_t slot = size_t(yy % planarRows);
                 float* row = planar + slot * size_t(width) * kPlanes;
                 if (planarRowOf[slot] != yy) {
-                    planarOpaque[slot] = toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width,
-                                                  width, row, vectorForms(p_));
+                    planarOpaque[slot] = toPlanar(in.row(yy) + 4 * planarFrom, 4,
+                                                  scratch.data() + qsizetype(yy - first) * width + planarFrom,
+                                                  planarTo - planarFrom, row + planarFrom, vectorForms(p_), width);
                     planarRowOf[slot] = yy;
                 }
                 opaque = opaque && planarOpaque[slot];
