@@ -464,20 +464,26 @@ __attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* 
         const __m256 dx = _mm256_sub_ps(xf, centreX);
         const __m256 k = _mm256_div_ps(_mm256_mul_ps(split, r), diagonal);
         const __m256 ox = _mm256_mul_ps(dx, k), oy = _mm256_mul_ps(dy, k);
-        alignas(32) float red[8], blue[8], radius[8];
-        _mm256_store_ps(red, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
-                                             _mm256_add_ps(yf, oy), 0, planes, planeOffset));
-        _mm256_store_ps(blue, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
-                                              _mm256_sub_ps(yf, oy), 2, planes + width, planeOffset));
-        _mm256_store_ps(radius, _mm256_cmp_ps(r, sharp, _CMP_GE_OQ));
-        for (int i = 0; i < 8; ++i) {
-            const float* b = blurred + 4 * (x + i);
-            float* o = out + 4 * (x + i);
-            const bool fringed = std::bit_cast<std::uint32_t>(radius[i]) != 0;
-            o[0] = fringed ? red[i] : b[0];
-            o[1] = b[1];
-            o[2] = fringed ? blue[i] : b[2];
-            o[3] = b[3];
+        const __m256 red = ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
+                                           _mm256_add_ps(yf, oy), 0, planes, planeOffset);
+        const __m256 blue = ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
+                                            _mm256_sub_ps(yf, oy), 2, planes + width, planeOffset);
+        const __m256 fringed = _mm256_cmp_ps(r, sharp, _CMP_GE_OQ);
+        // Red and blue of pixel pairs at their places among the pairs' RGBA
+        // (red at 0 and 4, blue at 2 and 6), the rest kept from the blurred row.
+        const __m256 low = _mm256_unpacklo_ps(red, blue), high = _mm256_unpackhi_ps(red, blue);
+        const __m256 lowMask = _mm256_unpacklo_ps(fringed, fringed), highMask = _mm256_unpackhi_ps(fringed, fringed);
+        const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        const __m256 redBlueLanes = _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
+        const __m256 pairs[4] = {_mm256_permutevar8x32_ps(low, first), _mm256_permutevar8x32_ps(high, first),
+                                 _mm256_permutevar8x32_ps(low, second), _mm256_permutevar8x32_ps(high, second)};
+        const __m256 masks[4] = {_mm256_permutevar8x32_ps(lowMask, first), _mm256_permutevar8x32_ps(highMask, first),
+                                 _mm256_permutevar8x32_ps(lowMask, second),
+                                 _mm256_permutevar8x32_ps(highMask, second)};
+        for (int k = 0; k < 4; ++k) {
+            const __m256 b = _mm256_loadu_ps(blurred + 4 * x + 8 * k);
+            _mm256_storeu_ps(out + 4 * x + 8 * k,
+                             _mm256_blendv_ps(b, pairs[k], _mm256_and_ps(masks[k], redBlueLanes)));
         }
     }
     return x;
@@ -662,8 +668,11 @@ __attribute__((target("avx2"))) int reduceColoursAvx2(const float* row0, const f
                              _mm256_loadu2_m128(row1 + c, row1 + a), _mm256_loadu2_m128(row1 + d, row1 + b)};
         __m256 acc = zero, sum = zero;
         for (const __m256 v : p) {
-            // highlightWeight in every lane of each half.
-            const __m256 l = _mm256_dp_ps(v, luma, 0x7f);
+            // highlightWeight in every lane of each half; the luma summed
+            // as a dot product of the first three lanes sums it, without one.
+            const __m256 products = _mm256_mul_ps(v, luma);
+            const __m256 pairs = _mm256_add_ps(products, _mm256_permute_ps(products, _MM_SHUFFLE(2, 3, 0, 1)));
+            const __m256 l = _mm256_add_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
             const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(l, half), two), zero), one);
             const __m256 w = _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, t), t));
             sum = _mm256_add_ps(sum, w);
