@@ -1013,14 +1013,15 @@ __attribute__((target("avx2"))) float blockLeastRadius(const PlanarRows& rows, i
 }
 
 // Largest spread of a block's radii that one gather at their middle
-// stands for: at most 4% of the least radius and 0.15 of a pixel of the
-// plane gathered, so that each pixel's taps lie within 0.075 of a pixel
-// and its disc within 2% of where its own radius puts them. Wider spreads
+// stands for: at most 8% of the least radius and 0.35 of a pixel of the
+// plane gathered, so that each pixel's taps lie within 0.175 of a pixel
+// and its disc within 4% of where its own radius puts them (well inside
+// the tolerance the block gathers are held to). Wider spreads
 // are gathered at both ends and blended by each pixel's radius (the gather
 // changes smoothly with the radius, so the blend is close to the gather at
 // the pixel's own).
-constexpr float kSharedSpread = 0.04f;
-constexpr float kSharedPixels = 0.15f;
+constexpr float kSharedSpread = 0.08f;
+constexpr float kSharedPixels = 0.35f;
 
 // The wanted pixels of a block (x0 .. x0 + 7, y), all with the tap set
 // `taps`, gathered at their own radii into out[lane] (gatherBlockAt).
