@@ -392,6 +392,37 @@ __attribute__((target("avx2"))) qsizetype blendRowsAvx2(const float* a, const fl
     return i;
 }
 
+// a in the lower half, b in the upper.
+__attribute__((target("avx2"), always_inline)) inline __m256 sharesOfPairAvx2(float a, float b)
+{
+    return _mm256_set_m128(_mm_set1_ps(b), _mm_set1_ps(a));
+}
+
+// The row composite of eight pixels that all come from the reduced copies
+// (way above 0; see placeRowAvx2), two at a time, with the operations of
+// its per-pixel form (blending towards the second copy by 0 changes
+// nothing). False, with nothing written, when a pixel has another way.
+__attribute__((target("avx2"))) bool compositeLevelsAvx2(const float* levelRows, const float* way,
+                                                        const int* first, const float* firstShare,
+                                                        const int* second, const float* secondShare,
+                                                        const float* blend, float* out)
+{
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(way), _mm256_setzero_ps(), _CMP_GT_OQ)) != 0xff)
+        return false;
+    for (int i = 0; i < 8; i += 2) {
+        const float* a0 = levelRows + first[i];
+        const float* a1 = levelRows + first[i + 1];
+        const __m256 a = _mm256_loadu2_m128(a1, a0), b = _mm256_loadu2_m128(a1 + 4, a0 + 4);
+        const __m256 v = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), sharesOfPairAvx2(firstShare[i], firstShare[i + 1])));
+        const float* c0 = levelRows + second[i];
+        const float* c1 = levelRows + second[i + 1];
+        const __m256 c = _mm256_loadu2_m128(c1, c0), d = _mm256_loadu2_m128(c1 + 4, c0 + 4);
+        const __m256 u = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), sharesOfPairAvx2(secondShare[i], secondShare[i + 1])));
+        _mm256_storeu_ps(out + 4 * i, _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(u, v), sharesOfPairAvx2(blend[i], blend[i + 1]))));
+    }
+    return true;
+}
+
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
 // pixels: bilinear, clamped to the row and the rows top .. bottom.
 __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
@@ -2126,6 +2157,13 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         for (int x = 0; x < placed; ++x) {
             float* c = dst + 4 * x;
             const float w = way[x];
+            // Eight pixels all from the reduced copies: two at a time.
+            if (x % 8 == 0 && x + 8 <= placed && compositeLevelsAvx2(levelRows, way + x, placeFirst.data() + x,
+                                                                   shareFirst.data() + x, placeSecond.data() + x,
+                                                                   shareSecond.data() + x, blend + x, c)) {
+                x += 7;
+                continue;
+            }
             if (w > 0.f) {
                 const float f = blend[x];
                 __m128 v = placedPixel(placeFirst.data(), shareFirst.data(), x);
