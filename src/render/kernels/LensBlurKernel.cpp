@@ -1964,7 +1964,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         if (!fullSizeBlocks)
             return;
         gatheredRow = y;
-        std::fill(gatheredFlag, gatheredFlag + width, 0.f);
+        // Only pixels within planarFrom .. planarTo are gathered at full
+        // size; the flags beyond are never read.
+        std::fill(gatheredFlag + planarFrom, gatheredFlag + planarTo, 0.f);
         if (y - planarReach < first || y + planarReach >= last)
             return;
         // The planar rows y - planarReach .. y + planarReach, made when first read.
@@ -1987,7 +1989,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const PlanarRows rows{planarRow.data(), y - planarReach, width};
         unsigned char wanted[kBlock];
         float radius[kBlock];
-        for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
+        for (int x0 = planarFrom / kBlock * kBlock; x0 + kBlock <= width && x0 < planarTo; x0 += kBlock) {
             bool any = false, inside = true;
             for (int lane = 0; lane < kBlock; ++lane) {
                 const float r = rrow[x0 + lane];
