@@ -699,8 +699,9 @@ __attribute__((target("avx2"))) int reduceColoursAvx2(const float* row0, const f
                              _mm256_loadu2_m128(row1 + c, row1 + a), _mm256_loadu2_m128(row1 + d, row1 + b)};
         __m256 acc = zero, sum = zero;
         for (const __m256 v : p) {
-            // highlightWeight in every lane of each half; the luma summed
-            // as a dot product of the first three lanes sums it, without one.
+            // highlightWeight in every lane of each half: the luma summed in
+            // the order a dot-product instruction sums it, (r + g) + (b + 0),
+            // with cheaper instructions.
             const __m256 products = _mm256_mul_ps(v, luma);
             const __m256 pairs = _mm256_add_ps(products, _mm256_permute_ps(products, _MM_SHUFFLE(2, 3, 0, 1)));
             const __m256 l = _mm256_add_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -740,35 +741,29 @@ struct PlanarRows {
 // each pixel), as planes.
 // Returns whether every alpha is 1 to within 1e-5 (an opaque photograph's,
 // and its reduced copies', whose averages may round a last bit off).
-// toPlanar for pixels [0, count) eight at a time; returns the pixels done
+// toPlanar for colours four floats apart with their radii apart, pixels
+// [0, count) eight at a time (an 8 x 4 transpose); returns the pixels done
 // (a multiple of eight) and clears `opaque` when an alpha is not 1.
-__attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, int step, const float* radius, int count,
-                                                 float* out, qsizetype planeStride, bool& opaque)
+__attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, const float* radius, int count, float* out,
+                                                 qsizetype planeStride, bool& opaque)
 {
     const __m256 sign = _mm256_set1_ps(-0.f), one = _mm256_set1_ps(1.f), near = _mm256_set1_ps(1e-5f);
     __m256 allOpaque = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-    const __m256i fives = _mm256_setr_epi32(0, 5, 10, 15, 20, 25, 30, 35);
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         __m256 plane[5];
-        if (step == 4) {
-            const float* c = colour + qsizetype(x) * 4;
-            const __m256 a = _mm256_loadu_ps(c), b = _mm256_loadu_ps(c + 8);
-            const __m256 d = _mm256_loadu_ps(c + 16), e = _mm256_loadu_ps(c + 24);
-            const __m256 u0 = _mm256_permute2f128_ps(a, d, 0x20), u1 = _mm256_permute2f128_ps(a, d, 0x31);
-            const __m256 u2 = _mm256_permute2f128_ps(b, e, 0x20), u3 = _mm256_permute2f128_ps(b, e, 0x31);
-            const __m256 t0 = _mm256_unpacklo_ps(u0, u1), t1 = _mm256_unpacklo_ps(u2, u3);
-            const __m256 t2 = _mm256_unpackhi_ps(u0, u1), t3 = _mm256_unpackhi_ps(u2, u3);
-            plane[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-            plane[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-            plane[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
-            plane[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-        } else {
-            const float* c = colour + qsizetype(x) * step;
-            for (int k = 0; k < 4; ++k)
-                plane[k] = _mm256_i32gather_ps(c + k, fives, 4);
-        }
-        plane[4] = radius ? _mm256_loadu_ps(radius + x) : _mm256_i32gather_ps(colour + qsizetype(x) * step + 4, fives, 4);
+        const float* c = colour + qsizetype(x) * 4;
+        const __m256 a = _mm256_loadu_ps(c), b = _mm256_loadu_ps(c + 8);
+        const __m256 d = _mm256_loadu_ps(c + 16), e = _mm256_loadu_ps(c + 24);
+        const __m256 u0 = _mm256_permute2f128_ps(a, d, 0x20), u1 = _mm256_permute2f128_ps(a, d, 0x31);
+        const __m256 u2 = _mm256_permute2f128_ps(b, e, 0x20), u3 = _mm256_permute2f128_ps(b, e, 0x31);
+        const __m256 t0 = _mm256_unpacklo_ps(u0, u1), t1 = _mm256_unpacklo_ps(u2, u3);
+        const __m256 t2 = _mm256_unpackhi_ps(u0, u1), t3 = _mm256_unpackhi_ps(u2, u3);
+        plane[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        plane[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        plane[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        plane[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        plane[4] = _mm256_loadu_ps(radius + x);
         for (int k = 0; k < 5; ++k)
             _mm256_storeu_ps(out + qsizetype(k) * planeStride + x, plane[k]);
         const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(plane[3], one));
@@ -786,9 +781,7 @@ bool toPlanar(const float* colour, int step, const float* radius, int count, flo
     if (planeStride < 0)
         planeStride = count;
     // Records (step 5) carry their radius; colours alone (step 4) come with it apart.
-    const int done = vector && step == 4 && radius
-        ? toPlanarAvx2(colour, step, radius, count, out, planeStride, opaque)
-        : 0;
+    const int done = vector && step == 4 && radius ? toPlanarAvx2(colour, radius, count, out, planeStride, opaque) : 0;
     for (int x = done; x < count; ++x) {
         const float* c = colour + qsizetype(x) * step;
         for (int k = 0; k < 4; ++k)
