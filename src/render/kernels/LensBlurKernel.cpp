@@ -794,7 +794,8 @@ bool toPlanar(const float* colour, int step, const float* radius, int count, flo
 
 // The aperture gather at radius r of pixels (x0 .. x0 + 7, y): the
 // operations of gatherRecordsInside, lane by lane. Every tap's bilinear
-// footprint must lie inside the rows and the row width.
+// footprint must lie inside the rows (whose edges may be repeated beyond
+// the picture's).
 void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, int count,
                  float highlights, float out[kBlock][4])
 {
@@ -803,7 +804,8 @@ void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* 
     for (int i = 0; i < count; ++i) {
         const LensTap& t = taps[i];
         const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
-        const int xa = int(x), ya = int(yy);
+        // Rounded down: taps may lie left of or above a copy's edge.
+        const int xa = int(std::floor(x)), ya = int(std::floor(yy));
         const float fx = x - float(xa), fy = yy - float(ya);
         const float* a = rows.at(ya) + xa;
         const float* b = rows.at(ya + 1) + xa;
@@ -939,8 +941,10 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
             const __m256 dx = _mm256_loadu_ps(columns + i), dy = _mm256_loadu_ps(columns + padded + i);
             const __m256 rho = _mm256_loadu_ps(columns + 2 * padded + i);
             const __m256 x = _mm256_fmadd_ps(dx, radius, cx), yy = _mm256_fmadd_ps(dy, radius, cy);
-            const __m256i xa = _mm256_cvttps_epi32(x), ya = _mm256_cvttps_epi32(yy);
-            const __m256 fx = _mm256_sub_ps(x, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(yy, _mm256_cvtepi32_ps(ya));
+            // Rounded down: taps may lie left of or above a copy's edge.
+            const __m256 xf = _mm256_floor_ps(x), yf = _mm256_floor_ps(yy);
+            const __m256i xa = _mm256_cvttps_epi32(xf), ya = _mm256_cvttps_epi32(yf);
+            const __m256 fx = _mm256_sub_ps(x, xf), fy = _mm256_sub_ps(yy, yf);
             const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
             _mm256_store_si256(reinterpret_cast<__m256i*>(column + i), xa);
             _mm256_store_si256(reinterpret_cast<__m256i*>(row + i), ya);
@@ -1558,12 +1562,20 @@ private:
         // The least and greatest radius of each column of the rows above, at
         // and below y; a pixel's 3 x 3 neighbourhood then spans three columns.
         std::vector<float> columnLow(static_cast<size_t>(width)), columnHigh(static_cast<size_t>(width));
-        std::vector<float> gatherRadius(static_cast<size_t>(width));
-        std::vector<unsigned char> wanted(static_cast<size_t>(width)); // 0 copied, 1 gathered, 2 gathered in a block
+        // A block's worth more than the width: the blocks run past the last
+        // column, whose lanes are never wanted.
+        std::vector<float> gatherRadius(static_cast<size_t>(width + kBlock));
+        // 0 copied, 1 gathered, 2 gathered in a block
+        std::vector<unsigned char> wanted(static_cast<size_t>(width + kBlock));
         // The tile's rows and those its taps reach (radii up to 4R, and the
-        // bilinear footprint), as planes for the block gathers.
+        // bilinear footprint), as planes for the block gathers. Rows beyond
+        // the copy's are its first or last again, and `pad` columns each
+        // side repeat its first or last column: a block there then reads
+        // what the clamped gather reads (the copy's edge), so it is gathered
+        // like any other.
         const int reachRows = int(std::ceil(4.f * R)) + 2;
-        const int top = std::max(0, first - reachRows), bottom = std::min(height, last + reachRows);
+        const int pad = reachRows + 1;
+        const int top = first - reachRows, bottom = last + reachRows;
         // The columns that may be gathered (all, unless narrowed below).
         int leftmost = 0, rightmost = width - 1;
         PooledFloats planarFloats; // one size for every tile, so the pool serves them all
@@ -1597,21 +1609,32 @@ private:
             }
             const int c0 = std::max(0, leftmost - kBlock - reachRows);
             const int c1 = std::min(width, rightmost + kBlock + reachRows + 1);
-            const qsizetype rowFloats = qsizetype(width) * kPlanes;
+            const qsizetype planeFloats = qsizetype(width) + 2 * pad;
+            const qsizetype rowFloats = planeFloats * kPlanes;
             planarFloats = PooledFloats(size_t(rows + 2 * reachRows) * size_t(rowFloats));
             planarRow.resize(size_t(bottom - top));
-            for (int yy = top; yy < bottom; ++yy) {
-                float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
+            const int made0 = std::max(0, top), made1 = std::min(height, bottom);
+            for (int yy = made0; yy < made1; ++yy) {
+                float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats + pad; // column 0
                 const float* rec = level.records.get() + qsizetype(yy) * width * kRecordFloats;
                 for (int x = c0; x < c1; ++x) {
                     const float* c = rec + qsizetype(x) * kRecordFloats;
                     for (int k = 0; k < kPlanes; ++k)
-                        row[qsizetype(k) * width + x] = c[k];
+                        row[qsizetype(k) * planeFloats + x] = c[k];
                     opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
+                }
+                for (int k = 0; k < kPlanes && c1 > c0; ++k) {
+                    float* plane = row + qsizetype(k) * planeFloats;
+                    if (c0 == 0)
+                        std::fill(plane - pad, plane, plane[0]);
+                    if (c1 == width)
+                        std::fill(plane + width, plane + width + pad, plane[width - 1]);
                 }
                 planarRow[size_t(yy - top)] = row;
             }
-            planar = PlanarRows{planarRow.data(), top, width};
+            for (int yy = top; yy < bottom; ++yy)
+                planarRow[size_t(yy - top)] = planarRow[size_t(std::clamp(yy, made0, made1 - 1) - top)];
+            planar = PlanarRows{planarRow.data(), top, int(planeFloats)};
         }
         for (int y = first; y < last; ++y) {
             // The radius lanes of the rows above, at and below y.
@@ -1637,26 +1660,21 @@ private:
                 wanted[size_t(x)] = !(r < 0.5f || hi < lowest || lo >= highest);
                 gatherRadius[size_t(x)] = r;
             }
-            // Blocks of eight whose taps stay inside the planar rows, at once.
+            // Blocks of eight at once: with the repeated edges, every tap
+            // (radius at most 4R) lies inside the planar rows.
             if (!p_.pixelGathers) {
-                for (int x0 = std::max(0, leftmost) / kBlock * kBlock; x0 + kBlock <= width && x0 <= rightmost;
+                for (int x0 = std::max(0, leftmost) / kBlock * kBlock; x0 < width && x0 <= rightmost;
                      x0 += kBlock) {
-                    bool any = false, inside = true;
+                    bool any = false;
                     for (int lane = 0; lane < kBlock; ++lane)
-                        if (wanted[size_t(x0 + lane)]) {
-                            any = true;
-                            const float reach = gatherRadius[size_t(x0 + lane)] + 1.f;
-                            inside = inside && float(x0) - reach >= 0.f
-                                && float(x0 + kBlock - 1) + reach < float(width - 1)
-                                && float(y) - reach >= float(top) && float(y) + reach < float(bottom - 1);
-                        }
-                    if (!any || !inside)
+                        any = any || wanted[size_t(x0 + lane)];
+                    if (!any)
                         continue;
                     float block[kBlock][4];
                     if (!gatherBlockAt(planar, opaque, channels_, x0, y, gatherRadius.data() + x0,
                                        wanted.data() + x0, p_, *columns_, block))
                         continue;
-                    for (int lane = 0; lane < kBlock; ++lane)
+                    for (int lane = 0; lane < kBlock && x0 + lane < width; ++lane)
                         if (wanted[size_t(x0 + lane)]) {
                             std::copy(block[lane], block[lane] + 4,
                                       level.result.get() + (qsizetype(y) * width + x0 + lane) * 4);
