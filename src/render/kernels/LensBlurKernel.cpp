@@ -1115,6 +1115,18 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, in
                    const unsigned char wanted[kBlock], const LensParameters& p,
                    const std::vector<std::vector<float>>& columns, float out[kBlock][4])
 {
+    // The set grows with the radius: the least and greatest radius sharing
+    // one set is the usual case, and then every lane has it.
+    float low = 1e30f, high = 0.f;
+    for (int lane = 0; lane < kBlock; ++lane)
+        if (wanted[lane]) {
+            low = std::min(low, radius[lane]);
+            high = std::max(high, radius[lane]);
+        }
+    if (!(high >= low))
+        return false;
+    if (&tapsFor(p, low) == &tapsFor(p, high))
+        return gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, wanted, p, tapsFor(p, high), columns, out);
     const std::vector<LensTap>* set[kBlock] = {};
     for (int lane = 0; lane < kBlock; ++lane)
         if (wanted[lane])
