@@ -231,6 +231,41 @@ __attribute__((target("avx2"))) inline __m256 log2PositiveAvx2(__m256 v)
     return _mm256_add_ps(e, _mm256_mul_ps(t, series));
 }
 
+// Widens [leftmost, rightmost] to the pixels of `row` whose radius lies in
+// [low, high).
+__attribute__((target("avx2"))) void gatheredSpanAvx2(const float* row, int width, float low, float high,
+                                                      int& leftmost, int& rightmost)
+{
+    const __m256 lo = _mm256_set1_ps(low), hi = _mm256_set1_ps(high);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 r = _mm256_loadu_ps(row + x);
+        const int lanes = _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(r, lo, _CMP_GE_OQ), _mm256_cmp_ps(r, hi, _CMP_LT_OQ)));
+        if (lanes) {
+            leftmost = std::min(leftmost, x + __builtin_ctz(unsigned(lanes)));
+            rightmost = std::max(rightmost, x + 31 - __builtin_clz(unsigned(lanes)));
+        }
+    }
+    for (; x < width; ++x)
+        if (row[x] >= low && row[x] < high) {
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+        }
+}
+
+void gatheredSpan(const float* row, int width, float low, float high, int& leftmost, int& rightmost)
+{
+    if (cpuFeatures::avx2()) {
+        gatheredSpanAvx2(row, width, low, high, leftmost, rightmost);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        if (row[x] >= low && row[x] < high) {
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+        }
+}
+
 // The row composite's first pass for pixels [0, count) of a row, eight at
 // a time, with the operations of the per-pixel loop: each pixel's way (-1
 // copied, 0 gathered at full size, l >= 1 from reduced copies l and l + 1)
@@ -277,11 +312,123 @@ __attribute__((target("avx2"))) int classifyRowAvx2(const float* radius, int cou
     return x;
 }
 
+// placeRowAvx2's place of eight pixels at columns xf on copies l.
+__attribute__((target("avx2"), always_inline)) inline void placeOnLevelAvx2(__m256i l, int levels, __m256 xf,
+                                                                           const int* rowStart,
+                                                                           const float* lastColumn, int* at,
+                                                                           float* share)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+    // 2^-l, exactly.
+    const __m256 inverse = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), l), 23));
+    // Copies 1 .. 7 from the tables' first eight entries in registers.
+    const bool few = levels < 8;
+    const __m256 last = few ? _mm256_permutevar8x32_ps(_mm256_loadu_ps(lastColumn), l)
+                            : _mm256_i32gather_ps(lastColumn, l, 4);
+    const __m256 xs
+        = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_add_ps(xf, half), inverse), half), zero), last);
+    const __m256i xa = _mm256_cvttps_epi32(xs);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at),
+                        _mm256_add_epi32(few ? _mm256_permutevar8x32_epi32(
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowStart)), l)
+                                             : _mm256_i32gather_epi32(rowStart, l, 4),
+                                         _mm256_slli_epi32(xa, 2)));
+    _mm256_storeu_ps(share, _mm256_sub_ps(xs, _mm256_cvtepi32_ps(xa)));
+}
+
+// Where the row composite reads its reduced copies for pixels [0, count),
+// eight at a time, with the operations of its per-pixel form: for each
+// pixel of way l >= 1 (see classifyRowAvx2) the float offset in the level
+// rows of its left neighbour on copy l (`first`) and on copy l + 1
+// (`second`, at most the top copy) and its share of the right neighbour;
+// for a pixel gathered at full size, its place on copy 1 and, in `blend`,
+// how much of copy 1 it takes (none up to R sqrt 2). `rowStart[l]` is copy
+// l's row in the level rows and `lastColumn[l]` its last column; each row
+// holds one more pixel, a copy of its last, so that the right neighbour is
+// always the next pixel. Returns the pixels done, a multiple of eight.
+__attribute__((target("avx2"))) int placeRowAvx2(const float* radius, const float* way, int count, float R,
+                                                 int levels, const int* rowStart, const float* lastColumn,
+                                                 float* blend, int* first, float* firstShare, int* second,
+                                                 float* secondShare)
+{
+    const __m256 lanes = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 base = _mm256_set1_ps(R), two = _mm256_set1_ps(2.f), three = _mm256_set1_ps(3.f);
+    const __m256i oneLevel = _mm256_set1_epi32(1), top = _mm256_set1_epi32(levels);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256 xf = _mm256_add_ps(_mm256_set1_ps(float(x)), lanes);
+        const __m256 w = _mm256_loadu_ps(way + x);
+        const __m256i l = _mm256_max_epi32(_mm256_cvttps_epi32(w), oneLevel);
+        placeOnLevelAvx2(l, levels, xf, rowStart, lastColumn, first + x, firstShare + x);
+        placeOnLevelAvx2(_mm256_min_epi32(_mm256_add_epi32(l, oneLevel), top), levels, xf, rowStart, lastColumn, second + x,
+                         secondShare + x);
+        // Way 0: lambda = log2 (r / R) over 0.5 blends towards copy 1 by smoothstep(0.5, 1, lambda).
+        const __m256 gathered = _mm256_cmp_ps(w, zero, _CMP_EQ_OQ);
+        if (_mm256_movemask_ps(gathered) == 0)
+            continue;
+        const __m256 q = _mm256_div_ps(_mm256_loadu_ps(radius + x), base);
+        const __m256 over = _mm256_cmp_ps(q, _mm256_set1_ps(1.4142f), _CMP_GT_OQ);
+        const __m256 lambda = _mm256_and_ps(log2PositiveAvx2(_mm256_blendv_ps(two, q, over)), over);
+        const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(_mm256_sub_ps(lambda, half), half), zero), one);
+        __m256 smooth = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(three, _mm256_mul_ps(two, t)));
+        smooth = _mm256_and_ps(smooth, _mm256_cmp_ps(lambda, half, _CMP_GT_OQ));
+        _mm256_storeu_ps(blend + x, _mm256_blendv_ps(_mm256_loadu_ps(blend + x), smooth, gathered));
+    }
+    return x;
+}
+
+// out[i] = a[i] + (b[i] - a[i]) x f for i in [0, count), eight at a time,
+// with the plain loop's operations; returns the floats done.
+__attribute__((target("avx2"))) qsizetype blendRowsAvx2(const float* a, const float* b, float f, qsizetype count,
+                                                        float* out)
+{
+    const __m256 share = _mm256_set1_ps(f);
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 va = _mm256_loadu_ps(a + i);
+        _mm256_storeu_ps(out + i, _mm256_add_ps(va, _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(b + i), va), share)));
+    }
+    return i;
+}
+
+// a in the lower half, b in the upper.
+__attribute__((target("avx2"), always_inline)) inline __m256 sharesOfPairAvx2(float a, float b)
+{
+    return _mm256_set_m128(_mm_set1_ps(b), _mm_set1_ps(a));
+}
+
+// The row composite of eight pixels that all come from the reduced copies
+// (way above 0; see placeRowAvx2), two at a time, with the operations of
+// its per-pixel form (blending towards the second copy by 0 changes
+// nothing). False, with nothing written, when a pixel has another way.
+__attribute__((target("avx2"))) bool compositeLevelsAvx2(const float* levelRows, const float* way,
+                                                        const int* first, const float* firstShare,
+                                                        const int* second, const float* secondShare,
+                                                        const float* blend, float* out)
+{
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(way), _mm256_setzero_ps(), _CMP_GT_OQ)) != 0xff)
+        return false;
+    for (int i = 0; i < 8; i += 2) {
+        const float* a0 = levelRows + first[i];
+        const float* a1 = levelRows + first[i + 1];
+        const __m256 a = _mm256_loadu2_m128(a1, a0), b = _mm256_loadu2_m128(a1 + 4, a0 + 4);
+        const __m256 v = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), sharesOfPairAvx2(firstShare[i], firstShare[i + 1])));
+        const float* c0 = levelRows + second[i];
+        const float* c1 = levelRows + second[i + 1];
+        const __m256 c = _mm256_loadu2_m128(c1, c0), d = _mm256_loadu2_m128(c1 + 4, c0 + 4);
+        const __m256 u = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), sharesOfPairAvx2(secondShare[i], secondShare[i + 1])));
+        _mm256_storeu_ps(out + 4 * i, _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(u, v), sharesOfPairAvx2(blend[i], blend[i + 1]))));
+    }
+    return true;
+}
+
 // One channel of fringeRowAvx2's blurred rows at (sx, sy) for eight
 // pixels: bilinear, clamped to the row and the rows top .. bottom.
 __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring, const int* rowOffset, int top,
                                                               int bottom, int width, __m256 sx, __m256 sy,
-                                                              int channel)
+                                                              int channel, const float* plane,
+                                                              const int* planeOffset)
 {
     const __m256i one = _mm256_set1_epi32(1);
     sx = _mm256_min_ps(_mm256_max_ps(sx, _mm256_setzero_ps()), _mm256_set1_ps(float(width - 1)));
@@ -291,6 +438,26 @@ __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring,
     const __m256i yb = _mm256_min_epi32(_mm256_add_epi32(ya, one), _mm256_set1_epi32(bottom));
     const __m256 fx = _mm256_sub_ps(sx, _mm256_cvtepi32_ps(xa)), fy = _mm256_sub_ps(sy, _mm256_cvtepi32_ps(ya));
     const __m256i firstRow = _mm256_set1_epi32(top);
+    // Eight consecutive columns of one pair of rows (the usual case: the
+    // fringes move neighbouring pixels alike): plain loads from the
+    // channel's own plane.
+    const __m256i firstLane = _mm256_permutevar8x32_epi32(xa, _mm256_setzero_si256());
+    const __m256i row0 = _mm256_permutevar8x32_epi32(ya, _mm256_setzero_si256());
+    const __m256i consecutive = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(xa, _mm256_add_epi32(firstLane, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+                         _mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))),
+        _mm256_cmpeq_epi32(ya, row0));
+    if (_mm256_movemask_epi8(consecutive) == -1) {
+        const int x0 = _mm256_cvtsi256_si32(firstLane), y0 = _mm256_cvtsi256_si32(row0);
+        const int y1 = std::min(y0 + 1, bottom);
+        const float* upperRow = plane + planeOffset[y0 - top] + x0;
+        const float* lowerRow = plane + planeOffset[y1 - top] + x0;
+        const __m256 a = _mm256_loadu_ps(upperRow), b = _mm256_loadu_ps(upperRow + 1);
+        const __m256 c = _mm256_loadu_ps(lowerRow), d = _mm256_loadu_ps(lowerRow + 1);
+        const __m256 upper = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fx));
+        const __m256 lower = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), fx));
+        return _mm256_add_ps(upper, _mm256_mul_ps(_mm256_sub_ps(lower, upper), fy));
+    }
     const __m256i upperRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(ya, firstRow), 4);
     const __m256i lowerRow = _mm256_i32gather_epi32(rowOffset, _mm256_sub_epi32(yb, firstRow), 4);
     const __m256i ch = _mm256_set1_epi32(channel);
@@ -315,7 +482,7 @@ __attribute__((target("avx2"))) inline __m256 ringChannelAvx2(const float* ring,
 __attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* rowOffset, int top, int bottom,
                                                   int width, int y, float cx, float cy, float splitHalf,
                                                   float halfDiagonal, const float* rrow, const float* blurred,
-                                                  float* out)
+                                                  float* out, const float* planes, const int* planeOffset)
 {
     const __m256 lanes = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
     const __m256 yf = _mm256_set1_ps(float(y)), dy = _mm256_set1_ps(float(y) - cy);
@@ -328,20 +495,26 @@ __attribute__((target("avx2"))) int fringeRowAvx2(const float* ring, const int* 
         const __m256 dx = _mm256_sub_ps(xf, centreX);
         const __m256 k = _mm256_div_ps(_mm256_mul_ps(split, r), diagonal);
         const __m256 ox = _mm256_mul_ps(dx, k), oy = _mm256_mul_ps(dy, k);
-        alignas(32) float red[8], blue[8], radius[8];
-        _mm256_store_ps(red, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
-                                             _mm256_add_ps(yf, oy), 0));
-        _mm256_store_ps(blue, ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
-                                              _mm256_sub_ps(yf, oy), 2));
-        _mm256_store_ps(radius, _mm256_cmp_ps(r, sharp, _CMP_GE_OQ));
-        for (int i = 0; i < 8; ++i) {
-            const float* b = blurred + 4 * (x + i);
-            float* o = out + 4 * (x + i);
-            const bool fringed = std::bit_cast<std::uint32_t>(radius[i]) != 0;
-            o[0] = fringed ? red[i] : b[0];
-            o[1] = b[1];
-            o[2] = fringed ? blue[i] : b[2];
-            o[3] = b[3];
+        const __m256 red = ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_add_ps(xf, ox),
+                                           _mm256_add_ps(yf, oy), 0, planes, planeOffset);
+        const __m256 blue = ringChannelAvx2(ring, rowOffset, top, bottom, width, _mm256_sub_ps(xf, ox),
+                                            _mm256_sub_ps(yf, oy), 2, planes + width, planeOffset);
+        const __m256 fringed = _mm256_cmp_ps(r, sharp, _CMP_GE_OQ);
+        // Red and blue of pixel pairs at their places among the pairs' RGBA
+        // (red at 0 and 4, blue at 2 and 6), the rest kept from the blurred row.
+        const __m256 low = _mm256_unpacklo_ps(red, blue), high = _mm256_unpackhi_ps(red, blue);
+        const __m256 lowMask = _mm256_unpacklo_ps(fringed, fringed), highMask = _mm256_unpackhi_ps(fringed, fringed);
+        const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        const __m256 redBlueLanes = _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
+        const __m256 pairs[4] = {_mm256_permutevar8x32_ps(low, first), _mm256_permutevar8x32_ps(high, first),
+                                 _mm256_permutevar8x32_ps(low, second), _mm256_permutevar8x32_ps(high, second)};
+        const __m256 masks[4] = {_mm256_permutevar8x32_ps(lowMask, first), _mm256_permutevar8x32_ps(highMask, first),
+                                 _mm256_permutevar8x32_ps(lowMask, second),
+                                 _mm256_permutevar8x32_ps(highMask, second)};
+        for (int k = 0; k < 4; ++k) {
+            const __m256 b = _mm256_loadu_ps(blurred + 4 * x + 8 * k);
+            _mm256_storeu_ps(out + 4 * x + 8 * k,
+                             _mm256_blendv_ps(b, pairs[k], _mm256_and_ps(masks[k], redBlueLanes)));
         }
     }
     return x;
@@ -526,8 +699,12 @@ __attribute__((target("avx2"))) int reduceColoursAvx2(const float* row0, const f
                              _mm256_loadu2_m128(row1 + c, row1 + a), _mm256_loadu2_m128(row1 + d, row1 + b)};
         __m256 acc = zero, sum = zero;
         for (const __m256 v : p) {
-            // highlightWeight in every lane of each half.
-            const __m256 l = _mm256_dp_ps(v, luma, 0x7f);
+            // highlightWeight in every lane of each half: the luma summed in
+            // the order a dot-product instruction sums it, (r + g) + (b + 0),
+            // with cheaper instructions.
+            const __m256 products = _mm256_mul_ps(v, luma);
+            const __m256 pairs = _mm256_add_ps(products, _mm256_permute_ps(products, _MM_SHUFFLE(2, 3, 0, 1)));
+            const __m256 l = _mm256_add_ps(pairs, _mm256_permute_ps(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
             const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(l, half), two), zero), one);
             const __m256 w = _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, t), t));
             sum = _mm256_add_ps(sum, w);
@@ -564,14 +741,52 @@ struct PlanarRows {
 // each pixel), as planes.
 // Returns whether every alpha is 1 to within 1e-5 (an opaque photograph's,
 // and its reduced copies', whose averages may round a last bit off).
-bool toPlanar(const float* colour, int step, const float* radius, int count, float* out)
+// toPlanar for colours four floats apart with their radii apart, pixels
+// [0, count) eight at a time (an 8 x 4 transpose); returns the pixels done
+// (a multiple of eight) and clears `opaque` when an alpha is not 1.
+__attribute__((target("avx2"))) int toPlanarAvx2(const float* colour, const float* radius, int count, float* out,
+                                                 qsizetype planeStride, bool& opaque)
+{
+    const __m256 sign = _mm256_set1_ps(-0.f), one = _mm256_set1_ps(1.f), near = _mm256_set1_ps(1e-5f);
+    __m256 allOpaque = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        __m256 plane[5];
+        const float* c = colour + qsizetype(x) * 4;
+        const __m256 a = _mm256_loadu_ps(c), b = _mm256_loadu_ps(c + 8);
+        const __m256 d = _mm256_loadu_ps(c + 16), e = _mm256_loadu_ps(c + 24);
+        const __m256 u0 = _mm256_permute2f128_ps(a, d, 0x20), u1 = _mm256_permute2f128_ps(a, d, 0x31);
+        const __m256 u2 = _mm256_permute2f128_ps(b, e, 0x20), u3 = _mm256_permute2f128_ps(b, e, 0x31);
+        const __m256 t0 = _mm256_unpacklo_ps(u0, u1), t1 = _mm256_unpacklo_ps(u2, u3);
+        const __m256 t2 = _mm256_unpackhi_ps(u0, u1), t3 = _mm256_unpackhi_ps(u2, u3);
+        plane[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        plane[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        plane[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        plane[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        plane[4] = _mm256_loadu_ps(radius + x);
+        for (int k = 0; k < 5; ++k)
+            _mm256_storeu_ps(out + qsizetype(k) * planeStride + x, plane[k]);
+        const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(plane[3], one));
+        allOpaque = _mm256_and_ps(allOpaque, _mm256_cmp_ps(off, near, _CMP_LE_OQ));
+    }
+    opaque = opaque && _mm256_movemask_ps(allOpaque) == 0xff;
+    return x;
+}
+
+// The planes are `planeStride` floats apart (count when not given).
+bool toPlanar(const float* colour, int step, const float* radius, int count, float* out, bool vector,
+              qsizetype planeStride = -1)
 {
     bool opaque = true;
-    for (int x = 0; x < count; ++x) {
+    if (planeStride < 0)
+        planeStride = count;
+    // Records (step 5) carry their radius; colours alone (step 4) come with it apart.
+    const int done = vector && step == 4 && radius ? toPlanarAvx2(colour, radius, count, out, planeStride, opaque) : 0;
+    for (int x = done; x < count; ++x) {
         const float* c = colour + qsizetype(x) * step;
         for (int k = 0; k < 4; ++k)
-            out[qsizetype(k) * count + x] = c[k];
-        out[qsizetype(4) * count + x] = radius ? radius[x] : c[4];
+            out[qsizetype(k) * planeStride + x] = c[k];
+        out[qsizetype(4) * planeStride + x] = radius ? radius[x] : c[4];
         opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
     }
     return opaque;
@@ -579,7 +794,8 @@ bool toPlanar(const float* colour, int step, const float* radius, int count, flo
 
 // The aperture gather at radius r of pixels (x0 .. x0 + 7, y): the
 // operations of gatherRecordsInside, lane by lane. Every tap's bilinear
-// footprint must lie inside the rows and the row width.
+// footprint must lie inside the rows (whose edges may be repeated beyond
+// the picture's).
 void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, int count,
                  float highlights, float out[kBlock][4])
 {
@@ -588,7 +804,8 @@ void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* 
     for (int i = 0; i < count; ++i) {
         const LensTap& t = taps[i];
         const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
-        const int xa = int(x), ya = int(yy);
+        // Rounded down: taps may lie left of or above a copy's edge.
+        const int xa = int(std::floor(x)), ya = int(std::floor(yy));
         const float fx = x - float(xa), fy = yy - float(ya);
         const float* a = rows.at(ya) + xa;
         const float* b = rows.at(ya + 1) + xa;
@@ -616,50 +833,159 @@ void gatherBlock(const PlanarRows& rows, int x0, int y, float r, const LensTap* 
             out[lane][k] = sum[k][lane] > 0.f ? acc[k][lane] / sum[k][lane] : 0.f;
 }
 
-// gatherBlock with the eight lanes in one vector: the same operations in
-// the same order per lane, with multiply-adds fused (so results differ from
-// the plain loop's by float rounding). Over opaque rows (`Opaque`: every
-// alpha 1 to within 1e-5) alpha is not gathered: its weighted mean is 1.
-template <bool Opaque>
+// Eight bilinear samples from rows a and b: corner weights wa0, wa1 (row
+// a, columns x and x + 1) and wb0, wb1 (row b).
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 bilinearAvx2(const float* a, const float* b,
+                                                                             __m256 wa0, __m256 wa1, __m256 wb0,
+                                                                             __m256 wb1)
+{
+    // Two short chains rather than one long one: the gathers wait on this.
+    const __m256 upper = _mm256_fmadd_ps(_mm256_loadu_ps(a + 1), wa1, _mm256_mul_ps(_mm256_loadu_ps(a), wa0));
+    const __m256 lower = _mm256_fmadd_ps(_mm256_loadu_ps(b + 1), wb1, _mm256_mul_ps(_mm256_loadu_ps(b), wb0));
+    return _mm256_add_ps(upper, lower);
+}
+
+// A tap set's offsets and reach as columns (dx, dy, rho; each padded with
+// zeros to a multiple of eight taps), for the block gathers to read eight
+// taps at a time.
+qsizetype tapColumnsStride(int count) { return (qsizetype(count) + 7) / 8 * 8; }
+
+std::vector<float> tapColumns(const std::vector<LensTap>& taps)
+{
+    const qsizetype stride = tapColumnsStride(int(taps.size()));
+    std::vector<float> columns(size_t(3 * stride), 0.f);
+    for (size_t i = 0; i < taps.size(); ++i) {
+        columns[i] = taps[i].dx;
+        columns[size_t(stride) + i] = taps[i].dy;
+        columns[size_t(2 * stride) + i] = taps[i].rho;
+    }
+    return columns;
+}
+
+// How the taps of a lens weigh the channels: each its own, all alike, or
+// red, blue and alpha alike (green apart, the usual colour shift).
+enum TapChannels { ownWeights = 0, sharedWeights = 1, greenApart = 2 };
+
+// One tap of gatherBlockAvx2 over eight lanes: the bilinear sample from
+// rows a and b (row a at columns x and x + 1, then row b) with the corner
+// weights `corner`, its highlight weight, its cover when `Cover` (else 1),
+// and the tap's channel weights, added into acc and sum (sum[0] only when
+// the channels share their weights; sum[0] for red, blue and alpha and
+// sum[1] for green when green is apart).
+template <bool Opaque, int Shared, bool Cover>
+__attribute__((target("avx2,fma"), always_inline)) inline void blockTapAvx2(const float* a, const float* b,
+                                                                           qsizetype w, const float* corner,
+                                                                           qsizetype cornerStride, float cut,
+                                                                           const float* weights, __m256 boost,
+                                                                           __m256* acc, __m256* sum)
+{
+    constexpr int channels = Opaque ? 3 : 4;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+    const __m256 wa0 = _mm256_broadcast_ss(corner), wa1 = _mm256_broadcast_ss(corner + cornerStride);
+    const __m256 wb0 = _mm256_broadcast_ss(corner + 2 * cornerStride);
+    const __m256 wb1 = _mm256_broadcast_ss(corner + 3 * cornerStride);
+    __m256 s[4];
+    for (int k = 0; k < channels; ++k)
+        s[k] = bilinearAvx2(a + k * w, b + k * w, wa0, wa1, wb0, wb1);
+    // highlightWeight, lane by lane: (luma - 0.5) x 2 as one sum.
+    const __m256 lifted = _mm256_add_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.f * 0.2126f), s[0], _mm256_set1_ps(-1.f)),
+                                        _mm256_fmadd_ps(_mm256_set1_ps(2.f * 0.0722f), s[2],
+                                                        _mm256_mul_ps(_mm256_set1_ps(2.f * 0.7152f), s[1])));
+    const __m256 tl = _mm256_min_ps(_mm256_max_ps(lifted, zero), one);
+    __m256 weight = _mm256_fmadd_ps(_mm256_mul_ps(boost, tl), tl, one);
+    if constexpr (Cover) {
+        const __m256 radius = bilinearAvx2(a + 4 * w, b + 4 * w, wa0, wa1, wb0, wb1);
+        const __m256 cover
+            = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(radius, _mm256_set1_ps(cut)), one), zero), one);
+        weight = _mm256_mul_ps(cover, weight);
+    }
+    // The colours times their tap weights are ready before the weight is.
+    for (int k = 0; k < channels; ++k)
+        acc[k] = _mm256_fmadd_ps(weight, _mm256_mul_ps(s[k], _mm256_broadcast_ss(weights + k)), acc[k]);
+    if constexpr (Shared == sharedWeights) {
+        sum[0] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights), sum[0]);
+    } else if constexpr (Shared == greenApart) {
+        sum[0] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights), sum[0]);
+        sum[1] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights + 1), sum[1]);
+    } else {
+        for (int k = 0; k < channels; ++k)
+            sum[k] = _mm256_fmadd_ps(weight, _mm256_broadcast_ss(weights + k), sum[k]);
+    }
+}
+
+// gatherBlock with the eight lanes in one vector: the same sums per lane,
+// each tap's bilinear sample taken as a weighted sum of its four corners
+// and multiply-adds fused (so results differ from the plain loop's by float
+// rounding). The taps' places and corner weights are worked out first,
+// eight taps at a time. Over opaque rows (`Opaque`: every alpha 1 to within
+// 1e-5) alpha is not gathered: its weighted mean is 1. A tap whose reach
+// (rho x r) is at most `coveredReach`, the least radius the caller found
+// under the block's taps, has a cover of exactly 1: those taps are summed
+// first without reading the radius plane. Channels that the taps weigh
+// alike (`Shared`, a TapChannels) share one sum of weights.
+template <bool Opaque, int Shared>
 __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows, int x0, int y, float r,
-                                                         const LensTap* taps, int count, float highlights,
+                                                         const LensTap* taps, const float* columns, int count,
+                                                         float highlights, float coveredReach,
                                                          float out[kBlock][4])
 {
+    constexpr int most = 512 + kBlock; // lensApertureTaps makes at most 512
+    count = std::min(count, 512);
+    alignas(32) int column[most], row[most], order[most];
+    alignas(32) float corner[4][most], cut[most];
+    {
+        const __m256 radius = _mm256_set1_ps(r), one = _mm256_set1_ps(1.f);
+        const __m256 cx = _mm256_set1_ps(float(x0)), cy = _mm256_set1_ps(float(y));
+        const qsizetype padded = tapColumnsStride(count);
+        for (int i = 0; i < count; i += kBlock) {
+            const __m256 dx = _mm256_loadu_ps(columns + i), dy = _mm256_loadu_ps(columns + padded + i);
+            const __m256 rho = _mm256_loadu_ps(columns + 2 * padded + i);
+            const __m256 x = _mm256_fmadd_ps(dx, radius, cx), yy = _mm256_fmadd_ps(dy, radius, cy);
+            // Rounded down: taps may lie left of or above a copy's edge.
+            const __m256 xf = _mm256_floor_ps(x), yf = _mm256_floor_ps(yy);
+            const __m256i xa = _mm256_cvttps_epi32(xf), ya = _mm256_cvttps_epi32(yf);
+            const __m256 fx = _mm256_sub_ps(x, xf), fy = _mm256_sub_ps(yy, yf);
+            const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(column + i), xa);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row + i), ya);
+            _mm256_store_ps(corner[0] + i, _mm256_mul_ps(gx, gy));
+            _mm256_store_ps(corner[1] + i, _mm256_mul_ps(fx, gy));
+            _mm256_store_ps(corner[2] + i, _mm256_mul_ps(gx, fy));
+            _mm256_store_ps(corner[3] + i, _mm256_mul_ps(fx, fy));
+            _mm256_store_ps(cut + i, _mm256_mul_ps(rho, radius));
+        }
+    }
+    // Taps of cover 1 first, then the rest.
+    int covered = 0, uncovered = count;
+    for (int i = 0; i < count; ++i) {
+        // Written at both ends, kept at one: no branch to mispredict.
+        const bool full = cut[i] <= coveredReach;
+        order[covered] = i;
+        order[uncovered - 1] = i;
+        covered += full ? 1 : 0;
+        uncovered -= full ? 0 : 1;
+    }
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
-    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.f);
     const __m256 boost = _mm256_set1_ps(highlights * 12.f);
-    const __m256 lr = _mm256_set1_ps(0.2126f), lg = _mm256_set1_ps(0.7152f), lb = _mm256_set1_ps(0.0722f);
     __m256 acc[4] = {zero, zero, zero, zero}, sum[4] = {zero, zero, zero, zero};
     const qsizetype w = rows.width;
-    for (int i = 0; i < count; ++i) {
-        const LensTap& t = taps[i];
-        const float x = float(x0) + t.dx * r, yy = float(y) + t.dy * r;
-        const int xa = int(x), ya = int(yy);
-        const __m256 fx = _mm256_set1_ps(x - float(xa)), fy = _mm256_set1_ps(yy - float(ya));
-        const float* a = rows.at(ya) + xa;
-        const float* b = rows.at(ya + 1) + xa;
-        __m256 s[kPlanes];
-        for (int k = 0; k < kPlanes; ++k) {
-            if (Opaque && k == 3)
-                continue;
-            const __m256 a0 = _mm256_loadu_ps(a + k * w), a1 = _mm256_loadu_ps(a + k * w + 1);
-            const __m256 b0 = _mm256_loadu_ps(b + k * w), b1 = _mm256_loadu_ps(b + k * w + 1);
-            const __m256 top = _mm256_fmadd_ps(_mm256_sub_ps(a1, a0), fx, a0);
-            const __m256 bottom = _mm256_fmadd_ps(_mm256_sub_ps(b1, b0), fx, b0);
-            s[k] = _mm256_fmadd_ps(_mm256_sub_ps(bottom, top), fy, top);
-        }
-        const __m256 cover = _mm256_min_ps(
-            _mm256_max_ps(_mm256_add_ps(_mm256_sub_ps(s[4], _mm256_set1_ps(t.rho * r)), one), zero), one);
-        // highlightWeight, lane by lane.
-        const __m256 luma = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(lr, s[0]), _mm256_mul_ps(lg, s[1])),
-                                          _mm256_mul_ps(lb, s[2]));
-        const __m256 tl = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_sub_ps(luma, half), two), zero), one);
-        const __m256 weight = _mm256_mul_ps(cover, _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(boost, tl), tl)));
-        for (int k = 0; k < (Opaque ? 3 : 4); ++k) {
-            const __m256 wk = _mm256_mul_ps(weight, _mm256_set1_ps(t.w[k]));
-            acc[k] = _mm256_fmadd_ps(wk, s[k], acc[k]);
-            sum[k] = _mm256_add_ps(sum[k], wk);
-        }
+    for (int j = 0; j < covered; ++j) {
+        const int i = order[j];
+        blockTapAvx2<Opaque, Shared, false>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+                                          corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
+    }
+    for (int j = uncovered; j < count; ++j) {
+        const int i = order[j];
+        blockTapAvx2<Opaque, Shared, true>(rows.at(row[i]) + column[i], rows.at(row[i] + 1) + column[i], w,
+                                         corner[0] + i, most, cut[i], taps[i].w, boost, acc, sum);
+    }
+    if constexpr (Shared == sharedWeights) {
+        sum[1] = sum[0];
+        sum[2] = sum[0];
+        sum[3] = sum[0];
+    } else if constexpr (Shared == greenApart) {
+        sum[2] = sum[0];
+        sum[3] = sum[0];
     }
     if (Opaque) {
         acc[3] = one;
@@ -675,23 +1001,62 @@ __attribute__((target("avx2,fma"))) void gatherBlockAvx2(const PlanarRows& rows,
             out[lane][k] = s[k][lane] > 0.f ? a[k][lane] / s[k][lane] : 0.f;
 }
 
+// How every tap of every set weighs the channels (TapChannels).
+int tapChannels(const LensParameters& p)
+{
+    auto all = [&](auto alike) {
+        auto set = [&](const std::vector<LensTap>& taps) { return std::all_of(taps.begin(), taps.end(), alike); };
+        return set(p.taps) && std::all_of(p.smallerTaps.begin(), p.smallerTaps.end(), set);
+    };
+    if (all([](const LensTap& t) { return t.w[1] == t.w[0] && t.w[2] == t.w[0] && t.w[3] == t.w[0]; }))
+        return sharedWeights;
+    if (all([](const LensTap& t) { return t.w[2] == t.w[0] && t.w[3] == t.w[0]; }))
+        return greenApart;
+    return ownWeights;
+}
+
+// The least radius in the rows' radius plane under the taps of radius r
+// around pixels (x0 .. x0 + 7, y), less a margin for the rounding of the
+// taps' bilinear samples: a tap that reaches no further than it has a
+// cover of exactly 1 (its radius less its reach, plus one, clamped to 1).
+__attribute__((target("avx2"))) float blockLeastRadius(const PlanarRows& rows, int x0, int y, float r)
+{
+    const int left = int(std::floor(float(x0) - r)), right = int(std::floor(float(x0) + r)) + kBlock;
+    const int top = int(std::floor(float(y) - r)), bottom = int(std::floor(float(y) + r)) + 1;
+    __m256 low = _mm256_set1_ps(1e30f);
+    const qsizetype radiusPlane = qsizetype(4) * rows.width;
+    for (int yy = top; yy <= bottom; ++yy) {
+        const float* row = rows.at(yy) + radiusPlane;
+        int x = left;
+        for (; x + 8 <= right + 1; x += 8)
+            low = _mm256_min_ps(low, _mm256_loadu_ps(row + x));
+        // The last few columns: one more vector ending at the last column.
+        if (x <= right)
+            low = _mm256_min_ps(low, _mm256_loadu_ps(row + right - 7));
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, low);
+    const float least = *std::min_element(lanes, lanes + 8);
+    return least * 0.9999f - 1e-4f;
+}
+
 // Largest spread of a block's radii that one gather at their middle
-// stands for: at most 4% of the least radius and 0.15 of a pixel of the
-// plane gathered, so that each pixel's taps lie within 0.075 of a pixel
-// and its disc within 2% of where its own radius puts them. Wider spreads
+// stands for: at most 8% of the least radius and 0.35 of a pixel of the
+// plane gathered, so that each pixel's taps lie within 0.175 of a pixel
+// and its disc within 4% of where its own radius puts them (well inside
+// the tolerance the block gathers are held to). Wider spreads
 // are gathered at both ends and blended by each pixel's radius (the gather
 // changes smoothly with the radius, so the blend is close to the gather at
 // the pixel's own).
-constexpr float kSharedSpread = 0.04f;
-constexpr float kSharedPixels = 0.15f;
+constexpr float kSharedSpread = 0.08f;
+constexpr float kSharedPixels = 0.35f;
 
-// The wanted pixels of a block (x0 .. x0 + 7, y) gathered at their own
-// radii into out[lane], with the taps of their radius. False, with nothing
-// written, when they need two tap sets or spread more than a quarter of
-// the least radius: the caller then gathers them one by one. The caller
-// has checked that taps of the greatest radius stay inside the rows.
-bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const float radius[kBlock],
-                   const unsigned char wanted[kBlock], const LensParameters& p, float out[kBlock][4])
+// The wanted pixels of a block (x0 .. x0 + 7, y), all with the tap set
+// `taps`, gathered at their own radii into out[lane] (gatherBlockAt).
+bool gatherBlockWithTaps(const PlanarRows& rows, bool opaque, int channels, int x0, int y,
+                         const float radius[kBlock], const unsigned char wanted[kBlock], const LensParameters& p,
+                         const std::vector<LensTap>& taps, const std::vector<std::vector<float>>& columns,
+                         float out[kBlock][4])
 {
     float low = 1e30f, high = 0.f;
     for (int lane = 0; lane < kBlock; ++lane)
@@ -699,27 +1064,99 @@ bool gatherBlockAt(const PlanarRows& rows, bool opaque, int x0, int y, const flo
             low = std::min(low, radius[lane]);
             high = std::max(high, radius[lane]);
         }
-    if (high <= 0.f)
+    if (high <= 0.f || high - low > 0.25f * low)
         return false;
-    const std::vector<LensTap>& taps = tapsFor(p, high);
-    if (&tapsFor(p, low) != &taps || high - low > 0.25f * low)
-        return false;
-    const auto gatherAt = !vectorForms(p) || !cpuFeatures::avx2Fma()
-        ? gatherBlock
-        : (opaque ? gatherBlockAvx2<true> : gatherBlockAvx2<false>);
+    using Gather = void (*)(const PlanarRows&, int, int, float, const LensTap*, const float*, int, float, float,
+                            float[kBlock][4]);
+    Gather gatherAt = [](const PlanarRows& rows, int x0, int y, float r, const LensTap* taps, const float*, int count,
+                         float highlights, float, float out[kBlock][4]) {
+        gatherBlock(rows, x0, y, r, taps, count, highlights, out);
+    };
+    float coveredReach = -1.f;
+    if (vectorForms(p) && cpuFeatures::avx2Fma()) {
+        // Opaque, and how the taps weigh the channels: one form for each.
+        static constexpr Gather forms[2][3] = {
+            {gatherBlockAvx2<false, ownWeights>, gatherBlockAvx2<false, sharedWeights>,
+             gatherBlockAvx2<false, greenApart>},
+            {gatherBlockAvx2<true, ownWeights>, gatherBlockAvx2<true, sharedWeights>,
+             gatherBlockAvx2<true, greenApart>},
+        };
+        gatherAt = forms[opaque ? 1 : 0][channels];
+        coveredReach = blockLeastRadius(rows, x0, y, high);
+    }
     const int count = int(taps.size());
+    // The set's columns: the smaller sets' first, then the full set's.
+    const size_t set = &taps == &p.taps ? p.smallerTaps.size() : size_t(&taps - p.smallerTaps.data());
+    const float* column = columns[set].data();
     if (high - low <= std::min(kSharedSpread * low, kSharedPixels)) {
-        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), count, p.highlights, out);
+        gatherAt(rows, x0, y, 0.5f * (low + high), taps.data(), column, count, p.highlights, coveredReach, out);
         return true;
     }
     float upper[kBlock][4];
-    gatherAt(rows, x0, y, low, taps.data(), count, p.highlights, out);
-    gatherAt(rows, x0, y, high, taps.data(), count, p.highlights, upper);
+    gatherAt(rows, x0, y, low, taps.data(), column, count, p.highlights, coveredReach, out);
+    gatherAt(rows, x0, y, high, taps.data(), column, count, p.highlights, coveredReach, upper);
     const float inverse = 1.f / (high - low);
     for (int lane = 0; lane < kBlock; ++lane) {
         const float f = (radius[lane] - low) * inverse;
         for (int k = 0; k < 4; ++k)
             out[lane][k] += (upper[lane][k] - out[lane][k]) * f;
+    }
+    return true;
+}
+
+// The wanted pixels of a block (x0 .. x0 + 7, y) gathered at their own
+// radii into out[lane], with the taps of their radius: the pixels of each
+// tap set together (a block where the radius crosses from one set to the
+// next is gathered once for each). False, with the wanted lanes perhaps
+// written, when the pixels of one set spread more than a quarter of their
+// least radius: the caller then gathers them one by one. The caller has
+// checked that taps of the greatest radius stay inside the rows.
+bool gatherBlockAt(const PlanarRows& rows, bool opaque, int channels, int x0, int y, const float radius[kBlock],
+                   const unsigned char wanted[kBlock], const LensParameters& p,
+                   const std::vector<std::vector<float>>& columns, float out[kBlock][4])
+{
+    // The set grows with the radius: the least and greatest radius sharing
+    // one set is the usual case, and then every lane has it.
+    float low = 1e30f, high = 0.f;
+    for (int lane = 0; lane < kBlock; ++lane)
+        if (wanted[lane]) {
+            low = std::min(low, radius[lane]);
+            high = std::max(high, radius[lane]);
+        }
+    if (!(high >= low))
+        return false;
+    if (&tapsFor(p, low) == &tapsFor(p, high))
+        return gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, wanted, p, tapsFor(p, high), columns, out);
+    const std::vector<LensTap>* set[kBlock] = {};
+    for (int lane = 0; lane < kBlock; ++lane)
+        if (wanted[lane])
+            set[lane] = &tapsFor(p, radius[lane]);
+    const std::vector<LensTap>* first = nullptr;
+    bool several = false;
+    for (const auto* s : set)
+        if (s) {
+            several = several || (first && s != first);
+            first = first ? first : s;
+        }
+    if (!first)
+        return false;
+    if (!several)
+        return gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, wanted, p, *first, columns, out);
+    bool done[kBlock] = {};
+    for (int lane = 0; lane < kBlock; ++lane) {
+        if (!set[lane] || done[lane])
+            continue;
+        unsigned char group[kBlock];
+        for (int other = 0; other < kBlock; ++other) {
+            group[other] = set[other] == set[lane];
+            done[other] = done[other] || group[other];
+        }
+        float part[kBlock][4];
+        if (!gatherBlockWithTaps(rows, opaque, channels, x0, y, radius, group, p, *set[lane], columns, part))
+            return false;
+        for (int other = 0; other < kBlock; ++other)
+            if (group[other])
+                std::copy(part[other], part[other] + 4, out[other]);
     }
     return true;
 }
@@ -948,7 +1385,9 @@ public:
 
     // The copies live in `lent` when it holds floatsFor(...) floats,
     // otherwise in pooled blocks.
-    Levels(const FloatImage& in, const LensParameters& p, float* lent, size_t lentFloats) : in_(&in), p_(p)
+    Levels(const FloatImage& in, const LensParameters& p, const std::vector<std::vector<float>>& columns, float* lent,
+           size_t lentFloats)
+        : in_(&in), p_(p), columns_(&columns), channels_(tapChannels(p))
     {
         gridWidth_ = (in.width() - 1) / gridStep + 2;
         gridHeight_ = (in.height() - 1) / gridStep + 2;
@@ -1135,42 +1574,96 @@ private:
         // The least and greatest radius of each column of the rows above, at
         // and below y; a pixel's 3 x 3 neighbourhood then spans three columns.
         std::vector<float> columnLow(static_cast<size_t>(width)), columnHigh(static_cast<size_t>(width));
-        std::vector<float> gatherRadius(static_cast<size_t>(width));
-        std::vector<unsigned char> wanted(static_cast<size_t>(width)); // 0 copied, 1 gathered, 2 gathered in a block
+        // A block's worth more than the width: the blocks run past the last
+        // column, whose lanes are never wanted.
+        std::vector<float> gatherRadius(static_cast<size_t>(width + kBlock));
+        // 0 copied, 1 gathered, 2 gathered in a block
+        std::vector<unsigned char> wanted(static_cast<size_t>(width + kBlock));
         // The tile's rows and those its taps reach (radii up to 4R, and the
-        // bilinear footprint), as planes for the block gathers.
+        // bilinear footprint), as planes for the block gathers. Rows beyond
+        // the copy's are its first or last again, and `pad` columns each
+        // side repeat its first or last column: a block there then reads
+        // what the clamped gather reads (the copy's edge), so it is gathered
+        // like any other.
         const int reachRows = int(std::ceil(4.f * R)) + 2;
-        const int top = std::max(0, first - reachRows), bottom = std::min(height, last + reachRows);
+        const int pad = reachRows + 1;
+        const int top = first - reachRows, bottom = last + reachRows;
+        // The columns that may be gathered (all, unless narrowed below).
+        int leftmost = 0, rightmost = width - 1;
         PooledFloats planarFloats; // one size for every tile, so the pool serves them all
         bool opaque = true;
         std::vector<const float*> planarRow;
         PlanarRows planar;
         if (!p_.pixelGathers) {
-            const qsizetype rowFloats = qsizetype(width) * kPlanes;
+            // Only the columns that the tile's blocks may read: those of
+            // pixels whose 3 x 3 neighbourhood of radii, over all the
+            // tile's rows, meets the level's range (a superset of the
+            // pixels gathered below), widened by the taps' reach.
+            std::fill(columnLow.begin(), columnLow.end(), 1e30f);
+            std::fill(columnHigh.begin(), columnHigh.end(), 0.f);
+            for (int yy = std::max(0, first - 1); yy <= std::min(height - 1, last); ++yy) {
+                const float* rec = level.records.get() + qsizetype(yy) * width * kRecordFloats + 4;
+                for (int x = 0; x < width; ++x) {
+                    columnLow[size_t(x)] = std::min(columnLow[size_t(x)], rec[qsizetype(x) * kRecordFloats]);
+                    columnHigh[size_t(x)] = std::max(columnHigh[size_t(x)], rec[qsizetype(x) * kRecordFloats]);
+                }
+            }
+            leftmost = width;
+            rightmost = -1;
+            for (int x = 0; x < width; ++x) {
+                const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
+                const float lo = std::min({columnLow[left], columnLow[size_t(x)], columnLow[right]});
+                const float hi = std::max({columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
+                if (hi >= lowest && lo < highest) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = x;
+                }
+            }
+            const int c0 = std::max(0, leftmost - kBlock - reachRows);
+            const int c1 = std::min(width, rightmost + kBlock + reachRows + 1);
+            const qsizetype planeFloats = qsizetype(width) + 2 * pad;
+            const qsizetype rowFloats = planeFloats * kPlanes;
             planarFloats = PooledFloats(size_t(rows + 2 * reachRows) * size_t(rowFloats));
             planarRow.resize(size_t(bottom - top));
-            for (int yy = top; yy < bottom; ++yy) {
-                float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats;
-                opaque = toPlanar(level.records.get() + qsizetype(yy) * width * kRecordFloats, kRecordFloats,
-                                  nullptr, width, row)
-                    && opaque;
+            const int made0 = std::max(0, top), made1 = std::min(height, bottom);
+            for (int yy = made0; yy < made1; ++yy) {
+                float* row = planarFloats.get() + qsizetype(yy - top) * rowFloats + pad; // column 0
+                const float* rec = level.records.get() + qsizetype(yy) * width * kRecordFloats;
+                for (int x = c0; x < c1; ++x) {
+                    const float* c = rec + qsizetype(x) * kRecordFloats;
+                    for (int k = 0; k < kPlanes; ++k)
+                        row[qsizetype(k) * planeFloats + x] = c[k];
+                    opaque = opaque && std::abs(c[3] - 1.f) <= 1e-5f;
+                }
+                for (int k = 0; k < kPlanes && c1 > c0; ++k) {
+                    float* plane = row + qsizetype(k) * planeFloats;
+                    if (c0 == 0)
+                        std::fill(plane - pad, plane, plane[0]);
+                    if (c1 == width)
+                        std::fill(plane + width, plane + width + pad, plane[width - 1]);
+                }
                 planarRow[size_t(yy - top)] = row;
             }
-            planar = PlanarRows{planarRow.data(), top, width};
+            for (int yy = top; yy < bottom; ++yy)
+                planarRow[size_t(yy - top)] = planarRow[size_t(std::clamp(yy, made0, made1 - 1) - top)];
+            planar = PlanarRows{planarRow.data(), top, int(planeFloats)};
         }
         for (int y = first; y < last; ++y) {
             // The radius lanes of the rows above, at and below y.
             const float* radius[3];
             for (int dy = -1; dy <= 1; ++dy)
                 radius[dy + 1] = level.records.get() + qsizetype(std::clamp(y + dy, 0, height - 1)) * width * kRecordFloats + 4;
-            for (int x = 0; x < width; ++x) {
+            // Outside leftmost .. rightmost nothing is gathered.
+            const int from = std::max(0, leftmost - 1), to = std::min(width, rightmost + 2);
+            std::fill(wanted.begin(), wanted.end(), 0);
+            for (int x = from; x < to; ++x) {
                 const float above = radius[0][x * kRecordFloats], at = radius[1][x * kRecordFloats];
                 const float below = radius[2][x * kRecordFloats];
                 columnLow[size_t(x)] = std::min(std::min(above, at), below);
                 columnHigh[size_t(x)] = std::max(std::max(above, at), below);
             }
             // Which pixels are gathered, and at what radius.
-            for (int x = 0; x < width; ++x) {
+            for (int x = std::max(0, leftmost); x <= rightmost; ++x) {
                 const size_t left = size_t(std::max(x - 1, 0)), right = size_t(std::min(x + 1, width - 1));
                 const float lo = std::min({1e30f, columnLow[left], columnLow[size_t(x)], columnLow[right]});
                 const float hi = std::max({0.f, columnHigh[left], columnHigh[size_t(x)], columnHigh[right]});
@@ -1179,25 +1672,21 @@ private:
                 wanted[size_t(x)] = !(r < 0.5f || hi < lowest || lo >= highest);
                 gatherRadius[size_t(x)] = r;
             }
-            // Blocks of eight whose taps stay inside the planar rows, at once.
+            // Blocks of eight at once: with the repeated edges, every tap
+            // (radius at most 4R) lies inside the planar rows.
             if (!p_.pixelGathers) {
-                for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
-                    bool any = false, inside = true;
+                for (int x0 = std::max(0, leftmost) / kBlock * kBlock; x0 < width && x0 <= rightmost;
+                     x0 += kBlock) {
+                    bool any = false;
                     for (int lane = 0; lane < kBlock; ++lane)
-                        if (wanted[size_t(x0 + lane)]) {
-                            any = true;
-                            const float reach = gatherRadius[size_t(x0 + lane)] + 1.f;
-                            inside = inside && float(x0) - reach >= 0.f
-                                && float(x0 + kBlock - 1) + reach < float(width - 1)
-                                && float(y) - reach >= float(top) && float(y) + reach < float(bottom - 1);
-                        }
-                    if (!any || !inside)
+                        any = any || wanted[size_t(x0 + lane)];
+                    if (!any)
                         continue;
                     float block[kBlock][4];
-                    if (!gatherBlockAt(planar, opaque, x0, y, gatherRadius.data() + x0,
-                                       wanted.data() + x0, p_, block))
+                    if (!gatherBlockAt(planar, opaque, channels_, x0, y, gatherRadius.data() + x0,
+                                       wanted.data() + x0, p_, *columns_, block))
                         continue;
-                    for (int lane = 0; lane < kBlock; ++lane)
+                    for (int lane = 0; lane < kBlock && x0 + lane < width; ++lane)
                         if (wanted[size_t(x0 + lane)]) {
                             std::copy(block[lane], block[lane] + 4,
                                       level.result.get() + (qsizetype(y) * width + x0 + lane) * 4);
@@ -1230,6 +1719,8 @@ private:
 
     const FloatImage* in_;
     const LensParameters& p_;
+    const std::vector<std::vector<float>>* columns_; // the tap sets as columns
+    int channels_ = ownWeights; // how the taps weigh the channels
     PooledFloats grid_;
     int gridWidth_ = 0, gridHeight_ = 0;
     std::vector<Level> levels_;
@@ -1240,6 +1731,9 @@ private:
 
 LensBlurKernel::LensBlurKernel(LensParameters parameters) : p_(std::move(parameters))
 {
+    for (const std::vector<LensTap>& set : p_.smallerTaps)
+        tapColumns_.push_back(tapColumns(set));
+    tapColumns_.push_back(tapColumns(p_.taps));
     // Fringes move a colour by at most rgbSplit / 2 of the largest radius;
     // sampled from blurred rows up to 2R away (wider ones are gathered
     // where they land, as the reference does).
@@ -1275,7 +1769,7 @@ const LensBlurKernel::Levels& LensBlurKernel::levelsFor(const FloatImage& in) co
         // One prepared kernel serves one render; a different input (a test
         // reusing the kernel) gets its own copies.
         if (!levels_ || !levels_->isFor(in))
-            levels_ = std::make_shared<Levels>(in, p_, workspace_, workspaceFloats_);
+            levels_ = std::make_shared<Levels>(in, p_, tapColumns_, workspace_, workspaceFloats_);
         levels = levels_;
     }
     levels->takePart();
@@ -1373,7 +1867,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     levelRowOf.fill(-1);
     for (int l = 1; levels && l <= p_.levels; ++l) {
         levelRowOffset[size_t(l)] = levelRowFloats;
-        levelRowFloats += size_t(levels->level(l).width) * 4;
+        levelRowFloats += size_t(levels->level(l).width + 1) * 4; // and a copy of the last pixel
     }
     // Each pixel's way through the row composite and its blend factor.
     const size_t wayFloats = Reference || p_.plainLoops ? 0 : 2 * size_t(width);
@@ -1381,6 +1875,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // as planes (a ring of rows around the row being made), and each row's
     // gathered pixels.
     const bool fullSizeBlocks = !Reference && !p_.pixelGathers && levels;
+    const int channels = fullSizeBlocks ? tapChannels(p_) : int(ownWeights);
     const int planarReach = int(std::ceil(2.f * p_.baseRadius)) + 2;
     const int planarRows = fullSizeBlocks ? 2 * planarReach + 2 : 0;
     const size_t planarFloats = size_t(planarRows) * size_t(width) * kPlanes;
@@ -1398,6 +1893,20 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             r[x] = p_.strengthAt((float(x) + 0.5f) * invW, v) * p_.maximumRadius;
     }
     const RadiusRows radii{scratch.data(), width, first, last};
+    // The columns the full-size block gathers may read: around the pixels
+    // gathered at full size (radius 0.5 to 2R) in any of the rows, widened
+    // by the taps' reach; the planar rows are made over these alone.
+    int planarFrom = 0, planarTo = 0;
+    if (!Reference && !p_.pixelGathers && levels) {
+        int leftmost = width, rightmost = -1;
+        for (int y = first; y < last; ++y)
+            gatheredSpan(scratch.data() + qsizetype(y - first) * width, width, 0.5f, 2.f * p_.baseRadius, leftmost,
+                         rightmost);
+        const int margin = kBlock + int(std::ceil(2.f * p_.baseRadius)) + 3;
+        planarFrom = std::max(0, leftmost - margin);
+        planarTo = std::min(width, rightmost + margin + 1);
+        planarTo = std::max(planarTo, planarFrom);
+    }
     const Plane input{in.row(0), in.stride(), width, height};
     const float R = p_.baseRadius;
     const float cx = 0.5f * float(width) - 0.5f, cy = 0.5f * float(height) - 0.5f;
@@ -1434,8 +1943,10 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const float fy = ys - float(ya);
         const float* a = level.result.get() + qsizetype(ya) * level.width * 4;
         const float* b = level.result.get() + qsizetype(yb) * level.width * 4;
-        for (qsizetype i = 0; i < qsizetype(level.width) * 4; ++i)
+        const qsizetype floats = qsizetype(level.width) * 4;
+        for (qsizetype i = vectorForms(p_) ? blendRowsAvx2(a, b, fy, floats, row) : 0; i < floats; ++i)
             row[i] = a[i] + (b[i] - a[i]) * fy;
+        std::copy(row + 4 * (level.width - 1), row + 4 * level.width, row + 4 * level.width);
         return row;
     };
     // Level l's result at full-size pixel (x, y), bilinear.
@@ -1476,7 +1987,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         if (!fullSizeBlocks)
             return;
         gatheredRow = y;
-        std::fill(gatheredFlag, gatheredFlag + width, 0.f);
+        // Only pixels within planarFrom .. planarTo are gathered at full
+        // size; the flags beyond are never read.
+        std::fill(gatheredFlag + planarFrom, gatheredFlag + planarTo, 0.f);
         if (y - planarReach < first || y + planarReach >= last)
             return;
         // The planar rows y - planarReach .. y + planarReach, made when first read.
@@ -1486,8 +1999,9 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
                 const size_t slot = size_t(yy % planarRows);
                 float* row = planar + slot * size_t(width) * kPlanes;
                 if (planarRowOf[slot] != yy) {
-                    planarOpaque[slot] = toPlanar(in.row(yy), 4, scratch.data() + qsizetype(yy - first) * width,
-                                                  width, row);
+                    planarOpaque[slot] = toPlanar(in.row(yy) + 4 * planarFrom, 4,
+                                                  scratch.data() + qsizetype(yy - first) * width + planarFrom,
+                                                  planarTo - planarFrom, row + planarFrom, vectorForms(p_), width);
                     planarRowOf[slot] = yy;
                 }
                 opaque = opaque && planarOpaque[slot];
@@ -1498,7 +2012,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         const PlanarRows rows{planarRow.data(), y - planarReach, width};
         unsigned char wanted[kBlock];
         float radius[kBlock];
-        for (int x0 = 0; x0 + kBlock <= width; x0 += kBlock) {
+        for (int x0 = planarFrom / kBlock * kBlock; x0 + kBlock <= width && x0 < planarTo; x0 += kBlock) {
             bool any = false, inside = true;
             for (int lane = 0; lane < kBlock; ++lane) {
                 const float r = rrow[x0 + lane];
@@ -1517,7 +2031,7 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             if (!rowsReady)
                 readyRows();
             float block[kBlock][4];
-            if (!gatherBlockAt(rows, opaque, x0, y, radius, wanted, p_, block))
+            if (!gatherBlockAt(rows, opaque, channels, x0, y, radius, wanted, p_, tapColumns_, block))
                 continue;
             for (int lane = 0; lane < kBlock; ++lane)
                 if (wanted[lane]) {
@@ -1590,6 +2104,15 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
     // is then a blend of two bilinear samples, four channels at a time.
     float* const way = scratch.data() + radiusFloats + ringFloats + levelRowFloats;
     float* const blend = way + width;
+    // Each pixel's places on the copies the composite reads, and its shares.
+    std::vector<int> placeFirst, placeSecond;
+    std::vector<float> shareFirst, shareSecond;
+    if (wayFloats > 0 && vectorForms(p_)) {
+        placeFirst.resize(size_t(width));
+        placeSecond.resize(size_t(width));
+        shareFirst.resize(size_t(width));
+        shareSecond.resize(size_t(width));
+    }
     auto blurredRow = [&](int y, const float* rrow, const float* src, float* dst) {
         gatherFullSizeBlocks(y, rrow);
         if (Reference || p_.plainLoops) {
@@ -1642,7 +2165,49 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             const __m128 a = _mm_loadu_ps(row + 4 * xa), b = _mm_loadu_ps(row + 4 * xb);
             return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fx));
         };
-        for (int x = 0; x < width; ++x) {
+        int placed = 0;
+        if (classified > 0) {
+            std::array<int, 12> rowStart{};
+            for (int l = lowest; l <= highest; ++l)
+                rowStart[size_t(l)] = int(rows[size_t(l)] - levelRows);
+            placed = placeRowAvx2(rrow, way, classified, R, p_.levels, rowStart.data(), lastColumn.data(), blend,
+                                  placeFirst.data(), shareFirst.data(), placeSecond.data(), shareSecond.data());
+        }
+        // Copy l (and l + 1) at column x from the places found above.
+        auto placedPixel = [&](const int* at, const float* share, int x) {
+            const float* p = levelRows + at[x];
+            const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+            return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(share[x])));
+        };
+        for (int x = 0; x < placed; ++x) {
+            float* c = dst + 4 * x;
+            const float w = way[x];
+            // Eight pixels all from the reduced copies: two at a time.
+            if (x % 8 == 0 && x + 8 <= placed && compositeLevelsAvx2(levelRows, way + x, placeFirst.data() + x,
+                                                                   shareFirst.data() + x, placeSecond.data() + x,
+                                                                   shareSecond.data() + x, blend + x, c)) {
+                x += 7;
+                continue;
+            }
+            if (w > 0.f) {
+                const float f = blend[x];
+                __m128 v = placedPixel(placeFirst.data(), shareFirst.data(), x);
+                if (f > 0.f)
+                    v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(placedPixel(placeSecond.data(), shareSecond.data(), x), v),
+                                                 _mm_set1_ps(f)));
+                _mm_storeu_ps(c, v);
+            } else if (w == 0.f) {
+                fullSizeGather(x, y, rrow[x], c);
+                const float t = blend[x];
+                if (t > 0.f) {
+                    const __m128 l1 = placedPixel(placeFirst.data(), shareFirst.data(), x), v = _mm_loadu_ps(c);
+                    _mm_storeu_ps(c, _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(l1, v), _mm_set1_ps(t))));
+                }
+            } else {
+                std::copy(src + 4 * x, src + 4 * x + 4, c);
+            }
+        }
+        for (int x = placed; x < width; ++x) {
             float* c = dst + 4 * x;
             const float w = way[x];
             if (w > 0.f) {
@@ -1680,10 +2245,23 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
         auto ringRow = [&](int y) { return ring + qsizetype(y % ringRows) * rowFloats; };
         int next = std::max(0, y0 - fringeRows); // the next blurred row to make
         std::vector<const float*> neighbourhood(static_cast<size_t>(ringRows));
-        std::vector<int> ringOffset(static_cast<size_t>(ringRows));
+        std::vector<int> ringOffset(static_cast<size_t>(ringRows)), planeOffset(static_cast<size_t>(ringRows));
+        // The ring's red and blue as planes (each row red then blue), for
+        // the fringes' vector form.
+        std::vector<float> ringPlanes(vectorForms(p_) ? size_t(ringRows) * 2 * size_t(width) : 0);
+        auto ringPlaneRow = [&](int y) { return ringPlanes.data() + qsizetype(y % ringRows) * 2 * width; };
         for (int y = y0; y < y1; ++y) {
             for (const int upTo = std::min(height - 1, y + fringeRows); next <= upTo; ++next) {
                 blurredRow(next, scratch.data() + qsizetype(next - first) * width, in.row(next), ringRow(next));
+                if (!ringPlanes.empty()) {
+                    const float* row = ringRow(next);
+                    float* red = ringPlaneRow(next);
+                    float* blue = red + width;
+                    for (int x = 0; x < width; ++x) {
+                        red[x] = row[4 * x];
+                        blue[x] = row[4 * x + 2];
+                    }
+                }
             }
             const int top = std::max(0, y - fringeRows), bottom = std::min(height - 1, y + fringeRows);
             // The ring's rows top .. bottom, looked up once per row.
@@ -1708,10 +2286,12 @@ void LensBlurKernel::run(const FloatImage& in, float* out, qsizetype outStride, 
             const float dy = float(y) - cy;
             int done = 0;
             if (vectorForms(p_)) {
-                for (int yy = top; yy <= bottom; ++yy)
+                for (int yy = top; yy <= bottom; ++yy) {
                     ringOffset[size_t(yy - top)] = int(ringRow(yy) - ring);
+                    planeOffset[size_t(yy - top)] = int(ringPlaneRow(yy) - ringPlanes.data());
+                }
                 done = fringeRowAvx2(ring, ringOffset.data(), top, bottom, width, y, cx, cy, p_.rgbSplit * 0.5f,
-                                     halfDiagonal, rrow, b, o);
+                                     halfDiagonal, rrow, b, o, ringPlanes.data(), planeOffset.data());
             }
             for (int x = done; x < width; ++x) {
                 float c[4] = {b[4 * x], b[4 * x + 1], b[4 * x + 2], b[4 * x + 3]};

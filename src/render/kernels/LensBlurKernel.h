@@ -34,10 +34,11 @@
 // Gathers, at full size and on the reduced copies, take eight neighbouring
 // pixels at a time: their radii differ little (the grid is smooth), so
 // they share one set of tap offsets and each tap reads eight consecutive
-// pixels of a planar copy of the rows. Eight radii within 4% (and 0.15 of
+// pixels of a planar copy of the rows. Eight radii within 8% (and 0.35 of
 // a pixel) of each other are gathered once at their middle; a wider spread
 // is gathered at its two ends and blended by each pixel's radius; a block
-// that would need two tap sets, or spreads more than a quarter, is gathered
+// whose radii cross from one tap set to the next is gathered once for
+// each set; one that spreads more than a quarter is gathered
 // pixel by pixel (LensParameters::pixelGathers does that everywhere: the
 // form the block gathers are held to).
 // The grid and the reduced copies are built once per render by whichever
@@ -47,8 +48,10 @@
 // gathering twice more where they land, when they move a colour less than
 // 2R. With AVX2, the reductions, the gathers and the fringes' samples run
 // in vectors, with the plain loops' operations (the block gathers fuse
-// their multiply-adds where the processor has FMA; LensParameters::
-// plainLoops runs the plain loops instead).
+// their multiply-adds where the processor has FMA and skip the cover of
+// taps that the least radius under the block shows to be 1; LensParameters::
+// plainLoops runs the plain loops instead). The planar rows are made only
+// over the columns a block may read.
 //
 // The reference form (processReferenceBand, used by renderReference)
 // gathers every radius at full size with the full tap budget: the direct
@@ -183,6 +186,9 @@ private:
     // Rows of blurred picture above and below a row that its colour fringes
     // read (0: fringes gathered where they land).
     int fringeRows_ = 0;
+    // Each tap set (the smaller ones, then the full one) as columns of
+    // offsets and reach, for the block gathers.
+    std::vector<std::vector<float>> tapColumns_;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<Levels> levels_;
     mutable float* workspace_ = nullptr;

@@ -115,6 +115,7 @@ TEST(LensTolerance, TheLensStaysWithinTheStatedToleranceOfItsReferenceFormOnPhot
                   2.0)
             << "it blurs";
         const PictureDifference d = pictureDifference(blocks, pixels);
+        EXPECT_LE(d.mean, 1.0);
         EXPECT_LE(d.largest, 6);
     }
 }
