@@ -63,7 +63,9 @@ InfoViewController::InfoViewController(QWidget* parent) : QWidget(parent)
     infoScreen = new OnboardImageView(this);
     infoScreen->setObjectName(QStringLiteral("infoScreen"));
     infoScreen->setImage(platform::Resources::shared().image(QStringLiteral("onboarding1.jpg")));
-    infoScreen->setMinimumHeight(260);
+    // The picture takes the height the rest leaves: on a short screen it
+    // shrinks rather than let the heading and buttons run over it.
+    infoScreen->setMinimumHeight(120);
     layout->addWidget(infoScreen, 1);
 
     layout->addWidget(InfoScreenParts::makeHeading(QStringLiteral("Vistaloom"), 30, this));

@@ -99,6 +99,13 @@ TEST_F(HelpMenuJourney, AboutShowsTheInfoScreenWithALightHeadingOnItsDarkPage)
     const auto [lightest, darkest] = lightestAndDarkest(rectInWindow(heading));
     EXPECT_LT(darkest, 40) << "the heading's page is dark";
     EXPECT_GT(lightest, 200) << "the heading's letters are light on it";
+    // On a short screen the picture gives up height; nothing overlaps it.
+    const QWidget* picture = info->findChild<QWidget*>(QStringLiteral("infoScreen"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(rectInWindow(heading).intersects(rectInWindow(picture))) << "the heading lies over the picture";
+    QWidget* lowest = find(QStringLiteral("RATE VISTALOOM"), info);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_LE(rectInWindow(lowest).bottom(), rectInWindow(info).bottom()) << "the last button is cut off";
 
     // The info screen leads on to the demo videos and back.
     click(QStringLiteral("GETTING STARTED"));
