@@ -44,6 +44,8 @@ protected:
     }
 };
 
+constexpr qreal kTitlePointSize = 15;
+
 // One action row: its title centred in the tint, a line above it.
 class ActionButton : public QAbstractButton {
 public:
@@ -53,7 +55,7 @@ public:
         setText(text);
         setFocusPolicy(Qt::TabFocus);
         QFont f = font();
-        f.setPointSizeF(15);
+        f.setPointSizeF(kTitlePointSize);
         f.setBold(bold);
         setFont(f);
         setFixedHeight(height);
@@ -69,6 +71,20 @@ public:
     QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(text()) + 32, height()); }
 
 protected:
+    // A title too long for the row is set smaller, down to three quarters
+    // of its size, before any of it is cut.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        QFont f = font();
+        f.setPointSizeF(kTitlePointSize);
+        const int room = width() - 24;
+        while (f.pointSizeF() > 0.75 * kTitlePointSize && QFontMetrics(f).horizontalAdvance(text()) > room)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        if (f != font())
+            setFont(f);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -5,7 +5,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
@@ -278,3 +280,32 @@ TEST_F(ActionSheetTest, ASheetOverAPresentedScreenStacksAboveIt)
 }
 
 } // namespace
+
+// A title too long for an alert's row is set smaller so that it shows whole;
+// a short one keeps its size.
+TEST_F(ActionSheetTest, ALongActionTitleIsSetSmallerToShowWhole)
+{
+    const QString longTitle = QStringLiteral("Paste Layer from Clipboard");
+    auto* alert = new ActionSheet(QStringLiteral("Layers should be square."), std::nullopt, Style::alert);
+    alert->addAction(QStringLiteral("Import Layer"), ActionStyle::defaultStyle, [] {});
+    alert->addAction(longTitle, ActionStyle::defaultStyle, [] {});
+    alert->addAction(QStringLiteral("Cancel"), ActionStyle::cancel, [] {});
+    alert->present(&window);
+    clock().runPending();
+    QApplication::processEvents();
+    QAbstractButton* longRow = nullptr;
+    QAbstractButton* shortRow = nullptr;
+    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>()) {
+        if (button->text() == longTitle)
+            longRow = button;
+        else if (button->text() == QStringLiteral("Import Layer"))
+            shortRow = button;
+    }
+    ASSERT_NE(longRow, nullptr);
+    ASSERT_NE(shortRow, nullptr);
+    ASSERT_GT(longRow->width(), 0);
+    EXPECT_LE(QFontMetrics(longRow->font()).horizontalAdvance(longTitle), longRow->width() - 24)
+        << "the title is cut: " << longRow->font().pointSizeF() << " points in a row of " << longRow->width();
+    EXPECT_GE(longRow->font().pointSizeF(), 0.75 * 15);
+    EXPECT_EQ(shortRow->font().pointSizeF(), 15);
+}
