@@ -60,8 +60,11 @@ QPointF flareCentre(const QSizeF& canvasBounds, double x, double y)
 
 double aspectFillFactor(double canvasWidth, double contentWidth, double inset)
 {
-    const double covered = contentWidth + inset;
-    return covered > 0 ? canvasWidth / covered : 1;
+    // The view's frame (picture and both insets) becomes as wide as the
+    // canvas plus the sky's overhang on each side, so the picture itself,
+    // which keeps its insets as the view scales, reaches past both edges.
+    const double frame = contentWidth + 2 * inset;
+    return contentWidth > 0 ? (canvasWidth - 2 * skyOriginX) / frame : 1;
 }
 
 bool isRebuildablePicture(const QSizeF& points)

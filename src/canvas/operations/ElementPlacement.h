@@ -62,7 +62,8 @@ QPointF elementCentre(const QSizeF& canvasBounds, double x, double y);
 // width and height when both are 0.
 QPointF flareCentre(const QSizeF& canvasBounds, double x, double y);
 
-// The scale that makes an aspect-fill element span the canvas width.
+// The scale that makes an aspect-fill element's picture span the canvas
+// width with the sky's overhang beyond each edge, its insets kept.
 double aspectFillFactor(double canvasWidth, double contentWidth, double inset);
 
 // A stored picture of an imported element, text or sky is rebuilt only when

@@ -105,8 +105,10 @@ TEST(ElementPlacement, newElementsAndFlaresGoToTheirPointOrTheirDefault)
 
 TEST(ElementPlacement, aspectFillSpansTheCanvasWidth)
 {
-    EXPECT_DOUBLE_EQ(ep::aspectFillFactor(1000, 100, 11), 1000.0 / 111);
-    EXPECT_DOUBLE_EQ(ep::aspectFillFactor(111, 100, 11), 1);
+    // The frame (picture and both insets) becomes the canvas width plus the
+    // sky's 20-point overhang on each side.
+    EXPECT_DOUBLE_EQ(ep::aspectFillFactor(1000, 100, 11), 1040.0 / 122);
+    EXPECT_DOUBLE_EQ(ep::aspectFillFactor(82, 100, 11), 1);
     EXPECT_DOUBLE_EQ(ep::aspectFillFactor(1000, 0, 0), 1);
 }
 

@@ -159,10 +159,15 @@ TEST_F(AddingTest, skiesSitOnTheBaselineAtMinusTwentyAndTakeTheirSizeFromTheCanv
             EXPECT_DOUBLE_EQ(rule.height(), 0.63 * c.canvas.height());
         else
             EXPECT_DOUBLE_EQ(rule.width(), 1.05 * c.canvas.width());
-        const double factor = c.canvas.width() / (rule.width() + sky->defaultInset);
-        EXPECT_NEAR(sky->bounds().width(), (rule.width() + 2 * sky->defaultInset) * factor, 1e-6);
+        // Its frame becomes the canvas width plus 20 on each side, so the
+        // picture inside the frame's insets reaches past both edges.
+        const double factor = (c.canvas.width() + 40) / (rule.width() + 2 * sky->defaultInset);
+        EXPECT_NEAR(sky->bounds().width(), c.canvas.width() + 40, 1e-6);
         EXPECT_NEAR(sky->elementScale, factor, 1e-12);
         EXPECT_DOUBLE_EQ(sky->frame().x(), -20);
+        const QRectF picture = sky->contentView->frame().translated(sky->frame().topLeft());
+        EXPECT_LT(picture.left(), 0) << "the sky leaves the canvas's left edge uncovered";
+        EXPECT_GT(picture.right(), c.canvas.width()) << "the sky leaves the canvas's right edge uncovered";
         EXPECT_DOUBLE_EQ(sky->frame().bottom(), c.canvas.height() / 2);
         EXPECT_EQ(skies(), QList<ElementView*>({sky}));
         EXPECT_EQ(editor->imageView->subviews().indexOf(sky), 0);
