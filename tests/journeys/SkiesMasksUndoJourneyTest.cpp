@@ -309,5 +309,50 @@ TEST_F(SkiesMasksUndoJourney, ABalloonCastsItsOwnShapeOnTheGroundUnderIt)
     EXPECT_GT(deeper, 10.0) << "dragging the shadow handle down left the shadow where it was";
 }
 
+// A catalogue sky covers the photo from edge to edge: no strip of the old
+// sky stays at either side. The canvas is zoomed out first so that both
+// edges of the photo show beside the tool strips.
+TEST_F(SkiesMasksUndoJourney, ACatalogueSkyCoversThePhotoFromEdgeToEdge)
+{
+    openEditor();
+    openSceneTool(QStringLiteral("Skies"));
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    settle(1.0);
+    const QImage bare = screen();
+    const QRect canvas = canvasRect();
+    const QRgb background = bare.pixel(canvas.left() + 2, canvas.center().y());
+    const auto isBackground = [&](QPoint p) {
+        const QRgb c = bare.pixel(p);
+        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+                   std::abs(qBlue(c) - qBlue(background)) <
+               12;
+    };
+    // The photo's top edge above the middle, then its sides just below it.
+    const int middle = canvas.center().x();
+    int top = canvas.center().y();
+    while (top > canvas.top() && !isBackground(QPoint(middle, top - 1)))
+        --top;
+    const int row = top + 6;
+    int left = middle, right = middle;
+    while (left > canvas.left() && !isBackground(QPoint(left - 1, row)))
+        --left;
+    while (right < canvas.right() && !isBackground(QPoint(right + 1, row)))
+        ++right;
+    ASSERT_GT(right - left, canvas.width() / 4) << "no photo found on the canvas";
+
+    QWidget* tile = reachTile(QStringLiteral("Golden Sunset"), kCatalogueSkies);
+    ASSERT_NE(tile, nullptr);
+    clickWidget(tile);
+    settle(1.0);
+    const QImage withSky = screen();
+    const auto changed = [&](QPoint p) {
+        const QRgb a = bare.pixel(p), b = withSky.pixel(p);
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    EXPECT_GT(changed(QPoint(left + 3, row)), 30) << "the sky leaves the photo's left edge as it was";
+    EXPECT_GT(changed(QPoint(right - 3, row)), 30) << "the sky leaves the photo's right edge as it was";
+}
+
 } // namespace
 } // namespace journey
