@@ -253,7 +253,9 @@ void MainViewController::setupFilterToolCollectionView()
 {
     if (!filterToolsView)
         return;
-    auto layout = stripLayout(Qt::Horizontal, QSizeF(70, filterToolsView->height()));
+    // A cell a tool, as in the element tool strip.
+    auto layout = isPad() ? stripLayout(Qt::Vertical, QSizeF(70, 70))
+                          : stripLayout(Qt::Horizontal, QSizeF(70, filterToolsView->height()));
     CollectionView* collection = makeCollection(std::move(layout), filterToolsView);
     collection->registerCell(toolCellID, [] { return new ToolPickerCell(QRect(0, 0, 70, 70)); });
     collection->setDataSource(this);

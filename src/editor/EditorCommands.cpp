@@ -732,11 +732,15 @@ void MainViewController::onZoomToFit()
     const QSizeF canvas = imageView->bounds().size();
     if (canvas.height() <= 0 || canvas.width() <= 0)
         return;
-    const QSizeF container = imageContainerView->size();
+    // The photo fits the area the bars leave; before the first placement,
+    // the whole container.
+    const QRectF container = photoArea_.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(imageContainerView->size()))
+                                                  : QRectF(imageContainerView->mapFrom(this, photoArea_.topLeft()),
+                                                           QSizeF(photoArea_.size()));
     const double s =
         clampCanvasZoom(0.8 * std::min(container.height() / canvas.height(), container.width() / canvas.width()));
     imageView->setTransform(QTransform::fromScale(s, s));
-    imageView->setCenter(QPointF(container.width() / 2, container.height() / 2));
+    imageView->setCenter(container.center());
 }
 
 void MainViewController::onAppSettings()

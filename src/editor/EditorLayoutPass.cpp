@@ -3,15 +3,22 @@
 // portrait arrangement for a window taller than wide, so a tall window keeps
 // its rows across resizes.
 #include "editor/EditorLayoutFrames.h"
+#include "editor/EditorScreenPlacement.h"
 #include "editor/MainViewController.h"
 
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasAreaClip.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
+#include "widgets/controls/ToolIconButton.h"
+#include "widgets/feedback/helpers/DispatchTween.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "widgets/controls/CollectionView.h"
 #include "widgets/controls/CollectionViewFlowLayout.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QPalette>
 #include <QScrollArea>
 #include <QToolButton>
@@ -65,11 +72,8 @@ void MainViewController::viewDidLayoutSubviews()
         displayModeButton->hide();
     if (showElementsIcon2)
         showElementsIcon2->hide();
+    layoutScreen();
     onZoomToFit();
-    if (arrangementFor(QSizeF(size())) == Arrangement::portrait)
-        layoutPortrait();
-    else
-        layoutLandscape();
     if (filterCollectionView && filtersView) {
         fill(filterCollectionView, filtersView);
         filterCollectionView->invalidateLayout();
@@ -216,4 +220,155 @@ void MainViewController::layoutPortrait()
 {
     platform::platformLog(QStringLiteral("Portrait"));
     applyStrips(*this, editor_layout::layoutPortrait(stripFramesOf(*this), viewState));
+}
+
+// ---- the whole screen from the state ----
+
+// Panels shown or hidden outside a state switch (a selection, a sky's video,
+// an export's end) ask for the screen to be placed again.
+class ScreenPanelWatch : public QObject {
+public:
+    explicit ScreenPanelWatch(MainViewController* editor) : editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::ShowToParent || type == QEvent::HideToParent) && !editor_->placingScreen_)
+            editor_->scheduleScreenLayout();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainViewController* editor_;
+};
+
+namespace {
+
+constexpr qint64 kTextElementID = 999997;
+
+bool shows(const QWidget* widget) { return widget && !widget->isHidden(); }
+
+void place(QWidget* widget, const Placed& placed)
+{
+    if (!widget)
+        return;
+    if (widget->geometry() != placed.frame)
+        widget->setGeometry(placed.frame);
+    if (widget->isHidden() == placed.visible)
+        widget->setVisible(placed.visible);
+}
+
+} // namespace
+
+void MainViewController::scheduleScreenLayout()
+{
+    if (screenLayoutPending_)
+        return;
+    screenLayoutPending_ = true;
+    QPointer<MainViewController> self(this);
+    platform::Dispatch::main([self] {
+        if (!self)
+            return;
+        self->screenLayoutPending_ = false;
+        self->layoutScreen();
+    });
+}
+
+void MainViewController::layoutScreen()
+{
+    if (!viewLoaded_ || placingScreen_)
+        return;
+    if (!panelWatch_) {
+        auto* watch = new ScreenPanelWatch(this);
+        panelWatch_.reset(watch);
+        for (QWidget* panel : {elementToolsView.data(), filterToolsView.data(), static_cast<QWidget*>(slider.data()),
+                               static_cast<QWidget*>(skyVideoSlider.data()), elementCategoryView.data(),
+                               elementsView.data(), filterCategoryView.data(), filtersView.data(), maskIconView.data(),
+                               static_cast<QWidget*>(maskEditButton.data()),
+                               static_cast<QWidget*>(showSceneIconsButton.data())})
+            if (panel)
+                panel->installEventFilter(watch);
+    }
+    placingScreen_ = true;
+
+    ScreenInput in;
+    in.state = viewState;
+    in.maskReturnState = oldViewState;
+    in.sidebar = sidebarMode;
+    in.idiom = platform::ui::currentIdiom();
+    in.view = size();
+    if (ElementView* selected = selectedElement())
+        in.selected = selected->elementID == kTextElementID ? Selected::text : Selected::element;
+    if (ElementView* sky = skyElementView()) {
+        in.skyOnCanvas = true;
+        in.skyHasVideo = sky->ep && sky->ep->videoLayer;
+    }
+    in.sceneToolbarOnScreen = sceneToolbarOnScreen;
+    in.elementToolsShown = shows(elementToolsView);
+    in.filterToolsShown = shows(filterToolsView);
+    in.sliderShown = shows(slider);
+    in.elementLibraryShown = shows(elementCategoryView) || shows(elementsView);
+    in.filterCategoriesShown = shows(filterCategoryView);
+    in.filterPresetsShown = shows(filtersView);
+    in.maskToolsShown = viewState == MainViewState::maskMode;
+    in.maskButtonShown = shows(maskEditButton);
+    in.showSceneIconsButtonShown = shows(showSceneIconsButton);
+    in.captionShown = sceneLabel && !sceneLabel->text().trimmed().isEmpty();
+    if (sceneToolbarScrollView)
+        in.sceneToolbarHeight = sceneToolbarScrollView->height();
+    if (skyVideoSlider)
+        in.skyVideoSliderHeight = skyVideoSlider->height();
+    const QList<QPointer<ToolIconButton>> maskTools = {eraseMaskIcon,    restoreMaskIcon, opacityMaskIcon,
+                                                       softnessMaskIcon, brushSizeMaskIcon, resetMaskIcon,
+                                                       closeMaskSelection};
+    in.maskToolCount = int(maskTools.size());
+    const ScreenPlacement out = editor_layout::placeScreen(in);
+
+    const Qt::Orientation scroll = out.stripsScrollVertically ? Qt::Vertical : Qt::Horizontal;
+    setScrollDirection(elementToolCollectionView, scroll);
+    setScrollDirection(filterToolCollectionView, scroll);
+    place(elementToolsView, out.elementToolsView);
+    place(filterToolsView, out.filterToolsView);
+    // A strip that shows takes its clicks (a state before may have let them through).
+    if (filterToolsView && out.filterToolsView.visible)
+        filterToolsView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (slider)
+        slider->setOrientation(out.sliderUpright ? Qt::Vertical : Qt::Horizontal);
+    place(slider, out.slider);
+    fill(elementToolCollectionView, elementToolsView);
+    fill(filterToolCollectionView, filterToolsView);
+    place(elementCategoryView, out.elementCategoryView);
+    place(elementsView, out.elementsView);
+    fill(elementCollectionView, elementsView);
+    place(filterCategoryView, out.filterCategoryView);
+    place(filtersView, out.filtersView);
+    place(maskIconView, out.maskIconView);
+    if (maskSlider)
+        maskSlider->setGeometry(out.maskSlider);
+    if (maskSliderLabel)
+        maskSliderLabel->setGeometry(out.maskSliderLabel);
+    for (int i = 0; i < maskTools.size() && i < out.maskTools.size(); ++i)
+        if (maskTools[i])
+            maskTools[i]->setGeometry(out.maskTools[i]);
+    if (maskEditButton && !out.maskButtonVisible)
+        maskEditButton->hide();
+    place(skyVideoSlider, out.skyVideoSlider);
+    place(sceneLabel, out.sceneLabel);
+    place(showSceneIconsButton, out.showSceneIconsButton);
+    if (QScrollArea* toolbar = sceneToolbarScrollView) {
+        const auto* slide = findChild<feedback_anim::DispatchTween*>(
+            QLatin1String(editor_layout::sceneToolbarSlideName), Qt::FindDirectChildrenOnly);
+        if (slide && slide->isRunning())
+            toolbar->setGeometry(out.sceneToolbarShown.x(), toolbar->y(), out.sceneToolbarShown.width(),
+                                 out.sceneToolbarShown.height());
+        else
+            toolbar->setGeometry(sceneToolbarOnScreen ? out.sceneToolbarShown : out.sceneToolbarHidden);
+    }
+    placingScreen_ = false;
+
+    if (out.freeArea != photoArea_) {
+        photoArea_ = out.freeArea;
+        onZoomToFit();
+    }
 }

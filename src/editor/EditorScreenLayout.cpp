@@ -375,18 +375,12 @@ void MainViewController::buildScreenLayout()
                             slidersIcon.data(), showElementsIcon.data(), showElementsIcon2.data(), saveIcon.data()})
         follow(button, right);
     follow(templateContainer, wide | F::flexibleHeight);
-    for (QWidget* bar : {bottomPanel.data(), filterCategoryView.data(), filtersView.data(), elementCategoryView.data(),
-                         elementsView.data(), maskIconView.data()})
-        follow(bar, wide | bottom);
+    follow(bottomPanel, wide | bottom);
     follow(elementCategoryScrollView, wide);
-    for (QWidget* tool : maskBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        follow(tool, centred);
     follow(drawerView, centred | bottom);
     follow(sliderLabel, centred | bottom);
-    follow(showSceneIconsButton, bottom);
-    follow(sceneLabel, bottom);
-    // The scene toolbar slides in and out by its y: only its width follows.
-    follow(sceneToolbarScrollView, wide, true);
+    // The bars, the strips, the sliders, the mask tools, the caption and the
+    // scene toolbar are placed from the state by layoutScreen.
 }
 
 void MainViewController::autoresizeScreen()

@@ -18,6 +18,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/CollectionView.h"
 #include "widgets/controls/ToolIconButton.h"
 #include "widgets/feedback/helpers/AnimationCurve.h"
@@ -120,6 +121,8 @@ void applyMaskButtonLook(QToolButton* button, MaskButtonLook look)
     palette.setColor(QPalette::WindowText, title);
     button->setPalette(palette);
     button->setAutoFillBackground(selected);
+    // The icon takes the title's colour, so it stands out on the white ground.
+    button->setIcon(platform::ui::systemSymbol(QStringLiteral("square.and.pencil"), title));
     QColor border = Qt::white;
     if (!selected)
         border.setAlphaF(0.7f);
@@ -344,6 +347,7 @@ void applyViewState(MainViewController& editor, const ViewStateConfiguration& c)
         editor.updateElementEditability();
     if (c.finalIcon)
         activate(editor, *c.finalIcon);
+    editor.layoutScreen();
 }
 
 } // namespace

@@ -320,6 +320,8 @@ void MainViewController::setSelectedElement(ElementView* element)
         _selectedElement->setShowEditingHandlers(true);
         _selectedElement->updateEditingHandlers();
     }
+    // The mask button and the tools follow what is selected.
+    scheduleScreenLayout();
 }
 
 void MainViewController::refreshElementTools(bool show)

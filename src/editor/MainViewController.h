@@ -377,6 +377,16 @@ public:
     void closeUpNarrowTopBar();
     void layoutLandscape();
     void layoutPortrait();
+    // Places every bar, strip, slider, caption and button from the state, the
+    // layout, the size and the selection (EditorScreenPlacement), and fits the
+    // photo to the area they leave when that area changed.
+    void layoutScreen();
+    // The same on the next turn of the main queue, once for any number of
+    // calls: for panels shown or hidden outside a state switch.
+    void scheduleScreenLayout();
+    // The area the bars leave for the photo (the editor's coordinates);
+    // empty before the first placement.
+    QRect photoArea() const { return photoArea_; }
 
     // View states (EditorViewStates.cpp) ---------------------------------------------
     void setViewState(MainViewState state);
@@ -930,4 +940,11 @@ private:
     };
     QList<AutoresizedWidget> autoresized_;
     QSize builtSize_;
+    QRect photoArea_;
+    bool screenLayoutPending_ = false;
+    bool placingScreen_ = false;
+    friend class ScreenPanelWatch;
+    // Watches the panels for shows and hides; the last member, so it goes
+    // first, before any panel it watches or anything it calls.
+    std::unique_ptr<QObject> panelWatch_;
 };

@@ -220,10 +220,12 @@ TEST_F(BasePhotoTest, TheCanvasTakesThePhotographsShape)
         editor->setBaseImage(photo(row.photo.width(), row.photo.height()), false, false, false);
         clock().runAll();
         EXPECT_EQ(editor->imageView->bounds().size(), row.bounds) << row.photo.width() << "x" << row.photo.height();
-        // Zoomed to fit: the canvas is centred in its host.
+        // Zoomed to fit: the canvas is centred in the area the bars leave.
         const QPointF centre = editor->imageView->center();
-        EXPECT_NEAR(centre.x(), editor->imageContainerView->width() / 2.0, 1);
-        EXPECT_NEAR(centre.y(), editor->imageContainerView->height() / 2.0, 1);
+        const QRectF area(editor->photoArea());
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_NEAR(centre.x(), area.center().x(), 1);
+        EXPECT_NEAR(centre.y(), area.center().y(), 1);
     }
 }
 

@@ -131,7 +131,17 @@ TEST_F(EditorViewStatesTest, EachStatesPanelsAndControlsOnTheScreen)
             for (Panel p : switched) {
                 QWidget* widget = panel(p);
                 ASSERT_NE(widget, nullptr);
-                EXPECT_EQ(widget->isHidden(), !c.shows(p)) << "panel " << int(p);
+                bool shown = c.shows(p);
+                // With no sky on the canvas the sky state's tools have nothing to act on.
+                if (state == S::skyMode && p == Panel::elementToolsView)
+                    shown = false;
+                // Without the sidebar, Adjust is its strip of adjustment tools;
+                // the preset categories belong to the filters.
+                if (state == S::adjustMode && layout == Layout::compact && p == Panel::filterToolsView)
+                    shown = true;
+                if (state == S::adjustMode && layout == Layout::compact && p == Panel::filterCategoryView)
+                    shown = false;
+                EXPECT_EQ(widget->isHidden(), !shown) << "panel " << int(p);
             }
             EXPECT_TRUE(editor->skyVideoSlider->isHidden());
             if (c.shows(Panel::imageView2)) {
@@ -171,7 +181,8 @@ TEST_F(EditorViewStatesTest, EachStatesPanelsAndControlsOnTheScreen)
                 EXPECT_EQ(toolbar.y(), editor->height());
             }
             if (layout == Layout::compact) {
-                EXPECT_EQ(editor->showSceneIconsButton->isHidden(), state == S::maskMode);
+                // Shown while the scene tools are away, except in mask editing.
+                EXPECT_EQ(editor->showSceneIconsButton->isHidden(), state == S::maskMode || state == S::sceneMode);
             }
 
             // The marked icons.
@@ -333,7 +344,8 @@ TEST_F(EditorViewStatesTest, SceneToolbarSlidesOnTheDispatchClock)
     clock().advance(0.15);
     EXPECT_EQ(toolbar->y(), shownY);
     EXPECT_EQ(toolbar->x(), x);
-    EXPECT_FALSE(editor->showSceneIconsButton->isHidden());
+    // The scene tools are back: no button to bring them back.
+    EXPECT_TRUE(editor->showSceneIconsButton->isHidden());
 
     // Hiding with animation; a switch in the middle sets the final place at once.
     editor->hideSceneToolbar(true);

@@ -1,6 +1,6 @@
 vl_add_test(editor_state_tables_tests
   LIBS vl_ui
-  SOURCES EditorLayoutFramesTest.cpp ViewStateConfigurationTest.cpp)
+  SOURCES EditorLayoutFramesTest.cpp EditorScreenPlacementTest.cpp ViewStateConfigurationTest.cpp)
 vl_add_test(editor_view_states_tests WIDGETS
   LIBS vl_ui
   SOURCES EditorViewStatesTest.cpp)

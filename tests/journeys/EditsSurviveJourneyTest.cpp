@@ -34,11 +34,10 @@ double colourfulness(const QImage& picture, QRect area = {})
     return total / std::max(count, 1);
 }
 
-// The middle of the canvas, where the photo shows clear of the panels and
-// captions laid over the canvas's edges.
-QRect photoMiddle(const QImage& canvas)
+// The middle of the photo, away from where elements and their frames meet its edges.
+QRect photoMiddle(const QImage& photo)
 {
-    return QRect(canvas.width() * 3 / 10, canvas.height() / 4, canvas.width() * 2 / 5, canvas.height() / 4);
+    return QRect(photo.width() / 4, photo.height() / 4, photo.width() / 2, photo.height() / 2);
 }
 
 class EditsSurviveJourney : public BackendJourney {
@@ -97,8 +96,8 @@ protected:
 
     QImage canvasMiddle() const
     {
-        const QImage canvas = canvasPicture();
-        return canvas.copy(photoMiddle(canvas));
+        const QImage photo = photoPicture();
+        return photo.copy(photoMiddle(photo));
     }
 };
 
@@ -201,7 +200,7 @@ TEST_F(EditsSurviveJourney, AfterAPresetIsUndoneTheSavedThumbnailShowsTheCanvasN
     ASSERT_LT(colourfulness(canvasMiddle()), 0.3 * colourfulness(photo)) << "Noir did not grey the photo";
     click(QStringLiteral("Undo"));
     settle(2.0);
-    const QImage undone = canvasPicture();
+    const QImage undone = photoPicture();
     EXPECT_GT(colourfulness(undone.copy(photoMiddle(undone))), 0.8 * colourfulness(photo))
         << "the photo stayed grey after Undo";
 

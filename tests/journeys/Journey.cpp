@@ -3,6 +3,8 @@
 #include "app/AppWindow.h"
 #include "app/Application.h"
 #include "app/SceneDelegate.h"
+#include "canvas/view/CanvasImageView.h"
+#include "editor/MainViewController.h"
 #include "editor/drop/DragSupport.h"
 #include "platform/Services.h"
 #include "support/SharedStores.h"
@@ -375,6 +377,35 @@ QImage JourneyTest::canvasAreaPicture() const
     const QRegion area = host->viewport()->mask();
     const QRect shown = area.isEmpty() ? whole : area.boundingRect().translated(whole.topLeft()).intersected(whole);
     return screen().copy(shown);
+}
+
+QRect JourneyTest::photoRect() const
+{
+    auto* editor = window().findChild<MainViewController*>();
+    auto* host = window().findChild<QAbstractScrollArea*>(QStringLiteral("imageContainerView"));
+    if (!editor || !editor->imageView || !host)
+        return {};
+    const QPoint origin = host->viewport()->mapTo(&window(), QPoint(0, 0));
+    return editor->imageView->frame().toAlignedRect().translated(origin);
+}
+
+QImage JourneyTest::photoPicture(int width) const
+{
+    const QRect photo = photoRect();
+    if (photo.isEmpty())
+        return QImage();
+    // The height from the photo's own shape, so that one photo placed at
+    // two sizes gives pictures of one size.
+    auto* editor = window().findChild<MainViewController*>();
+    const QSizeF bounds = editor->imageView->bounds().size();
+    const int height = std::max(1, int(std::lround(width * bounds.height() / std::max(1.0, bounds.width()))));
+    return screen().copy(photo).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPoint JourneyTest::photoPoint(double x, double y) const
+{
+    const QRect photo = photoRect();
+    return QPoint(photo.left() + int(x * photo.width()), photo.top() + int(y * photo.height()));
 }
 
 void JourneyTest::restartProgram()

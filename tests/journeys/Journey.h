@@ -100,6 +100,14 @@ protected:
     // The part of the canvas that shows: the area the editor's bars leave
     // free (the whole canvas when nothing is cut).
     QImage canvasAreaPicture() const;
+    // The photo as it shows (the canvas's own rectangle, window coordinates).
+    // It moves and changes size when a state brings other bars.
+    QRect photoRect() const;
+    // The photo as it shows, scaled to `width` points, so that pictures
+    // taken in states that place it differently compare point for point.
+    QImage photoPicture(int width = 480) const;
+    // A point of the photo given in fractions of its size, in window coordinates.
+    QPoint photoPoint(double x, double y) const;
     // Quits the program (its quit order runs as when the user closes it)
     // and starts it again over the same home folder and services: only what
     // the first run wrote is there for the second.

@@ -76,7 +76,15 @@ protected:
             dragLibraryTileTo(name, target);
     }
 
-    QPoint canvasCentre() const { return canvasRect().center(); }
+    // The upper half of the photo as it shows, where a sky goes.
+    QImage skyPart() const
+    {
+        const QRect photo = photoRect();
+        return screen().copy(QRect(photo.topLeft(), QSize(photo.width(), photo.height() / 2)));
+    }
+
+    // The middle of the photo as it shows.
+    QPoint canvasCentre() const { return photoRect().center(); }
 };
 
 TEST_F(SkiesMasksUndoJourney, EveryCatalogueSkyByClickAndByDragChangesThePhoto)
@@ -89,18 +97,18 @@ TEST_F(SkiesMasksUndoJourney, EveryCatalogueSkyByClickAndByDragChangesThePhoto)
         QWidget* tile = reachTile(sky, kCatalogueSkies);
         if (!tile)
             continue;
-        const QImage before = canvasAreaPicture();
+        const QImage before = skyPart();
         clickWidget(tile);
         settle(1.0);
-        EXPECT_GT(meanDifference(before, canvasAreaPicture()), kVisibleChange)
+        EXPECT_GT(meanDifference(before, skyPart()), kVisibleChange)
             << "a click on the sky \"" << sky.toStdString() << "\" left the photo as it was";
     }
     for (const QString& sky : kCatalogueSkies) {
         SCOPED_TRACE("drag " + sky.toStdString());
-        const QImage before = canvasAreaPicture();
+        const QImage before = skyPart();
         dragTileTo(sky, kCatalogueSkies, canvasCentre());
         // The last sky clicked is the last one dragged: the first drag changes the sky too.
-        EXPECT_GT(meanDifference(before, canvasAreaPicture()), kVisibleChange)
+        EXPECT_GT(meanDifference(before, skyPart()), kVisibleChange)
             << "the sky \"" << sky.toStdString() << "\" dragged onto the photo left it as it was";
     }
 }
@@ -120,20 +128,27 @@ TEST_F(SkiesMasksUndoJourney, ABalloonsMaskIsPaintedAfterTheMaskButton)
     click(QStringLiteral("MASK"));
     settle(0.5);
     ASSERT_NE(findReachable(QStringLiteral("MASK")), nullptr) << "the mask button is the way back out";
-    const QRect canvas = canvasRect();
-    const QRect strokeArea(canvas.center() - canvas.topLeft() - QPoint(15, 8), QSize(30, 16));
-    const QImage unpainted = canvasPicture().copy(strokeArea);
-    const QPoint centre = canvas.center();
-    drag(centre - QPoint(40, 3), centre + QPoint(40, 3));
-    drag(centre - QPoint(40, -3), centre + QPoint(40, -3));
+    // The mask tools take their room: the photo is placed anew, so the
+    // stroke is found on the photo itself.
+    const QPoint centre = photoRect().center();
+    const QRect strokeArea(centre - QPoint(15, 8), QSize(30, 16));
+    const QImage unpainted = screen().copy(strokeArea);
+    const QImage wholeBefore = photoPicture();
+
+    // Strokes across the balloon's body, starting on it whatever size the photo shows at.
+    const int reach = std::max(8, photoRect().width() / 20);
+    drag(centre - QPoint(reach, 3), centre + QPoint(reach, 3));
+    drag(centre - QPoint(reach, -3), centre + QPoint(reach, -3));
     settle(1.0);
-    const double painted = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    const double painted = meanDifference(unpainted, screen().copy(strokeArea));
     EXPECT_GT(painted, 2.0) << "painting the mask left the balloon whole";
 
     click(QStringLiteral("MASK"));
     settle(0.5);
     EXPECT_NE(findReachable(QStringLiteral("ELEMENTS")), nullptr) << "leaving the mask returns to the elements";
-    const double kept = meanDifference(unpainted, canvasPicture().copy(strokeArea));
+    // Compared on the photo itself, wherever leaving the mask placed it.
+    const QRect middle(wholeBefore.rect().center() - QPoint(12, 6), QSize(24, 12));
+    const double kept = meanDifference(wholeBefore.copy(middle), photoPicture().copy(middle));
     EXPECT_GT(kept, 2.0) << "the painted mask went with the mask button";
 }
 
@@ -262,6 +277,10 @@ TEST_F(SkiesMasksUndoJourney, ABalloonCastsItsOwnShapeOnTheGroundUnderIt)
             for (int dx = -2; dx <= 2; ++dx) {
                 const QPoint p = at + QPoint(dx, dy);
                 if (!canvas.contains(p))
+                    continue;
+                // The selection frame's outline is no shadow.
+                const QRgb shown = placed.pixel(p);
+                if (qGreen(shown) - qRed(shown) > 60 && qBlue(shown) - qRed(shown) > 60)
                     continue;
                 sum += qGray(bare.pixel(p)) - qGray(placed.pixel(p));
                 ++count;

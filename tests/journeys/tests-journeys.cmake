@@ -32,3 +32,6 @@ vl_add_journey_test(journey_canvas_timelapse
 vl_add_journey_test(journey_edits_survive
   LIBS vl_ui vl_fake_backend
   SOURCES EditsSurviveJourneyTest.cpp)
+vl_add_journey_test(journey_state_sweep
+  LIBS vl_ui
+  SOURCES StateSweepJourneyTest.cpp)

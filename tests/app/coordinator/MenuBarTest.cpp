@@ -9,6 +9,7 @@
 #include "settings/SettingsViewController.h"
 #include "widgets/feedback/alerts/AlertControllerBase.h"
 
+#include <algorithm>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -210,14 +211,16 @@ TEST_F(MenuBarTest, CommandsReachTheirHandlers)
     EXPECT_NEAR(editor->imageView->transform().m11(), 1.331, 1e-9);
     app->perform(MenuAction::decreaseSize);
     EXPECT_NEAR(editor->imageView->transform().m11(), 1.331 * 0.9, 1e-9);
-    // Fit: a 500 x 500 picture in a 1000 x 600 container takes 0.8 of the
-    // tighter ratio (600 / 500), a scale of 0.96, centred in the container.
-    editor->imageContainerView->resize(1000, 600);
+    // Fit: a 500 x 500 picture takes 0.8 of the tighter ratio of the area
+    // the bars leave for it, centred in that area.
     editor->imageView->setBounds(QRectF(0, 0, 500, 500));
     app->perform(MenuAction::sizeToFit);
-    EXPECT_NEAR(editor->imageView->transform().m11(), 0.96, 1e-9);
-    EXPECT_NEAR(editor->imageView->transform().m22(), 0.96, 1e-9);
-    EXPECT_EQ(editor->imageView->center(), QPointF(500, 300));
+    const QRectF area(editor->photoArea());
+    ASSERT_FALSE(area.isEmpty());
+    const double fit = 0.8 * std::min(area.width(), area.height()) / 500.0;
+    EXPECT_NEAR(editor->imageView->transform().m11(), fit, 1e-9);
+    EXPECT_NEAR(editor->imageView->transform().m22(), fit, 1e-9);
+    EXPECT_EQ(editor->imageView->center(), area.center());
 
     pushUndoStep();
     app->perform(MenuAction::onUndo2);

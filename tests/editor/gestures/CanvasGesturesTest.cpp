@@ -247,8 +247,7 @@ TEST_F(CanvasGesturesTest, ZoomButtonsStepByATenthWithinTheLimits)
     EXPECT_DOUBLE_EQ(zoom(), MainViewController::minimumCanvasZoom);
     editor->zoomOneButton->click();
     EXPECT_GT(zoom(), MainViewController::minimumCanvasZoom);
-    EXPECT_EQ(editor->imageView->center(),
-              QPointF(editor->imageContainerView->width() / 2.0, editor->imageContainerView->height() / 2.0));
+    EXPECT_EQ(editor->imageView->center(), QRectF(editor->photoArea()).center());
 }
 
 // Every resize by a pinch is kept, in every group state, not only over a sky.

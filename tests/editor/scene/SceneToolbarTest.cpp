@@ -145,7 +145,7 @@ TEST_F(SceneToolbarTest, TheButtonBackEmptiesTheHistoryAndShowsTheToolbar)
     EXPECT_EQ(editor->viewState, S::sceneMode);
     clock().advance(0.5);
     EXPECT_EQ(toolbarY(), shownY());
-    EXPECT_TRUE(editor->showSceneIconsButton->isVisible()) << "stays while the toolbar slides in";
+    EXPECT_FALSE(editor->showSceneIconsButton->isVisible()) << "goes as the toolbar slides in";
 }
 
 TEST_F(SceneToolbarTest, HomeOpensTheTabBarPerIdiom)
@@ -245,7 +245,7 @@ TEST_F(SceneToolbarTest, ClosingTheSidebarEndsInTheSceneState)
             EXPECT_EQ(editor->viewState, S::sceneMode);
             clock().advance(0.5);
             EXPECT_EQ(toolbarY(), shownY());
-            EXPECT_FALSE(editor->showSceneIconsButton->isHidden()) << "the compact layout";
+            EXPECT_TRUE(editor->showSceneIconsButton->isHidden()) << "the compact layout shows the scene tools";
             if (close == Close::coordinator) {
                 EXPECT_FALSE(split.isColumnVisible(SplitViewController::Column::primary));
                 EXPECT_FALSE(editor->displayModeButton->isHidden());
