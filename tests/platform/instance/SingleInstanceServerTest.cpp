@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,13 @@ TEST(SingleInstanceFolder, withoutARuntimeFolderTheSocketGoesToAPrivateFolder)
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", QFile::encodeName(shared.path()));
     ASSERT_EQ(QDir::tempPath(), shared.path());
+    // Another user took the name of the runtime folder Qt falls back to
+    // (here a file stands there), so Qt has no runtime folder to offer.
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    QFile taken(shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
 
     QTemporaryDir data;
     SingleInstance instance(data.path());
