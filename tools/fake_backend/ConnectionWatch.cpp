@@ -122,6 +122,7 @@ int ConnectionWatch::closeOverdue(Clock::time_point now)
     const std::vector<ServerSocket> sockets = serverSockets(port_);
     std::map<unsigned long, Clock::time_point> stillOpen;
     std::set<int> stillArrived;
+    std::vector<ServerSocket> overdue;
     int closed = 0;
     for (const ServerSocket& socket : sockets) {
         const auto seen = firstSeen_.find(socket.inode);
@@ -142,6 +143,12 @@ int ConnectionWatch::closeOverdue(Clock::time_point now)
             continue;
         }
         stillOpen.emplace(socket.inode, since);
+        overdue.push_back(socket);
+    }
+    // Shut down only once every connection has been looked at: a worker freed
+    // by the first shutdown may take a waiting request's headers off its
+    // socket before the look reaches it.
+    for (const ServerSocket& socket : overdue) {
         // The descriptor may have been closed and reused since the listing.
         struct stat info {};
         if (fstat(socket.fd, &info) == 0 && static_cast<unsigned long>(info.st_ino) == socket.inode) {

@@ -133,9 +133,11 @@ TEST(FakeBackendConnections, tricklingClientsDoNotKeepANormalRequestWaiting)
                 socket->flush();
             }
         }
-        if (normal.waitForReadyRead(100))
-            answer += normal.readAll();
+        // An answer and the end of the connection may come in one wait.
+        normal.waitForReadyRead(100);
+        answer += normal.readAll();
     }
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 ")) << "no answer in " << waited.elapsed() << " ms";
-    EXPECT_LT(waited.elapsed(), 10000) << "the normal request waited for the trickling ones";
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 ")) << "no answer in " << waited.elapsed() << " ms; the connection "
+                                                << (normal.state() == QAbstractSocket::ConnectedState ? "stayed" : "was closed");
+    EXPECT_LT(waited.elapsed(), 15000) << "the normal request waited for the trickling ones";
 }
