@@ -293,6 +293,18 @@ struct HttpClient::Impl {
         return {};
     }
 
+    static void boundReadBufferAgain(QNetworkReply* reply, int turns)
+    {
+        QMetaObject::invokeMethod(
+            reply,
+            [reply, turns] {
+                reply->setReadBufferSize(readBufferBytes);
+                if (turns > 1)
+                    boundReadBufferAgain(reply, turns - 1);
+            },
+            Qt::QueuedConnection);
+    }
+
     // The standard verbs go through their own calls: a custom request with
     // a body in memory makes Qt read the whole answer ahead regardless of
     // the read buffer's size.
@@ -328,10 +340,12 @@ struct HttpClient::Impl {
         QNetworkReply* reply = send(qreq, p->request.method, p->request.body);
         // Qt reads ahead of us into its own buffer; bounded, the socket waits
         // for us instead, so what is held stays near what the caller keeps.
-        // A request with a body starts only once that is taken up, and the
-        // bound reaches its reader only when given after that: it is given
-        // again as the request leaves.
+        // A request with a body starts a few turns of the event loop later,
+        // once the body is taken up, and the bound reaches its reader only
+        // when given after that: it is given again on the next turns and as
+        // the request leaves.
         reply->setReadBufferSize(readBufferBytes);
+        boundReadBufferAgain(reply, 4);
         QObject::connect(reply, &QNetworkReply::requestSent, reply,
                          [reply] { reply->setReadBufferSize(readBufferBytes); });
         p->reply = reply;
