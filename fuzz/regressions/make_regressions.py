@@ -191,3 +191,130 @@ cut = start + (end - start) * 2 // 5
 while WHOLE_JPEG[cut - 1] == 0xFF:
     cut -= 1
 write("image_decode", "scan-cut-short-then-end-marker.jpg", WHOLE_JPEG[:cut] + b"\xff\xd9")
+
+
+# A 32x32 noise picture as a progressive JPEG (libjpeg's simple progression),
+# its frame header then made to declare 20000x20000: 1,148 bytes that a
+# progressive decoder answers with a coefficient buffer of the full size
+# (about 2.4 GB), whatever size the picture is decoded to.
+SMALL_PROGRESSIVE_JPEG = base64.b64decode(
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcp"
+    "LDAxNDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+    "MjIyMjIyMjIyMjIyMjL/wgARCAAgACADASIAAhEBAxEB/8QAFwAAAwEAAAAAAAAAAAAAAAAAAAIDAf/EABYBAQEBAAAAAAAA"
+    "AAAAAAAAAAEAAv/aAAwDAQACEAMQAAABHQjVnlotKka0kX//xAAbEAACAwEBAQAAAAAAAAAAAAABAgAREgMiMv/aAAgBAQAB"
+    "BQJVZVSg3lyutLp4T6K55lRouCKuLYjAPKdCQW6/MfYH/8QAHBEBAAIBBQAAAAAAAAAAAAAAAQARAhIhMTJR/9oACAEDAQE/"
+    "AbMnchRHSPs7cT//xAAdEQACAgEFAAAAAAAAAAAAAAAAARIhETFRYeHw/9oACAECAQE/AW3aMb6HJG5e6P/EACUQAAEEAQME"
+    "AgMAAAAAAAAAAAEAAhEhEjFBgQMiMlGh8GFxsf/aAAgBAQAGPwLxvxQAhjfZoosLsakrDLHu3d5KyWizzunZGcGaRHCa4RQO"
+    "Jq0zIOiIAn4XcYvHRDE920fz9LGxNaxHpS8PxFa+tPyjtGn3lZAmtRt9tR03ZAfIQjqg0eF//8QAIxABAQACAgICAQUAAAAA"
+    "AAAAAREhMQBBUWFx8LGBkcHR4f/aAAgBAQABPyG3cF8OtBuZxPxxVBFYYNj1aZ3s3njryhyuCa/vzi8Aq/ClVbXycBBNUNop"
+    "lPueKvYghQx9t/dZLBRYjuZR9H78VXBrndn1nglLInEHvfzzDZlYik64n5dcN67rIGxcqf744SA94NrTp3+j64wKTgETdkTe"
+    "GuHN2mToYD07OIFGy4Z8r9nq8WHpMCyI/cfxP//aAAwDAQACAAMAAAAQ/wDvt//EAB4RAQEBAAEEAwAAAAAAAAAAAAERITEA"
+    "QWGxUYGh/9oACAEDAQE/EGBb0B2K/gk129QYRXy5mhQvHzJwdNNRObOOeOTtC7v0hXkdozG+tSj5M//EAB8RAQABBAIDAQAA"
+    "AAAAAAAAAAERACExQWFxUYGx0f/aAAgBAgEBPxAbk6J8Rlj4dRUQi5aeMZ22kPTJSCgsHPHURrP7UCJL22OEvaOjOzNq/8QA"
+    "GxABAQEBAQEBAQAAAAAAAAAAAREhMQBBYVH/2gAIAQEAAT8QjBdUtCpBEZBc/ER1oEKwSLoiRULp4vN/QTogLDShODx14Ao0"
+    "gHkbA1QB+nPgJ1F4SZVvI4vkwkV2iWw8QIAnI8MDgpbdiTEdp8ivlYZXJESqsSEcBPlEOiGghahJsTClYNMCfRGOoAaqtUgU"
+    "wv6ek2CCB/CohYYaE9kLZ/pKweD0iHYYBECsRBMqYs8Y2h0JEtEcBO3pfFcDEwFQ1BMaF6BJVvdlQEMQJnRUTJ4//9k=")
+
+
+def declare_size(jpeg, frame_marker, width, height):
+    sof = jpeg.index(frame_marker)
+    return jpeg[:sof + 5] + struct.pack(">HH", height, width) + jpeg[sof + 9:]
+
+
+write("image_decode", "progressive-declares-20000-square.jpg",
+      declare_size(SMALL_PROGRESSIVE_JPEG, b"\xff\xc2", 20000, 20000))
+
+
+# A 64x48 noise picture as an arithmetic-coded baseline JPEG (libjpeg), and
+# the same picture progressive. libjpeg answers a marker inside arithmetic
+# scan data with zeros and no warning, so each cut-short copy below (its
+# last scan cut in half, an end-of-image marker written after it) decoded
+# to a picture with made-up rows.
+ARITHMETIC_JPEG = base64.b64decode(
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcp"
+    "LDAxNDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+    "MjIyMjIyMjIyMjIyMjL/yQARCAAwAEADASIAAhEBAxEB/8wACgAQEAUBEBEF/9oADAMBAAIRAxEAPwD9Kp3V/SuAHksAhNxd"
+    "Psd+3loQtHD1uwgyMah3iXR3NhWUBf8A3+cjYThaq+v4uRsT/oKX0Sb+vPlbxe7Ab3kjYRD/AL0eKZIYPsQB9gfBXF5z5I8q"
+    "3aJ9cMumlfQsh/ww0gyTDtqoU+igmqvl0hWh1HA1kuHAez95oyd65sRDgckDZyGTAt/5N7RAa2dhf+8m4ieZ6ZwLTaKYZCL4"
+    "dixastSdYqDGBniAL9ngik64+BEtz2zlwSHDcndvPTzQMHcpmi2zGvWSFPcGBKfxfKn4vaYHE0eNvz7qo/hPUcONHc7hvKJE"
+    "XJ6PdbrhNjByKvtIBYoFF/63ooJXnycvNgoLYk8RfHlfCCNTmVRWQqkstFsk4943qbHeT8Iz6lLFLJA2WQmMRIUh3/q6y+SI"
+    "/wBsRJ2a47iyomjR855MTajieNtN9gq9eUUlI8LZgQo5gonZ2KUjBaUIUBV7XBT/AGl6ZZDvd5PdeTw/w9J0JaBfCQiIfg9A"
+    "ruSmsuxCpxIhXWCiz02fWCKbMHi/5rnHJQyOKROa4gBLYscqMvqxLL4gkq0dSmDxLkUYs9E5lqmTjV4r/wC95uZ9D+rV+Iq9"
+    "5Z8Mk9VTlsmGZEE5gvcDo1cqjcpdr6ddE7PSgvez5J2uEfdAWnC6ejkjRd0eTfSK64o+xvqoq/QTGZ92yo7F858IrsYLBHoY"
+    "74nnDLUzAr145NSUNGcUBpalwXhImlXML6kKMrIyXE8UEuwEzE0k1K0xcxiAHQHeVkPckMHeTa1J/cf1/myhk8elXQR0MbjM"
+    "5XC2SqW/2N1lvElnfqpbLCXWaBCo/iNnzu03dtl/D8bWJsDmWlwtiv1AaS04/wAo8dP98/fmLN5AKHsMXrcWOCcBkTECYPqs"
+    "tiyWk0Dv6IGknPnwxQligEDJU0gm/wDjJPuc+B6zlFpvsdvVikuqdxO1225WL8JqjH6Q3GjPzYItGpefpvTSOxwvMrJ4iNMR"
+    "yDG7HF7DsoKJpnYzEHokB4/00aMMj5RXqrNoubaQSqp/Dv7GFYBKTVVt3PryA7QeOFpD3sHirmB5z6m0/m+LAak66mUd+9VX"
+    "EX4Azr19cpgVEINm9Pgn+64gN/Gq5LBXX18t94Vby70kU6lXMckGk0pLB9WRCkI51mZZ9O98TAGaNCY9U399GMcy3RLuXF1r"
+    "rc+qyGS3zZrhC2uuLewRqE2r0EVvkbSOfGVrh3oKQP4oBRkYmHnR8bk4PE8gaNZ7kJZWDw0BqUHBmLggg7OXG5CvplaM/Pqd"
+    "TlZXxwm7ogdLjC7wUrRae8CLz+gpzj9wYXoV1WF2eE/QtU9OBhMorW/+WWmBNnZxDdYdM+Mjt7ha6Fi2r5/Uj1veq0X/AHZz"
+    "9o+y7aEBg7UqqryNHVTPq5XnCDU8kxMENvXS8Yw5SqJYp2/GxZ2CvzFVuWlv0w0tTl8y05YHelcPl2UJLSoLmru8THrAnQGs"
+    "suGoQEoCVos0cCQCU/LipmcNzTPVyUdPHLJdy76R2HzCn8hiSv8ALDNvfFMneOUAM571KbcsVtKGnaO1g1EbU1h3QBJ/NV+B"
+    "DZd2ozgKpu3iSPz1TJ4KOi5hLIIA3HR7e+bJVfsMKoZVMXtIbgxMc9fA4lBzsZxUSuXgt/b580szsnNo4HUIJBdK8QQM9+W6"
+    "0QPT4T9G6kux3Ofr2HsNlgoKYiwt8b/lnWIoahR+q0FXChSZLo+iIYzdp/HP3y8S4j+S7qcnpL/0kGyzK4pkUiUb7jxTGopz"
+    "dZowcPoNTYB0EvBpicxhjLdOJ+To89ZXGXzxgv8Afe5wXrV4F3pJcmP554T4fxVSkXK5GcG/qpdU/pF1HXK2LjKB+3MwPHFw"
+    "wiy9rsnCABU7liV/ilCv1pn+DRaADMCib5B2jF5jrO81ih/5XEaeNkMZAuFss1emEiYovRv6vah+o/y6iOgHk5GGuJic3U3S"
+    "huz06cISs0wRCvVMRmQPRsJrodDMfcv3mgBtjuKmiotwl7uF2MiB1CaiFiqvbPHhQZvFN3wYEps3hD+bvR/aI2l8W4clr8aj"
+    "pHxWymmBBce+5/aT+SdBODKnKCYMRw79fi6fULTlrODX18bmY3pB7bxFjGscPEr8I1c1At6RLjkHDhXrGSAR9SRc6cPFihfr"
+    "4peajQYjYZcCpf6X0N0EF27gFnSMdKOxK9Yq9kb7BJqApsFrWsAMZv2Ky/u1zR7YJKYFl/tbP7fxsYgcy78Z3MvQ5eR3oeXx"
+    "jzcs9VbHCWcMK8L9euJ2x2jL+2PKPcqqjFOTSxdmnEGPhypavSPi2gxZLWinJ4CA/9k=")
+ARITHMETIC_PROGRESSIVE_JPEG = base64.b64decode(
+    "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcp"
+    "LDAxNDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIy"
+    "MjIyMjIyMjIyMjIyMjL/ygARCAAwAEADASIAAhEBAxEB/8wABgAQARD/2gAMAwEAAhADEAAAAfmWblrLqzGKH5QYOCrqa33f"
+    "stcBEVwZzpNXPAlSMGg5+ef5AVpRajsj0P/MAAQQBf/aAAgBAQABBQIZu0IUy1SUYpK2vOhpTJbCNBzR0pNppyz+g6ZHQlho"
+    "ulwinjMFmiylZtJlGQ4IzQ5E84nX1v8A6H1egxsHCMXWffhXkSRf14ij79lWKskasAEO+KJIpPHFyMYWCeD2gP/MAAQRBf/a"
+    "AAgBAwEBPwElC8KiUeVw0noYABNljL9i2Uunncl+Xyt14P0Jgw/jAx5r2fpo/8wABBEF/9oACAECAQE/ASG2pgN8HyIQTkVs"
+    "gFj83Y3yDDAV836fx14Xu1pw/8wABBAF/9oACAEBAAY/ApTvXvkM8kJm/wBhkaFF3MTGmnKVNw8soqLBTJKlKNxgZrOU92ZF"
+    "+Y8dOnHm9meF6JDMAlKE6bJbQPGOqle0L6WpcyepO17owZ69pUxRDJ8VvslxaTmgWuhPHVljc2WbWLpqkpSRx74a9Y64FsBF"
+    "OOFrsAmGvz1/CBAQgjlyEiX/ACiBRkQn6ia7n6sHZEgVDkmmqw9fHzKvNw6sFSCyZRmd1c5qL6sBqZP0DHDx4nnozKkTX0Tz"
+    "7QAwEyVlZwDueGEbwfESawciDXXZJo56GNXO6cjBgC4UCIes/ruIEW+SmFqdjzgselJu/wAVDzBCoB2R57wZ3/g4eEe2x73j"
+    "IDjjKfYWmP/MAAQQBf/aAAgBAQABPyGcoRSKRGuMC+dBJegU9L2zCfSbKKYbz5+kxSRYf1VP/D+T87VXEIAYFzF/JuOK+jkA"
+    "en0vRW0k/pnPQZ9EcCUjk1+0Q2A6lEgDkXoXNckmIubnKPGf/YZJuUcKUQ0tPOMOH0gOwznJu008iX/Tv+5AcErjoWGBpaHg"
+    "HMo9zO6Ap5sIZ2u3NjNtTkwT2s3Om0xcFyUWjD0tHXm0rpmJBmfSbBwTWLqi8javj6Uj4bRc++3O14T2B4RPyvmqCu7nDpCZ"
+    "WTWclo4xVWH29iKN4oIlqMjXbgPbQp8CKAG1rwSrv8vkMecoApdWYJXnMGXRF/L+bBjP2cupNpZYlG/X/YMpP7utEwnErPM0"
+    "hRMHp3RCR7OEm0Hh2H9eA1D8l2LdW2pIFCk/xpOZrTkEL8MdJoOuLndsC9iZUX7GKYAHDi3ASu8ruTtXeT/Q/wCAK82IxNK5"
+    "EHLsRa5eZTMSXYB9b/XdTdF7oZAwQnIv7dqCvVHSlffq3WxNzicEEegQHkOs3d8ahMG8yWZOO/Ma+aukZWjFMJT6bpTNDN38"
+    "IcWq/mNKYbfUZfofNsjYqhTdawEkILItkqdO0E9sew/h79q7cmeBmLT/2gAMAwEAAgADAAAAEOGSfiGvPF2M9P/MAAQRBf/a"
+    "AAgBAwEBPxAoFKrMectTNAKgCgTHtrUjMwgi/uaY6st7mGlGqnZH3nMdPONSLnuil8CYfIBbF5zOpujESxjPJZewxndCBRDb"
+    "Hu+Zf/m170x4psq5qkFddTxWkOCmx641BdKE4fCn09mn3aWHOTYCcBHo37/hOt5Cvf8AV1rU7zYZ10rJO7OZ+VrMQoJN8rog"
+    "/8wABBEF/9oACAECAQE/EJB1tmvbzOP45/VtTdPDwHDNMiFm91Wc7xKK0sK2l2IWLvufH9qr/wAVb6lFsRCyzVUgvP8Ae5+x"
+    "iAldaAQ8ySDvMHP2fti9YxuyKx7RyoiG1VbL8d6dpkyVeYiB+NsObat5v71WTCe13pINlHj/AMNC03wjqlTAIoDHy6/xsHDD"
+    "zVRnb3iCvmICfxpPK3z/zAAEEAX/2gAIAQEAAT8QLWxHiLNP2LN4eRl2BS8pQEQ0Z8uERVvIK2jdwJTtmS/U+zbTm3ix5ggK"
+    "D4/aqXJ64uWmD97Rf/5f9Lh5SMLsvIHX8vcoO52/ambpn61m8zMqbCs9Sb/hxEO9dwx2wmVSvwuV81QD/wCdZ8Wzn0hBkxPE"
+    "T9ZsW4DEc4TN3Fu4c8j8j1qz3kUvhA/FmsAbtRHedYSDrVnZ5wzAkGOn54KWtzjzUJ3oXb6LxzHvQ6IIZ95CXQyXZm/iVkID"
+    "SfDJpa0qq+gSWPsxrj/1mPCSlhFrGQNE8GOZCEqvT+7md9LLS9zES000ja/FTMrPCzdBVc0ZSMyBGNlYppkxLhw5rCBquoyA"
+    "R0ay4SeYh3mi0PjY3u1SA4PimMc0wyj1gRu9ZVMuzVhbRdk8sgI7eepsW5sTe6vAXl55YqoHvgIanNqyp3mdZ3VqE7yaH1W3"
+    "sXa5kF45dTTZNpyUOYg7vTX6DQYsvLpXKEKUoeMmksOvFKVRXwg9tIhiSPgs8bKguyf/AHdXr3DKH3RCFLf3TYXlynDCKw5l"
+    "rsO9ezBjpFvOqMLU1nAlideLTasvU7CjGUIU7jJtZsNyjNql5On3zJyh2l6ViBs2HPhNgw1t6iwZ9Yqkt9vZlk4XrKMDKbhw"
+    "oLhJ36LAv/n4P1lG0T4NnC1rq+Beh0TMoiNYBjQclp9q6s21vXmJRse6IDNjgNR2MW7/2Q==")
+
+
+def last_scan_cut_short(jpeg, fraction):
+    sos = jpeg.rindex(b"\xff\xda")
+    start = sos + 2 + struct.unpack(">H", jpeg[sos + 2:sos + 4])[0]
+    end = jpeg.rindex(b"\xff\xd9")
+    cut = start + int((end - start) * fraction)
+    while jpeg[cut - 1] == 0xFF:
+        cut -= 1
+    return jpeg[:cut] + b"\xff\xd9"
+
+
+write("image_decode", "arithmetic-scan-cut-short-then-end-marker.jpg", last_scan_cut_short(ARITHMETIC_JPEG, 0.5))
+write("image_decode", "arithmetic-progressive-scan-cut-short-then-end-marker.jpg",
+      last_scan_cut_short(ARITHMETIC_PROGRESSIVE_JPEG, 0.5))
+
+
+
+def package_entry(kind, name, content=b""):
+    name = name.encode()
+    return bytes([ord(kind), len(name)]) + name + struct.pack(">H", len(content)) + content
+
+
+# A well-formed package whose files hold 9,000 and 40,000 bytes: reading
+# them grows the buffer past "size + 4 KB", which the target's check of a
+# reservation of the whole read limit took for one.
+write("project_package", "files-of-9000-and-40000-bytes.pkg",
+      package_entry("d", "QuickLook")
+      + package_entry("f", "QuickLook/Preview.data", bytes((i * 7) & 0xFF for i in range(9000)))
+      + package_entry("f", "photo.data", bytes((i * 13) & 0xFF for i in range(40000))))

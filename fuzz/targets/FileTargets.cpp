@@ -141,13 +141,14 @@ namespace {
 // Every file of a package tree is read into a buffer the size of what it
 // holds. One the size of the whole read limit for each file (1 GB) is only
 // slow in an ordinary build, but stalls a sanitizer run and exhausts memory
-// when many are kept; the byte count shows it either way.
+// when many are kept; the byte count shows it either way. A buffer may grow
+// to about twice what it holds while it is read, which is far below that.
 void checkPackageFileReads(const PackageTree& tree, int depth = 0)
 {
     if (tree.isRegularFile()) {
         const std::optional<QByteArray> bytes = tree.contents();
         if (bytes)
-            require(bytes->capacity() <= bytes->size() + 4096,
+            require(bytes->capacity() <= 2 * bytes->size() + 64 * 1024,
                     "a package file was read into a buffer far larger than the file");
         return;
     }

@@ -27,6 +27,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 AppDelegate* theDelegate = nullptr;
 }
@@ -124,8 +126,11 @@ void AppDelegate::openHandedFiles(const QStringList& files)
         return;
     platform::platformLog(QStringLiteral("Opening %1").arg(files.join(QStringLiteral(", "))));
     MainViewController* editor = mvc.data();
-    if (!editor) {
-        platform::platformLog(QStringLiteral("No editor to open the pictures in"));
+    // The editor is made at the start but shown only after the welcome
+    // screen of a first start; a question asked in it before would go unseen.
+    if (!editor || !editor->isVisible()) {
+        platform::platformLog(QStringLiteral("Keeping the pictures until the editor is shown"));
+        keptHandedFiles_.append(files);
         return;
     }
     QList<QUrl> urls;
@@ -145,6 +150,13 @@ void AppDelegate::openHandedFiles(const QStringList& files)
         platform::ui::Presenter::dismiss(platform::ui::Presenter::presentedScreen(editor), false, hand);
     else
         hand();
+}
+
+void AppDelegate::openKeptHandedFiles()
+{
+    if (!mvc || !mvc->isVisible() || keptHandedFiles_.isEmpty())
+        return;
+    openHandedFiles(std::exchange(keptHandedFiles_, QStringList()));
 }
 
 void AppDelegate::installMenuBar(QMainWindow* window)
@@ -203,6 +215,15 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
 
     QMenu* appMenu = builder->addMenu(QStringLiteral("Vistaloom"));
     addGroup(appMenu, QStringLiteral(".menus.preferences"));
+    appMenu->addSeparator();
+    // The platform's own last item of the application menu: the loop ends
+    // and the quit order runs, as when the window is closed.
+    QAction* quit = appMenu->addAction(platform::ui::localizedString(QStringLiteral("Quit Vistaloom")));
+    // Ctrl+Q: the platform's standard Quit key is unset on some platforms.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    quit->setObjectName(QStringLiteral("quitMenuItem"));
+    QObject::connect(quit, &QAction::triggered, appMenu, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     followState(appMenu);
 
     QMenu* file = builder->addMenu(platform::ui::localizedString(QStringLiteral("File")));

@@ -56,8 +56,12 @@ public:
 
     // Pictures another launch of the program (or this one's command line)
     // asked to open: the window comes forward and they open in the editor
-    // as dropped files do (the open project is saved first).
+    // as dropped files do (the open project is saved first). Before the
+    // editor shows (behind the welcome screen of a first start) they are
+    // kept, and open once it does.
     void openHandedFiles(const QStringList& files);
+    // The editor shows now: pictures kept for it open.
+    void openKeptHandedFiles();
 
     // Handlers: forward to the editor, or open a web page.
     void onAppSettings();
@@ -94,6 +98,8 @@ public:
     static constexpr const char* analyticsTokenSetting = "analytics_token";
 
 private:
+    // Pictures handed over before the editor existed, in the order they came.
+    QStringList keptHandedFiles_;
     void openSettingURL(const char* setting);
     QPointer<QMainWindow> menuWindow_;
 };

@@ -11,6 +11,7 @@
 #include "common/VersionTracker.h"
 #include "editor/panels/LayersViewController.h"
 #include "editor/panels/PanelModel.h"
+#include "platform/instance/QuitSignals.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/Services.h"
 #include "platform/files/Folders.h"
@@ -152,6 +153,9 @@ int runApplication(int argc, char** argv)
 {
     prepareApplicationEnvironment();
     QApplication app(argc, argv);
+    // From here on SIGTERM and SIGINT end the event loop (once it runs), so
+    // the quit order below runs for them too.
+    platform::QuitSignals quitSignals;
 
     // One copy runs over a data folder: a later one hands its pictures over
     // and quits before it touches any store.
@@ -160,6 +164,7 @@ int runApplication(int argc, char** argv)
     platform::SingleInstance instance(platform::Folders::fromEnvironment().applicationSupport());
     switch (instance.start(files)) {
     case platform::SingleInstance::Role::primary:
+        platform::Folders::fromEnvironment().sweepUnfinishedWrites();
         break;
     case platform::SingleInstance::Role::handedOver:
         return 0;

@@ -6,7 +6,8 @@
 // lands its element set, while the window and every store are still there.
 // After the loop the scene goes (window, editor, sidebars), then the stores
 // made over the services, then the services themselves; nothing that goes
-// later is reached by what went earlier.
+// later is reached by what went earlier. A SIGTERM (a logout) or SIGINT
+// ends the loop the same way.
 #pragma once
 
 #include <QRect>

@@ -5,6 +5,7 @@
 #include "app/KestruneManager.h"
 #include "app/LaunchTracking.h"
 #include "common/KestruneConfig.h"
+#include "app/AppDelegate.h"
 #include "editor/MainViewController.h"
 #include "editor/panels/SidebarPanels.h"
 #include "platform/log/Log.h"
@@ -73,6 +74,9 @@ void SceneDelegate::installMainInterface()
         window->setRootViewController(mvc0.get());
         window->makeKeyAndVisible();
     }
+    // Pictures handed over while the welcome screen showed.
+    if (AppDelegate* app = AppDelegate::shared())
+        QMetaObject::invokeMethod(app, &AppDelegate::openKeptHandedFiles, Qt::QueuedConnection);
 }
 
 SplitViewController* SceneDelegate::makeSplitView()

@@ -112,6 +112,9 @@ void AdManager::load(const QString& type)
     query.recordType = type;
     query.equals = {{QStringLiteral("activeID"), QJsonValue(1)}};
     query.fields = desiredKeys();
+    // The first record is the ad: one is asked for, and no more are kept.
+    query.limit = 1;
+    query.maxRecords = 1;
     task_ = database->queryAll(query, [this](const platform::CloudQueryResult& result) { onLoaded(result); });
     // The previous client goes only now: its query was cancelled above.
     database_ = std::move(database);

@@ -3,6 +3,7 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/resources/Resources.h"
 #include "platform/settings/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -33,6 +34,30 @@ TEST(FoldersTest, VistaloomHomeWinsOverXdg)
     const Folders f = Folders::fromEnvironment();
     qunsetenv("VISTALOOM_HOME");
     EXPECT_EQ(f.documents(), Folders::underRoot(dir.path()).documents());
+}
+
+// A video write killed during an export leaves its "*.writing" file in the
+// caches folder; the sweep at start removes those and nothing else.
+TEST(FoldersTest, TheSweepRemovesUnfinishedWritesOnly)
+{
+    QTemporaryDir dir;
+    const Folders f = Folders::underRoot(dir.path());
+    ASSERT_TRUE(f.ensure());
+    const struct {
+        QString path;
+        bool removed;
+    } rows[] = {
+        {f.caches() + "/KestruneExport.mp4.writing", true},
+        {f.caches() + "/.hidden.mov.writing", true},
+        {f.caches() + "/KestruneExport.mp4", false},
+        {f.caches() + "/unsplash/photo.jpg.writing", false},  // not a video write's place
+        {f.documents() + "/clip.mp4.writing", false},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(writeFileAtomically(row.path, "x")) << qPrintable(row.path);
+    EXPECT_EQ(f.sweepUnfinishedWrites(), 2);
+    for (const auto& row : rows)
+        EXPECT_EQ(QFile::exists(row.path), !row.removed) << qPrintable(row.path);
 }
 
 TEST(AtomicWriteTest, ReplacesWholeFileAndCreatesFolders)
@@ -73,6 +98,34 @@ TEST(AtomicWriteTest, UnwritableTargetFailsWithReason)
     QString error;
     EXPECT_FALSE(writeFileAtomically(dir.path() + "/notAFolder/file.bin", "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A write the disk cannot take (here: past a file-size limit, the way a full
+// disk refuses it) is reported as failed and leaves the previous file whole,
+// also when the whole content would fit in a write buffer.
+TEST(AtomicWriteTest, AWriteTheDiskRefusesFailsAndKeepsTheOldFile)
+{
+    const qsizetype sizes[] = {100, 10000, 16000, 1 << 20};
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/file.bin";
+    const QByteArray old(40, 'o');
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(writeFileAtomically(path, old));
+        QString error;
+        bool written = true;
+        {
+            testing_support::FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.ok());
+            written = writeFileAtomically(path, QByteArray(size, 'n'), &error);
+        }
+        EXPECT_FALSE(written) << "a write that did not reach the disk was reported as done";
+        EXPECT_FALSE(error.isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"file.bin"}) << "a temporary file was left";
+    }
 }
 
 // A bounded read takes what the file holds plus one byte, never a buffer of

@@ -253,6 +253,7 @@ TEST_F(AdDatabaseTest, TheQueryContinuesByCursorAndTheFirstRecordIsTheAd)
               (QJsonArray{"active", "name", "URL", "frequency", "minUseCount", "imageSquare", "promoImage", "promoURL",
                           "promoText"}));
     EXPECT_FALSE(firstQuery.contains("cursor"));
+    EXPECT_EQ(firstQuery.value("limit").toInt(), 1) << "the one record used is asked for";
     EXPECT_EQ(queries[1].json().toObject().value("cursor").toString(), "c2");
     for (const LoopbackServer::Request& request : queries)
         EXPECT_TRUE(request.header("authorization").isEmpty()) << request.path.toStdString();

@@ -56,6 +56,18 @@ std::vector<ServerSocket> serverSockets(int port)
     return found;
 }
 
+// Whether the bytes waiting unread on `fd` hold a request's whole header
+// block: a connection still queued for a worker, not one trickling in.
+bool wholeHeadersWaiting(int fd)
+{
+    static thread_local std::vector<char> buffer(64 * 1024);
+    const ssize_t waiting = recv(fd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (waiting <= 0)
+        return false;
+    static const char end[] = "\r\n\r\n";
+    return std::search(buffer.begin(), buffer.begin() + waiting, end, end + 4) != buffer.begin() + waiting;
+}
+
 } // namespace
 
 ConnectionWatch::~ConnectionWatch() { stop(); }
@@ -110,17 +122,33 @@ int ConnectionWatch::closeOverdue(Clock::time_point now)
     const std::vector<ServerSocket> sockets = serverSockets(port_);
     std::map<unsigned long, Clock::time_point> stillOpen;
     std::set<int> stillArrived;
+    std::vector<ServerSocket> overdue;
     int closed = 0;
     for (const ServerSocket& socket : sockets) {
         const auto seen = firstSeen_.find(socket.inode);
         const Clock::time_point since = seen == firstSeen_.end() ? now : seen->second;
-        stillOpen.emplace(socket.inode, since);
         if (arrived_.count(socket.peerPort)) {
+            stillOpen.emplace(socket.inode, since);
             stillArrived.insert(socket.peerPort);
             continue;
         }
-        if (now - since <= deadline_)
+        if (now - since <= deadline_) {
+            stillOpen.emplace(socket.inode, since);
             continue;
+        }
+        // Its headers came in time and wait for a worker that the ones cut
+        // off here held: it gets a deadline of its own from now on.
+        if (wholeHeadersWaiting(socket.fd)) {
+            stillOpen.emplace(socket.inode, now);
+            continue;
+        }
+        stillOpen.emplace(socket.inode, since);
+        overdue.push_back(socket);
+    }
+    // Shut down only once every connection has been looked at: a worker freed
+    // by the first shutdown may take a waiting request's headers off its
+    // socket before the look reaches it.
+    for (const ServerSocket& socket : overdue) {
         // The descriptor may have been closed and reused since the listing.
         struct stat info {};
         if (fstat(socket.fd, &info) == 0 && static_cast<unsigned long>(info.st_ino) == socket.inode) {

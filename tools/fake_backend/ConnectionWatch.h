@@ -4,7 +4,9 @@
 // sends a byte every few seconds restarts the read time-out with each one,
 // and a handful of them hold every worker thread. The watch looks at the
 // server's connected sockets on its port a few times a second and shuts
-// down those whose request has not arrived whole within the deadline.
+// down those whose request has not arrived whole within the deadline. One
+// whose whole header block waits unread (queued behind the workers those
+// held) is not one of them: its deadline starts again.
 #pragma once
 
 #include <chrono>

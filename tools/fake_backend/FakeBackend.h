@@ -37,7 +37,7 @@ struct Options {
     int maxStallSeconds = 60;    // the longest an injected stall holds a request
     // The longest a connection may take to send its whole request; a
     // silent one goes sooner (after a second, or five mid-request).
-    int requestDeadlineMs = 30000;
+    int requestDeadlineMs = 5000;
 };
 
 class FakeBackend {

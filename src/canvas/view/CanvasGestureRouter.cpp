@@ -32,7 +32,13 @@ CanvasGestureRouter::CanvasGestureRouter(CanvasHost* host, std::unique_ptr<Canva
     host->viewport()->grabGesture(Qt::PinchGesture);
 }
 
-CanvasGestureRouter::~CanvasGestureRouter() = default;
+CanvasGestureRouter::~CanvasGestureRouter()
+{
+    if (host_) {
+        host_->removeEventFilter(this);
+        host_->viewport()->removeEventFilter(this);
+    }
+}
 
 void CanvasGestureRouter::watchKeys(QWidget* source)
 {

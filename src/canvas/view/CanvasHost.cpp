@@ -1,6 +1,7 @@
 // See CanvasHost.h.
 #include "canvas/view/CanvasHost.h"
 
+#include "canvas/view/CanvasGestureRouter.h"
 #include "canvas/view/CanvasView.h"
 
 #include <QGraphicsScene>
@@ -27,7 +28,14 @@ CanvasHost::CanvasHost(QWidget* parent) : QGraphicsView(parent), scene_(new QGra
     setSceneRect(area);
 }
 
-CanvasHost::~CanvasHost() = default;
+CanvasHost::~CanvasHost()
+{
+    // The gesture routers watch this view and its viewport, and ask both
+    // while they handle an event. They go now, while this is still a whole
+    // CanvasHost: the base classes' destructors send events (the viewport's
+    // among them) after this part is gone.
+    qDeleteAll(findChildren<CanvasGestureRouter*>(Qt::FindDirectChildrenOnly));
+}
 
 CanvasView* CanvasHost::hitTest(const QPointF& viewportPoint) const
 {

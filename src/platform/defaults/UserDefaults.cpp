@@ -62,13 +62,19 @@ int openRegularFile(const QString& path, QString* reason)
     return fd;
 }
 
+enum class LockState { held, unavailable, busy };
+
 // Held around every write of the store: another running copy writes the
-// same file. Without it (an unwritable folder) the store writes as before.
-bool lockShared(QLockFile& lock, const QString& path)
+// same file. Without a lock file at all (an unwritable folder) the store
+// writes as before; a lock another copy keeps past the wait is `busy`, and
+// then nothing is written, since the file may hold keys not yet taken in.
+LockState lockShared(QLockFile& lock, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     lock.setStaleLockTime(30000);
-    return lock.tryLock(5000);
+    if (lock.tryLock(5000))
+        return LockState::held;
+    return lock.error() == QLockFile::LockFailedError ? LockState::busy : LockState::unavailable;
 }
 
 } // namespace
@@ -243,12 +249,11 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
     if (stored && *stored == value && lastWriteOk_ && !protectFile_)
         return true;
     QLockFile fileLock(path_ + QStringLiteral(".lock"));
-    if (!protectFile_ && lockShared(fileLock, path_))
-        takeInOtherWritesLocked();
+    const bool busy = !lockAndTakeIn(fileLock);
     stored = values_.find(key);
     const std::optional<PlistValue> previous = stored ? std::optional<PlistValue>(*stored) : std::nullopt;
     values_.insert(key, value);
-    const WriteResult result = writeLocked();
+    const WriteResult result = busy ? WriteResult::Failed : writeLocked();
     if (result == WriteResult::Failed)
         unwritten_.insert(key);
     if (result == WriteResult::Refused) {
@@ -267,11 +272,10 @@ bool UserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
     QLockFile fileLock(path_ + QStringLiteral(".lock"));
-    if (!protectFile_ && lockShared(fileLock, path_))
-        takeInOtherWritesLocked();
+    const bool busy = !lockAndTakeIn(fileLock);
     if (!values_.remove(key))
         return true;
-    const WriteResult result = writeLocked();
+    const WriteResult result = busy ? WriteResult::Failed : writeLocked();
     if (result != WriteResult::Written)
         unwritten_.insert(key);
     return result == WriteResult::Written;
@@ -281,9 +285,29 @@ bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&mutex_);
     QLockFile fileLock(path_ + QStringLiteral(".lock"));
-    if (!protectFile_ && lockShared(fileLock, path_))
-        takeInOtherWritesLocked();
+    if (!lockAndTakeIn(fileLock))
+        return false;
     return writeLocked() == WriteResult::Written;
+}
+
+bool UserDefaults::lockAndTakeIn(QLockFile& fileLock)
+{
+    if (protectFile_)
+        return true;
+    switch (lockShared(fileLock, path_)) {
+    case LockState::held:
+        takeInOtherWritesLocked();
+        return true;
+    case LockState::unavailable:
+        return true;
+    case LockState::busy:
+        break;
+    }
+    platformLog(QStringLiteral("UserDefaults: not writing %1: another copy of the program keeps it locked; "
+                               "the change stays pending")
+                    .arg(path_));
+    lastWriteOk_ = false;
+    return false;
 }
 
 bool UserDefaults::lastWriteSucceeded() const

@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+class QLockFile;
+
 namespace platform {
 
 class UserDefaults {
@@ -117,6 +119,10 @@ private:
     // the changes of this store that are not written yet.
     void takeInOtherWritesLocked();
     WriteResult writeLocked();
+    // Takes the lock file and what other copies wrote since; false (logged)
+    // when another copy keeps the lock past the wait, and then nothing may
+    // be written: the file may hold keys this store has not seen.
+    bool lockAndTakeIn(QLockFile& fileLock);
 
     QString path_;
     PlistLimits limits_;

@@ -1,11 +1,13 @@
 #include "platform/files/Folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +75,16 @@ bool Folders::ensure() const
     return ok;
 }
 
+int Folders::sweepUnfinishedWrites() const
+{
+    int removed = 0;
+    const QDir folder(caches_);
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.writing")},
+                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        removed += QFile::remove(info.absoluteFilePath()) ? 1 : 0;
+    return removed;
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     const QFileInfo info(path);
@@ -81,22 +93,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
             *error = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
     }
+    // Unbuffered: every write reaches the file system at once, so a full disk
+    // or a file-size limit fails the write here instead of a buffered flush
+    // whose failure could go unnoticed until the empty file was in place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    const auto fail = [&](const QString& reason) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         file.cancelWriting();
         return false;
-    }
+    };
+    if (file.write(data) != data.size())
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : QStringLiteral("%1: the disk is full").arg(path));
+    // The bytes are on the disk before the new name points at them.
+    if (::fsync(file.handle()) != 0)
+        return fail(QStringLiteral("%1: cannot flush to disk").arg(path));
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
+    }
+    // And the rename itself survives a power cut.
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -28,6 +28,11 @@ public:
     // Creates every folder that does not exist yet; false when one cannot be made.
     bool ensure() const;
 
+    // Removes what writes that never finished left in the caches folder (a
+    // video write's "*.writing" file, when the program was killed during an
+    // export); answers how many went. Only for the one running copy, at start.
+    int sweepUnfinishedWrites() const;
+
 private:
     QString documents_, caches_, temporary_, applicationSupport_, config_, photoLibrary_;
 };

@@ -1,5 +1,6 @@
 #include "platform/instance/SingleInstance.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 
 #include <QCryptographicHash>
@@ -9,14 +10,20 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QPointer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
 
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <fcntl.h>
 
 #include <algorithm>
 
@@ -57,6 +64,21 @@ QByteArray message(const QStringList& files)
     return bytes + payload;
 }
 
+// Makes `path` (one level) when missing and answers whether it is a folder
+// only this user can reach: not a link, owned by this user, no access for
+// group or others.
+bool isPrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    if ((::mkdir(native.constData(), 0700) != 0 && errno != EEXIST))
+        return false;
+    struct stat info {};
+    return ::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
 QString folderKey(const QString& dataFolder)
 {
     const QFileInfo info(dataFolder);
@@ -75,8 +97,19 @@ SingleInstance::SingleInstance(const QString& dataFolder, const QString& runtime
 {
     if (runtimeFolder_.isEmpty())
         runtimeFolder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime folder the socket must not go to the shared
+    // temporary folder, where another user could take its name first and
+    // stop every start: it goes to a folder of this user's own.
+    for (const QString& candidate :
+         {QDir::tempPath() + QStringLiteral("/vistaloom-") + QString::number(geteuid()),
+          QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/vistaloom-runtime")}) {
+        if (!runtimeFolder_.isEmpty())
+            break;
+        if (isPrivateFolder(candidate))
+            runtimeFolder_ = candidate;
+    }
     if (runtimeFolder_.isEmpty())
-        runtimeFolder_ = QDir::tempPath();
+        platformLog(QStringLiteral("No private folder for the program's socket; a later copy will not find this one"));
 }
 
 SingleInstance::~SingleInstance()
@@ -86,7 +119,10 @@ SingleInstance::~SingleInstance()
     // remove that copy's socket.
     delete server_;
     server_ = nullptr;
-    lock_.reset();
+    // The file stays: a later copy may already have it open, waiting to lock
+    // it, and removing it would let a third copy lock a new file beside it.
+    if (lockDescriptor_ >= 0)
+        ::close(lockDescriptor_);
 }
 
 QString SingleInstance::socketPath(const QString& runtimeFolder, const QString& dataFolder)
@@ -125,24 +161,38 @@ QStringList SingleInstance::filesFromArguments(const QStringList& arguments, con
 SingleInstance::Role SingleInstance::start(const QStringList& files, int answerMs)
 {
     QDir().mkpath(dataFolder_);
-    lock_ = std::make_unique<QLockFile>(lockPath(dataFolder_));
-    // A lock is stale only when the copy that wrote it is gone (QLockFile
-    // checks the process), never for its age: a copy runs for days.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        listen();
+    const QString path = lockPath(dataFolder_);
+    // The lock is an flock on an open descriptor: the kernel lets go of it
+    // when the process ends, however it ends, so a lock file left empty or
+    // unreadable by a kill or a power cut, or copied along with the data
+    // folder, never stops a later start. Its content (the holder's process
+    // id) is only for people and tests to read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // The data folder cannot hold a lock: this copy runs alone, unguarded.
+        platformLog(QStringLiteral("Cannot lock %1; another running copy would not be noticed").arg(path));
         return Role::primary;
     }
-    if (lock_->error() == QLockFile::LockFailedError)
-        return handOver(files, answerMs);
-    // The data folder cannot hold a lock: this copy runs alone, unguarded.
-    platformLog(QStringLiteral("Cannot lock %1; another running copy would not be noticed").arg(lock_->fileName()));
-    lock_.reset();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        if (reason == EWOULDBLOCK)
+            return handOver(files, answerMs);
+        platformLog(QStringLiteral("Cannot lock %1; another running copy would not be noticed").arg(path));
+        return Role::primary;
+    }
+    lockDescriptor_ = fd;
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, owner.constData(), size_t(owner.size()), 0) != owner.size())
+        platformLog(QStringLiteral("Cannot write %1; the lock holds regardless").arg(path));
+    listen();
     return Role::primary;
 }
 
 bool SingleInstance::listen()
 {
+    if (runtimeFolder_.isEmpty())
+        return false;
     const QString path = socketPath(runtimeFolder_, dataFolder_);
     // This copy holds the lock, so a socket left at the path belongs to a
     // copy that was killed.
@@ -162,11 +212,18 @@ void SingleInstance::onNewConnection()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });
-        if (!peerIsThisUser(*socket)) {
+        // A few connections at once, each given a few seconds for its whole
+        // message: silent or half-sent ones would otherwise hold descriptors
+        // and buffers for as long as the program runs.
+        if (!peerIsThisUser(*socket) || pending_.size() >= maxOpenConnections) {
             socket->abort();
             continue;
         }
         pending_.insert(socket, QByteArray());
+        Dispatch::mainAfter(connectionSeconds, [self = QPointer<SingleInstance>(this), socket = QPointer<QLocalSocket>(socket)] {
+            if (self && socket && self->pending_.remove(socket))
+                socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         if (socket->bytesAvailable() > 0)
             onReadyRead(socket);
@@ -225,6 +282,8 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
 
 SingleInstance::Role SingleInstance::handOver(const QStringList& files, int answerMs)
 {
+    if (runtimeFolder_.isEmpty())
+        return Role::unanswered;
     const QString path = socketPath(runtimeFolder_, dataFolder_);
     const QByteArray bytes = message(files);
     const QDeadlineTimer deadline(answerMs);

@@ -2,10 +2,12 @@
 // the same files would each write their whole in-memory stores and lose the
 // other's changes, so the first copy holds a lock file in its data folder and
 // listens on a local socket; a later copy finds the lock held, hands the
-// files it was asked to open to the first copy and quits. A lock left behind
-// by a copy that was killed is taken over.
+// files it was asked to open to the first copy and quits. The lock is an
+// flock the kernel releases with its process, so a copy that was killed (or
+// a lock file left empty or copied) never stops a later start.
 //
-// The socket lives in the user's runtime folder (owner-only by definition),
+// The socket lives in the user's runtime folder (owner-only by definition;
+// without one, in a private folder made for it),
 // is named after the data folder, accepts only the user's own processes, and
 // a handing copy talks only to a server run by its own user.
 #pragma once
@@ -20,7 +22,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace platform {
 
@@ -58,6 +59,14 @@ public:
 
     // The largest message a handing copy may send.
     static constexpr qint64 maxMessageBytes = 1 << 20;
+    // How long a connection may take to send its whole message, and how
+    // many may be open at once (more are closed as they come).
+    static constexpr double connectionSeconds = 5;
+    static constexpr int maxOpenConnections = 8;
+
+    // Where the socket lives: the runtime folder given or the user's, else
+    // a private folder of this user's own (empty when none could be made).
+    const QString& runtimeFolder() const { return runtimeFolder_; }
 
 signals:
     // A later copy handed these files over (possibly none: it was started
@@ -72,7 +81,8 @@ private:
 
     QString dataFolder_;
     QString runtimeFolder_;
-    std::unique_ptr<QLockFile> lock_;
+    // The open lock file holding the flock; -1 when this copy holds none.
+    int lockDescriptor_ = -1;
     QLocalServer* server_ = nullptr;
     QHash<QLocalSocket*, QByteArray> pending_;
 };

@@ -1,1 +1,1 @@
-vl_sources(PLATFORM SingleInstance.cpp)
+vl_sources(PLATFORM SingleInstance.cpp QuitSignals.cpp)

@@ -6,6 +6,8 @@
 #include "platform/net/ImageDownload.h"
 #include "platform/settings/Settings.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,7 +106,8 @@ std::optional<CloudValue> parseValue(const QJsonValue& json)
     return std::nullopt;
 }
 
-bool parseAnswer(const QByteArray& body, CloudQueryResult& result)
+// Keeps at most `keep` records of the page, whatever number it holds.
+bool parseAnswer(const QByteArray& body, CloudQueryResult& result, int keep)
 {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
@@ -113,7 +116,10 @@ bool parseAnswer(const QByteArray& body, CloudQueryResult& result)
     const QJsonObject answer = doc.object();
     if (!answer.value("records").isArray())
         return false;
-    for (const QJsonValue& entry : answer.value("records").toArray()) {
+    const QJsonArray records = answer.value("records").toArray();
+    for (const QJsonValue& entry : records) {
+        if (result.records.size() >= keep)
+            break;
         const QJsonObject o = entry.toObject();
         CloudRecord record;
         record.recordName = o.value("recordName").toString();
@@ -238,6 +244,12 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
             completion(result);
     }
 
+    // The most records the whole query keeps.
+    int wantedRecords() const
+    {
+        return query.maxRecords > 0 ? std::min(query.maxRecords, maxRecordsPerQuery) : maxRecordsPerQuery;
+    }
+
     void fail(const CloudError& error)
     {
         CloudQueryResult result;
@@ -270,21 +282,24 @@ struct CloudDatabaseClient::QueryRun : std::enable_shared_from_this<QueryRun> {
             fail(*error);
             return;
         }
+        // A page holds what was asked for, whatever the database sent, and
+        // never more than a page's or a whole query's share of records.
+        int keep = std::min(maxRecordsPerPage, wantedRecords() - int(collected.records.size()));
+        if (query.limit > 0)
+            keep = std::min(keep, query.limit);
         CloudQueryResult page;
-        if (!parseAnswer(response.body, page)) {
+        if (!parseAnswer(response.body, page, std::max(0, keep))) {
             fail(makeError(CloudError::Kind::badAnswer, "The cloud database sent an unreadable answer."));
             return;
         }
-        // A page holds what was asked for, whatever the database sent.
-        if (query.limit > 0 && page.records.size() > query.limit)
-            page.records.resize(query.limit);
         const int first = collected.records.size();
         collected.records.append(page.records);
         const QString previousCursor = query.cursor;
         collected.cursor = page.cursor;
         fetchAssets(first, [self = shared_from_this(), previousCursor] {
             const QString next = self->collected.cursor;
-            if (self->followCursor && !next.isEmpty() && next != previousCursor && self->pages < maxPages) {
+            if (self->followCursor && !next.isEmpty() && next != previousCursor && self->pages < maxPages
+                && self->collected.records.size() < self->wantedRecords()) {
                 self->query.cursor = next;
                 self->sendPage();
                 return;

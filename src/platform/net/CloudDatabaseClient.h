@@ -22,7 +22,8 @@
 // 16 MB each, a few at a time) and decoded in the background, reduced to a
 // largest side, before the completion runs; an asset that cannot be fetched
 // or decoded, or that would pass the query's budget of decoded pictures, is
-// missing. A page keeps at most the `limit` records it asked for.
+// missing. A page keeps at most the `limit` records it asked for, and at
+// most `maxRecordsPerPage` when it asked for no limit.
 // A field of another type than the one asked for counts as missing. Entries
 // the database could not return come back marked failed, in their place.
 // Completions run on the main thread, once, unless the task is cancelled.
@@ -91,6 +92,9 @@ struct CloudQuery {
     bool ascending = true;
     QStringList fields;                        // empty: every field
     int limit = 0;                             // 0: the database's page size
+    // Records wanted in all (queryAll stops following the cursor once it
+    // holds them); 0: no bound but maxRecordsPerQuery. Not sent.
+    int maxRecords = 0;
     QString cursor;                            // continue a previous answer
 
     QJsonObject toJson() const;
@@ -125,6 +129,10 @@ public:
     static constexpr qint64 maxAssetBytes = 16LL * 1024 * 1024;
     static constexpr qint64 maxAnswerBytes = 8LL * 1024 * 1024;
     static constexpr int maxPages = 100;
+    // Records kept of one page and of one query, whatever the database sends
+    // (a page of a million empty records is cut at the first of them).
+    static constexpr int maxRecordsPerPage = 500;
+    static constexpr int maxRecordsPerQuery = 2000;
     // Whole-request limits: a page of records, and a save with its pictures.
     static constexpr int queryTimeoutMs = 60000;
     static constexpr int saveTimeoutMs = 2 * 60000;
@@ -147,7 +155,8 @@ public:
                           SaveCompletion completion);
     // One page of matching records.
     RemoteTask query(const CloudQuery& query, QueryCompletion completion);
-    // Every matching record, following the cursor (at most `maxPages` pages).
+    // Every matching record, following the cursor (at most `maxPages` pages,
+    // and only until the query's `maxRecords` have come).
     RemoteTask queryAll(const CloudQuery& query, QueryCompletion completion);
 
     bool isConfigured() const;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -292,6 +293,41 @@ struct HttpClient::Impl {
         return {};
     }
 
+    static void boundReadBufferAgain(QNetworkReply* reply, int turns)
+    {
+        QMetaObject::invokeMethod(
+            reply,
+            [reply, turns] {
+                reply->setReadBufferSize(readBufferBytes);
+                if (turns > 1)
+                    boundReadBufferAgain(reply, turns - 1);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The standard verbs go through their own calls: a custom request with
+    // a body in memory makes Qt read the whole answer ahead regardless of
+    // the read buffer's size.
+    QNetworkReply* send(const QNetworkRequest& qreq, const QByteArray& method, const QByteArray& body)
+    {
+        if (method == "GET" && body.isEmpty())
+            return nam().get(qreq);
+        if (method == "HEAD" && body.isEmpty())
+            return nam().head(qreq);
+        if (method == "DELETE" && body.isEmpty())
+            return nam().deleteResource(qreq);
+        if (method == "POST")
+            return nam().post(qreq, body);
+        if (method == "PUT")
+            return nam().put(qreq, body);
+        auto* device = new QBuffer;
+        device->setData(body);
+        device->open(QIODevice::ReadOnly);
+        QNetworkReply* reply = nam().sendCustomRequest(qreq, method, device);
+        device->setParent(reply);
+        return reply;
+    }
+
     // Sends the current step of the request (the first one, or a redirect).
     void start(const std::shared_ptr<Pending>& p)
     {
@@ -301,10 +337,17 @@ struct HttpClient::Impl {
         for (const auto& [name, value] : p->request.headers)
             qreq.setRawHeader(name, value);
 
-        QNetworkReply* reply = nam().sendCustomRequest(qreq, p->request.method, p->request.body);
+        QNetworkReply* reply = send(qreq, p->request.method, p->request.body);
         // Qt reads ahead of us into its own buffer; bounded, the socket waits
         // for us instead, so what is held stays near what the caller keeps.
+        // A request with a body starts a few turns of the event loop later,
+        // once the body is taken up, and the bound reaches its reader only
+        // when given after that: it is given again on the next turns and as
+        // the request leaves.
         reply->setReadBufferSize(readBufferBytes);
+        boundReadBufferAgain(reply, 4);
+        QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                         [reply] { reply->setReadBufferSize(readBufferBytes); });
         p->reply = reply;
         p->response.body.clear();
 

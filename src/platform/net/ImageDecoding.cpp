@@ -50,7 +50,7 @@ QImage decodeImage(const QByteArray& data, int allocationLimitMB)
     if (!fitsAllocation(reader.size(), allocationLimitMB))
         return {};
     // Qt's reader answers a JPEG whose scan data stops early with grey rows.
-    if (reader.format() == "jpeg" && !jpegScanDataIsIntact(data, allocationLimitMB))
+    if (reader.format() == "jpeg" && checkJpegScanData(data, allocationLimitMB) != JpegCheck::intact)
         return {};
     allowImageAllocation(allocationLimitMB);
     QImage image;

@@ -116,11 +116,21 @@ DecodedImage decodeImageData(const QByteArray& bytes, const ImageDecodeLimits& l
         if (wanted != stored)
             reader.setScaledSize(wanted);
     }
-    // Qt's reader answers a JPEG whose scan data stops early with grey rows.
+    // Qt's reader answers a JPEG whose scan data stops early with grey rows;
+    // a reduced size does not reduce what a progressive one holds while
+    // decoding, so that is judged too.
     QString damage;
-    if (reader.format() == "jpeg" && !jpegScanDataIsIntact(bytes, limits.allocationLimitMB, &damage)) {
-        result.error = QStringLiteral("the JPEG data is damaged or cut short (%1)").arg(damage);
-        return result;
+    if (reader.format() == "jpeg") {
+        switch (checkJpegScanData(bytes, limits.allocationLimitMB, &damage)) {
+        case JpegCheck::intact:
+            break;
+        case JpegCheck::tooLarge:
+            result.error = QStringLiteral("the picture is too large (%1 pixels): %2").arg(sizeText(stored), damage);
+            return result;
+        case JpegCheck::damaged:
+            result.error = QStringLiteral("the JPEG data is damaged or cut short (%1)").arg(damage);
+            return result;
+        }
     }
     result.image = reader.read();
     if (result.image.isNull()) {

@@ -1,5 +1,6 @@
 #include "platform/photos/JpegIntegrity.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -57,10 +58,47 @@ void onMessage(j_common_ptr info, int level)
     std::longjmp(errors->fatal, 1);
 }
 
+// What the coefficient buffer of libjpeg takes for the whole picture: every
+// component's blocks, rounded up to whole MCUs, 64 coefficients of two bytes.
+qint64 fullCoefficientBytes(const jpeg_decompress_struct& info)
+{
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const qint64 h = std::max(1, component.h_samp_factor);
+        const qint64 v = std::max(1, component.v_samp_factor);
+        const qint64 columns = (qint64(component.width_in_blocks) + h - 1) / h * h;
+        const qint64 rows = (qint64(component.height_in_blocks) + v - 1) / v * v;
+        bytes += columns * rows * DCTSIZE2 * qint64(sizeof(JCOEF));
+    }
+    return bytes;
+}
+
+// What a decode holds for the coefficients: the whole picture when it comes
+// in several scans (or is checked in buffered mode), else nothing beyond a band.
+qint64 decoderBytes(j_decompress_ptr info, bool buffered)
+{
+    return buffered || jpeg_has_multiple_scans(info) ? fullCoefficientBytes(*info) : 0;
+}
+
+enum class Outcome { intact, damaged, fatal, tooLarge };
+
+// With arithmetic coding libjpeg answers a marker met inside scan data
+// with zeros, silently, "until decoding is complete". An encoder may leave
+// off the last zero bytes of a scan, so a marker met in its last row of
+// blocks is the scan's end; met earlier, the data stopped short. A restart
+// marker at the end of a row is where it belongs.
+bool arithmeticDataStoppedShort(const jpeg_decompress_struct& info)
+{
+    const int marker = info.unread_marker;
+    return info.arith_code && marker != 0 && !(marker >= 0xD0 && marker <= 0xD7)
+           && info.input_iMCU_row < info.total_iMCU_rows;
+}
+
 // The decode itself, kept free of objects with destructors: a fatal error
-// or damage leaves it through longjmp. Answers 1 when intact, 0 when
-// damaged, -1 on a fatal error and 2 when the picture is too large to check.
-int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit, CheckingErrors& errors)
+// or damage leaves it through longjmp.
+Outcome decodeScans(const unsigned char* data, unsigned long size, long memoryLimit, CheckingErrors& errors,
+                    qint64* decoderMemory)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof(info));
@@ -70,18 +108,20 @@ int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit,
     errors.message[0] = '\0';
     if (setjmp(errors.fatal)) {
         jpeg_destroy_decompress(&info);
-        return errors.damage > 0 ? 0 : -1;
+        return errors.damage > 0 ? Outcome::damaged : Outcome::fatal;
     }
     jpeg_create_decompress(&info);
+    // Beyond this, libjpeg stops with an error instead of allocating.
+    info.mem->max_memory_to_use = memoryLimit;
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
-    // A progressive picture keeps every coefficient until its last scan:
-    // two bytes for each of its samples. A sequential one is decoded a
-    // band of rows at a time.
-    const double coefficients = double(info.image_width) * info.image_height * info.num_components * 2.0;
-    if (info.progressive_mode && coefficients > double(memoryLimit)) {
+    // Arithmetic-coded data is followed one row of blocks at a time, which
+    // takes the buffered mode (and its whole-picture buffer).
+    const bool buffered = info.arith_code;
+    *decoderMemory = decoderBytes(&info, false);
+    if (*decoderMemory > memoryLimit || decoderBytes(&info, buffered) > memoryLimit) {
         jpeg_destroy_decompress(&info);
-        return 2;
+        return Outcome::tooLarge;
     }
     // Every bit of the entropy-coded data is still read at an eighth of the
     // size; only the transform and the output shrink.
@@ -90,6 +130,24 @@ int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit,
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
+    if (buffered) {
+        info.buffered_image = TRUE;
+        jpeg_start_decompress(&info);
+        for (;;) {
+            const int step = jpeg_consume_input(&info);
+            if (step == JPEG_REACHED_EOI || step == JPEG_SUSPENDED)
+                break;
+            if (step == JPEG_ROW_COMPLETED && arithmeticDataStoppedShort(info)) {
+                std::snprintf(errors.message, sizeof(errors.message),
+                              "a marker inside the scan data after %u of %u rows of blocks",
+                              unsigned(info.input_iMCU_row), unsigned(info.total_iMCU_rows));
+                jpeg_destroy_decompress(&info);
+                return Outcome::damaged;
+            }
+        }
+        jpeg_destroy_decompress(&info);
+        return errors.damage == 0 ? Outcome::intact : Outcome::damaged;
+    }
     jpeg_start_decompress(&info);
     const JDIMENSION rowBytes = info.output_width * JDIMENSION(info.output_components);
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, rowBytes, 1);
@@ -97,24 +155,65 @@ int decodeScans(const unsigned char* data, unsigned long size, long memoryLimit,
         jpeg_read_scanlines(&info, row, 1);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return errors.damage == 0 ? 1 : 0;
+    return errors.damage == 0 ? Outcome::intact : Outcome::damaged;
+}
+
+// Reads the header alone: the figure of jpegDecoderMemoryBytes.
+qint64 headerDecoderBytes(const unsigned char* data, unsigned long size, CheckingErrors& errors)
+{
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof(info));
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onFatalError;
+    errors.manager.emit_message = [](j_common_ptr, int) {};
+    if (setjmp(errors.fatal)) {
+        jpeg_destroy_decompress(&info);
+        return -1;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+    const qint64 bytes = decoderBytes(&info, false);
+    jpeg_destroy_decompress(&info);
+    return bytes;
 }
 
 } // namespace
 
-bool jpegScanDataIsIntact(const QByteArray& bytes, int memoryLimitMB, QString* why)
+JpegCheck checkJpegScanData(const QByteArray& bytes, int memoryLimitMB, QString* why)
 {
     if (bytes.isEmpty())
-        return true;
+        return JpegCheck::intact;
     CheckingErrors errors;
-    const int result = decodeScans(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   static_cast<unsigned long>(bytes.size()), long(memoryLimitMB) * 1024 * 1024,
-                                   errors);
-    if (result == 1 || result == 2)
-        return true;
+    qint64 decoderMemory = 0;
+    const long limit = long(memoryLimitMB) * 1024 * 1024;
+    const Outcome outcome = decodeScans(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                        static_cast<unsigned long>(bytes.size()), limit, errors, &decoderMemory);
+    switch (outcome) {
+    case Outcome::intact:
+        return JpegCheck::intact;
+    case Outcome::tooLarge:
+        if (why)
+            *why = QStringLiteral("decoding it takes %1 MB, more than the %2 MB allowed")
+                       .arg((std::max(decoderMemory, qint64(limit) + 1) + (1 << 20) - 1) >> 20)
+                       .arg(memoryLimitMB);
+        return JpegCheck::tooLarge;
+    case Outcome::damaged:
+    case Outcome::fatal:
+        break;
+    }
     if (why)
         *why = QString::fromLatin1(errors.message);
-    return false;
+    return JpegCheck::damaged;
+}
+
+qint64 jpegDecoderMemoryBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return -1;
+    CheckingErrors errors;
+    return headerDecoderBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              static_cast<unsigned long>(bytes.size()), errors);
 }
 
 } // namespace platform

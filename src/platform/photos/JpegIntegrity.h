@@ -11,11 +11,22 @@
 
 namespace platform {
 
-// True when every scan of the JPEG in `bytes` decodes without running out of
+enum class JpegCheck { intact, damaged, tooLarge };
+
+// Whether every scan of the JPEG in `bytes` decodes without running out of
 // data or meeting corrupt entropy-coded data; `why` tells what was wrong.
-// The work is bounded: the picture is decoded at one eighth of its size, and
-// a progressive one whose coefficients would take more than `memoryLimitMB`
-// is not decoded (answered true; the caller's own limits judge it).
-bool jpegScanDataIsIntact(const QByteArray& bytes, int memoryLimitMB, QString* why = nullptr);
+// A picture whose decoder would hold more than `memoryLimitMB` (see
+// jpegDecoderMemoryBytes) is answered tooLarge without being decoded, and
+// libjpeg's own memory limit holds the check to the same figure. The work
+// is bounded: the picture is decoded at one eighth of its size.
+JpegCheck checkJpegScanData(const QByteArray& bytes, int memoryLimitMB, QString* why = nullptr);
+
+// The memory libjpeg keeps for the picture's coefficients whatever the
+// output size: a progressive or multi-scan JPEG keeps every coefficient of
+// the full picture (two bytes a sample, for every component at its own
+// subsampling) until its last scan, however small it is decoded. A
+// single-scan JPEG is decoded a band at a time (0). -1 when the header
+// cannot be read.
+qint64 jpegDecoderMemoryBytes(const QByteArray& bytes);
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QMap>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
@@ -156,10 +157,107 @@ void PhotoLibrary::resetShared() { instance().reset(); }
 
 PhotoLibrary::PhotoLibrary(QString folder) : folder_(std::move(folder)) {}
 
+namespace {
+
+// The index entry of an asset.
+QJsonObject entryOf(const PhotoAsset& asset)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), asset.identifier);
+    object.insert(QStringLiteral("file"), asset.fileName);
+    object.insert(QStringLiteral("type"), asset.mediaType);
+    object.insert(QStringLiteral("created"), asset.creationDate.toString(Qt::ISODateWithMs));
+    if (!asset.originalFileName.isEmpty())
+        object.insert(QStringLiteral("original"), asset.originalFileName);
+    if (!asset.resources.isEmpty()) {
+        QJsonArray resources;
+        for (const PhotoAssetResource& resource : asset.resources)
+            resources.append(QJsonObject{
+                {QStringLiteral("type"), resource.type == PhotoAssetResource::Type::photo ? QStringLiteral("photo")
+                                                                                          : QStringLiteral("pairedVideo")},
+                {QStringLiteral("file"), resource.fileName}});
+        object.insert(QStringLiteral("resources"), resources);
+    }
+    if (asset.favorite)
+        object.insert(QStringLiteral("favorite"), true);
+    if (asset.location && asset.location->isValid())
+        object.insert(QStringLiteral("location"), QJsonObject{{QStringLiteral("latitude"), asset.location->latitude},
+                                                               {QStringLiteral("longitude"), asset.location->longitude}});
+    if (asset.kind != PhotoAssetKind::unknown)
+        object.insert(QStringLiteral("kind"), asset.kind == PhotoAssetKind::depthEffect ? QStringLiteral("depthEffect")
+                                                                                       : QStringLiteral("standard"));
+    return object;
+}
+
+bool isPictureSuffix(const QString& suffix)
+{
+    return suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+}
+
+bool isVideoSuffix(const QString& suffix)
+{
+    return suffix == QLatin1String("mp4") || suffix == QLatin1String("m4v") || suffix == QLatin1String("mov");
+}
+
+// Entries for finished files no entry lists, grouped by identifier: a
+// picture and a QuickTime movie of one identifier are a paired photo.
+QList<PhotoAsset> assetsForUnlisted(const QList<QFileInfo>& files)
+{
+    QMap<QString, QList<QFileInfo>> byIdentifier;
+    for (const QFileInfo& info : files)
+        byIdentifier[info.completeBaseName()].append(info);
+    QList<PhotoAsset> assets;
+    for (auto it = byIdentifier.cbegin(); it != byIdentifier.cend(); ++it) {
+        const QFileInfo* picture = nullptr;
+        const QFileInfo* movie = nullptr;
+        for (const QFileInfo& info : it.value()) {
+            const QString suffix = info.suffix();
+            if (isPictureSuffix(suffix) && !picture)
+                picture = &info;
+            else if (suffix == QLatin1String("mov") && !movie)
+                movie = &info;
+        }
+        const auto make = [&](const QFileInfo& info, const QString& type) {
+            PhotoAsset asset;
+            asset.identifier = it.key();
+            asset.fileName = info.fileName();
+            asset.mediaType = type;
+            asset.creationDate = info.lastModified().toUTC();
+            return asset;
+        };
+        if (picture && movie) {
+            PhotoAsset asset = make(*picture, QStringLiteral("livePhoto"));
+            asset.resources = {{PhotoAssetResource::Type::photo, picture->fileName()},
+                               {PhotoAssetResource::Type::pairedVideo, movie->fileName()}};
+            assets.append(asset);
+            continue;
+        }
+        // Several files under one identifier cannot all carry it: each
+        // further one gets an identifier of its own.
+        bool first = true;
+        for (const QFileInfo& info : it.value()) {
+            PhotoAsset asset = make(info, isPictureSuffix(info.suffix()) ? QStringLiteral("image") : QStringLiteral("video"));
+            if (!first)
+                asset.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            first = false;
+            assets.append(asset);
+        }
+    }
+    return assets;
+}
+
+} // namespace
+
 void PhotoLibrary::sweep()
 {
     QMutexLocker lock(&mutex_);
-    const IndexFile index = loadIndex(folder_);
+    // Another running copy may be adding: the index is read and written
+    // under the same lock file an add takes.
+    QLockFile indexLock(indexPath(folder_) + QStringLiteral(".lock"));
+    indexLock.setStaleLockTime(30000);
+    if (QFileInfo::exists(folder_) && !indexLock.tryLock(10000))
+        return;
+    IndexFile index = loadIndex(folder_);
     if (index.state == IndexFile::State::unreadable)
         return;
     QSet<QString> listed;
@@ -171,16 +269,42 @@ void PhotoLibrary::sweep()
     }
     // The names the library gives: an upper-case identifier and a suffix.
     static const QRegularExpression ours(QStringLiteral(
-        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.[a-z0-9]{1,5}(\\.part)?$"));
+        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.([a-z0-9]{1,5})(\\.part)?$"));
     const QDateTime oldEnough = QDateTime::currentDateTimeUtc().addSecs(-sweepAgeSeconds);
     const QDir dir(folder_);
+    QList<QFileInfo> unlisted;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QString name = info.fileName();
-        if (!ours.match(name).hasMatch() || listed.contains(name) || info.lastModified().toUTC() > oldEnough)
+        const QRegularExpressionMatch match = ours.match(name);
+        if (!match.hasMatch() || listed.contains(name) || info.lastModified().toUTC() > oldEnough)
             continue;
-        if (QFile::remove(info.absoluteFilePath()))
-            platformLog(QStringLiteral("PhotoLibrary: removed %1, left by an add that did not finish").arg(name));
+        // Only a ".part" copy is unfinished: a file under its final name was
+        // written whole before it got that name, so it is a picture whose
+        // entry was lost (a killed add, an index that could not be written)
+        // and is taken back into the index, never removed.
+        if (!match.captured(2).isEmpty()) {
+            if (QFile::remove(info.absoluteFilePath()))
+                platformLog(QStringLiteral("PhotoLibrary: removed %1, left by an add that did not finish").arg(name));
+        } else if (isPictureSuffix(match.captured(1)) || isVideoSuffix(match.captured(1))) {
+            unlisted.append(info);
+        }
     }
+    if (unlisted.isEmpty())
+        return;
+    QJsonArray array = index.root.value(QStringLiteral("assets")).toArray();
+    const QList<PhotoAsset> recovered = assetsForUnlisted(unlisted);
+    for (const PhotoAsset& asset : recovered)
+        array.append(entryOf(asset));
+    index.root.insert(QStringLiteral("assets"), array);
+    QString error;
+    if (!writeFileAtomically(indexPath(folder_), QJsonDocument(index.root).toJson(), &error)) {
+        platformLog(QStringLiteral("PhotoLibrary: %1 files no entry lists are kept; the index cannot be written (%2)")
+                        .arg(unlisted.size())
+                        .arg(error));
+        return;
+    }
+    for (const QFileInfo& info : unlisted)
+        platformLog(QStringLiteral("PhotoLibrary: took %1 back into the index").arg(info.fileName()));
 }
 
 namespace {
@@ -311,31 +435,7 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
         index.root = QJsonObject();
     }
     QJsonArray array = index.root.value(QStringLiteral("assets")).toArray();
-    QJsonObject object;
-    object.insert(QStringLiteral("id"), asset.identifier);
-    object.insert(QStringLiteral("file"), asset.fileName);
-    object.insert(QStringLiteral("type"), asset.mediaType);
-    object.insert(QStringLiteral("created"), asset.creationDate.toString(Qt::ISODateWithMs));
-    if (!asset.originalFileName.isEmpty())
-        object.insert(QStringLiteral("original"), asset.originalFileName);
-    if (!asset.resources.isEmpty()) {
-        QJsonArray resources;
-        for (const PhotoAssetResource& resource : asset.resources)
-            resources.append(QJsonObject{
-                {QStringLiteral("type"), resource.type == PhotoAssetResource::Type::photo ? QStringLiteral("photo")
-                                                                                          : QStringLiteral("pairedVideo")},
-                {QStringLiteral("file"), resource.fileName}});
-        object.insert(QStringLiteral("resources"), resources);
-    }
-    if (asset.favorite)
-        object.insert(QStringLiteral("favorite"), true);
-    if (asset.location && asset.location->isValid())
-        object.insert(QStringLiteral("location"), QJsonObject{{QStringLiteral("latitude"), asset.location->latitude},
-                                                               {QStringLiteral("longitude"), asset.location->longitude}});
-    if (asset.kind != PhotoAssetKind::unknown)
-        object.insert(QStringLiteral("kind"), asset.kind == PhotoAssetKind::depthEffect ? QStringLiteral("depthEffect")
-                                                                                       : QStringLiteral("standard"));
-    array.append(object);
+    array.append(entryOf(asset));
     index.root.insert(QStringLiteral("assets"), array);
     if (!writeFileAtomically(indexPath(folder_), QJsonDocument(index.root).toJson(), &error)) {
         removeFiles(folder_, asset);

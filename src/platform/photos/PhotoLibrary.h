@@ -69,11 +69,12 @@ public:
 
     explicit PhotoLibrary(QString folder);
 
-    // Removes what an add that was killed half-way left in the folder: its
-    // ".part" copies and the pictures and videos named like the library's
-    // own that no index entry lists. Nothing goes while the index cannot be
-    // read, nor any file younger than `sweepAgeSeconds` (an add may be under
-    // way). Runs once when the shared library is made.
+    // Tidies what an add that was killed half-way left in the folder: its
+    // ".part" copies are removed, and the finished pictures and videos named
+    // like the library's own that no index entry lists are taken back into
+    // the index (never removed). Nothing is touched while the index cannot
+    // be read, nor any file younger than `sweepAgeSeconds` (an add may be
+    // under way). Runs once when the shared library is made.
     void sweep();
     static constexpr int sweepAgeSeconds = 10 * 60;
 

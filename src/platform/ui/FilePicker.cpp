@@ -13,6 +13,10 @@
 
 #include <utility>
 
+#include <cstdio>
+
+#include <fcntl.h>
+
 namespace platform::ui {
 
 namespace {
@@ -166,11 +170,39 @@ bool copyFileOrPackage(const QString& source, const QString& destination)
         removePath(staging);
         return false;
     }
-    if (!removePath(destination) || !QFileInfo(staging).dir().rename(QFileInfo(staging).fileName(),
-                                                                     QFileInfo(destination).fileName())) {
+    const QByteArray stagingName = QFile::encodeName(staging);
+    const QByteArray destinationName = QFile::encodeName(destination);
+    // A rename puts the copy in place of a file in one step: whenever the
+    // program is killed, the chosen name holds the old file or the new one.
+    const QFileInfo existing(destination);
+    if (!existing.isDir() || existing.isSymLink()) {
+        if (::rename(stagingName.constData(), destinationName.constData()) == 0)
+            return true;
         removePath(staging);
         return false;
     }
+    // A folder cannot be renamed over another: the two trade names in one
+    // step where the file system can, and the old one then goes under the
+    // staging name; elsewhere the old one is moved aside first and removed
+    // only once the new one has its name.
+    if (::renameat2(AT_FDCWD, stagingName.constData(), AT_FDCWD, destinationName.constData(), RENAME_EXCHANGE) == 0) {
+        removePath(staging);
+        return true;
+    }
+    QString aside = destination + QStringLiteral(".replaced");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = destination + QStringLiteral(".replaced-%1").arg(n);
+    const QByteArray asideName = QFile::encodeName(aside);
+    if (::rename(destinationName.constData(), asideName.constData()) != 0) {
+        removePath(staging);
+        return false;
+    }
+    if (::rename(stagingName.constData(), destinationName.constData()) != 0) {
+        ::rename(asideName.constData(), destinationName.constData());
+        removePath(staging);
+        return false;
+    }
+    removePath(aside);
     return true;
 }
 

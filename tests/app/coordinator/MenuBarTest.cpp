@@ -127,7 +127,10 @@ TEST_F(MenuBarTest, EditModeBuildsTheApplicationGroups)
     EXPECT_EQ(help->objectName(), QStringLiteral("com.vistaloom.menus.help"));
     EXPECT_EQ(titles(help), (QStringList{"More Apps...", "Download latest version...", "|", "Find us on Instagram", "|",
                                          "Tutorial", "Introduction", "About Vistaloom"}));
-    EXPECT_EQ(titles(menu(bar, "Vistaloom")), (QStringList{"Preferences..."}));
+    EXPECT_EQ(titles(menu(bar, "Vistaloom")), (QStringList{"Preferences...", "|", "Quit Vistaloom"}));
+    const QAction* quit = menu(bar, "Vistaloom")->actions().last();
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(quit->menuRole(), QAction::QuitRole);
     EXPECT_EQ(menu(bar, "File")->actions().first()->property("menuIdentifier").toString(),
               QStringLiteral("com.vistaloom.menus.newMenu"));
 }

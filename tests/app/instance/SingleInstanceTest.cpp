@@ -19,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <csignal>
 #include <memory>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -152,6 +155,50 @@ TEST_F(ProgramCopies, theLockOfAKilledCopyIsTakenOver)
     QProcess& next = launch();
     ASSERT_TRUE(waitUntilListening(next)) << "the next copy starts: " << next.readAllStandardError().toStdString();
     expectHandedTo(next);
+}
+
+// A lock file that a kill or a power cut left empty, or that holds what no
+// copy wrote (a copied data folder, a damaged disk), stops no start.
+TEST_F(ProgramCopies, anEmptyOrUnreadableLockFileStopsNoStart)
+{
+    struct Row {
+        const char* name;
+        QByteArray content;
+    };
+    const Row rows[] = {
+        {"empty", {}},
+        {"garbage", QByteArray("\x00\xff not a lock \n\n\x7f", 19)},
+        {"a process id of nobody", "999999999\nvistaloom\nelsewhere\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir().mkpath(dataFolder);
+        QFile lock(lockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(lock.write(row.content), row.content.size());
+        lock.close();
+
+        QProcess& copy = launch();
+        ASSERT_TRUE(waitUntilListening(copy)) << "the copy starts: " << copy.readAllStandardError().toStdString();
+        copy.kill();
+        ASSERT_TRUE(copy.waitForFinished(10000));
+    }
+}
+
+// A logout sends SIGTERM, a terminal's Ctrl+C SIGINT: the program quits in
+// its own order and ends normally, its socket gone, and the next copy starts.
+TEST_F(ProgramCopies, anEndSignalQuitsInTheProgramsOwnOrder)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess& copy = launch();
+        ASSERT_TRUE(waitUntilListening(copy)) << copy.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(copy.processId()), signal), 0);
+        ASSERT_TRUE(copy.waitForFinished(30000));
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << "the signal ended the process unasked";
+        EXPECT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(socketPath())) << "the socket was left behind";
+    }
 }
 
 // Which words of a command line name files to open.

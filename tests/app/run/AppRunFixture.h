@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class AppRunFixture : public ::testing::Test {
@@ -83,8 +84,14 @@ protected:
     // not end by itself.
     int closeWindowAndQuit()
     {
+        return quitBy([this] { window()->close(); });
+    }
+
+    // Runs the event loop with `quit` as its first step; as closeWindowAndQuit.
+    int quitBy(const std::function<void()>& quit)
+    {
         bool timedOut = false;
-        QTimer::singleShot(0, window(), [this] { window()->close(); });
+        QTimer::singleShot(0, window(), quit);
         // Only a guard against a quit that never comes; the test fails then.
         QTimer guard;
         guard.setSingleShot(true);

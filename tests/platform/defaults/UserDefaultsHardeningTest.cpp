@@ -6,11 +6,13 @@
 #include "platform/Services.h"
 #include "platform/files/Folders.h"
 #include "platform/plist/CraftedBinaryPlist.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,55 @@ TEST_F(UserDefaultsHardeningTest, AWriteBeyondTheReadLimitIsRefusedAndForgotten)
     ASSERT_TRUE(defaults.setData("pictures", QByteArray(16, 'q')));
     EXPECT_FALSE(defaults.setData("pictures", huge));
     EXPECT_EQ(defaults.dataValue("pictures"), QByteArray(16, 'q'));
+}
+
+// A full disk (here a file-size limit) fails the write: the value is
+// reported as not written, the file keeps every earlier key, and the change
+// stays pending until a later write can take it.
+TEST_F(UserDefaultsHardeningTest, AFullDiskKeepsTheFileWholeAndTheChangePending)
+{
+    const std::shared_ptr<UserDefaults> store = UserDefaults::open(storePath());
+    ASSERT_TRUE(store->setString(QStringLiteral("first"), QStringLiteral("kept")));
+    ASSERT_TRUE(store->setInteger(QStringLiteral("second"), 2));
+    const QByteArray before = readFile(storePath());
+    {
+        testing_support::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(store->setString(QStringLiteral("third"), QString(2000, QLatin1Char('t'))));
+        EXPECT_FALSE(store->lastWriteSucceeded());
+    }
+    EXPECT_EQ(readFile(storePath()), before);
+    const std::shared_ptr<UserDefaults> nextStart = UserDefaults::open(storePath());
+    EXPECT_EQ(nextStart->stringValue(QStringLiteral("first")), QStringLiteral("kept"));
+    EXPECT_EQ(nextStart->integerValue(QStringLiteral("second")), 2);
+    EXPECT_TRUE(asideFiles().isEmpty());
+
+    ASSERT_TRUE(store->synchronize());
+    EXPECT_EQ(UserDefaults::open(storePath())->stringValue(QStringLiteral("third")).size(), 2000);
+}
+
+// While another copy keeps the lock past the wait, a write is reported as
+// failed instead of going ahead without taking in what that copy wrote; the
+// value is written with the next write, beside the other copy's keys.
+TEST_F(UserDefaultsHardeningTest, ALockHeldPastTheWaitFailsTheWriteAndKeepsItPending)
+{
+    const std::shared_ptr<UserDefaults> ours = UserDefaults::open(storePath());
+    ASSERT_TRUE(ours->setInteger(QStringLiteral("ours"), 1));
+    const std::shared_ptr<UserDefaults> other = UserDefaults::open(storePath());
+    ASSERT_TRUE(other->setInteger(QStringLiteral("theirs"), 2));
+
+    {
+        QLockFile held(storePath() + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        EXPECT_FALSE(ours->setInteger(QStringLiteral("pending"), 3));
+        EXPECT_FALSE(ours->lastWriteSucceeded());
+        EXPECT_EQ(UserDefaults::open(storePath())->integerValue(QStringLiteral("theirs")), 2)
+            << "the other copy's key was written over";
+    }
+    ASSERT_TRUE(ours->setInteger(QStringLiteral("later"), 4));
+    const std::shared_ptr<UserDefaults> reread = UserDefaults::open(storePath());
+    EXPECT_EQ(reread->integerValue(QStringLiteral("ours")), 1);
+    EXPECT_EQ(reread->integerValue(QStringLiteral("theirs")), 2);
+    EXPECT_EQ(reread->integerValue(QStringLiteral("pending")), 3);
+    EXPECT_EQ(reread->integerValue(QStringLiteral("later")), 4);
 }

@@ -343,4 +343,52 @@ TEST_F(CloudDatabaseClientTest, AnswersAreBoundedWhateverTheDatabaseSends)
     EXPECT_LT(decoded, assets) << "the query's budget of decoded pictures leaves the last out";
 }
 
+// A page of a million empty records, with a cursor to another such page for
+// ever: one page keeps at most a page's share, a whole query at most its
+// own, asking for no more pages than those take.
+TEST_F(CloudDatabaseClientTest, AMillionRecordsAPageAreCutAtTheCaps)
+{
+    QByteArray page = "{\"cursor\":\"next\",\"records\":[";
+    constexpr int million = 1000 * 1000;
+    page.reserve(page.size() + 3 * million + 2);
+    for (int i = 0; i < million; ++i)
+        page += i == 0 ? "{}" : ",{}";
+    page += "]}";
+    ASSERT_LT(page.size(), CloudDatabaseClient::maxAnswerBytes);
+    server.on("/db/query", [page](const LoopbackServer::Request& request) {
+        LoopbackServer::Response response = LoopbackServer::Response::text(page);
+        response.contentType = "application/json";
+        // Every page names a new cursor, so the list never ends by itself.
+        response.body.replace("\"next\"", "\"" + request.json().toObject().value("cursor").toString().toUtf8() + "x\"");
+        return response;
+    });
+    struct Row {
+        const char* name;
+        bool all;
+        int limit;
+        int maxRecords;
+        qsizetype records;
+        int requests;
+    };
+    const Row rows[] = {
+        {"one page, no limit", false, 0, 0, CloudDatabaseClient::maxRecordsPerPage, 1},
+        {"one page, limit 3", false, 3, 0, 3, 1},
+        {"every page, no limit", true, 0, 0, CloudDatabaseClient::maxRecordsPerQuery,
+         CloudDatabaseClient::maxRecordsPerQuery / CloudDatabaseClient::maxRecordsPerPage},
+        {"every page, one record wanted", true, 1, 1, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.clearRequests();
+        CloudQuery q;
+        q.recordType = "AdManager";
+        q.limit = row.limit;
+        q.maxRecords = row.maxRecords;
+        const CloudQueryResult result = runQuery(q, row.all);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.records.size(), row.records);
+        EXPECT_EQ(server.requestCount(), row.requests);
+    }
+}
+
 } // namespace

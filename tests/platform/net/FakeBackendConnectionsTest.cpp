@@ -5,9 +5,13 @@
 #include "FakeBackend.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,4 +97,47 @@ TEST(FakeBackendConnections, aWholeRequestHeldByAStallKeepsItsConnection)
         answer += socket.readAll();
     answer += socket.readAll();
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 ")) << answer.left(80).toStdString();
+}
+
+// Forty clients that trickle their headers a byte at a time hold no worker
+// for long with the backend's own settings: a normal request that comes
+// after them is answered within a few seconds, not after they give up.
+TEST(FakeBackendConnections, tricklingClientsDoNotKeepANormalRequestWaiting)
+{
+    FakeBackend backend;
+    ASSERT_TRUE(backend.start());
+    std::vector<std::unique_ptr<QTcpSocket>> tricklers;
+    for (int i = 0; i < 40; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(backend.port()));
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        socket->write("GET /files/f-1.png HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        socket->flush();
+        tricklers.push_back(std::move(socket));
+    }
+    QTcpSocket normal;
+    normal.connectToHost(QStringLiteral("127.0.0.1"), quint16(backend.port()));
+    ASSERT_TRUE(normal.waitForConnected(5000));
+    normal.write("GET /files/f-1.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    normal.flush();
+
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray answer;
+    // The guard stands well below the thirty seconds the trickle once held
+    // every worker for.
+    while (!answer.contains("\r\n") && waited.elapsed() < 20000) {
+        for (const auto& socket : tricklers) {
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write("a");
+                socket->flush();
+            }
+        }
+        // An answer and the end of the connection may come in one wait.
+        normal.waitForReadyRead(100);
+        answer += normal.readAll();
+    }
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 ")) << "no answer in " << waited.elapsed() << " ms; the connection "
+                                                << (normal.state() == QAbstractSocket::ConnectedState ? "stayed" : "was closed");
+    EXPECT_LT(waited.elapsed(), 15000) << "the normal request waited for the trickling ones";
 }

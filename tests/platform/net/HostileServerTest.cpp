@@ -23,9 +23,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 using platform::HttpClient;
@@ -507,3 +511,80 @@ TEST_F(HostileServerTest, AQueuedRequestIsTimedFromWhenItIsSent)
 }
 
 } // namespace
+
+namespace {
+
+// An answer in chunks that never ends; counts the bytes the server got out.
+struct Endless {
+    std::atomic<qint64> sent{0};
+    std::mutex mutex;
+    std::condition_variable progressed;
+
+    // Waits, without running the program's event loop (as while the main
+    // thread is busy), until the server got `bytes` out or `ms` passed.
+    bool waitForSent(qint64 bytes, int ms)
+    {
+        std::unique_lock lock(mutex);
+        return progressed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return sent.load() >= bytes; });
+    }
+};
+
+void serveEndless(LoopbackServer& server, const QString& path, const std::shared_ptr<Endless>& endless)
+{
+    server.onRaw(path, [&server, endless](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&server, endless](size_t, httplib::DataSink& sink) {
+            static const std::string chunk(64 * 1024, 'e');
+            if (server.waitReleased(0) || !sink.write(chunk.data(), chunk.size()))
+                return false;
+            {
+                std::lock_guard lock(endless->mutex);
+                endless->sent += qint64(chunk.size());
+            }
+            endless->progressed.notify_all();
+            return true;
+        });
+    });
+}
+
+} // namespace
+
+// An endless answer while the main thread is busy: the client's read buffer
+// holds, so the socket waits for the program instead of Qt reading the
+// answer into memory, and the size cap ends the request. For every verb the
+// clients use.
+TEST_F(HostileServerTest, AnEndlessAnswerIsHeldAtTheReadBufferAndEndsAtTheCap)
+{
+    struct Row {
+        const char* name;
+        QByteArray method;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"download", "GET", {}},
+        {"callable", "POST", R"({"data":{}})"},
+        {"upload", "PUT", "bytes"},
+        {"other verb", "PATCH", "{}"},
+    };
+    constexpr qint64 cap = 1024 * 1024;
+    // What the socket buffers of both ends may hold besides the read buffer.
+    constexpr qint64 bound = 24LL * 1024 * 1024;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackServer endlessServer;
+        auto endless = std::make_shared<Endless>();
+        serveEndless(endlessServer, "/endless", endless);
+        HttpRequest r = get(endlessServer.url("/endless"));
+        r.method = row.method;
+        r.body = row.body;
+        r.maxBytes = cap;
+        auto pending = start(r);
+        ASSERT_TRUE(waitUntil([&] { return endless->sent.load() > 0 || pending->done; }));
+        // The main thread is busy: nothing reads the answer but Qt itself.
+        endless->waitForSent(2 * bound, 1500);
+        ASSERT_TRUE(waitUntil([&] { return pending->done; }));
+        endlessServer.releaseStalled();
+        EXPECT_EQ(pending->response.error, HttpErrorKind::tooLarge);
+        EXPECT_LE(pending->response.body.size(), cap);
+        EXPECT_LT(endless->sent.load(), bound) << "the answer was read ahead into memory";
+    }
+}

@@ -3,6 +3,7 @@
 #include "platform/photos/ImageDecoding.h"
 
 #include "platform/net/ImageDecoding.h"
+#include "platform/photos/JpegIntegrity.h"
 #include "platform/vision/PDLDepthData.h"
 
 #include <QBuffer>
@@ -19,7 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -306,5 +315,199 @@ TEST(ImageDecodingTest, CameraPhotographsStillDecode)
             continue;
         const platform::DecodedImage decoded = platform::readImageFile(path, kPlain);
         EXPECT_TRUE(decoded.ok()) << name.toStdString() << ": " << decoded.error.toStdString();
+    }
+}
+
+namespace {
+
+// A noise picture encoded by libjpeg itself, for the forms Qt's writer does
+// not make: arithmetic coding, chosen subsampling, restart markers.
+struct LibjpegForm {
+    int width = 64;
+    int height = 48;
+    bool progressive = false;
+    bool arithmetic = false;
+    int lumaH = 2, lumaV = 2;  // luma sampling against chroma's 1x1
+    int restartRows = 0;
+};
+
+QByteArray libjpegEncode(const LibjpegForm& form)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(form.width);
+    info.image_height = JDIMENSION(form.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.comp_info[0].h_samp_factor = form.lumaH;
+    info.comp_info[0].v_samp_factor = form.lumaV;
+    if (form.progressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = form.arithmetic ? TRUE : FALSE;
+    info.restart_in_rows = form.restartRows;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(form.width) * 3);
+    quint32 state = 12345;
+    while (info.next_scanline < info.image_height) {
+        for (unsigned char& byte : row) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<unsigned char>(state >> 24);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
+    return bytes;
+}
+
+QByteArray regressionInput(const char* name)
+{
+    QFile file(QStringLiteral(VISTALOOM_FUZZ_REGRESSIONS "/image_decode/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// The growth of this process's resident memory while `work` runs, measured
+// in a child process so that earlier tests' peaks do not hide it.
+qint64 peakGrowthBytes(const std::function<void()>& work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto residentKB = [] {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            statm.open(QIODevice::ReadOnly);
+            return statm.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+        };
+        const long long before = residentKB();
+        work();
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const long long growth = (usage.ru_maxrss - before) * 1024;
+        [[maybe_unused]] const ssize_t written = ::write(fds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    long long growth = -1;
+    if (::read(fds[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return growth;
+}
+
+} // namespace
+
+// What libjpeg keeps while decoding, from the frame header alone: the whole
+// picture's coefficients for a progressive or multi-scan JPEG (every
+// component at its own subsampling, whole MCUs), nothing beyond a band for a
+// single-scan one.
+TEST(ImageDecodingTest, TheDecoderMemoryComesFromTheFrameHeader)
+{
+    // Blocks of one component rounded up to whole MCUs, 128 bytes each.
+    const auto blocks = [](int pixels, int sampling, int maxSampling) {
+        const int componentPixels = (pixels * sampling + maxSampling - 1) / maxSampling;
+        const int count = (componentPixels + 7) / 8;
+        return qint64((count + sampling - 1) / sampling * sampling);
+    };
+    const auto coefficients = [&](int width, int height, int h, int v) {
+        return (blocks(width, h, h) * blocks(height, v, v) + 2 * blocks(width, 1, h) * blocks(height, 1, v)) * 128;
+    };
+    struct Row {
+        const char* name;
+        LibjpegForm form;
+        qint64 expected;
+    };
+    const Row rows[] = {
+        {"baseline", {64, 48, false}, 0},
+        {"progressive 4:2:0", {64, 48, true}, coefficients(64, 48, 2, 2)},
+        {"progressive 4:4:4", {64, 48, true, false, 1, 1}, coefficients(64, 48, 1, 1)},
+        {"progressive 4:2:2, odd size", {37, 21, true, false, 2, 1}, coefficients(37, 21, 2, 1)},
+        {"arithmetic progressive", {40, 24, true, true}, coefficients(40, 24, 2, 2)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(platform::jpegDecoderMemoryBytes(libjpegEncode(row.form)), row.expected);
+    }
+    // The kept 1,148-byte input declares 20000 x 20000 pixels in 4:2:0.
+    EXPECT_EQ(platform::jpegDecoderMemoryBytes(regressionInput("progressive-declares-20000-square.jpg")),
+              coefficients(20000, 20000, 2, 2));
+    EXPECT_EQ(platform::jpegDecoderMemoryBytes("not a picture"), -1);
+}
+
+// A small progressive JPEG that declares a huge size is refused before it
+// is decoded, also when the caller asks for a reduced picture (the reduced
+// size would pass the limit, the coefficients the decoder keeps do not); a
+// progressive photo of ordinary size still decodes reduced.
+TEST(ImageDecodingTest, AProgressiveJpegIsJudgedByWhatItsDecoderHolds)
+{
+    const QByteArray crafted = regressionInput("progressive-declares-20000-square.jpg");
+    const platform::ImageDecodeLimits reduced = platform::ImageDecodeLimits::forPhoto(4096);
+    const qint64 growth = peakGrowthBytes([&] {
+        const platform::DecodedImage decoded = platform::decodeImageData(crafted, reduced);
+        if (decoded.ok() || !decoded.error.contains(QStringLiteral("too large")))
+            _exit(3);
+        if (!platform::decodeImage(crafted).isNull())
+            _exit(4);
+    });
+    ASSERT_GE(growth, 0) << "the decode in the child failed its checks or did not report";
+    EXPECT_LT(growth, 64LL * 1024 * 1024) << "the refused picture still took memory";
+    const platform::DecodedImage decoded = platform::decodeImageData(crafted, reduced);
+    EXPECT_FALSE(decoded.ok());
+    EXPECT_TRUE(decoded.error.contains(QStringLiteral("too large"))) << decoded.error.toStdString();
+
+    const platform::DecodedImage photo = platform::decodeImageData(jpeg(pattern(400, 300), true),
+                                                                   platform::ImageDecodeLimits::forPhoto(100));
+    ASSERT_TRUE(photo.ok()) << photo.error.toStdString();
+    EXPECT_EQ(photo.image.size(), QSize(100, 75));
+}
+
+// libjpeg answers a marker inside arithmetic-coded scan data with zeros and
+// no warning; a cut-short arithmetic JPEG is refused like a Huffman-coded
+// one, while whole ones (restart markers included) decode.
+TEST(ImageDecodingTest, AnArithmeticJpegWhoseScanDataIsCutShortIsRefused)
+{
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        bool whole;
+    };
+    std::vector<Case> cases = {
+        {"kept baseline input", regressionInput("arithmetic-scan-cut-short-then-end-marker.jpg"), false},
+        {"kept progressive input", regressionInput("arithmetic-progressive-scan-cut-short-then-end-marker.jpg"), false},
+    };
+    // Ten rows of blocks: a cut in the last one is taken for the scan's end.
+    for (const bool progressive : {false, true}) {
+        const LibjpegForm form{64, 160, progressive, true};
+        const std::string kind = progressive ? "progressive" : "baseline";
+        cases.push_back({kind + " whole", libjpegEncode(form), true});
+        for (const double fraction : {0.1, 0.5, 0.8})
+            cases.push_back({kind + " cut at " + std::to_string(int(fraction * 100)) + "%",
+                             scanCutShort(libjpegEncode(form), fraction), false});
+    }
+    LibjpegForm restarts{64, 48, false, true};
+    restarts.restartRows = 1;
+    cases.push_back({"restart marker every row", libjpegEncode(restarts), true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::jpegStreamIsComplete(c.bytes)) << "the markers line up";
+        const platform::DecodedImage decoded = platform::decodeImageData(c.bytes, kPlain);
+        EXPECT_EQ(decoded.ok(), c.whole) << decoded.error.toStdString();
+        EXPECT_EQ(!platform::decodeImage(c.bytes).isNull(), c.whole);
+        if (!c.whole) {
+            EXPECT_TRUE(decoded.error.contains(QStringLiteral("cut short"))) << decoded.error.toStdString();
+        }
     }
 }

@@ -2,6 +2,7 @@
 // never written over, and adding an asset keeps every entry already there.
 #include "platform/files/Folders.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -135,9 +136,10 @@ TEST_F(PhotoIndexTest, AddingKeepsEveryEntryAlreadyThere)
 }
 
 // A killed add leaves a ".part" copy or a picture no index entry lists; the
-// sweep at start removes them, and nothing else: listed assets, files of
-// other names, and leftovers young enough to belong to an add under way.
-TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
+// sweep at start removes the copy and takes the finished picture back into
+// the index. Nothing else is touched: listed assets, files of other names,
+// and leftovers young enough to belong to an add under way.
+TEST_F(PhotoIndexTest, TheSweepRemovesPartsAndTakesBackUnlistedPictures)
 {
     const QString kept = addPicture();
     ASSERT_FALSE(kept.isEmpty());
@@ -146,13 +148,15 @@ TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
         const char* name;
         bool old;
         bool removed;
+        bool listedAfter;
     };
     const Row rows[] = {
-        {"0A1B2C3D-0000-4000-8000-00000000000A.png", true, true},        // picture without an entry
-        {"0A1B2C3D-0000-4000-8000-00000000000B.mov.part", true, true},   // half-made copy
-        {"0A1B2C3D-0000-4000-8000-00000000000C.png", false, false},      // an add may be under way
-        {"holiday.png", true, false},                                    // not a name the library gives
-        {"index.unreadable-20260101-000000.json", true, false},
+        {"0A1B2C3D-0000-4000-8000-00000000000A.png", true, false, true},        // picture without an entry
+        {"0A1B2C3D-0000-4000-8000-00000000000E.mp4", true, false, true},        // video without an entry
+        {"0A1B2C3D-0000-4000-8000-00000000000B.mov.part", true, true, false},   // half-made copy
+        {"0A1B2C3D-0000-4000-8000-00000000000C.png", false, false, false},      // an add may be under way
+        {"holiday.png", true, false, false},                                    // not a name the library gives
+        {"index.unreadable-20260101-000000.json", true, false, false},
     };
     for (const Row& row : rows) {
         QFile file(QDir(folder).filePath(QString::fromLatin1(row.name)));
@@ -173,9 +177,15 @@ TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
     platform::PhotoLibrary::resetShared();
     platform::PhotoLibrary::shared();  // the sweep runs when the shared library is made
 
-    for (const Row& row : rows)
+    QStringList listed;
+    for (const platform::PhotoAsset& asset : library->assets())
+        listed.append(asset.fileName);
+    for (const Row& row : rows) {
         EXPECT_EQ(QFile::exists(QDir(folder).filePath(QString::fromLatin1(row.name))), !row.removed) << row.name;
+        EXPECT_EQ(listed.contains(QString::fromLatin1(row.name)), row.listedAfter) << row.name;
+    }
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(keptFile))) << "a listed asset was removed";
+    EXPECT_TRUE(listed.contains(keptFile));
 
     // An index that cannot be read leaves every file where it is.
     const QString orphan = QDir(folder).filePath(QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000D.png"));
@@ -188,6 +198,44 @@ TEST_F(PhotoIndexTest, TheSweepRemovesWhatAKilledAddLeft)
     platform::PhotoLibrary::resetShared();
     platform::PhotoLibrary::shared();
     EXPECT_TRUE(QFile::exists(orphan));
+    platform::PhotoLibrary::resetShared();
+}
+
+// The index cannot be written (a full disk, here a file-size limit): the add
+// is reported as failed, the index keeps every entry, and the next start
+// neither loses nor removes a picture added before.
+TEST_F(PhotoIndexTest, AnIndexTheDiskRefusesFailsTheAddAndLosesNoPicture)
+{
+    const QStringList before = {addPicture(), addPicture()};
+    ASSERT_FALSE(before[0].isEmpty());
+    ASSERT_FALSE(before[1].isEmpty());
+    const QByteArray index = read(indexPath());
+    QString failed = QStringLiteral("not run");
+    {
+        // Room for the small picture, not for the index.
+        testing_support::FileSizeLimit limit(index.size() - 10);
+        ASSERT_TRUE(limit.ok());
+        failed = addPicture();
+    }
+    EXPECT_TRUE(failed.isEmpty()) << "an add whose index was not written was reported as done";
+    EXPECT_EQ(read(indexPath()), index);
+
+    const QString after = addPicture();
+    ASSERT_FALSE(after.isEmpty());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-platform::PhotoLibrary::sweepAgeSeconds - 60);
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    platform::PhotoLibrary::resetShared();
+    platform::PhotoLibrary::shared();
+    QStringList ids;
+    for (const platform::PhotoAsset& asset : library->assets()) {
+        ids.append(asset.identifier);
+        EXPECT_TRUE(QFile::exists(library->filePath(asset))) << qPrintable(asset.fileName);
+    }
+    EXPECT_EQ(ids, (QStringList{before[0], before[1], after}));
     platform::PhotoLibrary::resetShared();
 }
 

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace platform::ui;
 
 namespace {
@@ -125,6 +128,47 @@ TEST_F(FilePickerTest, ExportCopiesFilesAndPackagesReplacingTheDestination)
     EXPECT_FALSE(copyFileOrPackage(path("src/photo.png"), path("no/such/folder/x.png")));
     EXPECT_TRUE(copyFileOrPackage(path("out/photo.png"), path("out/photo.png")));
     EXPECT_EQ(readFile(path("out/photo.png")), "new bytes");
+}
+
+// The chosen name never goes without content while an export replaces it:
+// the file system reports no removal of that name at any moment (a kill
+// between a removal and the rename used to leave nothing there), and the
+// export leaves nothing of its own beside it.
+TEST_F(FilePickerTest, AnExportNeverLeavesTheChosenNameEmpty)
+{
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* destination;
+    };
+    const Row rows[] = {
+        {"file over a file", "src/photo.png", "out/photo.png"},
+        {"package over a package", "src/P_1.vlm", "out/P_1.vlm"},
+    };
+    ASSERT_TRUE(writeFile(path("src/photo.png"), "new bytes"));
+    ASSERT_TRUE(writeFile(path("src/P_1.vlm/photo.data"), "data"));
+    ASSERT_TRUE(writeFile(path("out/photo.png"), "old bytes"));
+    ASSERT_TRUE(writeFile(path("out/P_1.vlm/photo.data"), "old data"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(path("out")).constData(), IN_DELETE), 0);
+        EXPECT_TRUE(copyFileOrPackage(path(row.source), path(row.destination)));
+        const QString chosen = QFileInfo(path(row.destination)).fileName();
+        alignas(inotify_event) char events[8192];
+        const ssize_t length = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            EXPECT_NE(QString::fromUtf8(event->len ? event->name : ""), chosen) << "the chosen name was removed";
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        close(watch);
+    }
+    EXPECT_EQ(readFile(path("out/photo.png")), "new bytes");
+    EXPECT_EQ(readFile(path("out/P_1.vlm/photo.data")), "data");
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"P_1.vlm", "photo.png"}));
 }
 
 TEST_F(FilePickerTest, FileDialogOpensFilesOfTheRequestedTypes)
