@@ -145,7 +145,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool menuBarMoved = watched != parentWidget()
+        // The menu bar shown, hidden or resized while the window is up (a
+        // window closing hides its children too, and its screens are left as
+        // they are then).
+        const bool menuBarMoved = watched != parentWidget() && parentWidget()->isVisible()
+                                  && !event->spontaneous()
                                   && (event->type() == QEvent::Resize || event->type() == QEvent::Show
                                       || event->type() == QEvent::Hide);
         if ((watched == parentWidget() && event->type() == QEvent::Resize) || menuBarMoved)
