@@ -575,8 +575,13 @@ void CreateVideoView::showPresets()
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::fullScreen;
     options.animated = true;
-    // Only a card or the close button closes the grid.
+    // Only a card, the close button or Escape (as the close button) closes the grid.
     options.userDismissible = false;
+    QPointer<VideoPresetsView> shown(grid);
+    options.escapeAction = [shown] {
+        if (shown)
+            shown->dismiss();
+    };
     platform::ui::Presenter::present(grid, this, options);
 }
 

@@ -210,15 +210,19 @@ protected:
     }
 
     // Keys the screen leaves unhandled end here rather than in the window below.
-    // Escape dismisses every screen that allows it, whatever its style: a
-    // screen covering the whole window would otherwise leave no way out.
+    // Escape dismisses every screen that allows it, whatever its style (a
+    // screen covering the whole window would otherwise leave no way out), and
+    // takes the own way out of a screen that does not.
     void keyPressEvent(QKeyEvent* event) override
     {
         event->accept();
         auto p = presentation_.lock();
-        if (!p || !p->screen || event->key() != Qt::Key_Escape || !p->options.userDismissible)
+        if (!p || !p->screen || event->key() != Qt::Key_Escape)
             return;
-        Presenter::dismiss(p->screen, true);
+        if (p->options.userDismissible)
+            Presenter::dismiss(p->screen, true);
+        else if (const std::function<void()> action = p->options.escapeAction)
+            action();
     }
 
 private:

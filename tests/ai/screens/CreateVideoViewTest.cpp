@@ -605,3 +605,19 @@ TEST_F(CreateVideoViewTest, AFailedJobSaysWhatFailedAndACancelledOneDoesNot)
     clock().runPending();
     EXPECT_TRUE(alerts.presented.isEmpty());
 }
+
+// The presets grid covers the window; Escape closes it as its close button does.
+TEST_F(CreateVideoViewTest, EscapeClosesThePresetsGridAsItsCloseButtonDoes)
+{
+    platform::ui::PresentationRecorder recorder(true);
+    CreateVideoView* view = open(QSize(700, 900));
+    QTest::mouseClick(view->gridButton, Qt::LeftButton);
+    ASSERT_TRUE(view->presetsView);
+    QPointer<VideoPresetsView> grid = view->presetsView;
+    QTest::keyClick(grid, Qt::Key_Escape);
+    clock().advance(0.3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(grid);
+    EXPECT_FALSE(view->logic().showPresetsView);
+    EXPECT_EQ(recorder.dismissals.size(), 1);
+}

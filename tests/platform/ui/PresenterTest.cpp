@@ -290,6 +290,24 @@ TEST_F(PresenterTest, EscapeDismissesOnlyWhereAllowed)
         flushDeletes();
     }
 
+    // A held screen with a way out of its own: Escape takes it, and the
+    // presenter leaves the dismissal to it.
+    for (const PresentationStyle style : {PresentationStyle::fullScreen, PresentationStyle::formSheet}) {
+        SCOPED_TRACE(presentationStyleName(style));
+        auto* held = new TabScreen;
+        int cancels = 0;
+        PresentationOptions options;
+        options.style = style;
+        options.userDismissible = false;
+        options.escapeAction = [&cancels] { ++cancels; };
+        Presenter::present(held, &window, options);
+        QTest::keyClick(held->inner, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(Presenter::isPresented(held));
+        Presenter::dismiss(held, false);
+        flushDeletes();
+    }
+
     auto* screen = new TabScreen;
     Presenter::present(screen, &window, sheet({300, 300}));
     Presenter::setUserDismissible(screen, false);
