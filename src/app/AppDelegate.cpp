@@ -288,8 +288,33 @@ void AppDelegate::buildMenuWithBuilder(QMenuBar* builder)
     followState(help);
 }
 
+namespace {
+
+// The deployment setting a link command opens, or nullptr for other commands.
+const char* linkSettingOf(MenuAction action)
+{
+    switch (action) {
+    case MenuAction::onMoreApps: return AppDelegate::moreAppsSetting;
+    case MenuAction::checkUpdate: return AppDelegate::latestVersionSetting;
+    case MenuAction::onInstagram: return AppDelegate::instagramSetting;
+    default: return nullptr;
+    }
+}
+
+// A link command is there only while its address is set to a web address.
+bool linkIsSet(const char* setting)
+{
+    const QUrl url(platform::Services::current().settings().value(QString::fromLatin1(setting)));
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+} // namespace
+
 bool AppDelegate::canPerformAction(MenuAction action) const
 {
+    if (const char* setting = linkSettingOf(action); setting && !linkIsSet(setting))
+        return false;
     const ElementStore& store = ElementStore::shared();
     return menuActionAvailable(action, KestruneManager::shared().menuState, store.undoStack.isEmpty(),
                                store.redoStack.isEmpty());

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 
@@ -66,6 +67,14 @@ QWidget* makeHost(CreateScreen which, CreateMenuOwner* owner, MainViewController
     return nullptr;
 }
 
+// The Create screen presented now, if any: a second Create item replaces it
+// rather than stacking another Create screen over it.
+QPointer<QWidget>& currentHost()
+{
+    static QPointer<QWidget> host;
+    return host;
+}
+
 } // namespace
 
 CreateMenuOwner::CreateMenuOwner(MainViewController* editor) : editor_(editor) {}
@@ -74,6 +83,8 @@ QWidget* CreateMenuOwner::present(CreateScreen which, MainViewController* editor
 {
     if (!editor)
         return nullptr;
+    if (QWidget* shown = currentHost(); shown && platform::ui::Presenter::isPresented(shown))
+        platform::ui::Presenter::dismiss(shown, false);
     // The owner is made first so the host can hold it; it becomes the host's
     // child (and goes with it) once the host exists.
     auto* owner = new CreateMenuOwner(editor);
@@ -82,8 +93,14 @@ QWidget* CreateMenuOwner::present(CreateScreen which, MainViewController* editor
     owner->host_ = host;
     host->setProperty(ownerProperty, QVariant::fromValue<QObject*>(owner));
 
+    currentHost() = host;
     KestruneManager::shared().setMenuState(MenuState::popupMode);
-    QObject::connect(host, &QObject::destroyed, [] { KestruneManager::shared().setMenuState(MenuState::editMode); });
+    // The editor's menus come back once no Create screen is left (a replaced
+    // one goes after its successor came).
+    QObject::connect(host, &QObject::destroyed, [gone = static_cast<QObject*>(host)] {
+        if (!currentHost() || currentHost().data() == gone)
+            KestruneManager::shared().setMenuState(MenuState::editMode);
+    });
 
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
@@ -171,10 +188,8 @@ QSize CreateMenuOwner::toggleWindowSize()
 {
     if (!host_ || !editor_)
         return kPopupContentSize;
-    const QSize current = platform::ui::Presenter::preferredContentSize(host_);
-    const bool maximize =
-        current.width() <= kPopupContentSize.width() && current.height() <= kPopupContentSize.height();
-    const QSize next = maximize ? editor_->size() : kPopupContentSize;
+    const bool maximize = !isExpandedContentSize(platform::ui::Presenter::preferredContentSize(host_));
+    const QSize next = maximize ? kWholeWindowContentSize : kPopupContentSize;
     platform::ui::Presenter::setPreferredContentSize(host_, next);
     editor_->isMaximized = maximize;
     platform::UserDefaults::shared().setBool(QStringLiteral("WINDOW_SIZE_KEY"), maximize);

@@ -10,13 +10,16 @@
 #include "model/SessionManager.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/VideoSurface.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
 #include "storage/PDLMetadata.h"
 
-#include <QAudioOutput>
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QUrl>
 #include <QUuid>
 
@@ -31,31 +34,13 @@ std::unique_ptr<KestruneManager>& instance()
 }
 
 // The one interface-sound player of the process; a new sound replaces it.
-struct SoundPlayer {
-    std::unique_ptr<QAudioOutput> output;
-    std::unique_ptr<QMediaPlayer> player;
-};
-
-SoundPlayer& currentSound()
+// The player takes an audio output only while the machine has an output
+// device and follows the devices as they come and go: an output made on a
+// machine without one crashes the media backend's render thread.
+QPointer<QMediaPlayer>& currentSound()
 {
-    static SoundPlayer sound;
-    return sound;
-}
-
-bool playWithMultimedia(const QString& path)
-{
-    if (!QCoreApplication::instance())
-        return false;
-    SoundPlayer& sound = currentSound();
-    sound.player.reset();
-    sound.output = std::make_unique<QAudioOutput>();
-    sound.player = std::make_unique<QMediaPlayer>();
-    sound.player->setAudioOutput(sound.output.get());
-    QObject::connect(sound.player.get(), &QMediaPlayer::errorOccurred, sound.player.get(),
-                     [](QMediaPlayer::Error, const QString& message) { platform::debugLog(message); });
-    sound.player->setSource(QUrl::fromLocalFile(path));
-    sound.player->play();
-    return true;
+    static QPointer<QMediaPlayer> player;
+    return player;
 }
 
 } // namespace
@@ -164,6 +149,28 @@ QString KestruneManager::soundResourceName(SoundType type)
     return QStringLiteral("defaultSound.aif");
 }
 
+bool KestruneManager::playSoundFile(const QString& path)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    QPointer<QMediaPlayer>& player = currentSound();
+    if (player) {
+        player->stop();
+        player->deleteLater();
+        player = nullptr;
+    }
+    // With nowhere to play to, the sound is left unplayed.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return false;
+    player = new QMediaPlayer(QCoreApplication::instance());
+    platform::ui::attachAudioWhenPresent(player);
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
+                     [](QMediaPlayer::Error, const QString& message) { platform::debugLog(message); });
+    player->setSource(QUrl::fromLocalFile(path));
+    player->play();
+    return true;
+}
+
 void KestruneManager::playSound(SoundType type)
 {
     if (!SessionManager::shared().defaultPlaySounds)
@@ -171,7 +178,7 @@ void KestruneManager::playSound(SoundType type)
     const QString path = platform::Resources::shared().path(soundResourceName(type));
     if (path.isEmpty())
         return;
-    const bool started = soundPlayer ? soundPlayer(path) : playWithMultimedia(path);
+    const bool started = soundPlayer ? soundPlayer(path) : playSoundFile(path);
     if (!started)
         platform::debugLog(QStringLiteral("The sound %1 could not be played").arg(path));
 }

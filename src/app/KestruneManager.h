@@ -46,8 +46,13 @@ public:
     // The resource name of a sound kind ("<name>.aif").
     static QString soundResourceName(SoundType type);
     // Starts playing the file at `path`, replacing the sound playing now;
-    // false when no player could be made. Tests replace it.
+    // false when no player could be made. Tests replace it; empty, the
+    // real player below plays.
     std::function<bool(const QString& path)> soundPlayer;
+    // The real player: starts the file on the machine's default audio output
+    // and cuts off the sound playing now; false, and nothing made, while the
+    // machine has no audio output device.
+    static bool playSoundFile(const QString& path);
 
     // Hands a project's content record to the editor, when there is one.
     void loadProjectWithData(const PDLData& data);

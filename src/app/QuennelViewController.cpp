@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
 #include "browse/home/HomeViewHostViewController.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewHost.h"
 #include "common/SharedConstants.h"
 #include "editor/MainViewController.h"
@@ -247,7 +248,7 @@ void QuennelViewController::restoreMaximizedSize()
     AppDelegate* app = AppDelegate::shared();
     MainViewController* editor = app ? app->mvc.data() : nullptr;
     if (editor && editor->isMaximized)
-        setPreferredContentSize(editor->size());
+        setPreferredContentSize(kWholeWindowContentSize);
 }
 
 QSize QuennelViewController::fitPreferredContentSize()
@@ -256,15 +257,8 @@ QSize QuennelViewController::fitPreferredContentSize()
     AppDelegate* app = AppDelegate::shared();
     MainViewController* editor = app ? app->mvc.data() : nullptr;
     if (editor) {
-        bool maximized;
-        if (preferredContentSize_.width() > kPopupContentSize.width() ||
-            preferredContentSize_.height() > kPopupContentSize.height()) {
-            setPreferredContentSize(kPopupContentSize);
-            maximized = false;
-        } else {
-            setPreferredContentSize(editor->size());
-            maximized = true;
-        }
+        const bool maximized = !isExpandedContentSize(preferredContentSize_);
+        setPreferredContentSize(maximized ? kWholeWindowContentSize : kPopupContentSize);
         editor->isMaximized = maximized;
         platform::UserDefaults::shared().setBool(QStringLiteral("WINDOW_SIZE_KEY"), maximized);
         result = preferredContentSize_;

@@ -15,6 +15,7 @@
 #include "widgets/controls/settings-table/OptionRow.h"
 #include "widgets/controls/settings-table/RadioSection.h"
 #include "widgets/controls/settings-table/SettingsCellSetup.h"
+#include "widgets/controls/settings-table/SwitchRow.h"
 #include "widgets/controls/settings-table/TapActionRow.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,13 @@ void SettingsViewController::buildSections()
     appendSection(formats);
 
     appendSection(std::make_shared<Section>(
+        localizedString(QStringLiteral("SOUNDS")),
+        QList<std::shared_ptr<Row>>{std::make_shared<SwitchRow<>>(
+            localizedString(QStringLiteral("Interface Sounds")), std::nullopt,
+            SessionManager::shared().defaultPlaySounds, iconNamed("settings-video"), RowCustomization(),
+            [](Row& row) { setInterfaceSounds(dynamic_cast<SwitchRowCompatible&>(row).switchValue()); })}));
+
+    appendSection(std::make_shared<Section>(
         localizedString(QStringLiteral("LINKS")),
         QList<std::shared_ptr<Row>>{
             linkRow(localizedString(QStringLiteral("More Apps")), "settings-more", moreAppsSetting),
@@ -165,6 +173,13 @@ void SettingsViewController::selectImageFormat(const OptionRowCompatible& option
         return;
     SessionManager& session = SessionManager::shared();
     session.defaultImageFormat = format;
+    session.save();
+}
+
+void SettingsViewController::setInterfaceSounds(bool on)
+{
+    SessionManager& session = SessionManager::shared();
+    session.defaultPlaySounds = on;
     session.save();
 }
 

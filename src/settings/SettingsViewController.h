@@ -1,9 +1,10 @@
 // The settings screen: getting-started help, the image format used when
-// pictures are saved, links, support, the social pages and the version, on
-// the dark settings table. The format is the one setting it stores (in the
-// session store); every other row opens a web page, the support mail link or
-// one of the introduction screens as a 700 × 890 sheet. The close button and
-// Escape save the session store and close the screen.
+// pictures are saved, whether interface sounds play, links, support, the
+// social pages and the version, on the dark settings table. The format and
+// the sounds switch are the settings it stores (in the session store); every
+// other row opens a web page, the support mail link or one of the
+// introduction screens as a 700 × 890 sheet. The close button and Escape save
+// the session store and close the screen.
 #pragma once
 
 #include "widgets/controls/settings-table/QuickTableViewController.h"
@@ -21,6 +22,9 @@ public:
     // The row's format value (2 PNG, 1 JPG) stored and saved when the option
     // is now checked.
     void selectImageFormat(const OptionRowCompatible& option, qint64 format);
+
+    // Interface sounds switched on or off, stored at once.
+    static void setInterfaceSounds(bool on);
 
     // "Version " and the application's version ("9.3" when it has none).
     static QString versionText();

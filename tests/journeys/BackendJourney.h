@@ -44,14 +44,7 @@ protected:
         for (const auto& [key, value] : backend.settings())
             services().settings().set(key, value);
         JourneyTest::SetUp();
-        // The offscreen run has no sound device: interface sounds are only counted.
-        KestruneManager::shared().soundPlayer = [this](const QString& path) {
-            playedSounds << path;
-            return true;
-        };
     }
-
-    QStringList playedSounds;
 
     // Runs the program until `done` holds: the backend answers in real time,
     // so the event loop waits for its replies a little while the program's

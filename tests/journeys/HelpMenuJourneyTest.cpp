@@ -12,6 +12,7 @@
 #include "settings/onboarding/OnboardingViewController.h"
 
 #include <QLabel>
+#include <QMenuBar>
 
 #include <algorithm>
 
@@ -125,7 +126,11 @@ TEST_F(HelpMenuJourney, ImportFromPhotosOpensThePhotoGridAndItsCamera)
     chooseMenu(QStringLiteral("File"), QStringLiteral("Import from Photos\u2026"));
     PDLCustomImagePicker* grid = shownScreen<PDLCustomImagePicker>();
     ASSERT_NE(grid, nullptr) << "File › Import from Photos… shows no photo grid";
-    EXPECT_EQ(rectInWindow(grid).size(), window().rect().size()) << "the photo grid covers the window";
+    // The grid covers the window below its menu bar, which stays in sight.
+    const QRect bar = rectInWindow(window().menuBar());
+    EXPECT_TRUE(window().menuBar()->isVisible());
+    EXPECT_EQ(rectInWindow(grid), QRect(0, bar.bottom() + 1, window().width(), window().height() - bar.bottom() - 1))
+        << "the photo grid covers the window below the menu bar";
 
     // The camera screen opens from the grid and leaves it open behind.
     click(QStringLiteral("Camera"));

@@ -99,5 +99,28 @@ TEST_F(ProjectPagerJourney, CreateVideoOpensTheVideoScreenWithTheProjectsPicture
         << "no video project was made (on top: " << topmostScreen().toStdString() << ")";
 }
 
+TEST_F(ProjectPagerJourney, TheVideoScreenClosesByItsCloseButtonAndByEscapeBackToThePager)
+{
+    openEditor();
+    addPictureProject(kPrompt);
+    openPager();
+    const QString pager = topmostScreen();
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "close button");
+        clickButton(QStringLiteral("Create Video"));
+        settle(1.0);
+        ASSERT_EQ(topmostScreen().toStdString(), "KestruneVideo");
+        QWidget* screen = platform::ui::Presenter::topmostPresented(&window());
+        QWidget* close = findReachable(QStringLiteral("Close"), screen);
+        ASSERT_NE(close, nullptr) << "the video screen shows no close button";
+        if (byEscape)
+            key(Qt::Key_Escape);
+        else
+            clickWidget(close);
+        settle(1.0);
+        EXPECT_EQ(topmostScreen().toStdString(), pager.toStdString()) << "the video screen did not close";
+    }
+}
+
 } // namespace
 } // namespace journey

@@ -3,6 +3,7 @@
 // its rows open, the version row, and closing by button or Escape.
 #include "app/coordinator/CoordinatorFixture.h"
 
+#include "app/KestruneManager.h"
 #include "app/MenuCommands.h"
 #include "platform/defaults/UserDefaults.h"
 #include "common/SharedConstants.h"
@@ -12,6 +13,7 @@
 #include "settings/SettingsViewController.h"
 #include "widgets/controls/TapActionCell.h"
 #include "widgets/controls/settings-table/RadioSection.h"
+#include "widgets/controls/settings-table/SwitchCell.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -67,7 +69,7 @@ protected:
     std::optional<qint64> storedFormat() { return services().defaults().integerIfPresent("SessionDefaultImageFormat"); }
 };
 
-TEST_F(SettingsScreenTest, PreferencesEmptiesTheUndoHistoryAndPresentsTheSixSections)
+TEST_F(SettingsScreenTest, PreferencesEmptiesTheUndoHistoryAndPresentsTheSevenSections)
 {
     ElementState state;
     state.id = QUuid::createUuid();
@@ -90,22 +92,28 @@ TEST_F(SettingsScreenTest, PreferencesEmptiesTheUndoHistoryAndPresentsTheSixSect
     const Expected sections[] = {
         {"GETTING STARTED", {"What's New", "Tutorial", "FAQ", "Welcome Video"}},
         {"IMAGE FORMAT", {"PNG", "JPG"}},
+        {"SOUNDS", {"Interface Sounds"}},
         {"LINKS", {"More Apps", "Get our Newsletter"}},
         {"SUPPORT", {"Privacy Policy", "Terms of Use", "Contact Us"}},
         {"GET INSPIRED", {"Instagram", "Twitter", "Facebook"}},
         {"APP INFO", {SettingsViewController::versionText()}},
     };
     TableView* table = screen->tableView();
-    ASSERT_EQ(table->numberOfSections(), 6);
-    for (int s = 0; s < 6; ++s) {
+    ASSERT_EQ(table->numberOfSections(), 7);
+    for (int s = 0; s < 7; ++s) {
         SCOPED_TRACE(sections[s].header);
         EXPECT_EQ(table->headerLabel(s)->text(), QString::fromLatin1(sections[s].header));
         ASSERT_EQ(table->numberOfRows(s), sections[s].rows.size());
         for (int r = 0; r < table->numberOfRows(s); ++r) {
             TableViewCell* cell = table->cellForRow(TableIndexPath{s, r});
             EXPECT_EQ(cell->textLabel()->text(), sections[s].rows[r]);
-            EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("TapActionCell"));
-            EXPECT_TRUE(qobject_cast<TapActionCell*>(cell));
+            // The sounds row is a switch; every other row is tapped.
+            if (QLatin1String(sections[s].header) == QLatin1String("SOUNDS")) {
+                EXPECT_TRUE(qobject_cast<SwitchCell*>(cell));
+            } else {
+                EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("TapActionCell"));
+                EXPECT_TRUE(qobject_cast<TapActionCell*>(cell));
+            }
             // Image icons: the picture, and no highlighted form.
             EXPECT_FALSE(cell->imageView()->image().isNull());
             EXPECT_TRUE(cell->imageView()->highlightedImage().isNull());
@@ -163,6 +171,38 @@ TEST_F(SettingsScreenTest, TheImageFormatIsCheckedFromTheSessionAndStoredOnChang
         EXPECT_FALSE(storedFormat().has_value());
         EXPECT_EQ(SessionManager::shared().defaultImageFormat, c.storedAfter);
 
+        platform::ui::Presenter::dismiss(screen, false);
+        clock().runAll();
+    }
+}
+
+TEST_F(SettingsScreenTest, TheSoundsSwitchShowsAndStoresWhetherInterfaceSoundsPlay)
+{
+    QStringList played;
+    KestruneManager::shared().soundPlayer = [&played](const QString& path) {
+        played.append(path);
+        return true;
+    };
+    for (const bool startsOn : {true, false}) {
+        SCOPED_TRACE(startsOn ? "on, switched off" : "off, switched on");
+        services().defaults().remove("SESSION_DEFAULT_PLAY_SOUNDS");
+        SessionManager::shared().defaultPlaySounds = startsOn;
+        SettingsViewController* screen = open();
+        ASSERT_TRUE(screen);
+        auto* cell = qobject_cast<SwitchCell*>(cellTitled(screen, QStringLiteral("Interface Sounds")));
+        ASSERT_TRUE(cell);
+        SwitchControl* control = cell->switchControl();
+        ASSERT_TRUE(control->isVisibleTo(screen));
+        EXPECT_EQ(control->isOn(), startsOn);
+
+        QTest::mouseClick(control, Qt::LeftButton);
+        clock().runAll();
+        EXPECT_EQ(SessionManager::shared().defaultPlaySounds, !startsOn);
+        EXPECT_EQ(services().defaults().boolIfPresent("SESSION_DEFAULT_PLAY_SOUNDS"), !startsOn);
+
+        played.clear();
+        KestruneManager::shared().playSound(SoundType::magic);
+        EXPECT_EQ(played.size(), startsOn ? 0 : 1);
         platform::ui::Presenter::dismiss(screen, false);
         clock().runAll();
     }

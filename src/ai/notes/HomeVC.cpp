@@ -465,7 +465,10 @@ std::optional<QString> HomeVC::exportPrompts()
         alert->present(this, true);
         return std::nullopt;
     }
-    platform::ui::FilePicker::current().pickToSave(path, [](const platform::ui::SaveResult&) {}, window());
+    const QPointer<QWidget> over(window());
+    platform::ui::FilePicker::current().pickToSave(
+        path, [over](const platform::ui::SaveResult& result) { platform::ui::alertIfSaveFailed(result, over); },
+        over);
     return path;
 }
 

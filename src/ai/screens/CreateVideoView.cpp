@@ -11,6 +11,7 @@
 #include "media/ImportImageButton.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LoopingPlayerView.h"
@@ -174,6 +175,7 @@ CreateVideoView::CreateVideoView(QWidget* parent) : QWidget(parent), model_(&Mod
         connect(model_.data(), &ModelManager::isLoadingChanged, this, &CreateVideoView::jobStateChanged);
         connect(model_.data(), &ModelManager::isCompleteChanged, this, &CreateVideoView::jobStateChanged);
         connect(model_.data(), &ModelManager::videoURLChanged, this, &CreateVideoView::jobStateChanged);
+        connect(model_.data(), &ModelManager::isErrorChanged, this, &CreateVideoView::jobFailed);
     }
     shownState_ = state();
     refresh();
@@ -573,8 +575,13 @@ void CreateVideoView::showPresets()
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::fullScreen;
     options.animated = true;
-    // Only a card or the close button closes the grid.
+    // Only a card, the close button or Escape (as the close button) closes the grid.
     options.userDismissible = false;
+    QPointer<VideoPresetsView> shown(grid);
+    options.escapeAction = [shown] {
+        if (shown)
+            shown->dismiss();
+    };
     platform::ui::Presenter::present(grid, this, options);
 }
 
@@ -618,6 +625,17 @@ void CreateVideoView::jobStateChanged()
         schedulePlayback();
     else if (!resultShown && resultShownBefore)
         pausePlayer();
+}
+
+void CreateVideoView::jobFailed()
+{
+    // A failed job says why, once, on the screen the user is looking at.
+    if (!model_ || !model_->isError() || !visibleNow_)
+        return;
+    auto* alert = new platform::ui::ActionSheet(QStringLiteral("Error"), model_->errorMessage(),
+                                                platform::ui::ActionSheet::Style::alert);
+    alert->addAction(QStringLiteral("OK"), platform::ui::ActionSheet::ActionStyle::defaultStyle);
+    alert->present(this);
 }
 
 CreateVideoViewLogic::State CreateVideoView::state() const

@@ -132,6 +132,7 @@ private:
     void modelPresetIDChanged();
     void modelTempImageChanged();
     void jobStateChanged();
+    void jobFailed();
 
     // Shows what the state says.
     void refresh();

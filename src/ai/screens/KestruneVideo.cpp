@@ -214,7 +214,7 @@ void KestruneVideo::viewDidLoad()
 {
     KestrunePromptScreen::viewDidLoad();
     viewTitle->setText(QStringLiteral("IMAGE TO VIDEO"));
-    closeButton->setVisible(showCloseButton);
+    updateCloseButton();
     setImageImportEnabled(true);
     ViewHelpers::addBlurBackground(bottomView, ViewHelpers::BlurStyle::systemUltraThinMaterialDark);
 
@@ -232,7 +232,7 @@ void KestruneVideo::viewDidLoad()
 void KestruneVideo::showEvent(QShowEvent* event)
 {
     KestrunePromptScreen::showEvent(event);
-    closeButton->setVisible(showCloseButton);
+    updateCloseButton();
     if (event->spontaneous())
         return;
     // The page opens at its top, on the start image.
@@ -278,6 +278,13 @@ bool KestruneVideo::eventFilter(QObject* watched, QEvent* event)
         placeCancelButton();
     }
     return KestrunePromptScreen::eventFilter(watched, event);
+}
+
+void KestruneVideo::updateCloseButton()
+{
+    // Every road presents the screen, often covering the whole window: a
+    // presented screen always has a way out, whoever asked for it.
+    closeButton->setVisible(showCloseButton || platform::ui::Presenter::isPresented(this));
 }
 
 void KestruneVideo::showStartImage(bool blurredForBusy)
@@ -576,6 +583,9 @@ void KestruneVideo::jobModelLoadingChanged()
         self->logic_.busyEnded();
         self->showStartImage(false);
         self->endRendering();
+        // A failed job says why; a cancelled one ends quietly.
+        if (model.isError())
+            self->presentAlert(QStringLiteral("Error"), model.errorMessage());
     });
 }
 

@@ -51,7 +51,8 @@ public:
     static void presentWithImage(QWidget* over, KestruneDelegate* delegate, const QImage& image,
                                  platform::ui::PresentationStyle style, QSize contentSize);
 
-    // Set by the presenter before the screen shows.
+    // Set by the presenter before the screen shows; the close button also
+    // shows whenever the screen is presented.
     bool showCloseButton = false;
     // The current start image: the placeholder picture until one is loaded.
     QImage image;
@@ -154,6 +155,7 @@ private:
     void jobModelLoadingChanged();
     // The body of `setImage` and, when `dropped`, of `setDroppedImage`.
     void placeStartImage(const QImage& newImage, bool dropped);
+    void updateCloseButton();
     void showStartImage(bool blurredForBusy);
     void showVideo();
     void restoreStartImage();

@@ -520,8 +520,21 @@ void ExploreView::presentPager()
     QPointer<ExploreView> self(this);
     auto* pager = new ExploreImageView(
         [self] {
-            if (self && self->callbacks.onRecreate)
-                self->callbacks.onRecreate();
+            if (!self)
+                return;
+            // The pager goes first: a prompt screen opened while it is up
+            // would lie over it and go with it.
+            auto recreate = [self] {
+                if (self && self->callbacks.onRecreate)
+                    self->callbacks.onRecreate();
+            };
+            if (!self->pagerCover_) {
+                recreate();
+                return;
+            }
+            self->isShowingProject_ = false;
+            platform::ui::Presenter::dismiss(self->pagerCover_, true, recreate);
+            emit self->isShowingProjectChanged(false);
         },
         row->i(), row, store_->images());
     pager->dismiss = [self] {

@@ -719,7 +719,7 @@ void ProjectsViewController::updateEditMode()
     if (editMode) {
         editPanel->show();
         editPanel->raise();
-        setTitles(localizedString(QStringLiteral("EDIT MODE")), QStringLiteral("SHIFT-click projects to edit"));
+        setTitles(localizedString(QStringLiteral("EDIT MODE")), QStringLiteral("Click projects to edit"));
         collectionView->setAllowsSelection(true);
         collectionView->setAllowsMultipleSelection(true);
         contextMenuIcon->hide();

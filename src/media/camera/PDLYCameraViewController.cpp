@@ -107,8 +107,14 @@ PDLYCameraViewController* PDLYCameraViewController::presentOver(QWidget* present
     screen->delegate = delegate;
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::fullScreen;
-    // Leaving goes through Cancel, Skip or Use Photo, which tell the delegate.
+    // Leaving goes through Cancel, Skip or Use Photo, which tell the delegate;
+    // Escape is Cancel.
     options.userDismissible = false;
+    QPointer<PDLYCameraViewController> shown(screen);
+    options.escapeAction = [shown] {
+        if (shown)
+            shown->cancel();
+    };
     platform::ui::Presenter::present(screen, presenter, options);
     if (!platform::ui::Presenter::isPresented(screen)) {
         delete screen;

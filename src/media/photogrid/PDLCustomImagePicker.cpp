@@ -313,6 +313,11 @@ PDLCustomImagePicker* PDLCustomImagePicker::presentOver(QWidget* presenter, PDLC
     options.style = platform::ui::PresentationStyle::fullScreen;
     options.animated = false;
     options.userDismissible = false;
+    QPointer<PDLCustomImagePicker> shown(picker);
+    options.escapeAction = [shown] {
+        if (shown)
+            shown->cancelPressed();
+    };
     platform::ui::Presenter::present(picker, presenter, options);
     return picker;
 }

@@ -317,9 +317,31 @@ void ActionSheet::finish(std::function<void()> handler, bool dismiss)
     }
 }
 
+int ActionSheet::soleDefaultIndex() const
+{
+    int found = -1;
+    for (int i = 0; i < actions_.size(); ++i) {
+        if (actions_.at(i).style != ActionStyle::defaultStyle)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = i;
+    }
+    return found;
+}
+
 void ActionSheet::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Escape) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Return takes an alert's one default action (OK, Delete beside Cancel);
+        // with several to choose from it takes none.
+        event->accept();
+        if (style_ == Style::alert && !answered_ && soleDefaultIndex() >= 0)
+            triggerAction(soleDefaultIndex());
+        return;
+    }
+    if (key != Qt::Key_Escape) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -328,6 +350,8 @@ void ActionSheet::keyPressEvent(QKeyEvent* event)
         cancel();
     else if (form_ == Form::popover && !answered_)
         finish({}, true);
+    else if (style_ == Style::alert && !answered_ && actions_.size() == 1)
+        triggerAction(0);  // an alert that only acknowledges: Escape is its OK
 }
 
 void ActionSheet::mousePressEvent(QMouseEvent* event)

@@ -8,7 +8,8 @@
 // the next turn of the main queue, once. Escape acts as the cancel action;
 // so does a click beside a popover or on the dim area of a bottom sheet. A
 // sheet without a cancel action ignores Escape unless it is a popover, which
-// then just closes. In the popover form the cancel action has no button of
+// then just closes, or an alert with one action, which takes it. Return
+// takes an alert's one default-style action. In the popover form the cancel action has no button of
 // its own: leaving the popover is the cancel.
 //
 // It shows through the Presenter, so it stacks above screens presented
@@ -98,6 +99,8 @@ private:
     void build();
     void finish(std::function<void()> handler, bool dismiss);
     int cancelIndex() const;
+    // The one action of the default style, or -1 when there are none or several.
+    int soleDefaultIndex() const;
     int cardHeight(int width) const;
     QRect cardRect() const;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/FilePicker.h"
 
 #include "platform/log/Log.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/TypeIdentifiers.h"
 
 #include <QDir>
@@ -266,6 +267,24 @@ void FileDialogPicker::pickToSave(const QString& sourcePath, SaveCompletion comp
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [finish] { finish(SaveResult::cancelled()); });
     QObject::connect(dialog, &QObject::destroyed, [finish] { finish(SaveResult::cancelled()); });
     dialog->open();
+}
+
+void alertIfSaveFailed(const SaveResult& result, QWidget* over)
+{
+    if (result.outcome != SaveResult::Outcome::failed)
+        return;
+    platformLog(QStringLiteral("save failed: ") + result.error);
+    if (!over)
+        return;
+    const QString name = QDir::toNativeSeparators(result.path);
+    auto* alert = new ActionSheet(
+        QStringLiteral("Not Saved"),
+        QStringLiteral("The copy could not be written to “%1”. Check that its folder exists and can be "
+                       "written to, then try again.")
+            .arg(name),
+        ActionSheet::Style::alert);
+    alert->addAction(QStringLiteral("OK"), ActionSheet::ActionStyle::cancel);
+    alert->present(over->window());
 }
 
 } // namespace platform::ui

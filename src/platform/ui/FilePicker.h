@@ -74,6 +74,10 @@ QString pickerStartFolder();
 // Remembers the folder holding `path` as where the next dialog opens.
 void rememberPickedPath(const QString& path);
 
+// Says that a save failed, in one alert over the window of `over`: where the
+// copy was to go and what to check. Other outcomes show nothing.
+void alertIfSaveFailed(const SaveResult& result, QWidget* over);
+
 // Copies a file, or a folder with everything inside it, to `destination`,
 // replacing what was there. False when the source is missing or a copy fails
 // (a partly written destination is removed).

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -93,6 +94,24 @@ void runOnMain(std::function<void()> completion)
         Dispatch::main(std::move(completion));
 }
 
+// The window's menu bar, when it is a main window with one.
+QWidget* menuBarOf(QWidget* window)
+{
+    auto* main = qobject_cast<QMainWindow*>(window);
+    return main ? main->menuWidget() : nullptr;
+}
+
+// Presented screens and their dim cover the window below its menu bar, so
+// the menus stay in sight and take the mouse while a screen is up.
+QRect areaBelowMenuBar(QWidget* window)
+{
+    QRect area = window->rect();
+    QWidget* bar = menuBarOf(window);
+    if (bar && bar->isVisibleTo(window))
+        area.setTop(std::clamp(bar->geometry().bottom() + 1, 0, area.bottom()));
+    return area;
+}
+
 class PresentationHost : public QWidget {
 public:
     PresentationHost(QWidget* window, std::weak_ptr<Presentation> presentation)
@@ -107,8 +126,10 @@ public:
         // under a style sheet take the application palette, not their
         // parent's), so dark screens would show dark text and light pages.
         setAttribute(Qt::WA_NoSystemBackground);
-        setGeometry(window->rect());
+        setGeometry(areaBelowMenuBar(window));
         window->installEventFilter(this);
+        if (QWidget* bar = menuBarOf(window))
+            bar->installEventFilter(this);
     }
 
     void relayout()
@@ -116,15 +137,22 @@ public:
         auto p = presentation_.lock();
         if (!p || !p->screen || !p->window)
             return;
-        setGeometry(p->window->rect());
+        setGeometry(areaBelowMenuBar(p->window));
         p->screen->setGeometry(presentationGeometry(p->options.style, p->options.preferredContentSize,
-                                                    rect(), anchorInWindow(*p)));
+                                                    rect(), anchorInWindow(*p).translated(-pos())));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
+        // The menu bar shown, hidden or resized while the window is up (a
+        // window closing hides its children too, and its screens are left as
+        // they are then).
+        const bool menuBarMoved = watched != parentWidget() && parentWidget()->isVisible()
+                                  && !event->spontaneous()
+                                  && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+                                      || event->type() == QEvent::Hide);
+        if ((watched == parentWidget() && event->type() == QEvent::Resize) || menuBarMoved)
             relayout();
         return QWidget::eventFilter(watched, event);
     }
@@ -182,18 +210,19 @@ protected:
     }
 
     // Keys the screen leaves unhandled end here rather than in the window below.
-    // Escape dismisses sheets and popovers that allow it; the full-screen
-    // styles have no such gesture.
+    // Escape dismisses every screen that allows it, whatever its style (a
+    // screen covering the whole window would otherwise leave no way out), and
+    // takes the own way out of a screen that does not.
     void keyPressEvent(QKeyEvent* event) override
     {
         event->accept();
         auto p = presentation_.lock();
-        if (!p || !p->screen || event->key() != Qt::Key_Escape || !p->options.userDismissible)
+        if (!p || !p->screen || event->key() != Qt::Key_Escape)
             return;
-        if (p->options.style == PresentationStyle::fullScreen
-            || p->options.style == PresentationStyle::overFullScreen)
-            return;
-        Presenter::dismiss(p->screen, true);
+        if (p->options.userDismissible)
+            Presenter::dismiss(p->screen, true);
+        else if (const std::function<void()> action = p->options.escapeAction)
+            action();
     }
 
 private:

@@ -48,6 +48,9 @@ struct PresentationOptions {
     QRect sourceRect;
     // False: Escape and a click outside a popover do not dismiss the screen.
     bool userDismissible = true;
+    // A screen held that way which has a way out of its own (a cancel that
+    // tells its owner): Escape takes it.
+    std::function<void()> escapeAction;
     bool deleteOnDismiss = true;
 };
 

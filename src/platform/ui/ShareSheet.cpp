@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -153,14 +154,9 @@ void ShareSheet::saveTo()
         emit actionFinished();
         return;
     }
-    QPointer<ShareSheet> self(this);
+    const QPointer<QWidget> window(over);
     FilePicker::current().pickToSave(
-        path,
-        [](const SaveResult& result) {
-            if (result.outcome == SaveResult::Outcome::failed)
-                debugLog(QStringLiteral("share: saving failed: ") + result.error);
-        },
-        over);
+        path, [window](const SaveResult& result) { alertIfSaveFailed(result, window); }, over);
     emit actionFinished();
 }
 

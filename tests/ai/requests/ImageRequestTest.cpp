@@ -183,20 +183,36 @@ TEST_F(ImageRequestTest, AlertOfEachFailure)
     const QString noAnswer = "Unable to process request. Server didn't respond. Please try again in a minute.";
     const QString names = "Unable to process request. Try removing any specific names from the prompt. Just describe the style.";
     const QString minute = "Unable to process request. Please try again in a minute.";
+    const QString unreadable =
+        "Unable to process request. The image service failed: its answer could not be read. Please try again in a minute.";
+    // The service turning the prompt down, as the callables answer it.
+    auto refusal = [] {
+        return LoopbackServer::Response::json(
+            QJsonObject{{"error", QJsonObject{{"status", "INVALID_ARGUMENT"}, {"message", "bad words"}}}}, 400);
+    };
     const QList<Row> rows = {
-        {"flux 500", IMAGE_MODELS::flux,
+        {"flux 500 with a reason", IMAGE_MODELS::flux,
          [](Script& s) { s.add("/v1/predictions", {LoopbackServer::Response::text("{\"detail\":\"quota\"}", 500)}); },
-         "Received 500 status code with response body: {\"detail\":\"quota\"}"},
-        {"dalle error", IMAGE_MODELS::dalle, [](Script& s) { s.callable("get_image_openaix", {failure()}); }, names},
+         "Unable to process request. The image service failed: error 500, quota. Please try again in a minute."},
+        {"flux 502 with a page for a body", IMAGE_MODELS::flux,
+         [](Script& s) { s.add("/v1/predictions", {LoopbackServer::Response::text("<html>bad gateway</html>", 502)}); },
+         "Unable to process request. The image service failed: error 502. Please try again in a minute."},
+        {"dalle server error", IMAGE_MODELS::dalle, [](Script& s) { s.callable("get_image_openaix", {failure()}); },
+         "Unable to process request. The image service failed: boom. Please try again in a minute."},
+        {"dalle prompt refused", IMAGE_MODELS::dalle,
+         [refusal](Script& s) { s.callable("get_image_openaix", {refusal()}); }, names},
         {"dalle reply of no known shape", IMAGE_MODELS::dalle,
          [](Script& s) { s.callable("get_image_openaix", {LoopbackServer::Response::json(QJsonObject{{"result", 7}})}); },
-         names},
+         unreadable},
         {"imagen error", IMAGE_MODELS::sdxl,
          [](Script& s) { s.add(imagenPath, {LoopbackServer::Response::text("down", 503)}); }, minute},
         {"leonardo everything failed", IMAGE_MODELS::leonardo,
          [](Script& s) { s.callable("create_image_leonardo2", {failure("oh no, everything failed")}); }, noAnswer},
-        {"leonardo create error", IMAGE_MODELS::leonardo_fast,
-         [](Script& s) { s.callable("create_image_leonardo2", {failure("bad words")}); }, names},
+        {"leonardo create server error", IMAGE_MODELS::leonardo_fast,
+         [](Script& s) { s.callable("create_image_leonardo2", {failure("quota used up.")}); },
+         "Unable to process request. The image service failed: quota used up. Please try again in a minute."},
+        {"leonardo prompt refused", IMAGE_MODELS::leonardo_fast,
+         [refusal](Script& s) { s.callable("create_image_leonardo2", {refusal()}); }, names},
         {"leonardo status error", IMAGE_MODELS::leonardo,
          [](Script& s) {
              s.callable("create_image_leonardo2", {reply(QJsonObject{{"sdGenerationJob", QJsonObject{{"generationId", "L9"}}}})});

@@ -20,6 +20,7 @@
 #include "media/ImportImageButton.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/net/ImageDecoding.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
@@ -574,4 +575,49 @@ TEST_F(CreateVideoViewTest, TheHostsCloseButtonShowsOnlyWhenItIsClosable)
     clock().runAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shown && platform::ui::Presenter::isPresented(shown));
+}
+
+// A failed job ends the busy dots and says what failed in one alert; a job
+// the user cancels ends without one.
+TEST_F(CreateVideoViewTest, AFailedJobSaysWhatFailedAndACancelledOneDoesNot)
+{
+    platform::ui::ActionSheetRecorder alerts;
+    script.add("create_video_pixverse_replicate", {failure("the provider is down")});
+    CreateVideoView* view = open();
+    tap(view, 3);
+    view->frameButtons.first()->setImportedImage(picture(QColor(220, 30, 30)));
+    QTest::mouseClick(view->createButton, Qt::LeftButton);
+    ASSERT_TRUE(manager().isLoading());
+    ASSERT_TRUE(settle([&] { return !manager().isLoading(); }));
+    clock().runPending();
+    EXPECT_FALSE(view->busyOverlay->isVisible());
+    ASSERT_EQ(alerts.presented.size(), 1);
+    EXPECT_EQ(alerts.presented.first().title, QStringLiteral("Error"));
+    EXPECT_EQ(alerts.presented.first().message, manager().errorMessage());
+    EXPECT_FALSE(manager().errorMessage().isEmpty());
+    ASSERT_TRUE(alerts.presented.first().sheet);
+    alerts.presented.first().sheet->triggerAction(QStringLiteral("OK"));
+    clock().runPending();
+
+    alerts.presented.clear();
+    manager().setIsLoading(true);
+    manager().cancelVideoJob();
+    clock().runPending();
+    EXPECT_TRUE(alerts.presented.isEmpty());
+}
+
+// The presets grid covers the window; Escape closes it as its close button does.
+TEST_F(CreateVideoViewTest, EscapeClosesThePresetsGridAsItsCloseButtonDoes)
+{
+    platform::ui::PresentationRecorder recorder(true);
+    CreateVideoView* view = open(QSize(700, 900));
+    QTest::mouseClick(view->gridButton, Qt::LeftButton);
+    ASSERT_TRUE(view->presetsView);
+    QPointer<VideoPresetsView> grid = view->presetsView;
+    QTest::keyClick(grid, Qt::Key_Escape);
+    clock().advance(0.3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(grid);
+    EXPECT_FALSE(view->logic().showPresetsView);
+    EXPECT_EQ(recorder.dismissals.size(), 1);
 }

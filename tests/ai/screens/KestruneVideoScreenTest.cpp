@@ -234,6 +234,7 @@ TEST_F(KestruneVideoScreenTest, EachCreateSendsItsPromptCutBelowTheLimitAndAFail
         script.add("create_video_pixverse_replicate", {failure()});
         row.enter();
         const int before = requestsTo("create_video_pixverse_replicate");
+        const qsizetype alertsBefore = sheets.presented.size();
         create(screen);
         EXPECT_TRUE(isBusy(screen));
         EXPECT_TRUE(manager().isLoading());
@@ -245,10 +246,17 @@ TEST_F(KestruneVideoScreenTest, EachCreateSendsItsPromptCutBelowTheLimitAndAFail
         EXPECT_EQ(request.value("effect").toString(), "None");
 
         // The job model records the failure and posts nothing; the screen
-        // still leaves its busy state.
+        // still leaves its busy state, and says what failed in one alert.
         ASSERT_TRUE(settle([&] { return !screen->logic().isBusy(); }));
         clock().runPending();
         expectIdle(screen);
+        ASSERT_EQ(sheets.presented.size(), alertsBefore + 1);
+        EXPECT_EQ(sheets.presented.last().title, QStringLiteral("Error"));
+        EXPECT_EQ(sheets.presented.last().message, manager().errorMessage());
+        EXPECT_FALSE(sheets.presented.last().message.value_or(QString()).isEmpty());
+        ASSERT_TRUE(sheets.presented.last().sheet);
+        sheets.presented.last().sheet->triggerAction(QStringLiteral("OK"));
+        clock().runPending();
         EXPECT_FALSE(manager().isComplete());
         EXPECT_EQ(stored(RunwayVideoJob::generationStatusKey), "NONE");
         // The busy title has come back by the next create.
@@ -703,3 +711,34 @@ TEST_F(KestruneVideoScreenTest, APictureFileDroppedOverAShownVideoBecomesTheNext
 }
 
 } // namespace
+
+// However the screen is presented, and whoever presents it, it shows its
+// close button, which closes it, and Escape closes it too.
+TEST_F(KestruneVideoScreenTest, EveryPresentationShowsACloseButtonAndEscapeCloses)
+{
+    const platform::ui::PresentationStyle styles[] = {platform::ui::PresentationStyle::overFullScreen,
+                                                      platform::ui::PresentationStyle::fullScreen,
+                                                      platform::ui::PresentationStyle::formSheet};
+    for (const auto style : styles) {
+        for (const bool byEscape : {false, true}) {
+            SCOPED_TRACE(std::string(platform::ui::presentationStyleName(style)) + (byEscape ? ", Escape" : ", close"));
+            KestruneVideo::presentWithImage(window.get(), &owner, picture(640, 480), style, QSize(1500, 1200));
+            clock().runPending();
+            ASSERT_FALSE(recorder.presentations.isEmpty());
+            QPointer<KestruneVideo> screen = qobject_cast<KestruneVideo*>(recorder.presentations.last().screen);
+            ASSERT_TRUE(screen);
+            ASSERT_TRUE(platform::ui::Presenter::isPresented(screen));
+            ASSERT_TRUE(screen->closeButton->isVisibleTo(window.get()));
+            if (byEscape) {
+                screen->setFocus();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen.data(),
+                                Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(screen->closeButton, Qt::LeftButton);
+            }
+            clock().runPending();
+            EXPECT_FALSE(screen && platform::ui::Presenter::isPresented(screen));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}

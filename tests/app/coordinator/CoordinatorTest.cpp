@@ -5,6 +5,7 @@
 #include "common/StringHelpers.h"
 #include "editor/panels/SidebarPanels.h"
 #include "model/OEImageProperties.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
@@ -12,6 +13,9 @@
 #include "widgets/controls/SplitViewController.h"
 
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -101,6 +105,29 @@ TEST_F(CoordinatorTest, SoundsPlayOnlyWhenOnAndPresent)
     EXPECT_EQ(KestruneManager::soundResourceName(SoundType::analyze), QStringLiteral("analyze.aif"));
 
     EXPECT_EQ(KestruneManager::soundResourceName(SoundType(9)), QStringLiteral("defaultSound.aif"));
+}
+
+// The real player on a machine without an audio output (CI has none): every
+// sound is left unplayed, and the process lives on while the media backend's
+// threads run (an output made for no device crashed its render thread within
+// half a second of the sound).
+TEST_F(CoordinatorTest, TheRealSoundPlayerLeavesSoundsUnplayedWithoutAnAudioDevice)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this machine has an audio output";
+    KestruneManager& manager = KestruneManager::shared();
+    manager.soundPlayer = {};
+    SessionManager::shared().defaultPlaySounds = true;
+    for (const SoundType type :
+         {SoundType::magic, SoundType::analyze, SoundType::music, SoundType::intro, SoundType::defaultSound}) {
+        const QString path = platform::Resources::shared().path(KestruneManager::soundResourceName(type));
+        ASSERT_FALSE(path.isEmpty()) << qPrintable(KestruneManager::soundResourceName(type));
+        EXPECT_FALSE(KestruneManager::playSoundFile(path)) << qPrintable(path);
+        manager.playSound(type);
+    }
+    // Real time for the backend's own threads, which no virtual clock drives.
+    QTest::qWait(800);
+    EXPECT_FALSE(KestruneManager::playSoundFile(platform::Resources::shared().path(QStringLiteral("magic.aif"))));
 }
 
 TEST_F(CoordinatorTest, SidebarFollowsTheEditorState)

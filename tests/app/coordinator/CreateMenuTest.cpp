@@ -11,6 +11,7 @@
 #include "browse/explore/ExploreViewHost.h"
 #include "browse/home/HomeProjectsViewController.h"
 #include "browse/home/ImageGalleryView.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/PDLEntry.h"
@@ -221,20 +222,53 @@ TEST_F(CreateMenuTest, APictureOrAProjectGoesToTheEditorAndTheHostCloses)
     EXPECT_EQ(DocumentManager::sharedDocumentManager().currentDocName, QFileInfo(*project).fileName());
 }
 
-TEST_F(CreateMenuTest, TheWindowSizeButtonSwitchesTheHostBetweenPopupAndEditorSize)
+TEST_F(CreateMenuTest, TheWindowSizeButtonSwitchesTheHostBetweenPopupAndTheWholeWindow)
 {
-    QPointer<QWidget> host = open(CreateScreen::imageGallery);
-    CreateMenuOwner* owner = CreateMenuOwner::ownerOf(host);
-    ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner->toggleWindowSize(), editor->size());
-    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(host), editor->size());
-    EXPECT_TRUE(editor->isMaximized);
-    EXPECT_TRUE(platform::UserDefaults::shared().boolValue(QStringLiteral("WINDOW_SIZE_KEY")));
-    // Within the popup size every switch takes the editor's size; beyond it
-    // the next switch goes back to the popup.
-    editor->resize(1800, 1300);
-    EXPECT_EQ(owner->toggleWindowSize(), editor->size());
-    EXPECT_EQ(owner->toggleWindowSize(), QSize(1500, 1200));
-    EXPECT_FALSE(editor->isMaximized);
-    EXPECT_FALSE(platform::UserDefaults::shared().boolValue(QStringLiteral("WINDOW_SIZE_KEY")));
+    // The editor column may be smaller than the popup: expanding still
+    // fills the window, and the next press brings the popup size back.
+    for (const QSize editorSize : {QSize(710, 681), QSize(1800, 1300)}) {
+        SCOPED_TRACE(editorSize.width());
+        editor->resize(editorSize);
+        QPointer<QWidget> host = open(CreateScreen::imageGallery);
+        CreateMenuOwner* owner = CreateMenuOwner::ownerOf(host);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->toggleWindowSize(), kWholeWindowContentSize);
+        EXPECT_EQ(host->geometry(), host->parentWidget()->rect());
+        EXPECT_TRUE(editor->isMaximized);
+        EXPECT_TRUE(platform::UserDefaults::shared().boolValue(QStringLiteral("WINDOW_SIZE_KEY")));
+        EXPECT_EQ(owner->toggleWindowSize(), QSize(1500, 1200));
+        EXPECT_EQ(platform::ui::Presenter::preferredContentSize(host), QSize(1500, 1200));
+        EXPECT_FALSE(editor->isMaximized);
+        EXPECT_FALSE(platform::UserDefaults::shared().boolValue(QStringLiteral("WINDOW_SIZE_KEY")));
+        EXPECT_EQ(owner->toggleWindowSize(), kWholeWindowContentSize);
+        platform::ui::Presenter::dismiss(host, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock().runAll();
+    }
+}
+
+// A Create item chosen while a Create screen is up (the menu state can be
+// back at edit while a screen over it closed) replaces that screen instead of
+// stacking a second one over it, and the menus stay those of the new screen.
+TEST_F(CreateMenuTest, ASecondItemReplacesTheCreateScreenInsteadOfStackingOne)
+{
+    QPointer<QWidget> explore = open(CreateScreen::explore);
+    ASSERT_TRUE(explore);
+    KestruneManager::shared().menuState = MenuState::editMode;
+    QPointer<QWidget> effects = open(CreateScreen::videoEffects);
+    ASSERT_TRUE(effects);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock().runAll();
+    EXPECT_FALSE(explore && platform::ui::Presenter::isPresented(explore));
+    EXPECT_TRUE(platform::ui::Presenter::isPresented(effects));
+    EXPECT_EQ(platform::ui::Presenter::topmostPresented(editor.get()), effects.data());
+    EXPECT_EQ(platform::ui::Presenter::presentingScreen(effects), editor.get());
+    // The replaced screen's going leaves the menus of the screen now up (the
+    // video effects screen takes the text-editing state as it shows).
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editModeText);
+
+    platform::ui::Presenter::dismiss(effects, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock().runAll();
+    EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
 }

@@ -263,3 +263,47 @@ TEST_F(MenuBarTest, UnavailableCommandsAndPasteOutsideEditModeDoNothing)
     clock().runAll();
     EXPECT_TRUE(picker->requests().isEmpty());
 }
+
+// The Help menu's link items are greyed while their address is unset or is no
+// web address, and do nothing then (by key too); set, they are there.
+TEST_F(MenuBarTest, HelpLinkItemsAreOffWhileTheirAddressIsUnset)
+{
+    QMainWindow window;
+    app->installMenuBar(&window);
+    QMenu* help = menu(window.menuBar(), "Help");
+    ASSERT_NE(help, nullptr);
+    struct Row {
+        const char* item;
+        const char* setting;
+        MenuAction action;
+    };
+    const Row rows[] = {
+        {"More Apps...", "more_apps_url", MenuAction::onMoreApps},
+        {"Download latest version...", "latest_version_url", MenuAction::checkUpdate},
+        {"Find us on Instagram", "instagram_url", MenuAction::onInstagram},
+    };
+    auto itemEnabled = [&](const char* title) {
+        emit help->aboutToShow();
+        for (QAction* action : help->actions())
+            if (action->text() == QLatin1String(title))
+                return action->isEnabled();
+        ADD_FAILURE() << "no item " << title;
+        return false;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        for (const char* value : {"", "not an address", "file:///etc/passwd"}) {
+            services().settings().set(QString::fromLatin1(row.setting), QString::fromLatin1(value));
+            EXPECT_FALSE(itemEnabled(row.item)) << value;
+            app->perform(row.action);
+            EXPECT_TRUE(links.opened.isEmpty());
+        }
+        services().settings().set(QString::fromLatin1(row.setting), QStringLiteral("https://example.org/x"));
+        EXPECT_TRUE(itemEnabled(row.item));
+        app->perform(row.action);
+        EXPECT_EQ(links.opened, QList<QUrl>{QUrl("https://example.org/x")});
+        links.opened.clear();
+        services().settings().set(QString::fromLatin1(row.setting), QString());
+    }
+    emit help->aboutToHide();
+}

@@ -3,11 +3,14 @@
 // state going back to the editor when it is dismissed.
 #include "CoordinatorFixture.h"
 
+#include "browse/home/PopupContentSize.h"
+
 #include "ai/image/KestruneController.h"
 #include "ai/screens/CreateVideoViewHost.h"
 #include "app/MainMenuSystem.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/HomeViewHostViewController.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewHost.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -119,29 +122,36 @@ TEST_F(TabBarTest, EveryTabSelectionGivesOneImpact)
 
 TEST_F(TabBarTest, PopupSizeTogglesAndIsRemembered)
 {
-    editor->resize(1600, 1250);  // larger than the popup size
-    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1600, 1250));
-    EXPECT_TRUE(editor->isMaximized);
-    EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), true);
-    EXPECT_EQ(tabBar->toggleWindowSize(), QSize(1500, 1200));
-    EXPECT_FALSE(editor->isMaximized);
-    EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), false);
-    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(tabBar), QSize(1500, 1200));
+    // Whatever the editor's size (the editor column can be smaller than the
+    // popup), the button switches between the popup size and the whole
+    // window, and each press undoes the one before.
+    for (const QSize editorSize : {QSize(1600, 1250), QSize(710, 681)}) {
+        SCOPED_TRACE(editorSize.width());
+        editor->resize(editorSize);
+        const QSize popup = tabBar->preferredContentSize();
+        ASSERT_FALSE(isExpandedContentSize(popup));
+        EXPECT_EQ(tabBar->fitPreferredContentSize(), kWholeWindowContentSize);
+        EXPECT_TRUE(editor->isMaximized);
+        EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), true);
+        EXPECT_EQ(tabBar->geometry(), tabBar->parentWidget()->rect()) << "the sheet fills the window";
+        EXPECT_EQ(tabBar->toggleWindowSize(), QSize(1500, 1200));
+        EXPECT_FALSE(editor->isMaximized);
+        EXPECT_EQ(services().defaults().boolIfPresent(QStringLiteral("WINDOW_SIZE_KEY")), false);
+        EXPECT_EQ(platform::ui::Presenter::preferredContentSize(tabBar), QSize(1500, 1200));
+    }
 
-    // A small editor: every toggle picks the editor's size again.
-    editor->resize(1000, 700);
-    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1000, 700));
-    EXPECT_EQ(tabBar->fitPreferredContentSize(), QSize(1000, 700));
-    EXPECT_TRUE(editor->isMaximized);
-
-    // A tab bar opened later restores the maximised size 0.2 s after it appears.
+    // A tab bar opened later, after an expanded one, fills the window 0.2 s
+    // after it appears (never the editor column's size).
+    editor->resize(710, 681);
+    EXPECT_EQ(tabBar->fitPreferredContentSize(), kWholeWindowContentSize);
     platform::ui::Presenter::dismiss(tabBar, false);
     clock().runAll();
     QPointer<QuennelViewController> again = QuennelViewController::presentOver(editor.get());
     clock().runPending();
     EXPECT_EQ(again->preferredContentSize(), QSize(1300, 900));
     clock().advance(0.2);
-    EXPECT_EQ(again->preferredContentSize(), QSize(1000, 700));
+    EXPECT_EQ(again->preferredContentSize(), kWholeWindowContentSize);
+    EXPECT_EQ(again->geometry(), again->parentWidget()->rect());
 }
 
 TEST_F(TabBarTest, WithoutAnEditorTogglingReturnsThePopupSize)

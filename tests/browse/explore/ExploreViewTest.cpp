@@ -546,3 +546,36 @@ TEST_F(ExploreViewTest, CloseDismissesTheScreensPresentationThenTellsTheOwner)
 }
 
 } // namespace
+
+// The owner opens the prompt screen over whatever is on top when "Try this"
+// reaches it: the pager has gone by then, so the prompt screen stays.
+TEST_F(ExploreViewTest, TryThisOpensThePromptScreenOnceThePagerHasGone)
+{
+    platform::ui::PresentationRecorder recorder(true);
+    publish(3);
+    showView();
+    QPointer<QWidget> promptScreen;
+    bool pagerGoneFirst = false;
+    view->callbacks.onRecreate = [&] {
+        QWidget* top = platform::ui::Presenter::topmostPresented(view.get());
+        pagerGoneFirst = !qobject_cast<ExploreImageView*>(top);
+        promptScreen = new QWidget;
+        platform::ui::PresentationOptions options;
+        platform::ui::Presenter::present(promptScreen, top ? top : view.get(), options);
+    };
+    clock().advance(0.2);
+    QTest::mouseClick(view->galleryColumn(2).first(), Qt::LeftButton);
+    clock().advance(0.1);
+    auto* pager = dynamic_cast<ExploreImageView*>(view->pagerCover());
+    ASSERT_NE(pager, nullptr);
+    QTest::mouseClick(pager->tryThisButton(), Qt::LeftButton);
+    clock().runPending();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock().runPending();
+    EXPECT_TRUE(pagerGoneFirst);
+    EXPECT_EQ(KestruneUser::shared().lastPrompt, "prompt 2");
+    ASSERT_TRUE(promptScreen);
+    EXPECT_TRUE(platform::ui::Presenter::isPresented(promptScreen));
+    EXPECT_FALSE(view->isShowingProject());
+    platform::ui::Presenter::dismiss(promptScreen, false);
+}

@@ -491,3 +491,16 @@ TEST_F(CameraScreenTest, AnErrorAlertIsTitledWithItsCodeAndDismissedByItsOneButt
 }
 
 } // namespace
+
+// Escape is Cancel: the owner hears of it and the screen goes.
+TEST_F(CameraScreenTest, EscapeLeavesAsCancelDoes)
+{
+    ASSERT_TRUE(open({}));
+    QTest::keyClick(screen, Qt::Key_Escape);
+    clock().runAll();
+    EXPECT_EQ(delegate.cancels, 1);
+    EXPECT_EQ(delegate.skips, 0);
+    ASSERT_EQ(recorder.dismissals.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(screen);
+}

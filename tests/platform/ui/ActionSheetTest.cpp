@@ -212,19 +212,51 @@ TEST_F(ActionSheetTest, EscapeActsAsCancelInEveryForm)
     }
 }
 
-TEST_F(ActionSheetTest, WithoutCancelAnAlertIgnoresEscapeAndAPopoverJustCloses)
+TEST_F(ActionSheetTest, AlertsTakeEscapeAndReturnAndAPopoverWithoutCancelJustCloses)
 {
-    auto* alert = new ActionSheet(QStringLiteral("Saved"), std::nullopt, Style::alert);
-    alert->addAction("OK", ActionStyle::defaultStyle, [this] { ran.append("OK"); });
-    alert->present(&window);
-    QTest::keyClick(alert, Qt::Key_Escape);
-    clock().runPending();
-    EXPECT_TRUE(Presenter::isPresented(alert));
-    EXPECT_TRUE(ran.isEmpty());
-    EXPECT_TRUE(alert->triggerAction("OK"));
-    clock().runPending();
-    EXPECT_EQ(ran, QStringList{"OK"});
+    struct Case {
+        const char* name;
+        QStringList defaults;
+        bool withCancel;
+        Qt::Key key;
+        QString taken;  // empty: the alert stays
+    };
+    const Case cases[] = {
+        {"OK alone, Escape", {"OK"}, false, Qt::Key_Escape, "OK"},
+        {"OK alone, Return", {"OK"}, false, Qt::Key_Return, "OK"},
+        {"OK alone, Enter", {"OK"}, false, Qt::Key_Enter, "OK"},
+        {"Delete and Cancel, Return", {"Delete"}, true, Qt::Key_Return, "Delete"},
+        {"Delete and Cancel, Escape", {"Delete"}, true, Qt::Key_Escape, "Cancel"},
+        {"two choices, Return", {"Files", "Photos"}, false, Qt::Key_Return, ""},
+        {"two choices, Escape", {"Files", "Photos"}, false, Qt::Key_Escape, ""},
+        {"two choices and Cancel, Return", {"Files", "Photos"}, true, Qt::Key_Return, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        auto* alert = new ActionSheet(QStringLiteral("Title"), std::nullopt, Style::alert);
+        for (const QString& title : c.defaults)
+            alert->addAction(title, ActionStyle::defaultStyle, [this, title] { ran.append(title); });
+        if (c.withCancel)
+            alert->addAction("Cancel", ActionStyle::cancel, [this] { ran.append("Cancel"); });
+        alert->present(&window);
+        QWidget* row = alert->buttonFor(0);
+        ASSERT_TRUE(row);
+        row->setFocus();
+        QTest::keyClick(row, c.key);
+        clock().runPending();
+        if (c.taken.isEmpty()) {
+            EXPECT_TRUE(Presenter::isPresented(alert));
+            EXPECT_TRUE(ran.isEmpty());
+            Presenter::dismiss(alert, false);
+            clock().runPending();
+        } else {
+            EXPECT_FALSE(Presenter::isPresented(alert));
+            EXPECT_EQ(ran, QStringList{c.taken});
+        }
+    }
 
+    ran.clear();
     ScopedIdiomOverride idiom(DeviceIdiom::pad);
     auto* menu = new ActionSheet(std::nullopt, std::nullopt, Style::actionSheet);
     menu->addAction("Normal", ActionStyle::defaultStyle, [this] { ran.append("Normal"); });
@@ -232,7 +264,7 @@ TEST_F(ActionSheetTest, WithoutCancelAnAlertIgnoresEscapeAndAPopoverJustCloses)
     QTest::keyClick(menu, Qt::Key_Escape);
     clock().runPending();
     EXPECT_FALSE(Presenter::isPresented(menu));
-    EXPECT_EQ(ran, QStringList{"OK"});
+    EXPECT_TRUE(ran.isEmpty());
 }
 
 TEST_F(ActionSheetTest, AClickBesideThePopoverOrOnTheDimAreaCancels)

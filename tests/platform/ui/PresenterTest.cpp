@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
@@ -271,8 +274,9 @@ TEST_F(PresenterTest, EscapeDismissesOnlyWhereAllowed)
         {"page sheet", PresentationStyle::pageSheet, true, true},
         {"popover", PresentationStyle::popover, true, true},
         {"form sheet held by its screen", PresentationStyle::formSheet, false, false},
-        {"full screen", PresentationStyle::fullScreen, true, false},
-        {"over full screen", PresentationStyle::overFullScreen, true, false},
+        {"full screen", PresentationStyle::fullScreen, true, true},
+        {"over full screen", PresentationStyle::overFullScreen, true, true},
+        {"full screen held by its screen", PresentationStyle::fullScreen, false, false},
     };
     for (const Row& row : rows) {
         auto* screen = new TabScreen;
@@ -283,6 +287,24 @@ TEST_F(PresenterTest, EscapeDismissesOnlyWhereAllowed)
         QTest::keyClick(screen->inner, Qt::Key_Escape);
         EXPECT_EQ(!Presenter::isPresented(screen), row.dismissed) << row.name;
         Presenter::dismiss(&window, false);
+        flushDeletes();
+    }
+
+    // A held screen with a way out of its own: Escape takes it, and the
+    // presenter leaves the dismissal to it.
+    for (const PresentationStyle style : {PresentationStyle::fullScreen, PresentationStyle::formSheet}) {
+        SCOPED_TRACE(presentationStyleName(style));
+        auto* held = new TabScreen;
+        int cancels = 0;
+        PresentationOptions options;
+        options.style = style;
+        options.userDismissible = false;
+        options.escapeAction = [&cancels] { ++cancels; };
+        Presenter::present(held, &window, options);
+        QTest::keyClick(held->inner, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_TRUE(Presenter::isPresented(held));
+        Presenter::dismiss(held, false);
         flushDeletes();
     }
 
@@ -407,3 +429,51 @@ TEST_F(PresenterTest, RefusesNullArgumentsAndDoublePresentation)
 }
 
 #include "PresenterTest.moc"
+
+// A main window's menu bar stays above every presented screen and its dim,
+// whatever the style: the screen fills only the area below the bar, and a
+// click on a menu title opens that menu instead of landing on the cover.
+TEST(PresenterMenuBarTest, ScreensSitBelowTheMenuBarWhichKeepsTakingClicks)
+{
+    testing_support::ScopedServices services;
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("File"));
+    menu->addAction(QStringLiteral("Open"));
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int barBottom = window.menuBar()->geometry().bottom() + 1;
+    ASSERT_GT(barBottom, 0);
+    const QPoint title = window.menuBar()->actionGeometry(menu->menuAction()).center();
+
+    const PresentationStyle styles[] = {PresentationStyle::formSheet, PresentationStyle::pageSheet,
+                                        PresentationStyle::fullScreen, PresentationStyle::overFullScreen};
+    for (const PresentationStyle style : styles) {
+        SCOPED_TRACE(presentationStyleName(style));
+        auto* screen = new SettingsScreen;
+        PresentationOptions options;
+        options.style = style;
+        options.preferredContentSize = QSize(1200, 900);
+        Presenter::present(screen, window.centralWidget(), options);
+        const QRect shown(screen->mapTo(&window, QPoint(0, 0)), screen->size());
+        const QRect belowBar(0, barBottom, window.width(), window.height() - barBottom);
+        EXPECT_EQ(shown, presentationGeometry(style, options.preferredContentSize, belowBar));
+        EXPECT_GE(shown.top(), barBottom);
+        EXPECT_EQ(window.childAt(title), window.menuBar());
+
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, title);
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+        EXPECT_TRUE(Presenter::isPresented(screen));
+
+        // The bar hidden, the screen takes the whole window.
+        window.menuBar()->hide();
+        EXPECT_EQ(QRect(screen->mapTo(&window, QPoint(0, 0)), screen->size()),
+                  presentationGeometry(style, options.preferredContentSize, window.rect()));
+        window.menuBar()->show();
+        EXPECT_EQ(QRect(screen->mapTo(&window, QPoint(0, 0)), screen->size()), shown);
+        Presenter::dismiss(screen, false);
+        flushDeletes();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "platform/Services.h"
 #include "platform/files/Folders.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ScriptedFilePicker.h"
@@ -143,3 +144,40 @@ TEST_F(ShareSheetTest, OnlyExistingLocalFilesAreOpenedOrSaved)
 }
 
 } // namespace
+
+// A save whose copy fails (a folder that does not exist, say) says so in one
+// alert over the window; a cancelled or finished save shows none.
+TEST_F(ShareSheetTest, ASaveWhoseCopyFailsSaysSoInOneAlert)
+{
+    ActionSheetRecorder alerts;
+    const QString missing = services().folders().documents() + QStringLiteral("/no such folder/copy.png");
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"copy fails", [&] { picker->enqueueCopyFailure(missing, QStringLiteral("could not copy")); }, true},
+        {"cancelled", [&] { picker->enqueueAnswer(std::nullopt); }, false},
+        {"saved", [&] { picker->enqueueAnswer(services().folders().documents() + QStringLiteral("/ok.png")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.presented.clear();
+        c.answer();
+        ShareSheet::present(ShareItem::picture(picture(), QStringLiteral("Image")), button)->saveTo();
+        clock().runAll();
+        ASSERT_EQ(alerts.presented.size(), c.alerted ? 1 : 0);
+        if (!c.alerted)
+            continue;
+        const ActionSheetRecord& alert = alerts.presented.first();
+        EXPECT_EQ(alert.title, QStringLiteral("Not Saved"));
+        ASSERT_TRUE(alert.message.has_value());
+        EXPECT_TRUE(alert.message->contains(QDir::toNativeSeparators(missing))) << alert.message->toStdString();
+        EXPECT_EQ(alert.actionTitles, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(alert.presenter, source.get());
+        ASSERT_TRUE(alert.sheet);
+        alert.sheet->triggerAction(QStringLiteral("OK"));
+        clock().runAll();
+    }
+}

@@ -1,18 +1,12 @@
 #include "ai/image/requests/DalleRequest.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/requests/FailureMessages.h"
 #include "ai/image/requests/PromptComposition.h"
 #include "ai/image/requests/ReplyPaths.h"
 #include "platform/Services.h"
 #include "platform/log/Log.h"
 #include "platform/net/CallableClient.h"
-
-namespace {
-
-const QString kFailure = QStringLiteral(
-    "Unable to process request. Try removing any specific names from the prompt. Just describe the style.");
-
-} // namespace
 
 void DalleRequest::start()
 {
@@ -39,12 +33,12 @@ void DalleRequest::start()
                 return;
             if (!result.ok()) {
                 platform::debugLog("error " + result.error->localizedDescription());
-                self->fail(kFailure);
+                self->fail(image_failures::callableFailure(*result.error));
                 return;
             }
             if (!result.data.isObject()) {
                 // A reply of no known shape ends like a failure.
-                self->fail(kFailure);
+                self->fail(image_failures::unreadableReply());
                 return;
             }
             const std::optional<QUrl> url = image_replies::urlAt(result.data, {"response", "data", 0, "url"});

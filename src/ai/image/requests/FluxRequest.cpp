@@ -1,6 +1,7 @@
 #include "ai/image/requests/FluxRequest.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/requests/FailureMessages.h"
 #include "ai/image/requests/PromptComposition.h"
 #include "platform/Services.h"
 #include "platform/log/Log.h"
@@ -32,10 +33,9 @@ void FluxRequest::start()
             }
             const platform::PredictionError& error = *result.error;
             if (error.kind == platform::PredictionError::Kind::unsuccessfulRequest) {
-                const QString message = "Received " + QString::number(error.statusCode)
-                    + " status code with response body: " + error.body;
-                platform::debugLog(message);
-                self->fail(message);
+                platform::debugLog("Received " + QString::number(error.statusCode)
+                                   + " status code with response body: " + error.body);
+                self->fail(image_failures::httpFailure(error.statusCode, error.body.toUtf8()));
                 return;
             }
             platform::debugLog("Could not create Flux-Pro 1.1 image: " + error.localizedDescription());

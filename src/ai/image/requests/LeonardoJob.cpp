@@ -1,6 +1,7 @@
 #include "ai/image/requests/LeonardoJob.h"
 
 #include "ai/image/KestruneUser.h"
+#include "ai/image/requests/FailureMessages.h"
 #include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/requests/PromptComposition.h"
 #include "ai/image/requests/ReplyPaths.h"
@@ -17,14 +18,14 @@ namespace {
 const QString kNoId = QStringLiteral("Could not get the generationId.");
 
 // The alert of a failed create: the service's "everything failed" means it did not answer.
-QString createFailureText(const QString& description)
+QString createFailureText(const platform::CallableError* error)
 {
-    if (description.contains(QLatin1String("everything failed")))
+    if (!error)
+        return image_failures::unreadableReply();
+    if (error->localizedDescription().contains(QLatin1String("everything failed")))
         return QStringLiteral("Unable to process request. Server didn't respond. Please try again in a minute.");
-    return QStringLiteral(
-        "Unable to process request. Try removing any specific names from the prompt. Just describe the style.");
+    return image_failures::callableFailure(*error);
 }
-
 
 } // namespace
 

@@ -14,9 +14,9 @@ namespace {
 
 const QString kNoId = QStringLiteral("Could not get the generationId.");
 
-QString createFailureText(const QString& description)
+QString createFailureText(const platform::CallableError* error)
 {
-    if (description.contains(QLatin1String("everything failed")))
+    if (error && error->localizedDescription().contains(QLatin1String("everything failed")))
         return QStringLiteral("Unable to process request. Server didn't respond. Please try again in a minute.");
     return QStringLiteral("Unable to process request. Please try again in a minute.");
 }

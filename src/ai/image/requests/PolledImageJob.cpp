@@ -27,15 +27,15 @@ void PolledImageJob::callThen(const QString& name, const QJsonObject& request,
 
 void PolledImageJob::acceptCreateReply(const platform::CallableResult& result,
                                        std::initializer_list<image_replies::Step> path,
-                                       QString (*failureText)(const QString& description))
+                                       QString (*failureText)(const platform::CallableError* error))
 {
     if (!result.ok()) {
         platform::debugLog("error " + result.error->localizedDescription());
-        fail(failureText(result.error->localizedDescription()));
+        fail(failureText(&*result.error));
         return;
     }
     if (!result.data.isObject()) {
-        fail(failureText(QString()));
+        fail(failureText(nullptr));
         return;
     }
     const std::optional<QString> id = image_replies::textAt(result.data, path);

@@ -14,6 +14,7 @@
 class QJsonObject;
 
 namespace platform {
+struct CallableError;
 struct CallableResult;
 }
 
@@ -35,10 +36,10 @@ protected:
 
     // Takes the job's id at `path` of a create reply, stores the job and
     // polls it. An error reply fails the request with `failureText` of its
-    // description (of an empty one when the data is no object); a reply
-    // without an id ends the request.
+    // error (of none when the data is no object); a reply without an id ends
+    // the request.
     void acceptCreateReply(const platform::CallableResult& result, std::initializer_list<image_replies::Step> path,
-                           QString (*failureText)(const QString& description));
+                           QString (*failureText)(const platform::CallableError* error));
 
     virtual void poll() = 0;
 

@@ -1,5 +1,6 @@
 vl_sources(AI
   DalleRequest.cpp
+  FailureMessages.cpp
   FluxRequest.cpp
   ImageGenerator.cpp
   ImageRequest.cpp

@@ -7,6 +7,7 @@
 
 #include "ai/image/DemoImageView.h"
 #include "app/QuennelViewController.h"
+#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewController.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CollectionViewLayout.h"
@@ -75,10 +76,10 @@ TEST_F(ClassicBrowserEndToEndTest, AClickedProjectOpensInTheEditorAndTheBrowserC
     ASSERT_TRUE(browser->isVisible());
     ASSERT_EQ(browser->collectionView->numberOfItemsInSection(0), 2);
 
-    // The window button asks the tab bar, which takes the editor's size.
+    // The window button asks the tab bar, which takes the whole window.
     QTest::mouseClick(browser->expandWindowButton, Qt::LeftButton);
     clock().runAll();
-    EXPECT_EQ(tabBar->preferredContentSize(), QSize(1600, 1300));
+    EXPECT_EQ(tabBar->preferredContentSize(), kWholeWindowContentSize);
     EXPECT_TRUE(editor->isMaximized);
 
     // Whichever was written last is listed first: find the one to click.

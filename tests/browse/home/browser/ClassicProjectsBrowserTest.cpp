@@ -426,7 +426,7 @@ TEST_F(BrowserTest, EditModeMarksWithClicksAndOffersNoMenu)
     EXPECT_TRUE(browser->editPanel->isVisible());
     EXPECT_FALSE(browser->contextMenuIcon->isVisible());
     EXPECT_EQ(browser->titleLabel->text(), QStringLiteral("EDIT MODE"));
-    EXPECT_EQ(browser->subTitleLabel->text(), QStringLiteral("SHIFT-click projects to edit"));
+    EXPECT_EQ(browser->subTitleLabel->text(), QStringLiteral("Click projects to edit"));
 
     clickItem(0);
     clickItem(2);

@@ -1,5 +1,5 @@
 // The expand-window button's decision under its possible owners: the root tab
-// bar switching between the popup size and the editor's size, owners that
+// bar switching between the popup size and the whole window, owners that
 // always answer the popup size, a missing owner, and the strict per-side
 // comparison with 1500 × 1200.
 #include "browse/home/WindowSizeToggle.h"
@@ -8,6 +8,7 @@
 #include "app/coordinator/CoordinatorFixture.h"
 #include "SizeOwner.h"
 #include "browse/explore/ExploreViewHost.h"
+#include "browse/home/PopupContentSize.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QPointer>
@@ -40,9 +41,9 @@ TEST_F(WindowSizeToggleTest, RootTabBarSwitchesOnItsCurrentSizeNotOnAStoredFlag)
     editor->resize(1600, 1250);
 
     // Presented at 1300 × 900: not larger than the popup size, so the first
-    // press takes the editor's size.
+    // press takes the whole window.
     EXPECT_EQ(toggleWindowSize(tabBar), true);
-    EXPECT_EQ(tabBar->preferredContentSize(), QSize(1600, 1250));
+    EXPECT_EQ(tabBar->preferredContentSize(), kWholeWindowContentSize);
     EXPECT_TRUE(editor->isMaximized);
     EXPECT_EQ(storedFlag(), true);
 
@@ -53,25 +54,27 @@ TEST_F(WindowSizeToggleTest, RootTabBarSwitchesOnItsCurrentSizeNotOnAStoredFlag)
 
     // Exactly 1500 × 1200 counts as the popup size: the next press maximises.
     EXPECT_EQ(toggleWindowSize(tabBar), true);
-    EXPECT_EQ(tabBar->preferredContentSize(), QSize(1600, 1250));
+    EXPECT_EQ(tabBar->preferredContentSize(), kWholeWindowContentSize);
 
     // The stored flag says maximised, but a sheet set back to a small size
     // by other means is maximised by the next press all the same.
     tabBar->setPreferredContentSize(QSize(900, 700));
     EXPECT_EQ(toggleWindowSize(tabBar), true);
-    EXPECT_EQ(tabBar->preferredContentSize(), QSize(1600, 1250));
+    EXPECT_EQ(tabBar->preferredContentSize(), kWholeWindowContentSize);
 }
 
-TEST_F(WindowSizeToggleTest, SmallEditorTakesTheEditorSizeOnEveryPressAndCountsAsPopup)
+TEST_F(WindowSizeToggleTest, WithASmallEditorEachPressStillSwitchesBetweenPopupAndWholeWindow)
 {
-    editor->resize(1000, 700);
-    for (int press = 0; press < 3; ++press) {
+    // The editor column (beside the sidebar) is smaller than the popup: the
+    // sheet still fills the window and the next press brings the popup back.
+    editor->resize(710, 681);
+    for (int press = 0; press < 4; ++press) {
         SCOPED_TRACE(press);
-        EXPECT_EQ(toggleWindowSize(tabBar), false);
-        EXPECT_EQ(tabBar->preferredContentSize(), QSize(1000, 700));
-        // The owner itself records its switch as maximised.
-        EXPECT_TRUE(editor->isMaximized);
-        EXPECT_EQ(storedFlag(), true);
+        const bool expands = press % 2 == 0;
+        EXPECT_EQ(toggleWindowSize(tabBar), expands);
+        EXPECT_EQ(tabBar->preferredContentSize(), expands ? kWholeWindowContentSize : QSize(1500, 1200));
+        EXPECT_EQ(editor->isMaximized, expands);
+        EXPECT_EQ(storedFlag(), expands);
     }
 }
 
