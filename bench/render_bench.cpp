@@ -27,6 +27,7 @@
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LensFilter.h"
+#include "render/kernels/WorkspaceKernel.h"
 
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
@@ -236,8 +237,15 @@ void printStageBreakdown(const bench::Photo& photo)
         const bool fromSource = first && k.readsSourceRows();
         // Bands of the executor's least height for the kernel.
         const int bandRows = std::max({1, 65536 / width, 8 * k.border()});
+        // A kernel that builds state of its own during a pass runs its bands
+        // through one pass, as the executor does.
+        const WorkspaceKernel* workspace = k.workspaceKernel();
         auto run = [&] {
-            if (stage.kernel->kind == KernelKind::neighbourhood)
+            if (workspace) {
+                const auto pass = workspace->lendWorkspace(current, nullptr, 0);
+                for (int y0 = 0; y0 < height; y0 += bandRows)
+                    pass->processBand(next.row(y0), next.stride(), y0, std::min(height, y0 + bandRows), scratch);
+            } else if (stage.kernel->kind == KernelKind::neighbourhood)
                 for (int y0 = 0; y0 < height; y0 += bandRows)
                     k.processBand(current, next.row(y0), next.stride(), y0, std::min(height, y0 + bandRows),
                                   scratch);

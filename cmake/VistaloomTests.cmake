@@ -236,6 +236,14 @@ function(_vl_finish_test_group group)
       list(APPEND _platforms xcb)
     endif()
   endif()
+  # ctest -L unit|widgets|grab|journey|fuzz runs one kind of test.
+  if(group STREQUAL "fuzz_tests")
+    set(_label fuzz)
+  elseif(_kind STREQUAL "gui")
+    set(_label unit)
+  else()
+    set(_label ${_kind})
+  endif()
   math(EXPR _last "${_shards} - 1")
   foreach(_platform ${_platforms})
     foreach(_i RANGE ${_last})
@@ -259,6 +267,7 @@ function(_vl_finish_test_group group)
       endif()
       set_tests_properties(${_test} PROPERTIES
         ENVIRONMENT "${_environment};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}"
+        LABELS ${_label}
         TIMEOUT 900)
     endforeach()
   endforeach()

@@ -5,11 +5,13 @@
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/WorkspaceKernel.h"
 
 #include <QMutex>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -100,8 +102,6 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
     const bool opaque = source.format() == QImage::Format_RGB32;
     const qsizetype rowFloats = qsizetype(width) * 4;
 
-    for (const PlannedStage& stage : plan.stages)
-        stage.prepared->beginRender();
     const std::vector<Pass> passes = passesOf(plan);
     const int workers = bandWorkerCount(maximumThreads);
     if (int(buffers.workers.size()) < workers)
@@ -114,10 +114,13 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
         const Pass& pass = passes[pi];
         const bool last = pi + 1 == passes.size();
         const int border = pass.head ? pass.head->border() : 0;
+        // A head that builds state of its own during the pass runs its
+        // bands through a pass object that holds it (made below).
+        const WorkspaceKernel* workspace = pass.head ? pass.head->workspaceKernel() : nullptr;
         // A neighbourhood pass whose kernel reads only `border` rows around
         // each band writes its result over its input: band interiors at
         // once, the `border` rows at each band edge once every band is done.
-        const bool inPlace = !last && input && pass.head && pass.head->readsOnlyBorderRows();
+        const bool inPlace = !last && input && workspace && workspace->readsOnlyBorderRows();
         FloatImage* target = nullptr; // null: the 8-bit output
         if (inPlace) {
             target = const_cast<FloatImage*>(input);
@@ -184,17 +187,27 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
         // copies) is lent memory there, which a later pass writes over, so
         // the head keeps none of its own beside the executor's pictures.
         float* lent = nullptr;
+        size_t lentFloats = 0;
         if (inPlace) {
-            const size_t wanted = pass.head->workspaceFloats(width, height);
+            const size_t wanted = workspace->workspaceFloats(width, height);
             FloatImage& idle = buffers.images[input == &buffers.images[0] ? 1 : 0];
             if (wanted > 0) {
                 idle.resize(width, height);
                 if (wanted <= idle.capacityBytes() / sizeof(float)) {
                     lent = idle.row(0);
-                    pass.head->lendWorkspace(lent, wanted);
+                    lentFloats = wanted;
                 }
             }
         }
+        // The head's state for this pass, let go of when the pass ends.
+        std::unique_ptr<WorkspaceKernel::Pass> headPass
+            = workspace && input ? workspace->lendWorkspace(*input, lent, lentFloats) : nullptr;
+        auto headBand = [&](float* out, qsizetype outStride, int y0, int y1, std::vector<float>& scratch) {
+            if (headPass)
+                headPass->processBand(out, outStride, y0, y1, scratch);
+            else
+                pass.head->processBand(*input, out, outStride, y0, y1, scratch);
+        };
         // Where row y of band `band` is written: the target, or its held-back slot.
         auto targetRow = [&](int band, int y0, int y1, int y) -> float* {
             if (inPlace && (y - y0 < border || y1 - y <= border)) {
@@ -206,7 +219,7 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
 
         // A head writing over its input that hands its rows on in order
         // needs only its last `behind` finished rows held, not its band.
-        const int behind = inPlace ? pass.head->rowsReadBehind() : -1;
+        const int behind = inPlace ? workspace->rowsReadBehind() : -1;
 
         parallelBands(bands, maximumThreads, [&](int band, int worker) {
             WorkerScratch& s = buffers.workers[size_t(worker)];
@@ -242,7 +255,7 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                             std::copy(row, row + rowFloats, target->row(written));
                         }
                 };
-                struct Rows final : PreparedKernel::BandRows {
+                struct Rows final : WorkspaceKernel::BandRows {
                     std::function<float*(int)> rowOf;
                     std::function<void(int)> done;
                     float* row(int y) override { return rowOf(y); }
@@ -253,14 +266,14 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                     finishRow(s.rows[0].data(), interior(y) ? ringRow(y) : targetRow(band, y0, y1, y), y);
                     writeUpTo(y - behind);
                 };
-                pass.head->processBandRows(*input, rows, y0, y1, s.neighbourhood);
+                headPass->processBandRows(rows, y0, y1, s.neighbourhood);
                 writeUpTo(y1 - 1);
                 return;
             }
             // A neighbourhood stage alone in its pass, writing to a float
             // picture that is not its input, writes its rows in place there.
             if (pass.head && n == 0 && target && !inPlace) {
-                pass.head->processBand(*input, target->row(y0), target->stride(), y0, y1, s.neighbourhood);
+                headBand(target->row(y0), target->stride(), y0, y1, s.neighbourhood);
                 return;
             }
             // A head that makes its rows independently is asked for about
@@ -278,8 +291,7 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
             for (int y = y0; y < y1; ++y) {
                 if (pass.head && (y - y0) % chunkRows == 0) {
                     chunk0 = y;
-                    pass.head->processBand(*input, s.band.data(), rowFloats, y, std::min(y1, y + chunkRows),
-                                           s.neighbourhood);
+                    headBand(s.band.data(), rowFloats, y, std::min(y1, y + chunkRows), s.neighbourhood);
                 }
                 const float* in;
                 float* targetY = target ? targetRow(band, y0, y1, y) : nullptr;
@@ -321,8 +333,7 @@ QImage execute(const RenderPlan& plan, RenderBuffers& buffers, int maximumThread
                 }
             });
         }
-        if (lent)
-            pass.head->lendWorkspace(nullptr, 0);
+        headPass.reset();
         input = target;
     }
     return buffers.output;
@@ -362,8 +373,6 @@ QImage renderReference(const RenderPlan& plan)
         colour::decodeRow(source.constScanLine(y), current.row(y), width,
                           source.format() == QImage::Format_RGB32);
     std::vector<float> scratch;
-    for (const PlannedStage& stage : plan.stages)
-        stage.prepared->beginRender();
     for (const PlannedStage& stage : plan.stages) {
         FloatImage next(width, height);
         if (isNeighbourhood(stage)) {

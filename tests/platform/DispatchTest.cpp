@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using platform::Dispatch;
 using platform::VirtualClock;
@@ -105,6 +106,19 @@ TEST_F(DispatchThroughServices, StaticCallsReachTheInstalledClock)
     clock().advance(1.5);
     EXPECT_EQ(count, 2);
     EXPECT_DOUBLE_EQ(Dispatch::now(), 1.5);
+}
+
+TEST_F(DispatchThroughServices, AMainTaskForAContextRunsOnlyWhileTheContextLives)
+{
+    QStringList ran;
+    auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    Dispatch::main(kept.get(), [&] { ran << "kept"; });
+    Dispatch::main(gone.get(), [&] { ran << "gone"; });
+    Dispatch::main(nullptr, [&] { ran << "none"; });
+    gone.reset();
+    clock().runPending();
+    EXPECT_EQ(ran, QStringList{"kept"});
 }
 
 TEST(EventLoopDispatchTest, MainTaskFromWorkerThreadRunsOnMainThread)

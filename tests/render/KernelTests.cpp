@@ -1,7 +1,7 @@
-// The kernel family: every registered kernel against the single-threaded
-// reference (fused, banded, threaded), golden values of each kernel on tiny
-// pictures against independent formulas, the argument lists the filters
-// hand over, and the fatal missing kernel.
+// The kernel family: golden values of each kernel on tiny pictures against
+// independent formulas, the argument lists the filters hand over, and the
+// fatal missing kernel (KernelWalkTests walks every kernel with the checks
+// that hold for all of them).
 #include "RenderTestSupport.h"
 
 #include "render/RenderContext.h"
@@ -35,93 +35,6 @@ KernelImage builtin(const char* name, KernelArguments params, const KernelRegist
     return BuiltinFilter(QString::fromLatin1(name), std::move(params), r).outputImage();
 }
 
-// A non-neutral use of every kernel of the library.
-const std::map<QString, Build>& samples()
-{
-    static const std::map<QString, Build> table = {
-        {"LUTKernel",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             LUTFilter f(r);
-             f.inputImage = in;
-             f.LUTImage = KernelImage::fromImage(lookUpTable(16, [](float c[3]) { std::swap(c[0], c[2]); }));
-             f.filterIntensity = 0.7f;
-             return f.outputImage();
-         }},
-        {"ColorFilter",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             ColorFilter f(r);
-             f.inputImage = in;
-             f.depthImage = KernelImage::fromImage(pattern(5, 4));
-             f.ip.exposure = 0.5f;
-             f.ip.gamma = 1.2f;
-             f.ip.saturation = 1.3f;
-             f.ip.hueShift = 0.1f;
-             f.ip.contrast = 1.2f;
-             f.ip.scanLines = 0.5f;
-             f.ip.rgbSplit = 0.2f;
-             f.ip.vignette = 0.5f;
-             f.ip.negative = 0.3f;
-             f.ip.edgeGlare = 0.5f;
-             f.ip.backgroundIntensity = 0.5f;
-             f.topGradient = 0.5f;
-             f.filmGrain = 0.5f;
-             f.filterIntensity = 0.3f;
-             return f.outputImage();
-         }},
-        {"FilmGrainFilter",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             FilmGrainFilter f(r);
-             f.inputImage = in;
-             f.ip.filmGrain = 0.5f;
-             return f.outputImage();
-         }},
-        {"SkyFilter",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return KernelImage::applied(makeKernel("SkyFilter", r), in.extent(), {},
-                                         {{"inputImage", in},
-                                          {"maskImage", KernelImage::fromImage(pattern(3, 3))},
-                                          {"maskVisible", 1.0}});
-         }},
-        {"CIFaceBalance",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CIFaceBalance",
-                            {{"inputImage", in}, {"inputOrigI", 0.2f}, {"inputOrigQ", 0.05f},
-                             {"inputStrength", 0.5f}, {"inputWarmth", 0.7f}},
-                            r);
-         }},
-        {"CITemperatureAndTint",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CITemperatureAndTint",
-                            {{"inputImage", in}, {"inputNeutral", KernelVector(8000, 20)},
-                             {"inputTargetNeutral", KernelVector(6500, 0)}},
-                            r);
-         }},
-        {"CIVibrance",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CIVibrance", {{"inputImage", in}, {"inputAmount", 0.8f}}, r);
-         }},
-        {"CIToneCurve",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CIToneCurve",
-                            {{"inputImage", in}, {"inputPoint0", KernelVector(0, 0.1f)},
-                             {"inputPoint1", KernelVector(0.25f, 0.2f)}, {"inputPoint2", KernelVector(0.5f, 0.6f)},
-                             {"inputPoint3", KernelVector(0.75f, 0.8f)}, {"inputPoint4", KernelVector(1, 0.9f)}},
-                            r);
-         }},
-        {"CIHighlightShadowAdjust",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CIHighlightShadowAdjust",
-                            {{"inputImage", in}, {"inputHighlightAmount", 0.4f}, {"inputShadowAmount", 0.6f}}, r);
-         }},
-        {"CIUnsharpMask",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return builtin("CIUnsharpMask", {{"inputImage", in}, {"inputRadius", 1.5}, {"inputIntensity", 2.f}},
-                            r);
-         }},
-    };
-    return table;
-}
-
 QImage runFused(const KernelImage& recipe, int bandRows, int threads)
 {
     const auto plan = preparePlan(recipe);
@@ -133,63 +46,7 @@ QImage runFused(const KernelImage& recipe, int bandRows, int threads)
     return context.render(*plan);
 }
 
-QImage runReference(const KernelImage& recipe)
-{
-    const auto plan = preparePlan(recipe);
-    return plan ? renderReference(*plan) : QImage();
-}
-
 class KernelTest : public testing_support::ServicesTest {};
-
-TEST_F(KernelTest, EveryRegisteredKernelMatchesTheReferenceFusedBandedAndThreaded)
-{
-    // The render core's family (the lens and effect families test their own).
-    KernelRegistry registry;
-    registerCoreKernels(registry);
-    // A translucent corner checks premultiplied handling too.
-    QImage photo = pattern(23, 17).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            photo.setPixel(x, y, qPremultiply(qRgba(200, 100, 50, 60 * (x + y) / 2)));
-    const KernelImage source = KernelImage::fromImage(photo);
-    KernelImage all = source;
-    for (const QString& name : registry.names()) {
-        SCOPED_TRACE(name.toStdString());
-        const auto sample = samples().find(name);
-        ASSERT_NE(sample, samples().end()) << "every kernel needs a sample here";
-        const KernelImage recipe = sample->second(source, registry);
-        const auto plan = preparePlan(recipe);
-        ASSERT_TRUE(plan);
-        ASSERT_EQ(plan->stages.size(), 1u);
-        EXPECT_FALSE(plan->stages[0].prepared->isIdentity());
-
-        // No NaN from finite input, including values above 1 and alpha 0.
-        FloatImage in(photo.width(), photo.height()), out(photo.width(), photo.height());
-        for (int y = 0; y < in.height(); ++y) {
-            colour::decodeRow(photo.constScanLine(y), in.row(y), in.width(), false);
-            in.row(y)[4] *= 3.f;
-        }
-        const PreparedKernel& k = *plan->stages[0].prepared;
-        std::vector<float> scratch;
-        if (plan->stages[0].kernel->kind == KernelKind::neighbourhood)
-            k.processBand(in, out.row(0), out.stride(), 0, in.height(), scratch);
-        else
-            for (int y = 0; y < in.height(); ++y)
-                k.processRow(in.row(y), out.row(y), in.width(), y);
-        for (int y = 0; y < out.height(); ++y)
-            for (int i = 0; i < out.width() * 4; ++i)
-                ASSERT_TRUE(std::isfinite(out.row(y)[i])) << "row " << y << " value " << i;
-
-        const QImage reference = runReference(recipe);
-        ASSERT_EQ(reference.size(), photo.size());
-        const QImage whole = runFused(recipe, 0, 1);
-        EXPECT_EQ(maxDifference(whole, reference), 0);
-        EXPECT_EQ(maxDifference(runFused(recipe, 3, 4), whole), 0) << "banded and threaded equals whole";
-        all = sample->second(all, registry);
-    }
-    // Every kernel fused into as few passes as the chain allows.
-    EXPECT_LE(maxDifference(runFused(all, 2, 4), runReference(all)), 0);
-}
 
 // Expected 8-bit value of a linear-light result.
 int enc(float linear) { return int(colour::encode8(linear)); }

@@ -1,3 +1,4 @@
 vl_add_test(render_core_tests LIBS vl_core
-  SOURCES RenderTestSupport.cpp KernelTests.cpp RenderChainTests.cpp KestruneCoreTests.cpp
+  SOURCES RenderTestSupport.cpp KernelTests.cpp KernelWalkTests.cpp GoldenRenderTests.cpp RenderChainTests.cpp
+          KestruneCoreTests.cpp
           PreparedStageCacheTests.cpp)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -71,6 +72,14 @@ void Dispatch::setBackend(std::shared_ptr<DispatchBackend> backend)
 }
 
 void Dispatch::main(Task task) { backend().main(std::move(task)); }
+
+void Dispatch::main(const QObject* context, Task task)
+{
+    backend().main([guard = QPointer<const QObject>(context), task = std::move(task)] {
+        if (guard)
+            task();
+    });
+}
 void Dispatch::mainAfter(double seconds, Task task) { backend().mainAfter(seconds, std::move(task)); }
 void Dispatch::global(Task task) { backend().global(std::move(task)); }
 double Dispatch::now() { return backend().now(); }

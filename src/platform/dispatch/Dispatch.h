@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace platform {
 
 using Task = std::function<void()>;
@@ -30,6 +32,11 @@ public:
 class Dispatch {
 public:
     static void main(Task task);
+    // Queue `task` on the main thread for `context` (an object that lives
+    // there): the task is dropped when `context` has been destroyed by the
+    // time it would run, instead of each caller guarding itself with a
+    // QPointer. Callable from any thread while `context` is alive.
+    static void main(const QObject* context, Task task);
     static void mainAfter(double seconds, Task task);
     static void global(Task task);
     static double now();

@@ -3,7 +3,7 @@
 #include "render/kernels/FilterResources.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
-#include "render/kernels/LensBlurKernel.h"
+#include "render/kernels/lens/LensBlurKernel.h"
 
 #include <cmath>
 

@@ -9,11 +9,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 #include <vector>
 
 class FloatImage;
+class WorkspaceKernel;
 
 class PreparedKernel {
 public:
@@ -45,69 +45,15 @@ public:
     {
         processBand(in, out, outStride, y0, y1, scratch);
     }
-    // Neighbourhood kernels: true when a band reads no input rows beyond
-    // `border()` around itself once its first processBand call has returned
-    // (state built from the whole input, like reduced copies, is complete by
-    // then), so the executor may write the result over its input.
-    virtual bool readsOnlyBorderRows() const { return false; }
     // Neighbourhood kernels: true when each output row is made from the
     // input alone, at the same cost whichever band asks for it (nothing set
     // up per band, nothing carried from row to row), so the executor may ask
     // for a few rows at a time and hand them on while they are in cache.
     virtual bool makesRowsIndependently() const { return false; }
-    // Receives a band's rows one at a time, in order, as a neighbourhood
-    // kernel finishes them.
-    class BandRows {
-    public:
-        virtual ~BandRows() = default;
-        // Where row y is to be written: a row of the band's width.
-        virtual float* row(int y) = 0;
-        // Row y is written and will not be touched again.
-        virtual void finished(int y) = 0;
-    };
-    // Neighbourhood kernels that make a band's rows in order, one at a time,
-    // and while making row y read no input row above y - rowsReadBehind():
-    // that reach (at least border()), or -1 for kernels that cannot. The
-    // executor then holds only the last few finished rows of a band that
-    // writes over its input, instead of the whole band.
-    virtual int rowsReadBehind() const { return -1; }
-    // Rows [y0, y1) handed to `rows` as they are made (only where
-    // rowsReadBehind() is not -1); otherwise as processBand.
-    virtual void processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1,
-                                 std::vector<float>& scratch) const
-    {
-        Q_UNUSED(in);
-        Q_UNUSED(rows);
-        Q_UNUSED(y0);
-        Q_UNUSED(y1);
-        Q_UNUSED(scratch);
-    }
-    // Called by the executor and the reference before a render that runs
-    // this kernel: a kernel that builds state of its own from the input
-    // during a render (the lens blur's reduced copies) starts afresh, so a
-    // prepared kernel kept for the next render (PreparedKernelCache) never
-    // serves a render with the last one's state.
-    virtual void beginRender() const {}
-    // Neighbourhood kernels that build large state of their own during a
-    // pass (the lens blur's reduced copies): how many floats of it an input
-    // of width x height needs (0: none), so that the executor can lend them
-    // out of a float picture the pass leaves idle instead of the kernel
-    // holding memory of its own next to the executor's pictures.
-    virtual std::size_t workspaceFloats(int width, int height) const
-    {
-        Q_UNUSED(width);
-        Q_UNUSED(height);
-        return 0;
-    }
-    // The executor lends `floats` floats at `data` (64-byte aligned) to the
-    // pass that runs this kernel, before its first band, and calls again with
-    // none once the pass has ended: the kernel then lets go of whatever it
-    // built there.
-    virtual void lendWorkspace(float* data, std::size_t floats) const
-    {
-        Q_UNUSED(data);
-        Q_UNUSED(floats);
-    }
+    // Neighbourhood kernels that build state of their own during a pass
+    // (the lens blur's reduced copies) offer the executor more through a
+    // WorkspaceKernel; the executor asks once per pass.
+    virtual const WorkspaceKernel* workspaceKernel() const { return nullptr; }
 };
 
 // Adapts a prepared record and its free row function to PreparedKernel.

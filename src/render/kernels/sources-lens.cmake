@@ -9,7 +9,6 @@ vl_sources(RENDER
   ElementReflectionFilter.cpp
   FaceEffects.cpp
   GuidePlane.cpp
-  LensBlurKernel.cpp
   LensFilter.cpp
   LensKernels.cpp
   ReflectionFilter.cpp

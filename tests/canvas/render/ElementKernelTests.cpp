@@ -1,6 +1,5 @@
-// The element family's blurs: every kernel keeps the picture's size, gives
-// no NaN, and renders the same whole, banded and threaded as the
-// single-threaded reference; a disc blur of a point is a flat disc; a zoom
+// The element family's blurs (KernelWalkTests holds every kernel to the
+// checks that hold for all): a disc blur of a point is a flat disc; a zoom
 // blur streaks a point away from its centre and leaves the centre sharp.
 #include "render/RenderTestSupport.h"
 
@@ -32,73 +31,12 @@ KernelImage applied(const char* name, KernelArguments parameters, const KernelRe
     return filter.outputImage();
 }
 
-using Build = std::function<KernelImage(const KernelImage&, const KernelRegistry&)>;
-
-const std::map<QString, Build>& samples()
-{
-    static const std::map<QString, Build> table = {
-        {"CIDiscBlur",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return applied("CIDiscBlur", {{"inputImage", in}, {"inputRadius", 3.5f}}, r);
-         }},
-        {"CIMotionBlur",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return applied("CIMotionBlur", {{"inputImage", in}, {"inputRadius", 4.f}, {"inputAngle", 0.6f}}, r);
-         }},
-        {"CIZoomBlur",
-         [](const KernelImage& in, const KernelRegistry& r) {
-             return applied("CIZoomBlur", {{"inputImage", in}, {"inputCenter", KernelVector(9.f, 0.f)}, {"inputAmount", 6.f}},
-                            r);
-         }},
-    };
-    return table;
-}
-
 QImage runFused(const KernelImage& recipe, int bandRows, int threads)
 {
     RenderContext context;
     context.setBandRows(bandRows);
     context.setMaximumThreads(threads);
     return context.render(*preparePlan(recipe));
-}
-
-TEST_F(ElementKernelTest, EveryKernelKeepsTheSizeAndMatchesTheReferenceWholeBandedAndThreaded)
-{
-    KernelRegistry registry;
-    registerElementKernels(registry);
-    QImage photo = pattern(23, 17).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            photo.setPixel(x, y, qPremultiply(qRgba(200, 100, 50, 60 * (x + y) / 2)));
-    const KernelImage source = KernelImage::fromImage(photo);
-    ASSERT_EQ(registry.names().size(), int(samples().size()));
-    for (const QString& name : registry.names()) {
-        SCOPED_TRACE(name.toStdString());
-        const auto sample = samples().find(name);
-        ASSERT_NE(sample, samples().end()) << "every kernel needs a sample here";
-        const KernelImage recipe = sample->second(source, registry);
-        const auto plan = preparePlan(recipe);
-        ASSERT_TRUE(plan);
-        ASSERT_EQ(plan->stages.size(), 1u);
-        EXPECT_FALSE(plan->stages[0].prepared->isIdentity());
-
-        FloatImage in(photo.width(), photo.height()), out(photo.width(), photo.height());
-        for (int y = 0; y < in.height(); ++y) {
-            colour::decodeRow(photo.constScanLine(y), in.row(y), in.width(), false);
-            in.row(y)[4] *= 3.f; // above 1
-        }
-        std::vector<float> scratch;
-        plan->stages[0].prepared->processBand(in, out.row(0), out.stride(), 0, in.height(), scratch);
-        for (int y = 0; y < out.height(); ++y)
-            for (int i = 0; i < out.width() * 4; ++i)
-                ASSERT_TRUE(std::isfinite(out.row(y)[i])) << "row " << y << " value " << i;
-
-        const QImage reference = renderReference(*plan);
-        ASSERT_EQ(reference.size(), photo.size());
-        const QImage whole = runFused(recipe, 0, 1);
-        EXPECT_EQ(maxDifference(whole, reference), 0);
-        EXPECT_EQ(maxDifference(runFused(recipe, 3, 4), whole), 0) << "banded and threaded equals whole";
-    }
 }
 
 // A transparent w x h float picture with one opaque white pixel.

@@ -11,6 +11,7 @@
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LensFilter.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/WorkspaceKernel.h"
 
 #include "support/TestEnvironment.h"
 
@@ -25,28 +26,48 @@ namespace {
 
 // The mean of each pixel's column from `reach` rows above to `reach` rows
 // below it (clamped), made top to bottom.
-class StreamedColumnMeanKernel : public PreparedKernel {
+class StreamedColumnMeanKernel : public PreparedKernel, public WorkspaceKernel {
 public:
     explicit StreamedColumnMeanKernel(int reach, bool streams) : reach_(reach), streams_(streams) {}
 
     int border() const override { return reach_; }
+    const WorkspaceKernel* workspaceKernel() const override { return this; }
     bool readsOnlyBorderRows() const override { return true; }
     int rowsReadBehind() const override { return streams_ ? reach_ : -1; }
+    size_t workspaceFloats(int, int) const override { return 0; }
     void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                      std::vector<float>&) const override
     {
         for (int y = y0; y < y1; ++y)
             makeRow(in, y, out + qsizetype(y - y0) * outStride);
     }
-    void processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1, std::vector<float>&) const override
+    std::unique_ptr<Pass> lendWorkspace(const FloatImage& in, float*, size_t) const override
     {
-        for (int y = y0; y < y1; ++y) {
-            makeRow(in, y, rows.row(y));
-            rows.finished(y);
-        }
+        return std::make_unique<ColumnPass>(*this, in);
     }
 
 private:
+    // Each band's rows made from the pass's input.
+    class ColumnPass final : public Pass {
+    public:
+        ColumnPass(const StreamedColumnMeanKernel& kernel, const FloatImage& in) : kernel_(kernel), in_(in) {}
+        void processBand(float* out, qsizetype outStride, int y0, int y1, std::vector<float>& scratch) const override
+        {
+            kernel_.processBand(in_, out, outStride, y0, y1, scratch);
+        }
+        void processBandRows(BandRows& rows, int y0, int y1, std::vector<float>&) const override
+        {
+            for (int y = y0; y < y1; ++y) {
+                kernel_.makeRow(in_, y, rows.row(y));
+                rows.finished(y);
+            }
+        }
+
+    private:
+        const StreamedColumnMeanKernel& kernel_;
+        const FloatImage& in_;
+    };
+
     void makeRow(const FloatImage& in, int y, float* out) const
     {
         const int floats = 4 * in.width();
@@ -160,7 +181,8 @@ TEST_F(StreamedBands, TheLensOverItsInputMatchesTheLensMadeBandByBand)
             return stage.name == QString::fromLatin1(LensFilter::functionName);
         });
         ASSERT_NE(lens, last->stages.end());
-        ASSERT_GE(lens->prepared->rowsReadBehind(), lens->prepared->border());
+        ASSERT_NE(lens->prepared->workspaceKernel(), nullptr);
+        ASSERT_GE(lens->prepared->workspaceKernel()->rowsReadBehind(), lens->prepared->border());
         RenderPlan overInput = *last;
         overInput.stages.push_back({&entry, entry.name, {}, overInput.extent, std::make_shared<StreamedCopyKernel>()});
         // The same bands in both (the lens's block gathers depend on where

@@ -8,6 +8,7 @@
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/WorkspaceKernel.h"
 
 #include "support/TestEnvironment.h"
 
@@ -24,23 +25,70 @@ namespace {
 
 // Copies its input; with `wantsFloats` it asks for that much working memory
 // and scribbles NaN over the part of it that belongs to each band, so a lent
-// block that overlaps a picture still read would show in the output.
-class LendingProbeKernel : public PreparedKernel {
+// block that overlaps a picture still read would show in the output. Each
+// pass given memory is recorded as a lend, and as one with none when it ends.
+class LendingProbeKernel : public PreparedKernel, public WorkspaceKernel {
 public:
     explicit LendingProbeKernel(size_t wantsFloats) : wants(wantsFloats) {}
 
     int border() const override { return 1; }
+    const WorkspaceKernel* workspaceKernel() const override { return this; }
     bool readsOnlyBorderRows() const override { return true; }
+    int rowsReadBehind() const override { return -1; }
     size_t workspaceFloats(int, int) const override { return wants; }
-    void lendWorkspace(float* data, size_t floats) const override
+    std::unique_ptr<Pass> lendWorkspace(const FloatImage& in, float* data, size_t floats) const override
     {
-        std::lock_guard lock(mutex);
-        lends.push_back({data, floats, bandsRun});
-        current = data;
-        currentFloats = floats;
+        return std::make_unique<ProbePass>(*this, in, data, floats);
     }
     void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                      std::vector<float>&) const override
+    {
+        band(in, nullptr, 0, out, outStride, y0, y1);
+    }
+
+    struct Lend {
+        float* data;
+        size_t floats;
+        int bandsBefore;
+    };
+    const size_t wants;
+    mutable std::mutex mutex;
+    mutable std::vector<Lend> lends;
+    mutable int bandsRun = 0;
+    mutable int bandsWithoutWorkspace = 0;
+    mutable bool inputOverlapped = false;
+
+private:
+    class ProbePass final : public Pass {
+    public:
+        ProbePass(const LendingProbeKernel& kernel, const FloatImage& in, float* data, size_t floats)
+            : kernel_(kernel), in_(in), data_(data), floats_(floats)
+        {
+            std::lock_guard lock(kernel_.mutex);
+            if (data_)
+                kernel_.lends.push_back({data_, floats_, kernel_.bandsRun});
+        }
+        ~ProbePass() override
+        {
+            std::lock_guard lock(kernel_.mutex);
+            if (data_)
+                kernel_.lends.push_back({nullptr, 0, kernel_.bandsRun});
+        }
+        void processBand(float* out, qsizetype outStride, int y0, int y1, std::vector<float>&) const override
+        {
+            kernel_.band(in_, data_, floats_, out, outStride, y0, y1);
+        }
+        void processBandRows(BandRows&, int, int, std::vector<float>&) const override {}
+
+    private:
+        const LendingProbeKernel& kernel_;
+        const FloatImage& in_;
+        float* data_;
+        size_t floats_;
+    };
+
+    void band(const FloatImage& in, float* current, size_t currentFloats, float* out, qsizetype outStride, int y0,
+              int y1) const
     {
         std::lock_guard lock(mutex);
         ++bandsRun;
@@ -56,20 +104,6 @@ public:
         for (int y = y0; y < y1; ++y)
             std::copy(in.row(y), in.row(y) + 4 * in.width(), out + qsizetype(y - y0) * outStride);
     }
-
-    struct Lend {
-        float* data;
-        size_t floats;
-        int bandsBefore;
-    };
-    const size_t wants;
-    mutable std::mutex mutex;
-    mutable std::vector<Lend> lends;
-    mutable float* current = nullptr;
-    mutable size_t currentFloats = 0;
-    mutable int bandsRun = 0;
-    mutable int bandsWithoutWorkspace = 0;
-    mutable bool inputOverlapped = false;
 };
 
 class WorkspaceLending : public testing_support::ServicesTest {};

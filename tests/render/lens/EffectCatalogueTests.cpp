@@ -1,6 +1,6 @@
 // The effect filter catalogue: every class constructs with its kernel, its
-// defaults and its texture images, publishes the fields it should, and
-// every kernel function of the catalogue draws a small picture.
+// defaults and its texture images and publishes the fields it should
+// (KernelWalkTests draws a small picture with every kernel function).
 #include "LensTestSupport.h"
 
 #include "render/kernels/BlurEffects.h"
@@ -149,74 +149,4 @@ TEST_F(EffectCatalogueTest, ConstructionStopsWithoutItsKernel)
         if (name != "DisplacementBlur")
             without.add(*partial.find(name));
     EXPECT_DEATH({ Displacement d(without); }, "DisplacementBlur");
-}
-
-TEST_F(EffectCatalogueTest, EveryKernelDrawsASmallPicture)
-{
-    const QImage photo = [] {
-        QImage p(48, 32, QImage::Format_RGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 48; ++x)
-                p.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 13 + y * 29 + 80) % 256, (x * 7 + y * 53) % 256));
-        return p;
-    }();
-    const KernelImage input = KernelImage::fromImage(photo);
-    const auto image = [](const char* name) { return KernelImage::fromImage(resource(name)); };
-    const KernelVector left(0.35f, 0.4f), right(0.65f, 0.4f), centre(0.5f, 0.5f);
-    struct Row {
-        const char* kernel;
-        KernelArguments arguments; // after the input
-    };
-    const Row rows[] = {
-        {"RadialBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
-        {"SpinBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
-        {"MotionBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.5f}}},
-        {"PrismBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.f}}},
-        {"EdgeBlurFilter", {{"blurIntensity", 2.f}}},
-        {"Displacement", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
-        {"DisplacementBlur", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}}},
-        {"DisplacementSplit", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
-        {"DisplacementLines", {{"displacementImage", image("linesHorizontal2.png")}, {"intensity", 0.3f}, {"direction", 2.f}}},
-        {"MeshFilter", {{"meshMode", 2.f}, {"meshWhite", 1.f}, {"meshInvert", 1.f}}},
-        {"Glitch1", {{"amount", 2.f}, {"seed", 3.f}}},
-        {"EyeBulge", {{"left", left}, {"right", right}, {"radius", 0.3f}, {"amount", 0.6f}}},
-        {"EyeShift", {{"eyeShiftMask", image("tornPaper1.png")}, {"line", 0.4f}, {"amount", 0.2f}}},
-        {"EyeTexture", {{"eyeImageL", image("glowPurple.png")}, {"eyeImageR", image("glowPurple.png")}, {"left", left},
-                        {"right", right}, {"scale", 3.f}, {"alpha", 1.f}, {"hue", 0.2f}}},
-        {"EyeClamp", {{"left", left}, {"right", right}, {"zigzagMode", 1.f}}},
-        {"EyePixelSort", {{"eyeMask", image("blankMask.png")}, {"left", left}, {"right", right}, {"type", 1.f}}},
-        {"EyeBarf", {{"barfTexture", image("rainbowGlitch.png")}, {"left", left}, {"right", right}, {"amount", 1.f},
-                     {"time", 0.f}}},
-        {"MouthBarf", {{"barfTexture", image("rainbowGlitch.png")}, {"mouth", centre}, {"amount", 1.f}, {"time", 0.3f}}},
-        {"pixelSort", {{"threshold", 0.2f}, {"descending", 0.f}}},
-        {"EdgeGlow", {{"intensity", 2.f}}},
-        {"BloomTV", {{"intensity", 1.f}}},
-        {"ColorNoise", {{"amount", 0.5f}, {"seed", 1.f}}},
-        {"DitherDots", {{"cell", 2.f}}},
-        {"ColorOverlay", {{"overlayImage", image("hotColdColors.png")}, {"blendMode", 0.f}, {"amount", 1.f}}},
-    };
-    ASSERT_EQ(std::size(rows), 24u);
-    QStringList covered;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.kernel);
-        covered << QString::fromLatin1(row.kernel);
-        KernelArguments arguments{{"inputImage", input}};
-        arguments << row.arguments;
-        const auto entry = library().find(QString::fromLatin1(row.kernel));
-        ASSERT_TRUE(entry);
-        const KernelImage recipe = KernelImage::applied(entry, input.extent(), {}, arguments);
-        const QImage out = renderReference(recipe);
-        ASSERT_EQ(out.size(), photo.size());
-        EXPECT_GT(maxDifferenceOf(out, photo), 8) << "the effect shows";
-        EXPECT_EQ(renderParallel(recipe, 3), out) << "bands agree with the whole";
-        // A short argument list is refused rather than read past its end.
-        EXPECT_TRUE(renderReference(KernelImage::applied(entry, input.extent(), {}, {{"inputImage", input}})).isNull());
-    }
-    // The table covers every kernel the family registers.
-    KernelRegistry family;
-    registerEffectKernels(family);
-    QStringList registered = family.names();
-    registered.sort();
-    covered.sort();
-    EXPECT_EQ(registered, covered);
 }

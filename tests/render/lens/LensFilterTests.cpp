@@ -6,8 +6,8 @@
 #include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
-#include "render/kernels/LensBlurKernel.h"
 #include "render/kernels/LensFilter.h"
+#include "render/kernels/lens/LensBlurKernel.h"
 
 #include "support/TestEnvironment.h"
 

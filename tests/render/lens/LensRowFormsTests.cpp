@@ -12,8 +12,8 @@
 #include "render/RenderPlan.h"
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/FloatImage.h"
-#include "render/kernels/LensBlurKernel.h"
 #include "render/kernels/LensFilter.h"
+#include "render/kernels/lens/LensBlurKernel.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +50,16 @@ FloatImage decoded(const QImage& photo)
     return image;
 }
 
-FloatImage rendered(const LensBlurKernel& kernel, const FloatImage& in, int bandRows)
+// The kernel's bands of one pass over `in`, its reduced copies built in
+// `lent` when given.
+FloatImage rendered(const LensBlurKernel& kernel, const FloatImage& in, int bandRows, float* lent = nullptr,
+                    size_t lentFloats = 0)
 {
     FloatImage out(in.width(), in.height());
     std::vector<float> scratch;
+    const auto pass = kernel.lendWorkspace(in, lent, lentFloats);
     for (int y0 = 0; y0 < in.height(); y0 += bandRows)
-        kernel.processBand(in, out.row(y0), out.stride(), y0, std::min(in.height(), y0 + bandRows), scratch);
+        pass->processBand(out.row(y0), out.stride(), y0, std::min(in.height(), y0 + bandRows), scratch);
     return out;
 }
 
@@ -75,16 +79,13 @@ float largestDifference(const FloatImage& a, const FloatImage& b)
 // read of anything not written there shows.
 FloatImage renderedInLentMemory(const LensBlurKernel& kernel, const FloatImage& in, int bandRows)
 {
-    kernel.beginRender();
     const size_t floats = kernel.workspaceFloats(in.width(), in.height());
     EXPECT_GT(floats, 0u);
     FloatImage lent(in.width(), int(floats / size_t(4 * in.width())) + 2);
     for (int y = 0; y < lent.height(); ++y)
         std::fill(lent.row(y), lent.row(y) + lent.stride(), NAN);
-    kernel.lendWorkspace(lent.row(0), floats);
-    FloatImage out = rendered(kernel, in, bandRows);
+    FloatImage out = rendered(kernel, in, bandRows, lent.row(0), floats);
     EXPECT_FALSE(std::isnan(lent.row(0)[0])) << "the copies are built in the lent memory";
-    kernel.lendWorkspace(nullptr, 0);
     return out;
 }
 

@@ -11,8 +11,8 @@
 
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
-#include "render/kernels/LensBlurKernel.h"
 #include "render/kernels/LensFilter.h"
+#include "render/kernels/lens/LensBlurKernel.h"
 
 #include <gtest/gtest.h>
 

@@ -41,9 +41,10 @@
 // each set; one that spreads more than a quarter is gathered
 // pixel by pixel (LensParameters::pixelGathers does that everywhere: the
 // form the block gathers are held to).
-// The grid and the reduced copies are built once per render by whichever
-// band threads arrive first, all of them sharing the work; their buffers
-// are kept for the next render of the same size. Colour fringes (RGB
+// The grid and the reduced copies are built once per pass by whichever
+// band threads arrive first, all of them sharing the work; they belong to
+// the pass (WorkspaceKernel::Pass), in memory the executor lends, so the
+// prepared kernel holds no state of a render. Colour fringes (RGB
 // split) take red and blue from the blurred neighbourhood instead of
 // gathering twice more where they land, when they move a colour less than
 // 2R. With AVX2, the reductions, the gathers and the fringes' samples run
@@ -59,128 +60,62 @@
 //
 // Values: linear, premultiplied RGBA; guides are read as [0, 1]. The lens
 // ID and face split are carried for the effect filters and not used here.
+//
+// The parts live beside this file: the aperture's taps (LensAperture), the
+// strength (LensStrength), the reduced copies (LensLevels), the gathers of
+// one pixel (LensPixelGathers) and of eight (LensBlockGathers), and the
+// composite of a row (LensComposite, LensCompositeRows).
 #pragma once
 
-#include "render/kernels/GuidePlane.h"
-#include "render/kernels/KernelArguments.h"
 #include "render/kernels/PreparedKernel.h"
-
-#include <QRect>
+#include "render/kernels/WorkspaceKernel.h"
+#include "render/kernels/lens/LensParameters.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 struct KernelEntry;
 
 namespace lensBlur {
 KernelEntry kernelEntry();
-// Taps per pixel for a render quality (0 to 3; others clamped) and draft flag.
-int tapBudget(int quality, bool draft);
-// Largest blur radius in pixels of a picture for an amount of blur.
-float maximumRadius(float blur, int width, int height);
+struct CompositeSetup;
 } // namespace lensBlur
 
-// One tap of the aperture: its offset on the unit aperture, its distance
-// from the centre (0 to 1) and its weights for red, green, blue and alpha.
-struct LensTap {
-    float dx = 0.f, dy = 0.f, rho = 0.f;
-    float w[4] = {1.f, 1.f, 1.f, 1.f};
-};
-
-// The aperture's taps: `count` about the tap budget, polygon of `sides`
-// (circle under 3), squeezed to `aspect`, rim weight `rim` (1 flat),
-// per-channel colour shift `shift`.
-std::vector<LensTap> lensApertureTaps(int count, int sides, float aspect, float rim, const float shift[3]);
-
-struct LensParameters {
-    int width = 0, height = 0;
-    int quality = 1;
-    bool draft = false;
-    bool maskVisible = false;
-    float maximumRadius = 0.f;
-    float baseRadius = 4.f; // R: gather radii at each reduced copy lie in [R/2, 2R)
-    int levels = 1;         // reduced copies 1 .. levels
-    // R of a final render and of a draft, before a thin slit raises it by
-    // slitScale.
-    static constexpr float finalBaseRadius = 4.f;
-    static constexpr float draftBaseRadius = 2.f;
-    float slitScale = 1.f;
-    // Sets baseRadius to `radius` x slitScale and the number of reduced
-    // copies that the largest radius needs with it.
-    void setBaseRadius(float radius);
-    // Strength.
-    bool depthMode = false;
-    GuidePlane depth, focus;
-    bool hasFocus = false;
-    float maskCos = 1.f, maskSin = 0.f, maskScale = 1.f;
-    float maskShift[2] = {0.f, 0.f};
-    float depthMin = 0.f, depthRange = 1.f;
-    bool invertDepth = false;
-    float focusDepth = 0.f;
-    float edgeBlur = 0.f;
-    float faceRect[4] = {0, 0, 0, 0};
-    bool hasFace = false;
-    float eyes[2][2] = {{0, 0}, {0, 0}};
-    bool hasEye[2] = {false, false};
-    // Shape.
-    std::vector<LensTap> taps;
-    // The same aperture with fewer taps (ascending), for small radii.
-    std::vector<std::vector<LensTap>> smallerTaps;
-    float highlights = 0.f;
-    float rgbSplit = 0.f;
-    int distortionType = 0; // 0 none, 1 radial, 2 radial in the blur, 3 swirl
-    float distortion = 0.f;
-    // The fast path's pixels one at a time in plain C++ (the form machines
-    // without AVX2 run), not a row at a time or in AVX2; tests hold the
-    // faster forms to it.
-    bool plainLoops = false;
-    // Each pixel gathered on its own (the form the lens had first, kept as
-    // the reference the block gathers are held to), not eight neighbouring
-    // pixels at once at their common radius.
-    bool pixelGathers = false;
-
-    // Strength at (u, v), picture coordinates normalised to [0, 1].
-    float strengthAt(float u, float v) const;
-};
-
-class LensBlurKernel : public PreparedKernel {
+class LensBlurKernel : public PreparedKernel, public WorkspaceKernel {
 public:
     explicit LensBlurKernel(LensParameters parameters);
     ~LensBlurKernel() override;
 
     bool isIdentity() const override;
     int border() const override;
+    // A band on its own: a pass of its own over `in`, whose reduced copies
+    // serve this call only (the executor runs its bands through one pass).
     void processBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                      std::vector<float>& scratch) const override;
     // The direct form: every radius gathered at full size with the full tap
     // budget, single-threaded. The fast path above approximates it.
     void processReferenceBand(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
                               std::vector<float>& scratch) const override;
+    const WorkspaceKernel* workspaceKernel() const override { return this; }
+
     // Without distortion, a band reads only `border()` rows around itself
     // (beyond the reduced copies, built before any band writes).
     bool readsOnlyBorderRows() const override;
     // Rows are made top to bottom; without distortion a row reads input rows
     // no further up than its border or its full-size gathers' planar rows.
     int rowsReadBehind() const override;
-    void processBandRows(const FloatImage& in, BandRows& rows, int y0, int y1,
-                         std::vector<float>& scratch) const override;
-    // Drops the reduced copies of the last render.
-    void beginRender() const override;
     // The reduced copies' floats; lent memory holds them instead of pooled
-    // blocks, and is let go of when taken back.
+    // blocks.
     std::size_t workspaceFloats(int width, int height) const override;
-    void lendWorkspace(float* data, std::size_t floats) const override;
+    // A pass whose reduced copies of `in` are built in `data` when it holds
+    // workspaceFloats(...) floats (otherwise in pooled blocks).
+    std::unique_ptr<Pass> lendWorkspace(const FloatImage& in, float* data, std::size_t floats) const override;
 
     const LensParameters& parameters() const { return p_; }
 
 private:
-    template <bool Reference>
-    void run(const FloatImage& in, float* out, qsizetype outStride, int y0, int y1,
-             std::vector<float>& scratch, BandRows* rows = nullptr) const;
-
-    class Levels;
-    const Levels& levelsFor(const FloatImage& in) const;
+    class LensPass;
+    lensBlur::CompositeSetup setup() const;
 
     LensParameters p_;
     // Rows of blurred picture above and below a row that its colour fringes
@@ -189,8 +124,4 @@ private:
     // Each tap set (the smaller ones, then the full one) as columns of
     // offsets and reach, for the block gathers.
     std::vector<std::vector<float>> tapColumns_;
-    mutable std::mutex mutex_;
-    mutable std::shared_ptr<Levels> levels_;
-    mutable float* workspace_ = nullptr;
-    mutable std::size_t workspaceFloats_ = 0;
 };

@@ -1,0 +1,9 @@
+vl_sources(RENDER
+  LensAperture.cpp
+  LensBlockGathers.cpp
+  LensBlurKernel.cpp
+  LensComposite.cpp
+  LensCompositeRows.cpp
+  LensLevels.cpp
+  LensPixelGathers.cpp
+  LensStrength.cpp)
