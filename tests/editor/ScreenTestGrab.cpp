@@ -67,10 +67,13 @@ TEST_F(ScreenGrab, theEditorStartsInTheAdjustmentStateWithTheDefaultPhoto)
     const QRect onScreen = editor->imageContainerView->mapFromScene(canvas).boundingRect();
     ASSERT_GT(onScreen.width(), 300);
     ASSERT_GT(onScreen.height(), 200);
-    // The photo is shown at its aspect ratio, centred in the window.
+    // The photo is shown at its aspect ratio, centred in the area the bars leave.
     EXPECT_NEAR(double(onScreen.width()) / onScreen.height(), double(photo.width()) / photo.height(), 0.02);
-    EXPECT_NEAR(onScreen.center().x(), editor->width() / 2, 2);
-    EXPECT_NEAR(onScreen.center().y(), editor->height() / 2, 2);
+    const QRect area = editor->photoArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.contains(onScreen)) << "the photo reaches under a bar";
+    EXPECT_NEAR(onScreen.center().x(), area.center().x(), 2);
+    EXPECT_NEAR(onScreen.center().y(), area.center().y(), 2);
 
     // Inside, the photo's own colours (checked on a patch that no panel
     // covers: the upper middle of the canvas); outside, the dark backdrop.

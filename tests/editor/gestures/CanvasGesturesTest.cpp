@@ -33,12 +33,25 @@ protected:
     void SetUp() override
     {
         SelectionTest::SetUp();
-        // The canvas at zoom 1 with its top left at the container's, so
-        // canvas points are viewport points.
+        toZoomOne();
+    }
+
+    // The canvas at zoom 1 with its top left at the container's, so canvas
+    // points are viewport points. A state that places the photo anew (its
+    // bars take other room) fits it again, so tests switch first.
+    void toZoomOne()
+    {
         editor->imageView->setTransform(QTransform());
         const QSizeF size = editor->imageView->bounds().size();
         editor->imageView->setCenter(QPointF(size.width() / 2, size.height() / 2));
         clock().runAll();
+    }
+
+    void switchTo(MainViewState state)
+    {
+        editor->setViewState(state);
+        clock().runAll();
+        toZoomOne();
     }
 
     double zoom() const { return editor->imageView->transform().m11(); }
@@ -188,8 +201,7 @@ TEST_F(CanvasGesturesTest, ClicksOnTheViewportTapAndDoubleTap)
 
 TEST_F(CanvasGesturesTest, PinchOnASkyInElementsModeNeitherScalesNorZooms)
 {
-    editor->setViewState(S::elementsMode);
-    clock().runAll();
+    switchTo(S::elementsMode);
     ElementView* sky = selected(0, true);
     const QRectF bounds = sky->bounds();
     pinch(2, onScreen(sky->center()));
@@ -256,8 +268,7 @@ TEST_F(CanvasGesturesTest, APinchThatResizesAnElementRecordsOneStep)
     const S states[] = {S::elementsMode, S::overlaysMode, S::skyMode};
     for (S state : states) {
         SCOPED_TRACE(int(state));
-        editor->setViewState(state);
-        clock().runAll();
+        switchTo(state);
         ElementView* element = selected(state == S::skyMode ? 0 : state == S::overlaysMode ? 2 : 1,
                                         state == S::skyMode);
         ElementStore::shared().undoStack.clear();
@@ -376,8 +387,7 @@ TEST_F(CanvasGesturesTest, TwoFingerPansMoveTheCanvasInMaskModeWithASelection)
 
 TEST_F(CanvasGesturesTest, LeftDragMovesTheSelectedElementButNotALockedOne)
 {
-    editor->setViewState(S::elementsMode);
-    clock().runAll();
+    switchTo(S::elementsMode);
     ElementView* element = selected(1);
     editor->setViewState(S::elementsMode); // handles shown again by the selection below
     clock().runAll();

@@ -120,6 +120,12 @@ TEST_F(AnimationExportTest, AVideoExportWritesTheFramesAndOffersTheFile)
     EXPECT_FALSE(QFile::exists(video)) << "the caches copy goes once the user has saved it";
     clock().advance(1.6);
     EXPECT_TRUE(!editor->hud2 || editor->hud2->isHidden());
+    // The video slider comes back where it belongs: in the sky state, not
+    // across the photo of the adjustments.
+    clock().runAll();
+    EXPECT_TRUE(editor->skyVideoSlider->isHidden()) << "the video slider shows outside the sky state";
+    editor->setViewState(MainViewState::skyMode);
+    clock().runAll();
     EXPECT_FALSE(editor->skyVideoSlider->isHidden());
 }
 
