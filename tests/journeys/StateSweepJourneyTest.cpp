@@ -295,6 +295,53 @@ protected:
     }
 };
 
+// The road that once laid a balloon's tools across the photo as a band:
+// Filters, the scene tools brought back, Elements and a balloon.
+TEST_F(StateSweepJourney, AfterFiltersABalloonsToolsStandAtTheRightEdge)
+{
+    openEditor();
+    clickWidget(reachSceneTool(QStringLiteral("Filters")));
+    settle(0.5);
+    click(kScene);
+    settle(0.5);
+    addBalloon();
+    QWidget* strip = part(QStringLiteral("elementToolsView"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isVisible()) << "the selected balloon shows no tools";
+    const QRect shown = rectInWindow(strip);
+    EXPECT_LT(shown.width(), 100) << "the tools lie across the editor as a band";
+    EXPECT_GE(shown.right(), window().width() - 4) << "the tools do not stand at the right edge";
+    checkScreen("filters, scene tools, elements, balloon");
+    const QString shots = qEnvironmentVariable("VISTALOOM_JOURNEY_SHOTS");
+    if (!shots.isEmpty())
+        screen().save(QStringLiteral("%1/balloon-after-filters-%2x%3.png")
+                          .arg(shots)
+                          .arg(screenSize().width())
+                          .arg(screenSize().height()));
+}
+
+// Without the sidebar, Adjust shows its tools beside the photo, and the
+// slider changes the picture.
+TEST_F(StateSweepJourney, WithoutTheSidebarAdjustShowsItsToolsAndTheSliderGrades)
+{
+    openEditor();
+    hideSidebar();
+    clickWidget(reachSceneTool(QStringLiteral("Adjust")));
+    settle(0.5);
+    QWidget* strip = part(QStringLiteral("filterToolsView"));
+    ASSERT_TRUE(strip && strip->isVisible()) << "Adjust shows no tools without the sidebar";
+    click(QStringLiteral("EXPOSURE"));
+    settle(0.5);
+    auto* slider = qobject_cast<QSlider*>(part(QStringLiteral("slider")));
+    ASSERT_TRUE(slider && slider->isVisible()) << "the tool slider does not show";
+    const QImage before = photoPicture();
+    const QRect track = rectInWindow(slider);
+    drag(track.center(), QPoint(track.center().x(), track.top() + 4));
+    settle(1.0);
+    EXPECT_GT(meanDifference(before, photoPicture()), 2.0) << "the slider left the photo as it was";
+    checkScreen("compact adjust, exposure");
+}
+
 TEST_F(StateSweepJourney, EveryPairOfToolsWithTheSidebar)
 {
     openEditor();
