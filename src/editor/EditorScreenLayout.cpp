@@ -138,6 +138,9 @@ void MainViewController::buildScreenLayout()
     canvas->setContentMode(CanvasImageView::ContentMode::scaleAspectFit);
     imageView = canvas;
     canvasView = canvas;
+    // Layers that reach past the photo are cut at its edge on screen; the
+    // selection handles are not.
+    canvas->setClipsSubviewsOnScreen(true);
 
     // Made outside the canvas; the first load moves them into it.
     auto* second = new CanvasImageView(root);

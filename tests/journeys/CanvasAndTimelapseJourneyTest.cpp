@@ -15,6 +15,7 @@
 #include "platform/files/Folders.h"
 #include "platform/media/VideoReader.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
@@ -77,7 +78,7 @@ protected:
         return points;
     }
 
-    static int changedToolbarGround(const QImage& before, const QImage& after, const QList<QPoint>& ground)
+    static int changedPoints(const QImage& before, const QImage& after, const QList<QPoint>& ground)
     {
         int changed = 0;
         for (const QPoint& point : ground) {
@@ -87,6 +88,26 @@ protected:
                 std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 12;
         }
         return changed;
+    }
+
+    // Points (every third) of the canvas's shown area that lie beside the
+    // photo, clear of its edge.
+    QList<QPoint> besideThePhoto() const
+    {
+        auto* host = window().findChild<QAbstractScrollArea*>(QStringLiteral("imageContainerView"));
+        if (!host)
+            return {};
+        const QRect whole = rectInWindow(host);
+        const QRegion mask = host->viewport()->mask();
+        const QRect shown =
+            mask.isEmpty() ? whole : mask.boundingRect().translated(whole.topLeft()).intersected(whole);
+        const QRect photo = photoRect().adjusted(-3, -3, 3, 3);
+        QList<QPoint> points;
+        for (int y = shown.top(); y <= shown.bottom(); y += 3)
+            for (int x = shown.left(); x <= shown.right(); x += 3)
+                if (!photo.contains(x, y))
+                    points.append(QPoint(x, y));
+        return points;
     }
 
     // The export picker the program shows once the movie is written.
@@ -118,7 +139,7 @@ TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyAndAFlareLeaveTheTopToolbarAsItWa
     settle(1.5);
     ASSERT_GT(meanDifference(photoBefore, canvasPicture()), 1.0) << "the sky did not land on the photo";
 
-    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the sky shows through the top toolbar";
+    EXPECT_EQ(changedPoints(before, screen(), ground), 0) << "the sky shows through the top toolbar";
 
     // A lens flare's streaks reach across the canvas, and stay off the toolbar too.
     reachSceneTool(QStringLiteral("LensFlares"));
@@ -130,7 +151,39 @@ TEST_F(CanvasAndTimelapseJourney, ACatalogueSkyAndAFlareLeaveTheTopToolbarAsItWa
     dragLibraryTileTo(QStringLiteral("ORVINE1"), QPoint(canvas.center().x(), canvas.top() + canvas.height() / 6));
     settle(1.5);
     ASSERT_GT(meanDifference(photoWithSky, canvasPicture()), 0.1) << "the flare did not land on the photo";
-    EXPECT_EQ(changedToolbarGround(before, screen(), ground), 0) << "the flare shows through the top toolbar";
+    EXPECT_EQ(changedPoints(before, screen(), ground), 0) << "the flare shows through the top toolbar";
+}
+
+TEST_F(CanvasAndTimelapseJourney, ASkyAndAFlareShowOnlyOverThePhoto)
+{
+    openEditor();
+    openSkies();
+    const QList<QPoint> beside = besideThePhoto();
+    ASSERT_GT(beside.size(), 1000) << "the photo fills the canvas area";
+    QImage before = screen();
+    QWidget* tile = reachSkyTile(QStringLiteral("Golden Sunset"));
+    ASSERT_TRUE(tile);
+    const QImage photoBefore = photoPicture();
+    clickWidget(tile);
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoBefore, photoPicture()), 1.0) << "the sky did not land on the photo";
+    // The sky's selection frame may show beside the photo; the sky may not.
+    EXPECT_LT(changedPoints(before, screen(), beside), beside.size() / 50)
+        << "the sky shows beside the photo";
+
+    // A flare near the photo's left edge throws its streaks past it.
+    reachSceneTool(QStringLiteral("LensFlares"));
+    click(QStringLiteral("LensFlares"));
+    settle(1.0);
+    const QList<QPoint> besideNow = besideThePhoto();
+    ASSERT_GT(besideNow.size(), 1000);
+    before = screen();
+    const QImage photoWithSky = photoPicture();
+    dragLibraryTileTo(QStringLiteral("ORVINE1"), photoPoint(0.12, 0.45));
+    settle(1.5);
+    ASSERT_GT(meanDifference(photoWithSky, photoPicture()), 0.1) << "the flare did not land on the photo";
+    EXPECT_LT(changedPoints(before, screen(), besideNow), besideNow.size() / 30)
+        << "the flare's streaks show beside the photo";
 }
 
 TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky)

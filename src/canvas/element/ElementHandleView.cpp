@@ -9,6 +9,8 @@ ElementHandleView::ElementHandleView(ElementView* element, ElementHandler handle
     : CanvasImageView(nullptr), element_(element), handler_(handler)
 {
     setContentMode(ContentMode::scaleAspectFit);
+    // Handles stay whole where the element reaches past the photo.
+    setDrawsPastScreenClip(true);
     if (handler == ElementHandler::center) {
         setUserInteractionEnabled(false);
         setAcceptedMouseButtons(Qt::NoButton);

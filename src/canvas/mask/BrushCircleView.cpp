@@ -13,6 +13,8 @@ BrushCircleView::BrushCircleView(double radius, double lineWidth, QGraphicsItem*
     const double extent = radius_ + lineWidth_;
     setBounds(QRectF(-extent, -extent, 2 * extent, 2 * extent));
     setUserInteractionEnabled(false);
+    // The cursor shows wherever the pointer is, on the photo or beside it.
+    setDrawsPastScreenClip(true);
 }
 
 void BrushCircleView::drawContent(QPainter* painter)

@@ -175,6 +175,25 @@ void CanvasView::setClipsToBounds(bool clips)
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
 }
 
+void CanvasView::setClipsSubviewsOnScreen(bool clips)
+{
+    if (clips == clipsSubviewsOnScreen_)
+        return;
+    clipsSubviewsOnScreen_ = clips;
+    // The subviews' own items repaint the area they cover.
+    for (QGraphicsItem* child : childItems())
+        child->update();
+    update();
+}
+
+void CanvasView::setDrawsPastScreenClip(bool past)
+{
+    if (past == drawsPastScreenClip_)
+        return;
+    drawsPastScreenClip_ = past;
+    update();
+}
+
 void CanvasView::setBorderWidth(double width)
 {
     width = std::max(0.0, width);
@@ -434,10 +453,35 @@ bool CanvasView::drawsInCurrentPass() const
     return !gSnapshotRoot || isDescendantOf(gSnapshotRoot);
 }
 
+void CanvasView::clipToScreenArea(QPainter* painter) const
+{
+    // Snapshots draw the whole subtree they were asked for.
+    if (gSnapshotRoot)
+        return;
+    for (const CanvasView* view = this; view; view = view->superview()) {
+        if (view->drawsPastScreenClip_)
+            return;
+        if (view == this || !view->clipsSubviewsOnScreen_)
+            continue;
+        const QTransform toView = itemTransform(view);
+        const QTransform fromView = toView.inverted();
+        if (fromView.type() <= QTransform::TxScale) {
+            painter->setClipRect(fromView.mapRect(view->bounds()), Qt::IntersectClip);
+        } else {
+            QPainterPath area;
+            area.addPolygon(fromView.map(QPolygonF(view->bounds())));
+            area.closeSubpath();
+            painter->setClipPath(area, Qt::IntersectClip);
+        }
+        return;
+    }
+}
+
 void CanvasView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (!drawsInCurrentPass())
         return;
+    clipToScreenArea(painter);
     drawContent(painter);
 }
 

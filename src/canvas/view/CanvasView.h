@@ -88,6 +88,16 @@ public:
     // Off by default: subviews may draw outside the bounds.
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
+    // Off by default. On screen, the subviews draw only inside this view's
+    // bounds; snapshots are not cut, so a subview reaching past the bounds
+    // still draws whole into a snapshot of itself. Chrome marked with
+    // setDrawsPastScreenClip (handles, brush cursors) is not cut either.
+    bool clipsSubviewsOnScreen() const { return clipsSubviewsOnScreen_; }
+    void setClipsSubviewsOnScreen(bool clips);
+    // Off by default: this view and its subviews keep out of the on-screen
+    // clip of the views above them.
+    bool drawsPastScreenClip() const { return drawsPastScreenClip_; }
+    void setDrawsPastScreenClip(bool past);
 
     // The layer border: drawn inside the bounds, over the view's content and
     // its subviews. Width 0 (the default) draws none; the colour defaults to
@@ -187,6 +197,9 @@ private:
     bool receivesPointerAt(const QPointF& scenePos);
     // False while a snapshot of another subtree draws through the scene.
     bool drawsInCurrentPass() const;
+    // Cuts the painter to the bounds of the nearest view above that clips
+    // its subviews on screen, when this pass draws the screen.
+    void clipToScreenArea(QPainter* painter) const;
     QImage snapshot(std::optional<double> scale, const QRectF& rect, bool opaque);
 
     QPointF center_;
@@ -202,4 +215,6 @@ private:
     QString compositingFilter_;
     AutoresizingMask autoresizingMask_;
     bool autoresizesSubviews_ = true;
+    bool clipsSubviewsOnScreen_ = false;
+    bool drawsPastScreenClip_ = false;
 };

@@ -154,4 +154,59 @@ TEST(CanvasSnapshot, ImageContentModesAndTheLayerBorder)
     EXPECT_EQ(image.pixel(0, 20), qRgb(0, 255, 0));
 }
 
+// A photo that clips its layers on screen: a layer reaching past the photo
+// shows only over it, rotated or not, while a snapshot of the layer and of
+// the photo is what it was, and handle chrome inside the layer draws whole.
+TEST(CanvasSnapshot, LayersShowOnlyOverThePhotoOnScreenAndWholeInSnapshots)
+{
+    CanvasHost host;
+    host.resize(300, 200);
+    host.show();
+    auto* photo = new CanvasView(QRectF(100, 50, 100, 100));
+    photo->setBackgroundColor(Qt::darkGray);
+    photo->setClipsSubviewsOnScreen(true);
+    host.rootView()->addSubview(photo);
+    // Reaches 60 points past the photo's left edge and 60 past its top.
+    auto* layer = new CanvasView(QRectF(-60, -60, 120, 120));
+    layer->setBackgroundColor(Qt::red);
+    photo->addSubview(layer);
+    auto* inner = new CanvasView(QRectF(0, 0, 40, 40));  // the layer's top-left corner, off the photo
+    inner->setBackgroundColor(Qt::blue);
+    layer->addSubview(inner);
+    auto* handle = new CanvasView(QRectF(0, 80, 20, 20));  // left of the photo, inside the layer
+    handle->setBackgroundColor(Qt::green);
+    handle->setDrawsPastScreenClip(true);
+    layer->addSubview(handle);
+
+    const auto screenAt = [&](int x, int y) {
+        const QImage screen = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const double ratio = screen.devicePixelRatio();
+        return screen.pixel(int(x * ratio), int(y * ratio));
+    };
+    const QRgb ground = screenAt(5, 5);
+    EXPECT_EQ(screenAt(120, 70), qRgb(255, 0, 0)) << "the layer over the photo";
+    EXPECT_EQ(screenAt(60, 70), ground) << "the layer beside the photo";
+    EXPECT_EQ(screenAt(120, 20), ground) << "the layer above the photo";
+    EXPECT_EQ(screenAt(60, 20), ground) << "a sublayer beside the photo";
+    EXPECT_EQ(screenAt(50, 80), qRgb(0, 255, 0)) << "the handle beside the photo";
+    EXPECT_EQ(screenAt(170, 120), QColor(Qt::darkGray).rgb()) << "the photo beside the layer";
+
+    layer->setTransform(QTransform().rotate(45));
+    // The rotated layer's corner lies over the photo's top left and past it.
+    EXPECT_EQ(screenAt(102, 52), qRgb(255, 0, 0)) << "rotated, over the photo";
+    EXPECT_EQ(screenAt(97, 52), ground) << "rotated, beside the photo";
+    layer->setTransform(QTransform());
+
+    const QImage whole = layer->snapshotImage(1.0, layer->bounds()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(whole.size(), QSize(120, 120));
+    EXPECT_EQ(whole.pixel(10, 10), qRgb(0, 0, 255)) << "the snapshot keeps the part off the photo";
+    EXPECT_EQ(whole.pixel(100, 30), qRgb(255, 0, 0));
+    const QImage composed = photo->snapshotImage(1.0, photo->bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(composed.pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(composed.pixel(80, 80), QColor(Qt::darkGray).rgb());
+
+    photo->setClipsSubviewsOnScreen(false);
+    EXPECT_EQ(screenAt(60, 70), qRgb(255, 0, 0)) << "without the clip the layer shows beside the photo";
+}
+
 } // namespace
