@@ -204,6 +204,7 @@ void MainViewController::setupElementCollectionView()
     collection->setDataSource(this);
     collection->setDelegate(this);
     elementCollectionView = collection;
+    collection->setWheelScrollsSideways(true);
 }
 
 void MainViewController::setupFilterCollectionView()
@@ -216,6 +217,7 @@ void MainViewController::setupFilterCollectionView()
     collection->setDataSource(this);
     collection->setDelegate(this);
     filterCollectionView = collection;
+    collection->setWheelScrollsSideways(true);
     if (auto* flow = dynamic_cast<CollectionViewFlowLayout*>(collection->collectionViewLayout()))
         flow->sectionInset = insetForSectionAtIndex(collection, 0);
 }
@@ -338,6 +340,8 @@ CollectionViewCell* MainViewController::cellForItemAtIndexPath(CollectionView* c
         if (!type)
             return cell;
         cell->elementID = type->elementID;
+        // The tile shows only its picture; its name is what assistive tools read.
+        cell->setAccessibleName(shown->name.value_or(type->name.value_or(QString())));
         cell->thumbnailImageView->setImage(platform::Resources::shared().image(QStringLiteral("elementBackground.png")));
         cell->videoIconView->setHidden(true);
         if (type->index2 >= 0 && type->index2 < elementIcons.size()) {

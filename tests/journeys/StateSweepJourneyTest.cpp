@@ -171,7 +171,14 @@ protected:
                 continue;
             EXPECT_GT(spread(shot.copy(r)), 40) << label(button) << " shows no icon on its ground";
         }
-        // 5. The scene toolbar spans the editor and every tool is in reach.
+        // 5. The sky's video slider shows in the sky state with a video sky
+        // and nowhere else.
+        if (QWidget* video = part(QStringLiteral("skyVideoSlider"))) {
+            const bool wanted = videoSky_ && e->viewState == MainViewState::skyMode;
+            EXPECT_EQ(video->isVisible(), wanted)
+                << "the sky video slider " << (wanted ? "is missing" : "shows") << " in this state";
+        }
+        // 6. The scene toolbar spans the editor and every tool is in reach.
         auto* toolbar = qobject_cast<QScrollArea*>(part(QStringLiteral("sceneToolbarScrollView")));
         if (toolbar && toolbar->isVisible() && anySceneToolShows()) {
             EXPECT_EQ(toolbar->width(), e->width()) << "the scene toolbar is not as wide as the editor";
@@ -241,6 +248,7 @@ protected:
                               QStringLiteral("Hot Air Balloon"), QStringLiteral("Lanterns")}))
             dragLibraryTileTo(QStringLiteral("Red Balloon"), photoRect().center());
         settle(1.0);
+        EXPECT_TRUE(findReachable(QStringLiteral("Mask"))) << "the balloon did not land selected";
         selectAt_ = QPointF(0.5, 0.5);
     }
 
@@ -252,7 +260,27 @@ protected:
         type(QStringLiteral("Lake"));
         click(QStringLiteral("Done"));
         settle(1.0);
+        selectAt_ = QPointF(0.5, 0.5);
+        clickAt(selectAt_);
+        QWidget* tools = part(QStringLiteral("elementToolsView"));
+        EXPECT_TRUE(tools && tools->isVisible()) << "the text cannot be picked on the photo";
     }
+
+    // A sky that plays, picked from the Skies library.
+    void addVideoSky()
+    {
+        clickWidget(reachSceneTool(QStringLiteral("Skies")));
+        settle(0.5);
+        if (QWidget* tile = reachLibraryTile(QStringLiteral("Drifting Clouds"),
+                                             {QStringLiteral("Golden Sunset"), QStringLiteral("Fire Sky"),
+                                              QStringLiteral("Summer Blue"), QStringLiteral("Storm Front")}))
+            clickWidget(tile);
+        settle(1.0);
+        videoSky_ = true;
+    }
+
+    // Whether the photo has a sky that plays.
+    bool videoSky_ = false;
 
     static bool sameCell(const QWidget* a, const QWidget* b)
     {
@@ -366,10 +394,45 @@ TEST_F(StateSweepJourney, EveryPairOfToolsWithABalloonWithTheSidebar)
 TEST_F(StateSweepJourney, EveryPairOfToolsWithABalloonWithoutTheSidebar)
 {
     openEditor();
-    addBalloon();
     hideSidebar();
-    checkScreen("balloon added, sidebar hidden");
+    addBalloon();
+    checkScreen("sidebar hidden, balloon added");
     sweep("compact, balloon");
+}
+
+TEST_F(StateSweepJourney, EveryPairOfToolsWithATextWithTheSidebar)
+{
+    openEditor();
+    addText();
+    checkScreen("text added");
+    sweep("sidebar, text");
+}
+
+TEST_F(StateSweepJourney, EveryPairOfToolsWithATextWithoutTheSidebar)
+{
+    openEditor();
+    hideSidebar();
+    addText();
+    checkScreen("sidebar hidden, text added");
+    sweep("compact, text");
+}
+
+TEST_F(StateSweepJourney, EveryPairOfToolsWithAVideoSkyWithTheSidebar)
+{
+    openEditor();
+    addVideoSky();
+    ASSERT_TRUE(findReachable(QStringLiteral("Sky Video"))) << "the video sky brings no slider";
+    checkScreen("video sky added");
+    sweep("sidebar, video sky");
+}
+
+TEST_F(StateSweepJourney, EveryPairOfToolsWithAVideoSkyWithoutTheSidebar)
+{
+    openEditor();
+    hideSidebar();
+    addVideoSky();
+    checkScreen("sidebar hidden, video sky added");
+    sweep("compact, video sky");
 }
 
 } // namespace

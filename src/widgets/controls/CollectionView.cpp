@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -463,6 +464,23 @@ void CollectionView::mouseMoveEvent(QMouseEvent* event)
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData);
     execDrag(drag);
+}
+
+void CollectionView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint turn = event->angleDelta();
+    QScrollBar* across = horizontalScrollBar();
+    const bool upright = std::abs(turn.y()) > std::abs(turn.x());
+    if (!wheelScrollsSideways_ || !upright || verticalScrollBar()->maximum() > 0 || across->maximum() == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // A notch away from the user moves the strip back, as it moves a list up.
+    QWheelEvent sideways(event->position(), event->globalPosition(), QPoint(event->pixelDelta().y(), 0),
+                         QPoint(turn.y(), 0), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+                         event->source());
+    QCoreApplication::sendEvent(across, &sideways);
+    event->setAccepted(sideways.isAccepted());
 }
 
 void CollectionView::mouseReleaseEvent(QMouseEvent* event)

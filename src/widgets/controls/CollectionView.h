@@ -68,6 +68,11 @@ public:
     static constexpr int lineStepPoints = 40;
     static int lineStep(int pageExtent);
 
+    // Off by default. On: a strip that scrolls only sideways takes an
+    // upright wheel turn as a sideways one (a mouse has no sideways wheel);
+    // off, the turn goes on to what holds the view.
+    void setWheelScrollsSideways(bool on) { wheelScrollsSideways_ = on; }
+
     // Room around the laid-out content inside the scrolled area.
     void setContentInset(const QMarginsF& inset);
     QMarginsF contentInset() const { return contentInset_; }
@@ -122,6 +127,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     using SupplementaryKey = std::pair<ElementKind, IndexPath>;
@@ -152,6 +158,7 @@ private:
     QList<int> itemCounts_;
     QSet<IndexPath> selected_;
     bool allowsSelection_ = true;
+    bool wheelScrollsSideways_ = false;
     bool allowsMultipleSelection_ = false;
 
     bool layoutPending_ = true;

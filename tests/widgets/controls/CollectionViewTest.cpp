@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,41 @@ TEST(CollectionView, ScrollsAnItemToTheLeadingEdge)
         const QPoint leading = cell->geometry().topLeft();
         EXPECT_EQ(vertical ? leading.y() : leading.x(),
                   (vertical ? 20 : 30) * (row.item.item / 3) - row.offset);
+    }
+}
+
+// An upright wheel turn over a strip that only scrolls sideways moves it
+// sideways when the strip asks for it; otherwise the turn is the scroll
+// area's own (and a strip that cannot move that way leaves it to its holder).
+TEST(CollectionView, AnUprightWheelMovesASidewaysStripThatAsksForIt)
+{
+    struct Row {
+        const char* name;
+        Qt::Orientation direction;
+        bool sideways;
+        QPoint turn;
+        QPointF offset;
+        bool accepted;
+    };
+    const Row rows[] = {
+        // A notch is three lines of a third of the 100-point view.
+        {"sideways strip, turned toward the user", Qt::Horizontal, true, {0, -120}, {99, 0}, true},
+        {"sideways strip, turned back at the start", Qt::Horizontal, true, {0, 120}, {0, 0}, false},
+        {"sideways strip, a sideways turn", Qt::Horizontal, true, {-120, 0}, {99, 0}, true},
+        {"sideways strip not asking", Qt::Horizontal, false, {0, -120}, {0, 0}, false},
+        {"upright list asking", Qt::Vertical, true, {0, -120}, {0, 99}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f(flow(row.direction, QSizeF(20, 20)));
+        f.source.counts = {100};
+        f.view.setDataSource(&f.source);
+        f.view.setWheelScrollsSideways(row.sideways);
+        QWheelEvent turn(QPointF(50, 50), f.view.mapToGlobal(QPointF(50, 50)), QPoint(), row.turn, Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.view.viewport(), &turn);
+        EXPECT_EQ(f.view.contentOffset(), row.offset);
+        EXPECT_EQ(turn.isAccepted(), row.accepted);
     }
 }
 
