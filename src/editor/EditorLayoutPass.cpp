@@ -319,9 +319,10 @@ void MainViewController::layoutScreen()
         in.sceneToolbarHeight = sceneToolbarScrollView->height();
     if (skyVideoSlider)
         in.skyVideoSliderHeight = skyVideoSlider->height();
-    const QList<QPointer<ToolIconButton>> maskTools = {eraseMaskIcon,    restoreMaskIcon, opacityMaskIcon,
-                                                       softnessMaskIcon, brushSizeMaskIcon, resetMaskIcon,
-                                                       closeMaskSelection};
+    // The close cell takes no action (the mask button leaves the mask
+    // tools), so it keeps no place in the row.
+    const QList<QPointer<ToolIconButton>> maskTools = {eraseMaskIcon,     restoreMaskIcon, opacityMaskIcon,
+                                                       softnessMaskIcon, brushSizeMaskIcon, resetMaskIcon};
     in.maskToolCount = int(maskTools.size());
     const ScreenPlacement out = editor_layout::placeScreen(in);
 

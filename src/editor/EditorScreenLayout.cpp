@@ -252,6 +252,16 @@ void MainViewController::buildScreenLayout()
         {&closeMaskSelection, QStringLiteral("closeMaskSelection")}};
     for (int i = 0; i < maskIcons.size(); ++i)
         *maskIcons[i].first = toolIcon(maskBar, QRect(W / 2 - 280 + i * 80, 60, 40, 40), maskIcons[i].second);
+    // The slider modes share their pictures with the element tools of the
+    // same quantity.
+    const QList<QPair<ToolIconButton*, QString>> maskPictures = {
+        {eraseMaskIcon, QStringLiteral("icon-maskErase")},   {restoreMaskIcon, QStringLiteral("icon-maskRestore")},
+        {opacityMaskIcon, QStringLiteral("icon-opacity")},   {softnessMaskIcon, QStringLiteral("icon-blur")},
+        {brushSizeMaskIcon, QStringLiteral("icon-scaleXY")}, {resetMaskIcon, QStringLiteral("icon-elementReset")}};
+    for (const auto& [icon, picture] : maskPictures)
+        icon->setIcon(picture + QStringLiteral(".png"));
+    // Nothing answers a press on the close cell; it stays out of sight.
+    closeMaskSelection->hide();
     maskSlider = toolSlider(maskBar, QRect(W / 2 - 300, 24, 600, 30), QStringLiteral("maskSlider"));
     maskSliderLabel = label(maskBar, QRect(W / 2 - 100, 0, 200, 22), QString(), 11, QStringLiteral("maskSliderLabel"));
     maskSliderLabel->setAlignment(Qt::AlignCenter);

@@ -56,7 +56,7 @@ struct ScreenInput {
     int sceneToolbarHeight = 96;
     int skyVideoSliderHeight = 40;
     // How many mask tools sit in the mask bar.
-    int maskToolCount = 7;
+    int maskToolCount = 6;
 };
 
 // A frame and whether it shows.

@@ -1,7 +1,7 @@
 // The canvas shows only in its own area: an element reaching far past the
 // photo, over every bar of the editor, and a lens flare at the photo's top
-// edge leave the bars' pixels as they were, while the element still shows
-// beyond the photo inside the area.
+// edge leave the bars' pixels as they were, and the element shows only over
+// the photo, not in the rest of the area.
 #include "editor/collections/EditorWithCore.h"
 
 #include "canvas/element/ElementView.h"
@@ -156,12 +156,15 @@ TEST_F(CanvasAreaTest, WhatReachesPastThePhotoStaysOffTheBars)
         }
 
         if (!c.flare) {
-            // Inside the area the element still reaches past the photo.
+            // The element shows over the photo and is cut at its edge, though
+            // the free area reaches further.
             const QRectF photo = editor->imageView->mapRectToScene(editor->imageView->bounds());
             const QRect beside(int(photo.left()) - 30, int(photo.center().y()), 20, 20);
+            const QRect over(int(photo.left()) + 10, int(photo.center().y()), 20, 20);
             ASSERT_GT(beside.left(), 0);
-            EXPECT_EQ(canvasAreaPixelsNear(after, beside, kReachColour), beside.width() * beside.height())
-                << "the element is cut at the photo's edge";
+            EXPECT_EQ(canvasAreaPixelsNear(after, over, kReachColour), over.width() * over.height())
+                << "the element does not show over the photo";
+            EXPECT_EQ(canvasAreaPixelsNear(after, beside, kReachColour), 0) << "the element shows beside the photo";
         }
         delete element.data();
     }

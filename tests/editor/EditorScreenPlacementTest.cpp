@@ -196,7 +196,7 @@ TEST(EditorScreenPlacement, MaskToolsTheirCaptionsAndTheSliderEachHaveTheirOwnPl
         const ScreenPlacement p = placeScreen(inputFor(MainViewState::maskMode, false, screen.view));
         ASSERT_TRUE(p.maskIconView.visible);
         const QRect bar(QPoint(0, 0), p.maskIconView.frame.size());
-        ASSERT_EQ(p.maskTools.size(), 7);
+        ASSERT_EQ(p.maskTools.size(), 6);
         QList<QRect> taken = {p.maskSlider, p.maskSliderLabel};
         for (const QRect& tool : p.maskTools) {
             // A tool's caption lies 18 points above it, twice its width.

@@ -596,6 +596,38 @@ QMap<QString, Draw> makeGlyphs()
         arrowHead(p, start.x(), start.y(), -M_PI * 0.12, 0.12);
     };
 
+    // The mask tools' two brushes.
+    g["icon-maskErase"] = [](QPainter& p) {
+        // An eraser lying aslant over the line it wipes out.
+        stroke(p);
+        p.save();
+        p.translate(0.5, 0.44);
+        p.rotate(-40);
+        p.drawRoundedRect(QRectF(-0.3, -0.13, 0.6, 0.26), 0.05, 0.05);
+        fill(p, 150);
+        p.drawRect(QRectF(-0.3, -0.13, 0.22, 0.26));
+        p.restore();
+        stroke(p);
+        line(p, 0.2, 0.84, 0.8, 0.84);
+    };
+    g["icon-maskRestore"] = [](QPainter& p) {
+        // A round brush: handle, ferrule and a painted tip.
+        stroke(p);
+        line(p, 0.78, 0.18, 0.54, 0.44);
+        p.save();
+        p.translate(0.47, 0.52);
+        p.rotate(-48);
+        p.drawRoundedRect(QRectF(-0.05, -0.07, 0.1, 0.14), 0.02, 0.02);
+        p.restore();
+        fill(p);
+        QPainterPath tip;
+        tip.moveTo(0.43, 0.57);
+        tip.cubicTo(0.36, 0.62, 0.3, 0.7, 0.2, 0.82);
+        tip.cubicTo(0.34, 0.78, 0.44, 0.72, 0.5, 0.64);
+        tip.closeSubpath();
+        p.drawPath(tip);
+    };
+
     // Icons of the adjustments table.
     g["icon-blur"] = [](QPainter& p) {
         for (int i = 3; i >= 0; --i) {
