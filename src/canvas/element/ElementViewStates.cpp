@@ -240,11 +240,13 @@ void ElementView::restoreElementStateAnimated(const ElementState& state)
     applyStoredMask(state.elementMask);
 
     ep = std::make_shared<OEElementProperties>(state.ep);
-
-    if (shadowView && finite(elementState->shadowTransform))
-        shadowView->setTransform(elementState->shadowTransform);
-    if (reflectionView && finite(elementState->reflectionTransform))
-        reflectionView->setTransform(elementState->reflectionTransform);
+    // The copy draws as its original does: its blend mode, and its shadow
+    // and reflection where the original had moved them.
+    applyBlendMode(state.ep.blendMode);
+    if (shadowView && finite(state.shadowTransform))
+        shadowView->setTransform(state.shadowTransform);
+    if (reflectionView && finite(state.reflectionTransform))
+        reflectionView->setTransform(state.reflectionTransform);
 
     setNeedsDisplay();
     layoutReflection();

@@ -272,6 +272,9 @@ TEST_F(ElementTest, animatedRestoreOffsetsTheDuplicate)
     source->setTransform(QTransform().rotateRadians(0.3));
     source->ep->groupID = 1;
     source->ep->opacity = 0.6f;
+    source->setShadow(true);
+    source->applyBlendMode(3);  // multiply
+    source->shadowView->setTransform(QTransform::fromTranslate(14, -6));
     source->updateElementState();
     const ElementState state = *source->elementState;
 
@@ -291,7 +294,12 @@ TEST_F(ElementTest, animatedRestoreOffsetsTheDuplicate)
     EXPECT_EQ(copy->ep->groupID, 1);
     EXPECT_EQ(copy->ep->opacity, 0.6f);
     EXPECT_EQ(copy->elementState->id, own.id);
-    EXPECT_EQ(copy->shadowView->transform(), own.shadowTransform);
+    // It draws as its original: the blend mode and the moved shadow.
+    EXPECT_EQ(copy->ep->blendMode, 3);
+    EXPECT_EQ(copy->compositingFilter(), source->compositingFilter());
+    EXPECT_NE(copy->compositingFilter(), QStringLiteral("normalBlendMode"));
+    EXPECT_EQ(copy->shadowView->transform(), QTransform::fromTranslate(14, -6));
+    EXPECT_NE(own.shadowTransform, QTransform::fromTranslate(14, -6));
     EXPECT_TRUE(store().undoStack.isEmpty());
     // The duplicate's own capture reads the final geometry.
     copy->captureElementState(false);
