@@ -93,6 +93,12 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         if (record->ip)
             core->selectPreset(record->ip->presetID);
     }
+    // The session holds the new photo's own properties from now on: kept
+    // back, a restart would dress the new photo (or the project it becomes)
+    // in the previous one's grading and prompt. A project being opened
+    // stores its own properties once it has read them.
+    if (resetCanvas)
+        SessionManager::shared().saveImageProperties();
     // Renders of the old photograph still on their way must not reach the canvas.
     discardRenders();
     const QImage photo = record->originalImage;

@@ -10,6 +10,8 @@
 #include "canvas/view/CanvasImageView.h"
 #include "catalogue/OELoadManager.h"
 #include "model/OEImage.h"
+#include "model/OEImageProperties.h"
+#include "model/SessionManager.h"
 #include "model/RenderCoreInterface.h"
 #include "platform/files/Folders.h"
 #include "platform/notify/NotificationCenter.h"
@@ -278,6 +280,28 @@ TEST_F(BasePhotoTest, TheSessionPictureIsWrittenOffTheMainThread)
     EXPECT_TRUE(session.imageStored);
     EXPECT_TRUE(session.sessionAvailable);
     EXPECT_EQ(QImage(file).size(), QSize(40, 30));
+}
+
+// A new photograph takes the session's stored properties with it: a restart
+// read the previous photo's prompt and grading back onto the new one, and
+// the next save wrote them into its project.
+TEST_F(BasePhotoTest, ANewPhotographLeavesNoPromptOrGradingOfTheOldOneInTheSession)
+{
+    editor->setBaseImage(photo(40, 30), true, false, false);
+    clock().runAll();
+    const std::shared_ptr<OEImage> first = KestruneCore::shared().image();
+    ASSERT_TRUE(first && first->ip);
+    first->ip->prompt = QStringLiteral("a red kite over green hills");
+    first->ip->contrast = 1.4f;
+    SessionManager::shared().saveImageProperties();
+
+    editor->setBaseImage(photo(50, 30, Qt::blue), true, false, false);
+    clock().runAll();
+    // What the session stores is what a restart puts back on the canvas.
+    const std::shared_ptr<OEImageProperties> stored = SessionManager::shared().imageProperties;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->prompt, QString());
+    EXPECT_EQ(stored->contrast, OEImageProperties().contrast);
 }
 
 TEST_F(BasePhotoTest, NoImageChangesNothing)
