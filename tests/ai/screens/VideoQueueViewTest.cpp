@@ -472,6 +472,44 @@ TEST_F(VideoQueueViewTest, RowsShowTheIdAndTheStatusInItsColourAndTheThumbnailsP
     EXPECT_LT(screen->glowLevel(), 0.05) << "and shrinks again";
 }
 
+TEST_F(VideoQueueViewTest, AFailedRowSaysWhyAndItsRetryMakesTheVideo)
+{
+    setQueue({ProcessingStatus::completed, ProcessingStatus::failed});
+    QList<VideoQueueItem> items = VideoQueue::shared().queue();
+    items[1].failureReason = VideoQueue::serviceFailure(QStringLiteral("the model is busy"));
+    VideoQueue::shared().setQueue(items);
+    server.on("/fn/create_video_pixverse_replicate",
+              LoopbackServer::Response::json(callableOutput(server.url("/v/ok.mp4"))));
+    VideoQueueView* screen = openScreen();
+    layOut();
+    ASSERT_EQ(screen->rows().size(), 2);
+    VideoQueueRow* failed = screen->rows()[0];
+    ASSERT_EQ(failed->itemId(), items[1].id);
+    ASSERT_TRUE(failed->reasonLabel());
+    EXPECT_TRUE(failed->reasonLabel()->isVisible());
+    EXPECT_EQ(failed->reasonLabel()->text(), "The video service failed: the model is busy.");
+    ASSERT_TRUE(failed->retryButton());
+    EXPECT_TRUE(failed->retryButton()->isVisible());
+    EXPECT_FALSE(screen->rows()[1]->retryButton()) << "only a failed item is retried";
+    EXPECT_FALSE(screen->rows()[1]->reasonLabel());
+
+    QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
+    clock().runPending();
+    EXPECT_TRUE(screen->isProcessing());
+    EXPECT_EQ(screen->queue()[1].status, ProcessingStatus::processing);
+    ASSERT_EQ(screen->rows().size(), 2);
+    EXPECT_EQ(screen->rows()[0]->statusLabel()->text(), "processing");
+    EXPECT_FALSE(screen->rows()[0]->retryButton());
+    clock().advance(VideoQueue::startDelaySeconds);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        clock().runPending();
+        return screen->queue()[1].status != ProcessingStatus::processing;
+    }));
+    EXPECT_EQ(screen->queue()[1].status, ProcessingStatus::completed);
+    EXPECT_EQ(callableRequests(), 1);
+    EXPECT_EQ(screen->queue()[0].status, ProcessingStatus::completed) << "the finished item is not made again";
+}
+
 TEST_F(VideoQueueViewTest, TheCloseButtonDismissesTheCoverOrTheHostAndTheQueueOutlivesThem)
 {
     VideoQueueView* screen = openScreen();
