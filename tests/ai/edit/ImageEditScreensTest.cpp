@@ -10,6 +10,7 @@
 #include "FakeBackend.h"
 #include "ai/edit/ImageEditElementStore.h"
 #include "ai/image/KestruneImageView.h"
+#include "media/KestrunePicker.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
@@ -497,6 +498,19 @@ TEST_F(ImageEditScreensTest, AfterTheMaskEditorTheWholeSquareShowsAndGoesOutAt10
         EXPECT_EQ(decodedDataUrl(sent().first().value("image_url").toString()).size(), QSize(1024, 1024));
         settle([&] { return !screen->isRequestRunning(); });
     }
+}
+
+TEST_F(ImageEditScreensTest, ASecondPressOfImportOpensNoSecondPicker)
+{
+    ImageEditScreen* screen = open(Kind::replace);
+    recorder.presentations.clear();
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    clock().runPending();
+    int pickers = 0;
+    for (const platform::ui::PresentationRecord& r : recorder.presentations)
+        pickers += qobject_cast<KestrunePicker*>(r.screen.data()) != nullptr;
+    EXPECT_EQ(pickers, 1);
 }
 
 TEST_F(ImageEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)

@@ -17,7 +17,11 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QJsonArray>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -224,6 +228,45 @@ TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
     again->setShowingPicker(true);
     ASSERT_TRUE(again->picker());
     window.reset();
+}
+
+TEST_F(VideoQueueViewTest, TheFilesTabAddsPictureFilesAndASecondPressOpensNoSecondPicker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(solid(Qt::red, 300, 200).save(dir.filePath("red.png")));
+    ASSERT_TRUE(solid(Qt::blue, 200, 300).save(dir.filePath("blue.jpg")));
+    VideoQueueView* screen = openScreen();
+    platform::ui::PresentationRecorder recorder(true);
+    QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+    clock().runPending();
+    EXPECT_EQ(recorder.presentations.size(), 1);
+    QPointer<ImagePicker> picker = screen->picker();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->tabs()->count(), 2);
+    EXPECT_EQ(picker->tabs()->tabText(0), "Photos");
+    EXPECT_EQ(picker->tabs()->tabText(1), "Files");
+
+    picker->tabs()->setCurrentIndex(1);
+    QFileDialog* dialog = picker->filesDialog();
+    dialog->setDirectory(dir.path());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("\"red.png\" \"blue.jpg\""));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return screen->queue().size() == 2; }));
+    clock().runPending();
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker)) << "the sheet closed itself";
+    EXPECT_FALSE(screen->showingPicker());
+    QList<QColor> colours;
+    for (const VideoQueueItem& item : screen->queue()) {
+        EXPECT_EQ(item.status, ProcessingStatus::pending);
+        colours.append(centreOf(item.fullImageData));
+    }
+    EXPECT_LT(colourDistance(colours[0], Qt::red), 30);
+    EXPECT_LT(colourDistance(colours[1], Qt::blue), 30);
 }
 
 TEST_F(VideoQueueViewTest, ImportedPicturesAreStoredAtMost1024AndThumbnailed200)
