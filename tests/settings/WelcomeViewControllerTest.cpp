@@ -6,6 +6,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/VideoSurface.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
