@@ -10,10 +10,10 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +40,10 @@ KestrunePicker::KestrunePicker(QWidget* parent) : QWidget(parent)
     livePickers().append(this);
 }
 
-KestrunePicker::~KestrunePicker() { livePickers().removeOne(this); }
+KestrunePicker::~KestrunePicker()
+{
+    livePickers().removeOne(this);
+}
 
 bool KestrunePicker::isOpenFor(const KestrunePickerDelegate* delegate)
 {

@@ -69,8 +69,8 @@ protected:
     // Whether `colour` is within a few steps of `expected` in each channel.
     static bool near(QColor colour, QColor expected)
     {
-        return std::abs(colour.red() - expected.red()) < 20 && std::abs(colour.green() - expected.green()) < 20 &&
-               std::abs(colour.blue() - expected.blue()) < 20;
+        return std::abs(colour.red() - expected.red()) < 20 && std::abs(colour.green() - expected.green()) < 20
+            && std::abs(colour.blue() - expected.blue()) < 20;
     }
 
     const QColor field{40, 90, 160};
@@ -115,8 +115,8 @@ TEST_F(PicturesFromFilesJourney, ReplaceShowsTheWholeSquareAfterTheMaskEditorAnd
     ASSERT_FALSE(shown.isNull());
     for (double x : {0.08, 0.92}) {
         const QColor seen = shown.pixelColor(int(x * shown.width()), shown.height() / 2);
-        EXPECT_TRUE(near(seen, field)) << "at " << x << " across the middle row the picture shows " << seen.red()
-                                       << "," << seen.green() << "," << seen.blue();
+        EXPECT_TRUE(near(seen, field)) << "at " << x << " across the middle row the picture shows " << seen.red() << ","
+                                       << seen.green() << "," << seen.blue();
     }
 
     clickPromptAndType(QStringLiteral("a lighthouse on the pier"));
@@ -179,11 +179,11 @@ TEST_F(PicturesFromFilesJourney, AFailedQueueItemSaysWhyAndItsRetryRunsItAgain)
         << row->reasonLabel()->text().toStdString();
 
     clickButton(QStringLiteral("Retry"));
-    ASSERT_TRUE(settleUntil([&] { return backend.requestCount(QStringLiteral("create_video_pixverse_replicate")) == 2; }))
-        << "Retry sent nothing";
     ASSERT_TRUE(settleUntil([&] {
-        return !queue->rows().isEmpty() && queue->rows().first()->status() == ProcessingStatus::failed;
-    }));
+        return backend.requestCount(QStringLiteral("create_video_pixverse_replicate")) == 2;
+    })) << "Retry sent nothing";
+    ASSERT_TRUE(settleUntil(
+        [&] { return !queue->rows().isEmpty() && queue->rows().first()->status() == ProcessingStatus::failed; }));
     EXPECT_NE(queue->rows().first()->retryButton(), nullptr) << "a second failure can be retried too";
 }
 

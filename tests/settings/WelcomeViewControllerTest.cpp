@@ -10,14 +10,14 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
-#include <QTest>
 
 #include <gtest/gtest.h>
 

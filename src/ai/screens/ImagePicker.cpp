@@ -43,8 +43,7 @@ ImagePicker::ImagePicker(Completion completion, QWidget* parent) : QWidget(paren
     files_ = platform::ui::embeddedOpenDialog(filesPage, platform::ui::ImagePickerViewController::documentTypes(),
                                               true);
     filesColumn->addWidget(files_);
-    tabs_->addTab(filesPage, platform::ui::systemSymbol(QStringLiteral("folder"), Qt::white),
-                  QStringLiteral("Files"));
+    tabs_->addTab(filesPage, platform::ui::systemSymbol(QStringLiteral("folder"), Qt::white), QStringLiteral("Files"));
     coordinator_ = new Coordinator(this);
     connect(library_, &platform::ui::PhotoLibraryGrid::finishedPicking, coordinator_,
             [coordinator = coordinator_](const QList<platform::ui::PhotoPickerResult>& results) {

@@ -154,9 +154,8 @@ VideoQueueRow::VideoQueueRow(const VideoQueueItem& item, QImage thumbnail, std::
         texts->setSpacing(4);
         texts->addStretch(1);
         texts->addWidget(idLabel_);
-        const QString reason = item.failureReason.isEmpty()
-                                   ? QStringLiteral("The video could not be made.")
-                                   : item.failureReason;
+        const QString reason = item.failureReason.isEmpty() ? QStringLiteral("The video could not be made.")
+                                                            : item.failureReason;
         reasonLabel_ = new QLabel(reason, this);
         reasonLabel_->setObjectName(QStringLiteral("videoQueueRowReason"));
         QFont footnote = subheadline;

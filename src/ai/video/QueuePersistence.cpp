@@ -204,7 +204,8 @@ QByteArray QueuePersistence::encode(const QList<VideoQueueItem>& items)
     // sized buffer filled in a single pass.
     qsizetype size = 2;
     for (const VideoQueueItem& item : items)
-        size += 200 + (item.fullImageData.size() + item.thumbnailData.size()) * 4 / 3 + 8 + item.failureReason.size() * 6;
+        size += 200 + (item.fullImageData.size() + item.thumbnailData.size()) * 4 / 3 + 8
+            + item.failureReason.size() * 6;
     QByteArray json;
     json.reserve(size);
     json += '[';
@@ -229,8 +230,7 @@ QByteArray QueuePersistence::encode(const QList<VideoQueueItem>& items)
         }
         if (!item.failureReason.isEmpty()) {
             // Words may need escaping: the one member written by the JSON writer.
-            const QByteArray quoted =
-                QJsonDocument(QJsonArray{item.failureReason}).toJson(QJsonDocument::Compact);
+            const QByteArray quoted = QJsonDocument(QJsonArray{item.failureReason}).toJson(QJsonDocument::Compact);
             json += ",\"failureReason\":";
             json += quoted.mid(1, quoted.size() - 2);
         }

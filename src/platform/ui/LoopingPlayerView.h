@@ -2,10 +2,11 @@
 // drawn by a VideoSurface that fills the view, keeping the video's aspect
 // ratio. The surface is an ordinary widget, not a native child window: a
 // native window would turn its ancestors and their siblings native too, and
-// the screens opened before it could then lie over it and take its clicks. When the player reports the end of its media, the view tells which
-// source ended (`reachedEnd`) and, when that source is still the current one,
-// starts it again from the beginning; the end of a source the view has since
-// left is ignored. Main thread only.
+// the screens opened before it could then lie over it and take its clicks.
+// When the player reports the end of its media, the view tells which source
+// ended (`reachedEnd`) and, when that source is still the current one, starts
+// it again from the beginning; the end of a source the view has since left is
+// ignored. Main thread only.
 //
 // A clip that ends without having shown a single frame (no video or audio
 // device, a file the backend cannot decode) would otherwise restart many

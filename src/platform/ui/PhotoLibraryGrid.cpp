@@ -7,9 +7,9 @@
 #include "platform/photos/ImageDecoding.h"
 #include "platform/ui/SystemSymbol.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -41,9 +41,8 @@ QImage videoThumbnail(const QString& path)
 // A tile's picture: the thumbnail cut to a centred square. Any thread.
 QImage squareThumbnail(const QString& path, bool video)
 {
-    const QImage thumbnail =
-        video ? videoThumbnail(path)
-              : readImageFile(path, {32, PhotoLibraryGrid::thumbnailSide}).image;
+    const QImage thumbnail = video ? videoThumbnail(path)
+                                   : readImageFile(path, {32, PhotoLibraryGrid::thumbnailSide}).image;
     if (thumbnail.isNull())
         return {};
     const int side = PhotoLibraryGrid::thumbnailSide;

@@ -15,16 +15,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
-#include <QDropEvent>
-#include <QJsonArray>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 

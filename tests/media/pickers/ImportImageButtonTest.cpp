@@ -10,12 +10,12 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
