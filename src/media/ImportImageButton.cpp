@@ -4,7 +4,6 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/photos/ImageDecoding.h"
 #include "platform/ui/FontSubstitution.h"
-#include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
@@ -77,37 +76,22 @@ void ImportImageButton::setImportedImage(const QImage& image)
 
 void ImportImageButton::openPicker()
 {
-    if (picker_)
+    if (picker_ && platform::ui::Presenter::isPresented(picker_))
         return;
-    auto* grid = new platform::ui::PhotoLibraryGrid;
-    grid->setConfiguration({platform::ui::PhotoPickerConfiguration::Filter::images, 1});
-    picker_ = grid;
-    connect(grid, &platform::ui::PhotoLibraryGrid::finishedPicking, this, &ImportImageButton::itemPicked);
+    auto* picker = new KestrunePicker;
+    picker->photoDelegate = this;
+    picker_ = picker;
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
     options.preferredContentSize = QSize(1500, 1200);
-    platform::ui::Presenter::present(grid, this, options);
+    platform::ui::Presenter::present(picker, this, options);
 }
 
-void ImportImageButton::itemPicked(const QList<platform::ui::PhotoPickerResult>& results)
+void ImportImageButton::importPhoto(const QImage& image)
 {
-    if (picker_)
-        platform::ui::Presenter::dismiss(picker_, true);
-    if (results.isEmpty())
-        return;
-    const platform::ui::PhotoPickerResult item = results.first();
-    QPointer<ImportImageButton> self(this);
-    // The load and the write of the binding happen on the main queue.
-    platform::Dispatch::main([self, item] {
-        if (!self)
-            return;
-        const std::optional<QByteArray> data = item.loadData();
-        if (!data)
-            return;
-        const QImage image = broughtIn(*data);
-        if (!image.isNull())
-            self->setImportedImage(image);
-    });
+    const QImage scaled = scaledDown(image, maximumSide);
+    if (!scaled.isNull())
+        setImportedImage(scaled);
 }
 
 QImage ImportImageButton::imageFromDrop(const QMimeData* data)

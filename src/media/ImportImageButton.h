@@ -1,5 +1,6 @@
-// An image well that brings in one picture: a click opens the photo picker
-// (pictures, one at a time), and a picture may be dropped on it. Either way
+// An image well that brings in one picture: a click opens the picture picker
+// (its Photos and Files tabs, one picture at a time; a click while it is up
+// opens no second one), and a picture may be dropped on it. Either way
 // the picture, decoded within an allocation cap and scaled down so that its
 // longer side is at most 1024 pixels, becomes `importedImage`, which the
 // parent screen reads and may also set (the two-way binding). Empty, the well
@@ -7,7 +8,7 @@
 // the picture fitted and rounded, at most 300 points high. Main thread only.
 #pragma once
 
-#include "platform/ui/PhotoLibraryGrid.h"
+#include "media/KestrunePicker.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,11 +16,7 @@
 
 class QMimeData;
 
-namespace platform::ui {
-class PhotoPickerResult;
-} // namespace platform::ui
-
-class ImportImageButton : public QWidget {
+class ImportImageButton : public QWidget, public KestrunePickerDelegate {
     Q_OBJECT
 public:
     ImportImageButton(QString imageName, double imageHeight, QWidget* parent = nullptr);
@@ -33,10 +30,12 @@ public:
     const QString& imageName() const { return imageName_; }
     double imageHeight() const { return imageHeight_; }
 
-    // Opens the photo picker as a sheet over this well's window.
+    // Opens the picture picker as a sheet over this well's window.
     void openPicker();
-    // The photo picker currently open, or null.
-    platform::ui::PhotoLibraryGrid* picker() const { return picker_; }
+    // The picture picker currently open, or null.
+    KestrunePicker* picker() const { return picker_; }
+    // The picker's answer: the picture, scaled down.
+    void importPhoto(const QImage& image) override;
 
     // What a drop of `data` brings: the first item (a file or picture data)
     // decoded and scaled down, or null when it is no picture.
@@ -54,10 +53,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void itemPicked(const QList<platform::ui::PhotoPickerResult>& results);
-
     QString imageName_;
     double imageHeight_ = 0;
     QImage importedImage_;
-    QPointer<platform::ui::PhotoLibraryGrid> picker_;
+    QPointer<KestrunePicker> picker_;
 };

@@ -9,11 +9,20 @@
 #include "platform/ui/SystemSymbol.h"
 
 #include <QPointer>
+
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// The pickers that exist now (main thread only).
+QList<KestrunePicker*>& livePickers()
+{
+    static QList<KestrunePicker*> pickers;
+    return pickers;
+}
 
 void deliverTo(KestrunePickerDelegate* delegate, const QImage& image)
 {
@@ -28,6 +37,20 @@ KestrunePicker::KestrunePicker(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KestrunePicker"));
     tabs_ = buildDarkTabs(this);
+    livePickers().append(this);
+}
+
+KestrunePicker::~KestrunePicker()
+{
+    livePickers().removeOne(this);
+}
+
+bool KestrunePicker::isOpenFor(const KestrunePickerDelegate* delegate)
+{
+    return std::any_of(livePickers().cbegin(), livePickers().cend(), [delegate](const KestrunePicker* picker) {
+        return picker->photoDelegate == delegate && platform::ui::Presenter::isPresented(picker)
+            && !platform::ui::Presenter::isBeingDismissed(picker);
+    });
 }
 
 QTabWidget* KestrunePicker::buildDarkTabs(QWidget* picker)

@@ -9,7 +9,8 @@
 // exists: a delegate that is a QObject (every screen is) is watched from the
 // moment of the choice, so a screen closed while the picture loads gets
 // nothing. A file chosen in the Files tab is delivered on the main thread.
-// The tabs are built anew each time the picker comes on screen.
+// The tabs are built anew each time the picker comes on screen. An opener
+// asks `isOpenFor` first, so a second press opens no second picker.
 #pragma once
 
 #include <QImage>
@@ -40,6 +41,10 @@ class KestrunePicker : public QWidget {
     Q_OBJECT
 public:
     explicit KestrunePicker(QWidget* parent = nullptr);
+    ~KestrunePicker() override;
+
+    // Whether a picker delivering to `delegate` is presented now.
+    static bool isOpenFor(const KestrunePickerDelegate* delegate);
 
     // Kept for the screens that set it; the tabs are Photos and Files either way.
     bool showCamera = false;

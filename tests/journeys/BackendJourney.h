@@ -177,6 +177,32 @@ protected:
         settle(1.0);
     }
 
+    // Create › Classic Home…; its what's-new sheet, shown once per
+    // installation, is closed with its close button.
+    void openClassicHome()
+    {
+        chooseMenu(QStringLiteral("Create"), QStringLiteral("Classic Home\u2026"));
+        settle(1.5);
+        if (topmostScreen() == QStringLiteral("NewsViewController")) {
+            click(QStringLiteral("Close"));
+            settle(0.5);
+        }
+        ASSERT_EQ(topmostScreen().toStdString(), "HomeProjectsViewController");
+    }
+
+    // The canvas of the mask editor on top, in erase mode, or none.
+    QWidget* maskEditorCanvasToErase()
+    {
+        if (topmostScreen() != QStringLiteral("KestruneImageEdit"))
+            return nullptr;
+        clickButton(QStringLiteral("Erase"));
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        for (QWidget* widget : window().findChildren<QWidget*>(QStringLiteral("imageContainerView")))
+            if (widget->isVisible() && top && top->isAncestorOf(widget))
+                return widget;
+        return nullptr;
+    }
+
     QString promptText() const
     {
         QWidget* top = platform::ui::Presenter::topmostPresented(&window());

@@ -16,19 +16,6 @@ const QString kExplore = QStringLiteral("Explore\u2026");
 
 class CreateMenuJourney : public BackendJourney {
 protected:
-    // Create › Classic Home…; its what's-new sheet, shown once per
-    // installation, is closed with its close button.
-    void openClassicHome()
-    {
-        chooseMenu(QStringLiteral("Create"), QStringLiteral("Classic Home\u2026"));
-        settle(1.5);
-        if (topmostScreen() == QStringLiteral("NewsViewController")) {
-            click(QStringLiteral("Close"));
-            settle(0.5);
-        }
-        ASSERT_EQ(topmostScreen().toStdString(), "HomeProjectsViewController");
-    }
-
     // From the edit screen on top (Replace or Portrait): imports the library's
     // picture, erases a stripe of it in the mask editor, describes the new
     // picture and waits for the edit's result screen.
@@ -43,12 +30,7 @@ protected:
         clickButton(QStringLiteral("EDIT MASK"));
         settle(1.0);
         ASSERT_EQ(topmostScreen().toStdString(), "KestruneImageEdit");
-        clickButton(QStringLiteral("Erase"));
-        QWidget* canvas = nullptr;
-        for (QWidget* widget : window().findChildren<QWidget*>(QStringLiteral("imageContainerView")))
-            if (widget->isVisible() && widget->window() == &window() &&
-                platform::ui::Presenter::topmostPresented(&window())->isAncestorOf(widget))
-                canvas = widget;
+        QWidget* canvas = maskEditorCanvasToErase();
         ASSERT_NE(canvas, nullptr) << "the mask editor shows no canvas";
         const QRect area = rectInWindow(canvas);
         drag(area.center() - QPoint(area.width() / 6, 0), area.center() + QPoint(area.width() / 6, 0));

@@ -35,3 +35,9 @@ vl_add_journey_test(journey_edits_survive
 vl_add_journey_test(journey_state_sweep
   LIBS vl_ui
   SOURCES StateSweepJourneyTest.cpp)
+vl_add_journey_test(journey_pictures_from_files
+  LIBS vl_ui vl_fake_backend
+  SOURCES PicturesFromFilesJourneyTest.cpp)
+vl_add_journey_test(journey_getting_started
+  LIBS vl_ui
+  SOURCES GettingStartedJourneyTest.cpp)

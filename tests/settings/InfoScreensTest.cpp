@@ -24,8 +24,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,43 @@ TEST_F(InfoScreensTest, DemoVideosLoopEachOnItsOwnEnd)
         view->itemDidReachEnd(QUrl::fromLocalFile(QStringLiteral("/elsewhere/other.mp4")));
     EXPECT_EQ(first.count(), 1);
     EXPECT_EQ(second.count(), 1);
+}
+
+// The demo videos lie in a scroll area. Drawn by native child windows there,
+// they would turn every widget up their parent chain native, and with them
+// the info screen beside the page: the info screen, made native after the
+// page, then lay over it, took its wheel and its close button's click.
+TEST_F(InfoScreensTest, TheDemoPageOverTheInfoScreenMakesNoNativeWindowsAndClosesBackToIt)
+{
+    QPointer<InfoViewController> info = present(new InfoViewController);
+    QTest::mouseClick(info->gettingStartedButton, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(recorder.presentations.size(), 1);
+    QPointer<VideoViewController> videos = qobject_cast<VideoViewController*>(recorder.presentations[0].screen.data());
+    ASSERT_TRUE(videos);
+    ASSERT_TRUE(videos->isVisible());
+    ASSERT_NE(videos->playerLayer1, nullptr);
+    EXPECT_EQ(videos->player1->playbackState(), QMediaPlayer::PlayingState);
+    QStringList native;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (widget->testAttribute(Qt::WA_NativeWindow) || widget->internalWinId())
+            native << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+    EXPECT_TRUE(native.isEmpty()) << native.join(QStringLiteral(", ")).toStdString();
+
+    // The page scrolls.
+    QScrollBar* bar = videos->scrollView->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWheelEvent wheel(QPointF(50, 50), videos->scrollView->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(videos->scrollView->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
+
+    QTest::mouseClick(videos->closeButton, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(videos.isNull());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(Presenter::isPresented(info)) << "closing the demo videos keeps the info screen";
+    EXPECT_EQ(Presenter::topmostPresented(&window), info.data());
 }
 
 TEST_F(InfoScreensTest, TheDemoPageIsTallAndCentredAtEveryWidth)

@@ -6,18 +6,18 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/VideoSurface.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
-#include <QVideoWidget>
-#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -142,7 +142,8 @@ void ImageEditScreen::showImage(const QImage& picture)
     const QImage grid = platform::Resources::shared().image(QStringLiteral("mask_background"));
     if (!grid.isNull())
         painter.drawImage(composed.rect(), grid);
-    painter.drawImage(0, 0, picture);
+    // Pixel for pixel, whatever the picture's scale.
+    painter.drawImage(composed.rect(), picture, picture.rect());
     painter.end();
     showComposed(picture, composed);
 }
@@ -230,11 +231,25 @@ void ImageEditScreen::onEditImage()
     platform::ui::Presenter::present(editor, this, sheet(kPopupSize));
 }
 
+QImage ImageEditScreen::atOnePixelAPoint(const QImage& picture)
+{
+    if (picture.isNull() || picture.devicePixelRatio() == 1.0)
+        return picture;
+    const QSize points = picture.deviceIndependentSize().toSize();
+    if (points.isEmpty())
+        return {};
+    QImage out = picture.scaled(points, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out.setDevicePixelRatio(1.0);
+    return out;
+}
+
 void ImageEditScreen::imageEditDidFinish(const QImage& snapshot, const QImage& mask)
 {
     dismissKeyboard();
     scrollToTop();
-    image = snapshot;
+    // The mask editor renders at several pixels a point; the service takes
+    // the square as imported, one pixel a point.
+    image = atOnePixelAPoint(snapshot);
     imageLoaded = true;
     maskImage = mask;
     showImage(image);

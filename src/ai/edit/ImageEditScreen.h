@@ -77,6 +77,8 @@ public:
     // `picture` fitted into 1024 × 1024 points, centred on a transparent
     // square of that side when it is narrower or shorter.
     static QImage squared(const QImage& picture);
+    // `picture` redrawn at its size in points, one pixel a point.
+    static QImage atOnePixelAPoint(const QImage& picture);
     // Import: the squared picture becomes the original and the picture to
     // send; the mask is dropped.
     virtual void setImportedImage(const QImage& picture);

@@ -930,6 +930,8 @@ bool KestrunePromptScreen::importDroppedFiles(const QList<QUrl>& urls)
 
 void KestrunePromptScreen::presentImagePicker()
 {
+    if (KestrunePicker::isOpenFor(this))
+        return;
     auto* picker = new KestrunePicker();
     picker->photoDelegate = this;
     platform::ui::Presenter::present(picker, this, popupOptions());

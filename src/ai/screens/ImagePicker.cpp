@@ -1,13 +1,19 @@
 #include "ai/screens/ImagePicker.h"
 
+#include "media/KestrunePicker.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/FilePicker.h"
+#include "platform/ui/ImagePickerViewController.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/SystemSymbol.h"
 #include "platform/ui/TypeIdentifiers.h"
 
+#include <QFileDialog>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -26,16 +32,28 @@ struct Gathering {
 ImagePicker::ImagePicker(Completion completion, QWidget* parent) : QWidget(parent), completion(std::move(completion))
 {
     setObjectName(QStringLiteral("ImagePicker"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    library_ = new platform::ui::PhotoLibraryGrid(this);
+    tabs_ = KestrunePicker::buildDarkTabs(this);
+    library_ = new platform::ui::PhotoLibraryGrid(tabs_);
     library_->setConfiguration({platform::ui::PhotoPickerConfiguration::Filter::images, selectionLimit});
-    column->addWidget(library_);
+    tabs_->addTab(library_, platform::ui::systemSymbol(QStringLiteral("photo.on.rectangle"), Qt::white),
+                  QStringLiteral("Photos"));
+    auto* filesPage = new QWidget(tabs_);
+    auto* filesColumn = new QVBoxLayout(filesPage);
+    filesColumn->setContentsMargins(0, 0, 0, 0);
+    files_ = platform::ui::embeddedOpenDialog(filesPage, platform::ui::ImagePickerViewController::documentTypes(),
+                                              true);
+    filesColumn->addWidget(files_);
+    tabs_->addTab(filesPage, platform::ui::systemSymbol(QStringLiteral("folder"), Qt::white), QStringLiteral("Files"));
     coordinator_ = new Coordinator(this);
     connect(library_, &platform::ui::PhotoLibraryGrid::finishedPicking, coordinator_,
             [coordinator = coordinator_](const QList<platform::ui::PhotoPickerResult>& results) {
                 coordinator->didFinishPicking(results);
             });
+    connect(files_, &QFileDialog::filesSelected, coordinator_,
+            [coordinator = coordinator_](const QStringList& paths) { coordinator->didPickFiles(paths); });
+    // A cancel in the Files tab is a cancel of the picker, as in Photos.
+    connect(files_, &QDialog::rejected, coordinator_,
+            [coordinator = coordinator_] { coordinator->didFinishPicking({}); });
 }
 
 ImagePicker::~ImagePicker() = default;
@@ -52,17 +70,32 @@ bool ImagePicker::canLoadImage(const platform::ui::PhotoPickerResult& result)
 
 void ImagePicker::Coordinator::didFinishPicking(const QList<platform::ui::PhotoPickerResult>& results)
 {
+    QList<std::function<QImage()>> loads;
+    for (const platform::ui::PhotoPickerResult& result : results)
+        if (canLoadImage(result))
+            loads.append([result] { return result.loadImage(); });
+    gather(std::move(loads));
+}
+
+void ImagePicker::Coordinator::didPickFiles(const QStringList& paths)
+{
+    QList<std::function<QImage()>> loads;
+    for (const QString& path : paths.mid(0, selectionLimit))
+        loads.append([path] { return platform::ui::ImagePickerViewController::loadPickedImage(path); });
+    if (!paths.isEmpty())
+        platform::ui::rememberPickedPath(paths.first());
+    gather(std::move(loads));
+}
+
+void ImagePicker::Coordinator::gather(QList<std::function<QImage()>> loads)
+{
     // The picker may be gone before the loads end: they keep their own copy
     // of the completion.
     const Completion completion = parent->completion;
     if (platform::ui::Presenter::isPresented(parent))
         platform::ui::Presenter::dismiss(parent, true);
 
-    QList<platform::ui::PhotoPickerResult> loadable;
-    for (const platform::ui::PhotoPickerResult& result : results)
-        if (canLoadImage(result))
-            loadable.append(result);
-    if (loadable.isEmpty()) {
+    if (loads.isEmpty()) {
         platform::Dispatch::main([completion] {
             if (completion)
                 completion({});
@@ -71,10 +104,10 @@ void ImagePicker::Coordinator::didFinishPicking(const QList<platform::ui::PhotoP
     }
 
     auto gathering = std::make_shared<Gathering>();
-    gathering->remaining = loadable.size();
-    for (const platform::ui::PhotoPickerResult& result : loadable) {
-        platform::Dispatch::global([gathering, result, completion] {
-            const QImage image = result.loadImage();
+    gathering->remaining = loads.size();
+    for (const std::function<QImage()>& load : std::as_const(loads)) {
+        platform::Dispatch::global([gathering, load, completion] {
+            const QImage image = load();
             QMutexLocker lock(&gathering->mutex);
             if (!image.isNull())
                 gathering->images.append(image);

@@ -4,6 +4,7 @@
 #include "common/Coordinator.h"
 #include "common/SharedConstants.h"
 #include "media/AttachmentHandler.h"
+#include "media/KestrunePicker.h"
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
@@ -12,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/FilePicker.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/PhotoLibraryGrid.h"
@@ -28,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -204,22 +208,42 @@ void KestruneAudio::onImport()
 
 void KestruneAudio::presentVideoPicker()
 {
-    auto* picker = new platform::ui::PhotoLibraryGrid;
+    if (videoPicker_ && platform::ui::Presenter::isPresented(videoPicker_))
+        return;
+    auto* picker = new QWidget;
     picker->setObjectName(QStringLiteral("videoPicker"));
+    videoPicker_ = picker;
+    QTabWidget* tabs = KestrunePicker::buildDarkTabs(picker);
+    auto* library = new platform::ui::PhotoLibraryGrid(tabs);
     platform::ui::PhotoPickerConfiguration configuration;
     configuration.filter = platform::ui::PhotoPickerConfiguration::Filter::videos;
     configuration.selectionLimit = 1;
-    picker->setConfiguration(configuration);
+    library->setConfiguration(configuration);
+    tabs->addTab(library, platform::ui::systemSymbol(QStringLiteral("film"), Qt::white), QStringLiteral("Library"));
+    auto* filesPage = new QWidget(tabs);
+    auto* filesColumn = new QVBoxLayout(filesPage);
+    filesColumn->setContentsMargins(0, 0, 0, 0);
+    QFileDialog* files = platform::ui::embeddedOpenDialog(filesPage, {QStringLiteral("public.movie")});
+    filesColumn->addWidget(files);
+    tabs->addTab(filesPage, platform::ui::systemSymbol(QStringLiteral("folder"), Qt::white), QStringLiteral("Files"));
+
+    // Either tab closes the picker, then hands over what it chose.
     QPointer<KestruneAudio> self(this);
-    connect(picker, &platform::ui::PhotoLibraryGrid::finishedPicking, this,
-            [self, picker](const QList<platform::ui::PhotoPickerResult>& results) {
-                const std::optional<QString> file =
-                    results.isEmpty() ? std::nullopt : results.first().loadFileRepresentation();
-                platform::ui::Presenter::dismiss(picker, false, [self, file] {
-                    if (self && file)
-                        self->importPickedVideo(*file);
-                });
+    const auto finish = [self, picker](const std::optional<QString>& file) {
+        platform::ui::Presenter::dismiss(picker, false, [self, file] {
+            if (self && file)
+                self->importPickedVideo(*file);
+        });
+    };
+    connect(library, &platform::ui::PhotoLibraryGrid::finishedPicking, picker,
+            [finish](const QList<platform::ui::PhotoPickerResult>& results) {
+                finish(results.isEmpty() ? std::nullopt : results.first().loadFileRepresentation());
             });
+    connect(files, &QFileDialog::fileSelected, picker, [finish](const QString& path) {
+        platform::ui::rememberPickedPath(path);
+        finish(path);
+    });
+    connect(files, &QDialog::rejected, picker, [finish] { finish(std::nullopt); });
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
     options.preferredContentSize = kVideoPickerSize;

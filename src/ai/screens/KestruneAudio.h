@@ -100,6 +100,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The video picker, with the library's videos and movie files as its
+    // two tabs; a second press while it is up opens no second one.
     void presentVideoPicker();
     // Re-encodes a picked movie into the temporary folder off the main
     // thread, then imports the copy.
@@ -119,4 +121,5 @@ private:
     std::shared_ptr<KestruneAudioRequest> request_;
     QImage shown_;
     bool appeared_ = false;
+    QPointer<QWidget> videoPicker_;
 };

@@ -251,6 +251,9 @@ void VideoQueueView::rebuildRows()
             rowMenu(id)->popup(at);
         });
         connect(row, &VideoQueueRow::appeared, this, &VideoQueueView::startGlow);
+        // On the next turn: the retry rebuilds the rows, the pressed button's among them.
+        connect(row, &VideoQueueRow::retryRequested, this,
+                [this](const QUuid& id) { platform::Dispatch::main(this, [this, id] { retryItem(id); }); });
         if (position > 0) {
             auto* separator = new QFrame(listContent_);
             separator->setFixedHeight(1);
@@ -354,6 +357,11 @@ void VideoQueueView::startProcessing()
 }
 
 void VideoQueueView::cancelProcessing() { videoQueue().setIsProcessing(false); }
+
+void VideoQueueView::retryItem(const QUuid& id)
+{
+    videoQueue().retryItem(id);
+}
 
 void VideoQueueView::removeItem(const QUuid& id)
 {

@@ -7,8 +7,9 @@
 // with its picture scaled to at most 1024 points and a thumbnail of at most
 // 200, saved at once. A dropped item that is no picture, or a picture that
 // cannot be scaled, adds nothing. The list shows the items newest first,
-// each with a pulsing cyan thumbnail, its id and its status in colour; a
-// right click on a row offers "Delete". Below the list: "Start Processing"
+// each with a pulsing cyan thumbnail, its id and its status in colour (a
+// failed item with its reason and a Retry button); a right click on a row
+// offers "Delete". Below the list: "Start Processing"
 // ("Processing..." while the worker runs; disabled then and for an empty
 // queue), "Cancel Process", "Clear Queue" (removes completed and failed
 // items) and "Remove All". The close button runs `dismiss`.
@@ -70,6 +71,8 @@ public:
     void startProcessing();
     void cancelProcessing();
     void removeItem(const QUuid& id);
+    // A failed item's Retry: back in line, and the worker switched on.
+    void retryItem(const QUuid& id);
     void clearFinished();
     void removeAll();
 

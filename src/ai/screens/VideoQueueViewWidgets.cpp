@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -148,7 +149,27 @@ VideoQueueRow::VideoQueueRow(const VideoQueueItem& item, QImage thumbnail, std::
     idLabel_->setStyleSheet(QStringLiteral("color: rgb(142, 142, 147); background: transparent;"));
     idLabel_->setMinimumWidth(0);
     idLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(idLabel_, 1);
+    if (item.status == ProcessingStatus::failed) {
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addStretch(1);
+        texts->addWidget(idLabel_);
+        const QString reason = item.failureReason.isEmpty() ? QStringLiteral("The video could not be made.")
+                                                            : item.failureReason;
+        reasonLabel_ = new QLabel(reason, this);
+        reasonLabel_->setObjectName(QStringLiteral("videoQueueRowReason"));
+        QFont footnote = subheadline;
+        footnote.setPixelSize(13);
+        reasonLabel_->setFont(footnote);
+        reasonLabel_->setWordWrap(true);
+        reasonLabel_->setStyleSheet(QStringLiteral("color: rgb(235, 235, 245); background: transparent;"));
+        reasonLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(reasonLabel_);
+        texts->addStretch(1);
+        row->addLayout(texts, 1);
+    } else {
+        row->addWidget(idLabel_, 1);
+    }
 
     statusLabel_ = new QLabel(rawValue(item.status), this);
     statusLabel_->setObjectName(QStringLiteral("videoQueueRowStatus"));
@@ -156,6 +177,21 @@ VideoQueueRow::VideoQueueRow(const VideoQueueItem& item, QImage thumbnail, std::
     statusLabel_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                     .arg(video_queue_view::statusColor(item.status).name()));
     row->addWidget(statusLabel_);
+
+    if (item.status == ProcessingStatus::failed) {
+        retryButton_ = new QPushButton(QStringLiteral("Retry"), this);
+        retryButton_->setObjectName(QStringLiteral("videoQueueRowRetry"));
+        retryButton_->setFont(subheadline);
+        retryButton_->setFixedHeight(32);
+        retryButton_->setCursor(Qt::PointingHandCursor);
+        retryButton_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
+                                                   " border: 1px solid %1; border-radius: 16px; padding: 0 14px; }"
+                                                   "QPushButton:pressed { background: rgba(255, 255, 255, 20); }")
+                                        .arg(kCyan.name()));
+        const QUuid id = id_;
+        connect(retryButton_, &QPushButton::clicked, this, [this, id] { emit retryRequested(id); });
+        row->addWidget(retryButton_);
+    }
 
     setFixedHeight(thumbnailSide + 2 * 19);
 }

@@ -1,6 +1,7 @@
 // The widgets the video queue screen is built of: one row of the list (the
-// glowing thumbnail, the item's id and its coloured status word) and the
-// drop area, with what a drop hands over.
+// glowing thumbnail, the item's id and its coloured status word; a failed
+// item also says why and offers Retry) and the drop area, with what a drop
+// hands over.
 #pragma once
 
 #include "ai/video/VideoQueueItem.h"
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QMimeData;
+class QPushButton;
 
 // One dropped item as the drop hands it over: a local file (read later,
 // off the main thread) or the bytes the drag carried.
@@ -51,6 +53,10 @@ public:
     const QImage& thumbnail() const { return thumbnail_; }
     QLabel* idLabel() const { return idLabel_; }
     QLabel* statusLabel() const { return statusLabel_; }
+    // Why the item failed, under its id; null unless it failed.
+    QLabel* reasonLabel() const { return reasonLabel_; }
+    // Puts a failed item back in line; null unless it failed.
+    QPushButton* retryButton() const { return retryButton_; }
     // Where the thumbnail is drawn, in the row's coordinates.
     QRect thumbnailRect() const;
 
@@ -59,6 +65,8 @@ signals:
     void contextMenuRequested(const QUuid& id, const QPoint& globalPosition);
     // The row came on screen.
     void appeared();
+    // Retry was pressed.
+    void retryRequested(const QUuid& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +80,8 @@ private:
     std::function<double()> glowLevel_;
     QLabel* idLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QLabel* reasonLabel_ = nullptr;
+    QPushButton* retryButton_ = nullptr;
 };
 
 // "Drop Images Here" under the picture symbol, in a purple rounded outline.

@@ -204,7 +204,8 @@ QByteArray QueuePersistence::encode(const QList<VideoQueueItem>& items)
     // sized buffer filled in a single pass.
     qsizetype size = 2;
     for (const VideoQueueItem& item : items)
-        size += 200 + (item.fullImageData.size() + item.thumbnailData.size()) * 4 / 3 + 8;
+        size += 200 + (item.fullImageData.size() + item.thumbnailData.size()) * 4 / 3 + 8
+            + item.failureReason.size() * 6;
     QByteArray json;
     json.reserve(size);
     json += '[';
@@ -226,6 +227,12 @@ QByteArray QueuePersistence::encode(const QList<VideoQueueItem>& items)
         if (item.processedDate) {
             json += ",\"processedDate\":";
             json += secondsText(*item.processedDate);
+        }
+        if (!item.failureReason.isEmpty()) {
+            // Words may need escaping: the one member written by the JSON writer.
+            const QByteArray quoted = QJsonDocument(QJsonArray{item.failureReason}).toJson(QJsonDocument::Compact);
+            json += ",\"failureReason\":";
+            json += quoted.mid(1, quoted.size() - 2);
         }
         json += '}';
     }
@@ -282,6 +289,11 @@ std::optional<QList<VideoQueueItem>> QueuePersistence::decode(const QByteArray& 
             item.processedDate = dateFromSeconds(processed.toDouble());
         else if (!processed.isUndefined() && !processed.isNull())
             return itemFault("\"processedDate\" is not a number");
+        const QJsonValue reason = object.value(QStringLiteral("failureReason"));
+        if (reason.isString())
+            item.failureReason = reason.toString();
+        else if (!reason.isUndefined() && !reason.isNull())
+            return itemFault("\"failureReason\" is not a text");
         items.append(std::move(item));
     }
     return items;

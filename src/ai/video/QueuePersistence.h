@@ -6,8 +6,9 @@
 //   "status"         "pending", "processing", "completed" or "failed"
 //   "importDate"     seconds since 2001-01-01 00:00:00 UTC, with the fraction
 //   "processedDate"  the same; left out when the item has none
+//   "failureReason"  why a failed item failed, a text; left out when empty
 // An empty queue is "[]". Reading accepts exactly this shape (unknown members
-// are ignored, "processedDate" may also be null, "\/" and "/" are the same
+// are ignored, "processedDate" and "failureReason" may also be null, "\/" and "/" are the same
 // character); any fault anywhere fails the whole file.
 //
 // Saving never blocks the main thread on the file: `save` keeps the newest

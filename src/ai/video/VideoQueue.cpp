@@ -26,7 +26,27 @@ std::unique_ptr<VideoQueue>& instance()
 
 QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
+constexpr qsizetype kReasonLimit = 160;
+
 } // namespace
+
+const QString VideoQueue::unpreparedImage = QStringLiteral("The picture could not be prepared for the video service.");
+const QString VideoQueue::noVideoInReply = QStringLiteral("The video service sent no video.");
+const QString VideoQueue::downloadFailed = QStringLiteral("The finished video could not be downloaded.");
+const QString VideoQueue::savingFailed = QStringLiteral("The video could not be saved.");
+const QString VideoQueue::libraryRefused = QStringLiteral("The video could not be added to the photo library.");
+const QString VideoQueue::interrupted = QStringLiteral("The program closed while this video was being made.");
+
+QString VideoQueue::serviceFailure(const QString& message)
+{
+    QString reason = message.simplified();
+    if (reason.size() > kReasonLimit)
+        reason = reason.left(kReasonLimit - 1) + QChar(0x2026);
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason.isEmpty() ? QStringLiteral("The video service failed.")
+                            : QStringLiteral("The video service failed: ") + reason + QLatin1Char('.');
+}
 
 VideoQueue& VideoQueue::shared()
 {
@@ -46,6 +66,7 @@ VideoQueue::VideoQueue(QObject* parent) : QObject(parent)
         if (item.status == ProcessingStatus::processing) {
             item.status = ProcessingStatus::failed;
             item.processedDate = QDateTime::currentDateTimeUtc();
+            item.failureReason = interrupted;
             changed = true;
         }
     }
@@ -139,28 +160,28 @@ void VideoQueue::generate(QPointer<VideoQueue> self, const VideoQueueItem& item)
         platform::Dispatch::main([self, id] {
             platform::debugLog(QStringLiteral("Queue: the image does not encode as JPEG."));
             if (self)
-                self->updateStatus(id, ProcessingStatus::failed);
+                self->updateStatus(id, ProcessingStatus::failed, unpreparedImage);
         });
         return;
     }
     platform::Dispatch::main([self, id, body = request(jpeg)] {
         platform::Services::current().callables().call(
             QString::fromLatin1(callableName), body, [self, id](const platform::CallableResult& result) {
-                auto failed = [self, id] {
+                auto failed = [self, id](const QString& reason) {
                     platform::debugLog(QStringLiteral("Queue: Unable to start video process."));
                     if (self)
-                        self->updateStatus(id, ProcessingStatus::failed);
+                        self->updateStatus(id, ProcessingStatus::failed, reason);
                 };
                 if (!result.ok()) {
                     platform::debugLog(QStringLiteral("Queue: error ") + result.error->localizedDescription());
-                    failed();
+                    failed(serviceFailure(result.error->localizedDescription()));
                     return;
                 }
                 const QJsonValue output = result.data.toObject().value(QStringLiteral("response")).toObject().value(
                     QStringLiteral("output"));
                 const QUrl address(output.toString(), QUrl::StrictMode);
                 if (!result.data.isObject() || !output.isString() || !platform::HttpClient::isAllowedUrl(address)) {
-                    failed();
+                    failed(noVideoInReply);
                     return;
                 }
                 platform::debugLog(QStringLiteral("Queue: video_url ") + output.toString());
@@ -168,7 +189,7 @@ void VideoQueue::generate(QPointer<VideoQueue> self, const VideoQueueItem& item)
                     if (!download.accepted()) {
                         platform::debugLog(QStringLiteral("Queue: download refused: ") + download.reason);
                         if (self)
-                            self->updateStatus(id, ProcessingStatus::failed);
+                            self->updateStatus(id, ProcessingStatus::failed, downloadFailed);
                         return;
                     }
                     const QString name = idText(QUuid::createUuid()) + QStringLiteral(".mp4");
@@ -176,7 +197,7 @@ void VideoQueue::generate(QPointer<VideoQueue> self, const VideoQueueItem& item)
                     if (!file) {
                         platform::debugLog(QStringLiteral("Queue: failed to save video to documents directory."));
                         if (self)
-                            self->updateStatus(id, ProcessingStatus::failed);
+                            self->updateStatus(id, ProcessingStatus::failed, savingFailed);
                         return;
                     }
                     platform::debugLog(QStringLiteral("Queue: save pixverse video file: ") + file->toString());
@@ -185,23 +206,43 @@ void VideoQueue::generate(QPointer<VideoQueue> self, const VideoQueueItem& item)
                             platform::debugLog(*error);
                         else
                             platform::debugLog(QStringLiteral("Create pixverse VIDEO Completed!"));
-                        if (self)
-                            self->updateStatus(id, error ? ProcessingStatus::failed : ProcessingStatus::completed);
+                        if (!self)
+                            return;
+                        if (error)
+                            self->updateStatus(id, ProcessingStatus::failed, libraryRefused);
+                        else
+                            self->updateStatus(id, ProcessingStatus::completed);
                     });
                 });
             });
     });
 }
 
-void VideoQueue::updateStatus(const QUuid& itemId, ProcessingStatus status)
+void VideoQueue::updateStatus(const QUuid& itemId, ProcessingStatus status, const QString& failureReason)
 {
     const auto item = std::find_if(queue_.begin(), queue_.end(),
                                    [&itemId](const VideoQueueItem& candidate) { return candidate.id == itemId; });
     if (item != queue_.end()) {
         item->status = status;
         item->processedDate = QDateTime::currentDateTimeUtc();
+        item->failureReason = status == ProcessingStatus::failed ? failureReason : QString();
         save();
         emit queueChanged();
     }
+    processNextItem();
+}
+
+void VideoQueue::retryItem(const QUuid& itemId)
+{
+    const auto item = std::find_if(queue_.begin(), queue_.end(),
+                                   [&itemId](const VideoQueueItem& candidate) { return candidate.id == itemId; });
+    if (item == queue_.end() || item->status != ProcessingStatus::failed)
+        return;
+    item->status = ProcessingStatus::pending;
+    item->processedDate.reset();
+    item->failureReason.clear();
+    save();
+    emit queueChanged();
+    setIsProcessing(true);
     processNextItem();
 }

@@ -12,8 +12,10 @@
 // Every ending of a job records `completed` or `failed` with the date, so no
 // item stays `processing` with nothing running: an image that does not
 // encode, a reply without a usable address, a download that is refused or
-// brings nothing, and a refused library save all record `failed`. Items
-// loaded as `processing` belong to no job of this run and become `failed`.
+// brings nothing, and a refused library save all record `failed`, each with
+// its reason in words. Items loaded as `processing` belong to no job of this
+// run and become `failed`. A failed item can be retried: it goes back to
+// `pending` and the worker is switched on.
 // Every change of the list is saved through QueuePersistence.
 //
 // All members run on the main thread, except where a comment says otherwise.
@@ -55,7 +57,20 @@ public:
     // Records an item's final status and date, saves and moves on. An item
     // that is no longer in the queue changes nothing, but the queue still
     // moves on, since its job has ended.
-    void updateStatus(const QUuid& itemId, ProcessingStatus status);
+    void updateStatus(const QUuid& itemId, ProcessingStatus status, const QString& failureReason = {});
+    // Puts a failed item back to pending (its reason and date dropped) and
+    // switches the worker on. Anything else is left as it is.
+    void retryItem(const QUuid& itemId);
+
+    // The reasons a failed item gives.
+    static const QString unpreparedImage;
+    static const QString noVideoInReply;
+    static const QString downloadFailed;
+    static const QString savingFailed;
+    static const QString libraryRefused;
+    static const QString interrupted;
+    // The video service answered with an error: its message, cut to a line.
+    static QString serviceFailure(const QString& message);
 
     // The request sent for an item whose image is `jpeg`.
     static QJsonObject request(const QByteArray& jpeg);

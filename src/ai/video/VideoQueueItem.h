@@ -1,5 +1,6 @@
 // One image of the batch video queue and the status it moves through:
-// pending -> processing -> completed or failed. Items are found by `id`.
+// pending -> processing -> completed or failed; a failed item says why and
+// may be put back to pending. Items are found by `id`.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ struct VideoQueueItem {
     ProcessingStatus status = ProcessingStatus::pending;
     QDateTime importDate;
     std::optional<QDateTime> processedDate;
+    // Why a failed item failed, in words for its row; empty otherwise.
+    QString failureReason;
 
     // A new pending item with a fresh id, imported now.
     static VideoQueueItem make(QByteArray fullImageData, QByteArray thumbnailData);

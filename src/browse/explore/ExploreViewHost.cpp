@@ -155,6 +155,8 @@ void ExploreViewHost::onExpand()
 
 void ExploreViewHost::onEdit()
 {
+    if (KestrunePicker::isOpenFor(this))
+        return;
     auto* picker = new KestrunePicker();
     picker->showCamera = false;
     picker->photoDelegate = this;

@@ -7,6 +7,7 @@
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SystemSymbol.h"
+#include "platform/ui/VideoSurface.h"
 
 #include <QContextMenuEvent>
 #include <QEasingCurve>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
-#include <QVideoWidget>
 
 #include <algorithm>
 #include <cmath>

@@ -46,6 +46,8 @@ void HomeViewHostViewController::loadViewIfNeeded()
 
 void HomeViewHostViewController::presentPhotoPicker()
 {
+    if (KestrunePicker::isOpenFor(this))
+        return;
     auto* picker = new KestrunePicker();
     picker->showCamera = false;
     picker->photoDelegate = this;

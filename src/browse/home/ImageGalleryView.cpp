@@ -686,6 +686,8 @@ void ImageGalleryView::onUpscale()
 
 void ImageGalleryView::onEdit()
 {
+    if (KestrunePicker::isOpenFor(this))
+        return;
     auto* picker = new KestrunePicker();
     picker->showCamera = false;
     picker->photoDelegate = this;

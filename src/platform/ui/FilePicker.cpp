@@ -151,6 +151,23 @@ FilePicker& FilePicker::current()
     return production;
 }
 
+QFileDialog* embeddedOpenDialog(QWidget* parent, const QStringList& typeIdentifiers, bool several)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(fileDialogNameFilters(typeIdentifiers));
+    dialog->setDirectory(pickerStartFolder());
+    dialog->setSizeGripEnabled(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        dialog->setResult(0);
+        dialog->setVisible(true);
+    });
+    return dialog;
+}
+
 void FilePicker::setOverride(std::shared_ptr<FilePicker> picker)
 {
     overridePicker() = std::move(picker);

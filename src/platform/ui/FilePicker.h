@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform::ui {
@@ -73,6 +74,12 @@ public:
 QString pickerStartFolder();
 // Remembers the folder holding `path` as where the next dialog opens.
 void rememberPickedPath(const QString& path);
+
+// Qt's (non-native) file dialog laid into `parent` as a page, a picker's
+// Files tab: open mode for the given types, opening where the last pick was,
+// one file or (`several`) any number. Accepting or rejecting hides a dialog;
+// this one shows itself again at once, since as a tab it must stay.
+QFileDialog* embeddedOpenDialog(QWidget* parent, const QStringList& typeIdentifiers, bool several = false);
 
 // Says that a save failed, in one alert over the window of `over`: where the
 // copy was to go and what to check. Other outcomes show nothing.

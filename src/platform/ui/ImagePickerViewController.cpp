@@ -19,32 +19,16 @@ ImagePickerViewController::ImagePickerViewController(std::function<void(const QI
     setObjectName(QStringLiteral("ImagePickerViewController"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    dialog_ = new QFileDialog(this);
-    // A dialog that lives inside the tab rather than in a window of its own.
-    dialog_->setWindowFlags(Qt::Widget);
-    dialog_->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog_->setFileMode(QFileDialog::ExistingFile);
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog_->setNameFilters(fileDialogNameFilters(documentTypes()));
-    dialog_->setDirectory(pickerStartFolder());
-    dialog_->setSizeGripEnabled(false);
+    dialog_ = embeddedOpenDialog(this, documentTypes());
     column->addWidget(dialog_);
     connect(dialog_, &QFileDialog::filesSelected, this, &ImagePickerViewController::documentsPicked);
     connect(dialog_, &QDialog::rejected, this, &ImagePickerViewController::wasCancelled);
-    // Accepting or rejecting hides a dialog; as a tab it must stay.
-    connect(dialog_, &QDialog::finished, this, &ImagePickerViewController::rearm);
 }
 
 QStringList ImagePickerViewController::documentTypes()
 {
     return {QStringLiteral("public.image"), QStringLiteral("png"), QStringLiteral("tiff"), QStringLiteral("tif"),
             QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("public.png"), QStringLiteral("public.jpeg")};
-}
-
-void ImagePickerViewController::rearm()
-{
-    dialog_->setResult(0);
-    dialog_->setVisible(true);
 }
 
 QImage ImagePickerViewController::loadPickedImage(const QString& path)

@@ -38,8 +38,6 @@ public:
     static QImage loadPickedImage(const QString& path);
 
 private:
-    void rearm();
-
     QFileDialog* dialog_ = nullptr;
     std::function<void(const QImage&)> onPickImage_;
     std::function<void()> onDismiss_;

@@ -1,13 +1,13 @@
 #include "platform/ui/LoopingPlayerView.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/VideoSurface.h"
 
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +19,10 @@ LoopingPlayerView::LoopingPlayerView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("LoopingPlayerView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    video_ = new QVideoWidget(this);
-    video_->setAspectRatioMode(Qt::KeepAspectRatio);
+    video_ = new VideoSurface(this);
     layout->addWidget(video_);
     player_ = new QMediaPlayer(this);
-    player_->setVideoOutput(video_);
+    player_->setVideoOutput(video_->videoSink());
     connect(video_->videoSink(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (frame.isValid())
             ++framesSinceStart_;

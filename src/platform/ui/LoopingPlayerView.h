@@ -1,9 +1,12 @@
 // A video player view that plays one file over and over: a QMediaPlayer
-// shown in a QVideoWidget that fills the view, keeping the video's aspect
-// ratio. When the player reports the end of its media, the view tells which
-// source ended (`reachedEnd`) and, when that source is still the current one,
-// starts it again from the beginning; the end of a source the view has since
-// left is ignored. Main thread only.
+// drawn by a VideoSurface that fills the view, keeping the video's aspect
+// ratio. The surface is an ordinary widget, not a native child window: a
+// native window would turn its ancestors and their siblings native too, and
+// the screens opened before it could then lie over it and take its clicks.
+// When the player reports the end of its media, the view tells which source
+// ended (`reachedEnd`) and, when that source is still the current one, starts
+// it again from the beginning; the end of a source the view has since left is
+// ignored. Main thread only.
 //
 // A clip that ends without having shown a single frame (no video or audio
 // device, a file the backend cannot decode) would otherwise restart many
@@ -18,9 +21,10 @@
 #include <QWidget>
 
 class QMediaPlayer;
-class QVideoWidget;
 
 namespace platform::ui {
+
+class VideoSurface;
 
 class LoopingPlayerView : public QWidget {
     Q_OBJECT
@@ -36,7 +40,7 @@ public:
     void stop();
 
     QMediaPlayer* player() const { return player_; }
-    QVideoWidget* videoWidget() const { return video_; }
+    VideoSurface* videoWidget() const { return video_; }
 
     // The end of `source` was reached: starts it again when it is the current source.
     void itemDidReachEnd(const QUrl& source);
@@ -60,7 +64,7 @@ private:
     void restart();
 
     QMediaPlayer* player_ = nullptr;
-    QVideoWidget* video_ = nullptr;
+    VideoSurface* video_ = nullptr;
     int framesSinceStart_ = 0;
     int endsWithoutFrames_ = 0;
     int restartGeneration_ = 0;

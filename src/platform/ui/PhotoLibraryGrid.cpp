@@ -1,14 +1,17 @@
 #include "platform/ui/PhotoLibraryGrid.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/VideoReader.h"
 #include "platform/photos/ImageDecoding.h"
 #include "platform/ui/SystemSymbol.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -33,6 +36,18 @@ QImage videoThumbnail(const QString& path)
         return {};
     return frame->scaled(PhotoLibraryGrid::thumbnailSide, PhotoLibraryGrid::thumbnailSide,
                          Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+}
+
+// A tile's picture: the thumbnail cut to a centred square. Any thread.
+QImage squareThumbnail(const QString& path, bool video)
+{
+    const QImage thumbnail = video ? videoThumbnail(path)
+                                   : readImageFile(path, {32, PhotoLibraryGrid::thumbnailSide}).image;
+    if (thumbnail.isNull())
+        return {};
+    const int side = PhotoLibraryGrid::thumbnailSide;
+    const QImage square = thumbnail.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return square.copy((square.width() - side) / 2, (square.height() - side) / 2, side, side);
 }
 
 const char* tileStyle(bool selected)
@@ -77,6 +92,7 @@ PhotoLibraryGrid::PhotoLibraryGrid(QWidget* parent) : QWidget(parent)
     grid_->setSpacing(tileSpacing);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll_->setWidget(content_);
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
 
     empty_ = new QLabel(QStringLiteral("No Photos"), this);
@@ -167,6 +183,9 @@ void PhotoLibraryGrid::reload()
         return a.creationDate > b.creationDate;
     });
 
+    const int generation = ++generation_;
+    pendingThumbnails_ = 0;
+    QPointer<PhotoLibraryGrid> self(this);
     for (int i = 0; i < assets_.size(); ++i) {
         const QString path = pathOf(assets_[i]);
         auto* tile = new QToolButton(content_);
@@ -174,18 +193,17 @@ void PhotoLibraryGrid::reload()
         tile->setCursor(Qt::PointingHandCursor);
         tile->setFixedSize(thumbnailSide, thumbnailSide);
         tile->setIconSize(QSize(thumbnailSide, thumbnailSide));
-        const QImage thumbnail = videos ? videoThumbnail(path) : readImageFile(path, {32, thumbnailSide}).image;
-        if (thumbnail.isNull() && videos)
-            tile->setIcon(systemSymbol(QStringLiteral("film"), Qt::gray));
-        if (!thumbnail.isNull()) {
-            const QImage square = thumbnail.scaled(thumbnailSide, thumbnailSide, Qt::KeepAspectRatioByExpanding,
-                                                   Qt::SmoothTransformation);
-            tile->setIcon(QPixmap::fromImage(square.copy((square.width() - thumbnailSide) / 2,
-                                                         (square.height() - thumbnailSide) / 2, thumbnailSide,
-                                                         thumbnailSide)));
-        }
         connect(tile, &QToolButton::clicked, this, [this, i] { tileClicked(i); });
         tiles_.append(tile);
+        // Read off the main thread, so the grid shows before its pictures do.
+        ++pendingThumbnails_;
+        Dispatch::global([self, generation, i, path, videos] {
+            const QImage square = squareThumbnail(path, videos);
+            Dispatch::main([self, generation, i, square] {
+                if (self)
+                    self->setThumbnail(generation, i, square);
+            });
+        });
     }
     add_->setVisible(configuration_.selectionLimit != 1);
     updateSelectionMarks();
@@ -193,6 +211,17 @@ void PhotoLibraryGrid::reload()
     scroll_->setVisible(!assets_.isEmpty());
     columns_ = 0;
     layoutTiles();
+}
+
+void PhotoLibraryGrid::setThumbnail(int generation, int index, const QImage& square)
+{
+    if (generation != generation_ || index < 0 || index >= tiles_.size())
+        return;
+    --pendingThumbnails_;
+    if (!square.isNull())
+        tiles_[index]->setIcon(QPixmap::fromImage(square));
+    else if (configuration_.filter == PhotoPickerConfiguration::Filter::videos)
+        tiles_[index]->setIcon(systemSymbol(QStringLiteral("film"), Qt::gray));
 }
 
 QToolButton* PhotoLibraryGrid::tileButton(int index) const
@@ -204,6 +233,15 @@ void PhotoLibraryGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutTiles();
+}
+
+bool PhotoLibraryGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The viewport takes its width after the grid's own resize when the grid
+    // is first shown, so the columns follow the viewport itself.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        layoutTiles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhotoLibraryGrid::layoutTiles()

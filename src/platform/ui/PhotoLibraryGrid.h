@@ -39,6 +39,10 @@ public:
 
     // Reads the library's index again and rebuilds the grid.
     void reload();
+    // Thumbnails still being read.
+    int pendingThumbnails() const { return pendingThumbnails_; }
+    // Columns of tiles now.
+    int columns() const { return columns_; }
 
     // The assets shown, newest first.
     const QList<PhotoAsset>& assets() const { return assets_; }
@@ -65,11 +69,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutTiles();
     void tileClicked(int index);
     void updateSelectionMarks();
+    void setThumbnail(int generation, int index, const QImage& square);
 
     QList<PhotoAsset> assets_;
     QList<QToolButton*> tiles_;
@@ -82,6 +88,8 @@ private:
     PhotoPickerConfiguration configuration_;
     QList<int> selection_;
     int columns_ = 0;
+    int generation_ = 0;
+    int pendingThumbnails_ = 0;
 };
 
 } // namespace platform::ui

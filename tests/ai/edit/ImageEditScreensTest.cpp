@@ -7,12 +7,14 @@
 #include "ai/edit/KestrunePortrait.h"
 #include "ai/edit/KestruneReplace.h"
 
+#include "EditScreenDoubles.h"
 #include "FakeBackend.h"
 #include "ai/edit/ImageEditElementStore.h"
 #include "ai/image/KestruneImageView.h"
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasHost.h"
 #include "canvas/view/CanvasImageView.h"
+#include "media/KestrunePicker.h"
 #include "platform/Services.h"
 #include "platform/net/AnalyticsClient.h"
 #include "platform/net/CallableClient.h"
@@ -22,7 +24,6 @@
 #include "platform/ui/Presenter.h"
 #include "platform/vision/MultiArray.h"
 #include "platform/vision/SegmentationModel.h"
-#include "EditScreenDoubles.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
@@ -451,6 +452,65 @@ TEST_F(ImageEditScreensTest, TheMaskEditorStartsFromTheImportWithTheReturnedMask
     screen->importPhoto(picture(300, 300));
     clock().runAll();
     EXPECT_TRUE(screen->maskImage.isNull()) << "a new import drops the mask";
+}
+
+// The mask editor renders its snapshot at several pixels a point; what the
+// screen shows fills its picture area, and what goes out is the square at
+// one pixel a point.
+TEST_F(ImageEditScreensTest, AfterTheMaskEditorTheWholeSquareShowsAndGoesOutAt1024)
+{
+    // A window of a 1366 × 768 screen: the editor's canvas is a small part
+    // of the snapshot background's side, so the snapshot is rendered at
+    // several pixels a point.
+    window->resize(1366, 700);
+    const QColor colour(200, 60, 40);
+    for (Kind kind : {Kind::replace, Kind::portrait}) {
+        SCOPED_TRACE(kind == Kind::replace ? "replace" : "portrait");
+        server.clearRequests();
+        recorder.presentations.clear();
+        ImageEditScreen* screen = open(kind);
+        importAndType(screen, picture(1024, 1024, colour), QStringLiteral("a lighthouse at night"));
+        screen->editButton->click();
+        clock().runAll();
+        auto* editor = presented<KestruneImageEdit>();
+        ASSERT_TRUE(editor);
+        ASSERT_GE(KestruneImageEdit::snapshotFactor(editor->blankBackground.deviceIndependentSize(),
+                                                    editor->imageView->bounds().size()),
+                  2.0);
+        editor->onDone();
+        clock().runAll();
+        EXPECT_EQ(screen->image.size(), QSize(1024, 1024));
+        EXPECT_EQ(screen->image.devicePixelRatio(), 1.0);
+
+        // The picture, not the grid, at the shown square's middle and near
+        // its far corner (Portrait's element covers the middle four fifths).
+        const QImage shown = screen->imageView->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull());
+        for (QPointF at : {QPointF(0.5, 0.5), QPointF(0.85, 0.85)}) {
+            const QColor seen = shown.pixelColor(int(at.x() * shown.width()), int(at.y() * shown.height()));
+            EXPECT_NEAR(seen.red(), colour.red(), 8) << "at " << at.x() << ", " << at.y();
+            EXPECT_NEAR(seen.green(), colour.green(), 8) << "at " << at.x() << ", " << at.y();
+        }
+
+        server.enqueue(answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}}));
+        create(screen);
+        ASSERT_TRUE(settle([&] { return !sent().isEmpty(); }));
+        EXPECT_EQ(decodedDataUrl(sent().first().value("image_url").toString()).size(), QSize(1024, 1024));
+        settle([&] { return !screen->isRequestRunning(); });
+    }
+}
+
+TEST_F(ImageEditScreensTest, ASecondPressOfImportOpensNoSecondPicker)
+{
+    ImageEditScreen* screen = open(Kind::replace);
+    recorder.presentations.clear();
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    clock().runPending();
+    int pickers = 0;
+    for (const platform::ui::PresentationRecord& r : recorder.presentations)
+        pickers += qobject_cast<KestrunePicker*>(r.screen.data()) != nullptr;
+    EXPECT_EQ(pickers, 1);
 }
 
 TEST_F(ImageEditScreensTest, PortraitSendsTheCutOutWithATransparentBackground)

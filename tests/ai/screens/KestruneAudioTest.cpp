@@ -27,9 +27,11 @@
 #include "widgets/feedback/helpers/VisualEffectView.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
@@ -39,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,13 @@ protected:
         for (const platform::ui::PresentationRecord& r : recorder.presentations)
             if (auto* screen = qobject_cast<T*>(r.screen.data()))
                 return screen;
+        return nullptr;
+    }
+    QWidget* presentedNamed(const QString& name) const
+    {
+        for (const platform::ui::PresentationRecord& r : recorder.presentations)
+            if (r.screen && r.screen->objectName() == name)
+                return r.screen.data();
         return nullptr;
     }
 
@@ -509,6 +519,37 @@ TEST_F(KestruneAudioTest, DroppedMoviesAreCopiedInAndTheLastBecomesTheVideo)
     EXPECT_EQ(screen->shownImage().size(), QSize(64, 48));
 }
 
+TEST_F(KestruneAudioTest, TheVideoPickerOffersMovieFilesAndOpensOnce)
+{
+    QPointer<KestruneAudio> screen = open();
+    QDir().mkpath(folder());
+    const QString source = folder() + "/walk.mp4";
+    ASSERT_TRUE(writeFile(source, clipBytes(40)));
+    recorder.presentations.clear();
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    QTest::mouseClick(screen->importButton, Qt::LeftButton);
+    clock().runPending();
+    EXPECT_EQ(recorder.presentations.size(), 1) << "one picker, however often Import is pressed";
+    QPointer<QWidget> picker = presentedNamed("videoPicker");
+    ASSERT_TRUE(picker);
+    auto* tabs = picker->findChild<QTabWidget*>();
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "Files");
+
+    tabs->setCurrentIndex(1);
+    auto* dialog = picker->findChild<QFileDialog*>();
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(folder());
+    dialog->selectFile(source);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return screen && screen->flow().videoLoaded; }));
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
+    EXPECT_TRUE(screen->flow().videoURL.toLocalFile().endsWith(".MOV"));
+}
+
 TEST_F(KestruneAudioTest, ShareHandsOverTheCurrentVideoOnlyOnceThereIsOne)
 {
     KestruneAudio* screen = open();
@@ -574,16 +615,18 @@ TEST_F(KestruneAudioFakeBackendTest, AVideoFromThePickerComesBackWithItsSoundSav
 
     QTest::mouseClick(screen->importButton, Qt::LeftButton);
     clock().runPending();
-    QPointer<platform::ui::PhotoLibraryGrid> grid = presented<platform::ui::PhotoLibraryGrid>();
+    QPointer<QWidget> picker = presentedNamed("videoPicker");
+    ASSERT_TRUE(picker);
+    QPointer<platform::ui::PhotoLibraryGrid> grid = picker->findChild<platform::ui::PhotoLibraryGrid*>();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->configuration().filter, platform::ui::PhotoPickerConfiguration::Filter::videos);
     EXPECT_EQ(grid->configuration().selectionLimit, 1);
-    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(grid), QSize(1300, 890));
+    EXPECT_EQ(platform::ui::Presenter::preferredContentSize(picker), QSize(1300, 890));
     grid->finishPicking({platform::ui::PhotoPickerResult::forFile(source)});
     ASSERT_TRUE(settle([&] { return screen && screen->flow().videoLoaded; }));
     // Closing the picker leaves the sound screen up.
     EXPECT_TRUE(platform::ui::Presenter::isPresented(screen));
-    EXPECT_FALSE(grid && platform::ui::Presenter::isPresented(grid));
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
 
     // The picker hands over a compressed QuickTime copy in the temporary folder.
     const QString picked = screen->flow().videoURL.toLocalFile();

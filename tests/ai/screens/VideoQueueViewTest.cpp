@@ -15,12 +15,16 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -224,6 +228,45 @@ TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
     again->setShowingPicker(true);
     ASSERT_TRUE(again->picker());
     window.reset();
+}
+
+TEST_F(VideoQueueViewTest, TheFilesTabAddsPictureFilesAndASecondPressOpensNoSecondPicker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(solid(Qt::red, 300, 200).save(dir.filePath("red.png")));
+    ASSERT_TRUE(solid(Qt::blue, 200, 300).save(dir.filePath("blue.jpg")));
+    VideoQueueView* screen = openScreen();
+    platform::ui::PresentationRecorder recorder(true);
+    QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+    clock().runPending();
+    EXPECT_EQ(recorder.presentations.size(), 1);
+    QPointer<ImagePicker> picker = screen->picker();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->tabs()->count(), 2);
+    EXPECT_EQ(picker->tabs()->tabText(0), "Photos");
+    EXPECT_EQ(picker->tabs()->tabText(1), "Files");
+
+    picker->tabs()->setCurrentIndex(1);
+    QFileDialog* dialog = picker->filesDialog();
+    dialog->setDirectory(dir.path());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("\"red.png\" \"blue.jpg\""));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return screen->queue().size() == 2; }));
+    clock().runPending();
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker)) << "the sheet closed itself";
+    EXPECT_FALSE(screen->showingPicker());
+    QList<QColor> colours;
+    for (const VideoQueueItem& item : screen->queue()) {
+        EXPECT_EQ(item.status, ProcessingStatus::pending);
+        colours.append(centreOf(item.fullImageData));
+    }
+    EXPECT_LT(colourDistance(colours[0], Qt::red), 30);
+    EXPECT_LT(colourDistance(colours[1], Qt::blue), 30);
 }
 
 TEST_F(VideoQueueViewTest, ImportedPicturesAreStoredAtMost1024AndThumbnailed200)
@@ -470,6 +513,44 @@ TEST_F(VideoQueueViewTest, RowsShowTheIdAndTheStatusInItsColourAndTheThumbnailsP
     EXPECT_GT(bright.blue(), bright.red());
     clock().advance(1.5);
     EXPECT_LT(screen->glowLevel(), 0.05) << "and shrinks again";
+}
+
+TEST_F(VideoQueueViewTest, AFailedRowSaysWhyAndItsRetryMakesTheVideo)
+{
+    setQueue({ProcessingStatus::completed, ProcessingStatus::failed});
+    QList<VideoQueueItem> items = VideoQueue::shared().queue();
+    items[1].failureReason = VideoQueue::serviceFailure(QStringLiteral("the model is busy"));
+    VideoQueue::shared().setQueue(items);
+    server.on("/fn/create_video_pixverse_replicate",
+              LoopbackServer::Response::json(callableOutput(server.url("/v/ok.mp4"))));
+    VideoQueueView* screen = openScreen();
+    layOut();
+    ASSERT_EQ(screen->rows().size(), 2);
+    VideoQueueRow* failed = screen->rows()[0];
+    ASSERT_EQ(failed->itemId(), items[1].id);
+    ASSERT_TRUE(failed->reasonLabel());
+    EXPECT_TRUE(failed->reasonLabel()->isVisible());
+    EXPECT_EQ(failed->reasonLabel()->text(), "The video service failed: the model is busy.");
+    ASSERT_TRUE(failed->retryButton());
+    EXPECT_TRUE(failed->retryButton()->isVisible());
+    EXPECT_FALSE(screen->rows()[1]->retryButton()) << "only a failed item is retried";
+    EXPECT_FALSE(screen->rows()[1]->reasonLabel());
+
+    QTest::mouseClick(failed->retryButton(), Qt::LeftButton);
+    clock().runPending();
+    EXPECT_TRUE(screen->isProcessing());
+    EXPECT_EQ(screen->queue()[1].status, ProcessingStatus::processing);
+    ASSERT_EQ(screen->rows().size(), 2);
+    EXPECT_EQ(screen->rows()[0]->statusLabel()->text(), "processing");
+    EXPECT_FALSE(screen->rows()[0]->retryButton());
+    clock().advance(VideoQueue::startDelaySeconds);
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        clock().runPending();
+        return screen->queue()[1].status != ProcessingStatus::processing;
+    }));
+    EXPECT_EQ(screen->queue()[1].status, ProcessingStatus::completed);
+    EXPECT_EQ(callableRequests(), 1);
+    EXPECT_EQ(screen->queue()[0].status, ProcessingStatus::completed) << "the finished item is not made again";
 }
 
 TEST_F(VideoQueueViewTest, TheCloseButtonDismissesTheCoverOrTheHostAndTheQueueOutlivesThem)

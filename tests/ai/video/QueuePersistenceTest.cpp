@@ -41,6 +41,7 @@ void expectSame(const QList<VideoQueueItem>& a, const QList<VideoQueueItem>& b)
         EXPECT_EQ(a[i].status, b[i].status);
         EXPECT_EQ(a[i].importDate, b[i].importDate);
         EXPECT_EQ(a[i].processedDate, b[i].processedDate);
+        EXPECT_EQ(a[i].failureReason, b[i].failureReason);
     }
 }
 
@@ -78,6 +79,21 @@ TEST(QueueFileTest, writesTheExactShape)
     expectSame(*back, sample);
 }
 
+TEST(QueueFileTest, aFailedItemKeepsItsReasonInWords)
+{
+    VideoQueueItem failed = item("6f1d2c3a-0b9e-4f3c-8a51-1b2c3d4e5f60", "a", "b", ProcessingStatus::failed,
+                                 utc(978307201500LL), utc(1717243200250LL));
+    failed.failureReason = QStringLiteral("The video service failed: \"quota\" \\ reached \u2014 try later.\n");
+    const QByteArray json = QueuePersistence::encode({failed, sample[1]});
+    const QJsonArray array = QJsonDocument::fromJson(json).array();
+    ASSERT_EQ(array.size(), 2);
+    EXPECT_EQ(array[0].toObject()["failureReason"].toString(), failed.failureReason);
+    EXPECT_FALSE(array[1].toObject().contains("failureReason")) << "no reason, no member";
+    const std::optional<QList<VideoQueueItem>> back = QueuePersistence::decode(json);
+    ASSERT_TRUE(back);
+    expectSame(*back, {failed, sample[1]});
+}
+
 TEST(QueueFileTest, readerAcceptsOnlyTheShape)
 {
     const QByteArray good = R"({"id":"6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60","fullImageData":"QUJD","thumbnailData":"","status":"failed","importDate":12.5)";
@@ -90,17 +106,29 @@ TEST(QueueFileTest, readerAcceptsOnlyTheShape)
         {"the shape", "[" + good + "}]", true},
         {"an unknown member", "[" + good + R"(,"colour":"red"})" + "]", true},
         {"null processed date", "[" + good + R"(,"processedDate":null})" + "]", true},
-        {"escaped slashes", R"([{"id":"6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60","fullImageData":"a\/8=","thumbnailData":"","status":"pending","importDate":0}])", true},
-        {"lower-case id", R"([{"id":"6f1d2c3a-0b9e-4f3c-8a51-1b2c3d4e5f60","fullImageData":"","thumbnailData":"","status":"pending","importDate":0}])", true},
+        {"escaped slashes",
+         R"([{"id":"6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60","fullImageData":"a\/8=","thumbnailData":"","status":"pending","importDate":0}])",
+         true},
+        {"lower-case id",
+         R"([{"id":"6f1d2c3a-0b9e-4f3c-8a51-1b2c3d4e5f60","fullImageData":"","thumbnailData":"","status":"pending","importDate":0}])",
+         true},
         {"status done", "[" + QByteArray(good).replace("failed", "done") + "}]", false},
         {"status Pending", "[" + QByteArray(good).replace("failed", "Pending") + "}]", false},
-        {"id with braces", "[" + QByteArray(good).replace("\"6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60\"", "\"{6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60}\"") + "}]", false},
+        {"id with braces",
+         "["
+             + QByteArray(good).replace("\"6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60\"",
+                                        "\"{6F1D2C3A-0B9E-4F3C-8A51-1B2C3D4E5F60}\"")
+             + "}]",
+         false},
         {"id not hex", "[" + QByteArray(good).replace("6F1D2C3A", "6F1D2C3G") + "}]", false},
         {"unpadded Base64", "[" + QByteArray(good).replace("QUJD", "QUI") + "}]", false},
         {"URL-safe Base64", "[" + QByteArray(good).replace("QUJD", "a_8=") + "}]", false},
         {"Base64 with a line break", "[" + QByteArray(good).replace("QUJD", "QU\\nJD") + "}]", false},
         {"date as text", "[" + QByteArray(good).replace("12.5", "\"12.5\"") + "}]", false},
         {"processed date as text", "[" + good + R"(,"processedDate":"soon"})" + "]", false},
+        {"a failure reason", "[" + good + R"(,"failureReason":"The video service failed."})" + "]", true},
+        {"null failure reason", "[" + good + R"(,"failureReason":null})" + "]", true},
+        {"failure reason as a number", "[" + good + R"(,"failureReason":3})" + "]", false},
         {"missing thumbnail", "[" + QByteArray(good).replace(R"("thumbnailData":"",)", "") + "}]", false},
         {"one bad item among good ones", "[" + good + "}," + QByteArray(good).replace("failed", "done") + "}]", false},
         {"an object", "{}", false},

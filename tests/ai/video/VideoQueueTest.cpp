@@ -189,25 +189,32 @@ TEST_F(VideoQueueTest, everyEndingRecordsAFinalStatus)
         bool requestSent;
         ProcessingStatus expected;
         bool videoSaved;
+        // What the failed item's row says; empty for a success.
+        QString reason;
     };
     const auto error = LoopbackServer::Response::json(
         QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "boom"}}}}, 500);
     const Row rows[] = {
-        {"callable error", png(Qt::red), error, true, ProcessingStatus::failed, false},
-        {"no output", png(Qt::red), callableResult({{"response", QJsonObject{}}}), true, ProcessingStatus::failed, false},
-        {"no response", png(Qt::red), callableResult({{"status", "ok"}}), true, ProcessingStatus::failed, false},
-        {"result not a dictionary", png(Qt::red), LoopbackServer::Response::json(QJsonObject{{"result", "done"}}),
-         true, ProcessingStatus::failed, false},
-        {"output not a web address", png(Qt::red), callableResult({{"response", QJsonObject{{"output", "file:///etc/passwd"}}}}),
-         true, ProcessingStatus::failed, false},
+        {"callable error", png(Qt::red), error, true, ProcessingStatus::failed, false,
+         "The video service failed: boom."},
+        {"no output", png(Qt::red), callableResult({{"response", QJsonObject{}}}), true, ProcessingStatus::failed,
+         false, VideoQueue::noVideoInReply},
+        {"no response", png(Qt::red), callableResult({{"status", "ok"}}), true, ProcessingStatus::failed, false,
+         VideoQueue::noVideoInReply},
+        {"result not a dictionary", png(Qt::red), LoopbackServer::Response::json(QJsonObject{{"result", "done"}}), true,
+         ProcessingStatus::failed, false, VideoQueue::noVideoInReply},
+        {"output not a web address", png(Qt::red),
+         callableResult({{"response", QJsonObject{{"output", "file:///etc/passwd"}}}}), true, ProcessingStatus::failed,
+         false, VideoQueue::noVideoInReply},
         {"download is an error page", png(Qt::red),
          callableResult({{"response", QJsonObject{{"output", server.url("/v/page.mp4")}}}}), true,
-         ProcessingStatus::failed, false},
+         ProcessingStatus::failed, false, VideoQueue::downloadFailed},
         {"download is missing", png(Qt::red),
          callableResult({{"response", QJsonObject{{"output", server.url("/v/none.mp4")}}}}), true,
-         ProcessingStatus::failed, false},
-        {"image does not decode", QByteArray("not a png"), okReply(), false, ProcessingStatus::failed, false},
-        {"success", png(Qt::red), okReply(), true, ProcessingStatus::completed, true},
+         ProcessingStatus::failed, false, VideoQueue::downloadFailed},
+        {"image does not decode", QByteArray("not a png"), okReply(), false, ProcessingStatus::failed, false,
+         VideoQueue::unpreparedImage},
+        {"success", png(Qt::red), okReply(), true, ProcessingStatus::completed, true, QString()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,6 +228,7 @@ TEST_F(VideoQueueTest, everyEndingRecordsAFinalStatus)
         clock().advance(2.0);
         ASSERT_TRUE(settle([&] { return status(0) != ProcessingStatus::processing; }));
         EXPECT_EQ(status(0), row.expected);
+        EXPECT_EQ(queue->queue().at(0).failureReason, row.reason);
         EXPECT_TRUE(queue->queue().at(0).processedDate.has_value());
         EXPECT_EQ(callableRequests(), row.requestSent ? 1 : 0);
         EXPECT_EQ(videosInDocuments().size(), row.videoSaved ? 1 : 0);
@@ -236,6 +244,7 @@ TEST_F(VideoQueueTest, refusedLibraryAccessFailsTheItem)
     clock().advance(2.0);
     ASSERT_TRUE(settle([&] { return status(0) != ProcessingStatus::processing; }));
     EXPECT_EQ(status(0), ProcessingStatus::failed);
+    EXPECT_EQ(queue->queue().at(0).failureReason, VideoQueue::libraryRefused);
     EXPECT_EQ(videosInDocuments().size(), 1) << "the file in Documents stays";
 }
 
@@ -306,12 +315,46 @@ TEST_F(VideoQueueTest, anItemLeftProcessingByAnEarlierRunIsFailedAndDoesNotBlock
     server.on("/fn/create_video_pixverse_replicate", okReply());
     start({stale, done, VideoQueueItem::make(png(Qt::blue), {})});
     EXPECT_EQ(status(0), ProcessingStatus::failed);
+    EXPECT_EQ(queue->queue().at(0).failureReason, VideoQueue::interrupted);
     EXPECT_TRUE(queue->queue().at(0).processedDate.has_value());
     EXPECT_EQ(status(1), ProcessingStatus::completed);
     EXPECT_EQ(status(2), ProcessingStatus::processing);
     clock().advance(2.0);
     ASSERT_TRUE(settle([&] { return status(2) != ProcessingStatus::processing; }));
     EXPECT_EQ(status(2), ProcessingStatus::completed);
+}
+
+TEST_F(VideoQueueTest, aFailedItemRetriedRunsAgainAndOnlyAFailedOneCanBe)
+{
+    const auto error = LoopbackServer::Response::json(
+        QJsonObject{{"error", QJsonObject{{"status", "UNAVAILABLE"}, {"message", "the model is busy"}}}}, 503);
+    scriptReplies({error, okReply()});
+    VideoQueueItem done = VideoQueueItem::make(png(Qt::green), {});
+    done.status = ProcessingStatus::completed;
+    start({VideoQueueItem::make(png(Qt::red), {}), done});
+    clock().advance(2.0);
+    ASSERT_TRUE(settle([&] { return status(0) != ProcessingStatus::processing; }));
+    ASSERT_EQ(status(0), ProcessingStatus::failed);
+    EXPECT_EQ(queue->queue().at(0).failureReason, "The video service failed: the model is busy.");
+    ASSERT_FALSE(queue->isProcessing());
+    // The reason is in the file too, for the next opening of the queue.
+    clock().runAll();
+    EXPECT_EQ(QueuePersistence::shared().load().at(0).failureReason, queue->queue().at(0).failureReason);
+
+    queue->retryItem(done.id);
+    EXPECT_EQ(status(1), ProcessingStatus::completed) << "a finished item stays as it is";
+    EXPECT_FALSE(queue->isProcessing());
+
+    queue->retryItem(queue->queue().at(0).id);
+    EXPECT_TRUE(queue->isProcessing());
+    EXPECT_EQ(status(0), ProcessingStatus::processing);
+    EXPECT_TRUE(queue->queue().at(0).failureReason.isEmpty());
+    clock().advance(2.0);
+    ASSERT_TRUE(settle([&] { return status(0) != ProcessingStatus::processing; }));
+    EXPECT_EQ(status(0), ProcessingStatus::completed);
+    EXPECT_TRUE(queue->queue().at(0).failureReason.isEmpty());
+    EXPECT_EQ(callableRequests(), 2);
+    EXPECT_FALSE(queue->isProcessing());
 }
 
 TEST_F(VideoQueueTest, nothingPendingTurnsProcessingOff)

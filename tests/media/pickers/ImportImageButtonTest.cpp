@@ -6,10 +6,16 @@
 #include "PickerFixture.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 
+#include "platform/ui/ImagePickerViewController.h"
+
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -54,15 +60,48 @@ TEST_F(ImportImageButtonTest, APickedPictureArrivesScaledDownToALongerSideOf1024
         QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
         ASSERT_TRUE(button.picker());
         EXPECT_EQ(recorder.presentations.last().screen, button.picker());
-        QPointer<platform::ui::PhotoLibraryGrid> picker = button.picker();
-        ASSERT_TRUE(picker->tileButton(0));
-        QTest::mouseClick(picker->tileButton(0), Qt::LeftButton);
+        QPointer<KestrunePicker> picker = button.picker();
+        ASSERT_TRUE(picker->photosTab());
+        ASSERT_TRUE(picker->photosTab()->tileButton(0));
+        QTest::mouseClick(picker->photosTab()->tileButton(0), Qt::LeftButton);
         clock().runAll();
         EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
         ASSERT_EQ(changed.size(), 1);
         EXPECT_EQ(button.importedImage().size(), c.arrives);
         EXPECT_EQ(button.importedImage().pixelColor(5, 5), QColor(Qt::magenta));
     }
+}
+
+TEST_F(ImportImageButtonTest, ThePickerOffersFilesAndASecondClickOpensNoSecondOne)
+{
+    const QString path = folder(QStringLiteral("files")) + QStringLiteral("/wide.png");
+    ASSERT_TRUE(solid(Qt::cyan, 3000, 1500).save(path));
+    platform::ui::PresentationRecorder recorder(true);
+    ImportImageButton button(QStringLiteral("Import an image"), 200, host.get());
+    button.resize(400, 232);
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    ASSERT_EQ(recorder.presentations.size(), 1) << "one picker, however often the well is clicked";
+    QPointer<KestrunePicker> picker = button.picker();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->tabs()->count(), 2);
+    EXPECT_EQ(picker->tabs()->tabText(1), "Files");
+
+    picker->tabs()->setCurrentIndex(1);
+    QFileDialog* dialog = picker->filesTab()->fileDialog();
+    dialog->selectFile(path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    clock().runAll();
+    EXPECT_FALSE(picker && platform::ui::Presenter::isPresented(picker));
+    EXPECT_EQ(button.importedImage().size(), QSize(1024, 512));
+    EXPECT_EQ(button.importedImage().pixelColor(5, 5), QColor(Qt::cyan));
+
+    // Once it has gone, a click opens it again.
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+    EXPECT_EQ(recorder.presentations.size(), 2);
 }
 
 TEST_F(ImportImageButtonTest, ADropBringsInTheFirstItemWhenItIsAPicture)

@@ -6,6 +6,8 @@
 
 #include "PickerFixture.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +41,37 @@ TEST_F(PhotoPickerTest, TheFilterChoosesPicturesOrVideos)
     EXPECT_EQ(results[0].registeredTypeIdentifiers(), QStringList{QStringLiteral("public.mpeg-4")});
     EXPECT_TRUE(results[0].loadFileRepresentation().has_value());
     EXPECT_TRUE(results[0].loadImage().isNull());
+}
+
+// A dozen large pictures: the sheet comes up before any is read, its tiles
+// run across the sheet's width, and the thumbnails follow.
+TEST_F(PhotoPickerTest, TheGridShowsAtOnceInRowsAcrossTheSheetAndItsThumbnailsFollow)
+{
+    for (int i = 0; i < 12; ++i)
+        addPhoto(solid(QColor::fromHsv(i * 30, 200, 200), 1600, 1200));
+    platform::ui::PresentationRecorder recorder(true);
+    QPointer<PhotoLibraryGrid> grid = new PhotoLibraryGrid;
+    present(grid);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(grid->assets().size(), 12);
+    EXPECT_EQ(grid->pendingThumbnails(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(grid->tileButton(i)->icon().isNull()) << "tile " << i << " waited for its picture";
+
+    // Rows across the sheet, not one column.
+    const int across = (grid->width() - 8) / (PhotoLibraryGrid::thumbnailSide + 4);
+    ASSERT_GE(across, 4) << "the sheet is " << grid->width() << " wide";
+    EXPECT_GE(grid->columns(), across - 1);
+    EXPECT_EQ(grid->tileButton(1)->y(), grid->tileButton(0)->y());
+    EXPECT_GT(grid->tileButton(1)->x(), grid->tileButton(0)->x());
+
+    clock().runAll();
+    EXPECT_EQ(grid->pendingThumbnails(), 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(grid->tileButton(i)->icon().isNull()) << "tile " << i;
+    // Newest first: the last picture added leads, in its own colour.
+    const QImage first = grid->tileButton(0)->icon().pixmap(PhotoLibraryGrid::thumbnailSide).toImage();
+    EXPECT_NEAR(first.pixelColor(first.width() / 2, first.height() / 2).hue(), 330, 4);
 }
 
 TEST_F(PhotoPickerTest, UpToTheLimitAreSelectedInClickOrderAndAddChoosesThem)

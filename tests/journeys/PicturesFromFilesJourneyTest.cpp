@@ -1,0 +1,191 @@
+// Pictures a user brings in from files on disk, against the fake backend on
+// 127.0.0.1: each picker's Files tab and its file dialog (the real one, typed
+// into), Replace through the mask editor (the whole square shows after Done
+// and the square goes out at 1024 × 1024), Video Effects' image well, and the
+// video queue, whose failed item says why and is made again by its Retry.
+#include "journeys/BackendJourney.h"
+
+#include "ai/edit/ImageEditScreen.h"
+#include "ai/image/KestruneImageView.h"
+#include "ai/screens/CreateVideoView.h"
+#include "ai/screens/VideoQueueView.h"
+#include "ai/screens/VideoQueueViewWidgets.h"
+#include "media/ImportImageButton.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace journey {
+namespace {
+
+class PicturesFromFilesJourney : public BackendJourney {
+protected:
+    // A photo the user keeps in a folder of their own: a blue field with a
+    // yellow patch in its middle, 1200 × 800.
+    QString photoOnDisk(const QString& name)
+    {
+        const QString folder = QDir(env.root()).filePath(QStringLiteral("Photos"));
+        QDir().mkpath(folder);
+        QImage picture(1200, 800, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), field);
+        painter.fillRect(QRect(300, 200, 600, 400), QColor(230, 180, 40));
+        painter.end();
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    // In the picker on top: its Files tab, the path typed into the file
+    // dialog's name field, and Return.
+    void pickFile(const QString& path)
+    {
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        ASSERT_NE(top, nullptr) << "no picker shows";
+        QTabBar* tabs = nullptr;
+        for (QTabBar* bar : top->findChildren<QTabBar*>())
+            if (bar->isVisible())
+                for (int index = 0; index < bar->count(); ++index)
+                    if (bar->tabText(index) == QLatin1String("Files"))
+                        tabs = bar;
+        ASSERT_NE(tabs, nullptr) << "the picker (" << topmostScreen().toStdString() << ") offers no Files tab";
+        for (int index = 0; index < tabs->count(); ++index)
+            if (tabs->tabText(index) == QLatin1String("Files"))
+                clickWidget(tabs, tabs->tabRect(index).center());
+        settle(0.5);
+        QLineEdit* name = nullptr;
+        for (QFileDialog* dialog : top->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << "the Files tab shows no file dialog";
+        ASSERT_TRUE(name->isVisible());
+        clickWidget(name);
+        type(path);
+        key(Qt::Key_Return);
+        settle(1.0);
+    }
+
+    // Whether `colour` is within a few steps of `expected` in each channel.
+    static bool near(QColor colour, QColor expected)
+    {
+        return std::abs(colour.red() - expected.red()) < 20 && std::abs(colour.green() - expected.green()) < 20
+            && std::abs(colour.blue() - expected.blue()) < 20;
+    }
+
+    const QColor field{40, 90, 160};
+};
+
+TEST_F(PicturesFromFilesJourney, ReplaceShowsTheWholeSquareAfterTheMaskEditorAndSendsIt1024Square)
+{
+    const QString photo = photoOnDisk(QStringLiteral("harbour.png"));
+    openEditor();
+    openClassicHome();
+    scrollTo(QStringLiteral("REPLACE"));
+    click(QStringLiteral("REPLACE"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneReplace");
+    auto* screen = qobject_cast<ImageEditScreen*>(platform::ui::Presenter::topmostPresented(&window()));
+    ASSERT_NE(screen, nullptr);
+
+    scrollTo(QStringLiteral("Import Picture"));
+    click(QStringLiteral("Import Picture"));
+    settle(1.0);
+    pickFile(photo);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneReplace") << "the picker did not close";
+    ASSERT_TRUE(screen->imageLoaded) << "the picked file did not arrive";
+
+    scrollTo(QStringLiteral("EDIT MASK"));
+    clickButton(QStringLiteral("EDIT MASK"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneImageEdit");
+    QWidget* canvas = maskEditorCanvasToErase();
+    ASSERT_NE(canvas, nullptr) << "the mask editor shows no canvas";
+    const QRect area = rectInWindow(canvas);
+    // A short stroke in the middle (the patch), clear of the field at the sides.
+    drag(area.center() - QPoint(area.height() / 10, 0), area.center() + QPoint(area.height() / 10, 0));
+    clickButton(QStringLiteral("Done"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "KestruneReplace") << "the mask editor did not close";
+
+    // The picture fills its square again: the field at both sides of the
+    // middle row, not a small copy in the top left corner.
+    scrollTo(QStringLiteral("EDIT MASK"));
+    const QImage shown = screen->imageView->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    for (double x : {0.08, 0.92}) {
+        const QColor seen = shown.pixelColor(int(x * shown.width()), shown.height() / 2);
+        EXPECT_TRUE(near(seen, field)) << "at " << x << " across the middle row the picture shows " << seen.red() << ","
+                                       << seen.green() << "," << seen.blue();
+    }
+
+    clickPromptAndType(QStringLiteral("a lighthouse on the pier"));
+    scrollTo(QStringLiteral("REPLACE"));
+    clickButton(QStringLiteral("REPLACE"));
+    ASSERT_TRUE(settleUntil([&] { return topmostScreen() == QStringLiteral("KestruneImageView"); }))
+        << "no result (on top: " << topmostScreen().toStdString() << ")";
+    EXPECT_EQ(backend.requestCount(QStringLiteral("get_image_edit_openai")), 1);
+    // The service paints on what it was sent, so its answer has the size sent.
+    auto* result = qobject_cast<KestruneImageView*>(platform::ui::Presenter::topmostPresented(&window()));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->image.size(), QSize(1024, 1024));
+}
+
+TEST_F(PicturesFromFilesJourney, VideoEffectsTakesItsPictureFromAFile)
+{
+    const QString photo = photoOnDisk(QStringLiteral("meadow.png"));
+    openEditor();
+    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Effects\u2026"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "CreateVideoViewHost");
+    auto* screen = platform::ui::Presenter::topmostPresented(&window())->findChild<CreateVideoView*>();
+    ASSERT_NE(screen, nullptr);
+    scrollTo(QStringLiteral("Import an image"));
+    click(QStringLiteral("Import an image"));
+    settle(1.0);
+    ASSERT_NE(topmostScreen(), QStringLiteral("CreateVideoViewHost")) << "the well opened no picker";
+    pickFile(photo);
+    ASSERT_EQ(topmostScreen().toStdString(), "CreateVideoViewHost") << "the picker did not close";
+    ASSERT_FALSE(screen->frameButtons.isEmpty());
+    const QImage brought = screen->frameButtons.first()->importedImage();
+    ASSERT_EQ(brought.size(), QSize(1024, 683));
+    EXPECT_TRUE(near(brought.pixelColor(20, 20), field));
+}
+
+TEST_F(PicturesFromFilesJourney, AFailedQueueItemSaysWhyAndItsRetryRunsItAgain)
+{
+    const QString photo = photoOnDisk(QStringLiteral("dunes.png"));
+    backend.failName(QStringLiteral("create_video_pixverse_replicate"));
+    openEditor();
+    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
+    settle(1.0);
+    ASSERT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
+    auto* queue = platform::ui::Presenter::topmostPresented(&window())->findChild<VideoQueueView*>();
+    ASSERT_NE(queue, nullptr);
+    clickButton(QStringLiteral("+ Add Images"));
+    settle(1.0);
+    pickFile(photo);
+    ASSERT_TRUE(settleUntil([&] { return queue->rows().size() == 1; }, 10)) << "the picked file joined no queue";
+    ASSERT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost") << "the picker did not close";
+
+    clickButton(QStringLiteral("Start Processing"));
+    ASSERT_TRUE(settleUntil([&] {
+        return !queue->rows().isEmpty() && queue->rows().first()->status() == ProcessingStatus::failed;
+    })) << "the failing service did not fail the item";
+    VideoQueueRow* row = queue->rows().first();
+    ASSERT_NE(row->reasonLabel(), nullptr) << "the failed row gives no reason";
+    EXPECT_TRUE(findReachable(row->reasonLabel()->text()) != nullptr) << "the reason cannot be seen";
+    EXPECT_TRUE(row->reasonLabel()->text().startsWith(QStringLiteral("The video service failed")))
+        << row->reasonLabel()->text().toStdString();
+
+    clickButton(QStringLiteral("Retry"));
+    ASSERT_TRUE(settleUntil([&] {
+        return backend.requestCount(QStringLiteral("create_video_pixverse_replicate")) == 2;
+    })) << "Retry sent nothing";
+    ASSERT_TRUE(settleUntil(
+        [&] { return !queue->rows().isEmpty() && queue->rows().first()->status() == ProcessingStatus::failed; }));
+    EXPECT_NE(queue->rows().first()->retryButton(), nullptr) << "a second failure can be retried too";
+}
+
+} // namespace
+} // namespace journey
