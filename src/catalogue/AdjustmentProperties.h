@@ -1,5 +1,7 @@
 // One row of the adjustments table ("adjustment_types_data"): a slider's
-// name, title, default and range kind. Loaded; no screen reads it yet.
+// name, title, default and range kind. The editor does not load the table
+// and no screen reads these records: the grading sliders are described by
+// their slider rows in the editor (AdjustmentSliders).
 #pragma once
 
 #include <QString>

@@ -1,7 +1,8 @@
 // The catalogue behind the generative screens and the lens-blur panel: seven
 // tab-separated tables read through the delimited-text reader into lists of
 // records, plus the mask image of a blur type. The editor's view load runs
-// the seven loaders once, in the order declared below.
+// six of the loaders once; it leaves the adjustments table unloaded, since
+// the grading sliders are described by their slider rows in the editor.
 #pragma once
 
 #include "catalogue/AdjustmentProperties.h"

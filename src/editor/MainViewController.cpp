@@ -170,11 +170,12 @@ void MainViewController::viewDidLoad()
     sidebar_adjustments->delegate = this;
     sidebar_lensblur->delegate = this;
 
+    // The adjustments table is not loaded: the grading sliders are described
+    // once, by their slider rows (editor/panels/AdjustmentSliders).
     KestruneData& aiTables = KestruneData::shared();
     aiTables.loadBlurTypes();
     aiTables.loadStyleTypes();
     aiTables.loadPromptDetails();
-    aiTables.loadAdjustmentTypes();
     aiTables.loadInspirationImages();
     aiTables.loadRemixStyleTypes();
     aiTables.loadVideoPresetTypes();

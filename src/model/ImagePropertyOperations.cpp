@@ -1,12 +1,12 @@
 #include "model/ImagePropertyOperations.h"
 
+#include "model/ImagePropertyFields.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"
 
 #include <QImage>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -74,39 +74,10 @@ void setImagePropertyValue(RenderCoreInterface& core, const QString& toolName, f
     OEImageProperties* ip = liveProperties(core);
     if (!ip)
         return;
-    // Checked in this order; the first match wins.
-    const std::pair<const char*, std::function<void()>> table[] = {
-        {"blur", [&] { ip->blur = value; }},
-        {"distortion", [&] { ip->distortion = value; }},
-        {"filterIntensity", [&] { ip->filterIntensity = value; }},
-        {"brightness", [&] { ip->brightness = value; }},
-        {"contrast", [&] { ip->contrast = value; }},
-        {"highlights", [&] { ip->highlights = value; }},
-        {"shadows", [&] { ip->shadows = value; }},
-        {"clarity", [&] { ip->clarity = value; }},
-        {"saturation", [&] { ip->saturation = value + 1.f; }},
-        {"color", [&] { ip->hueShift = value; }},
-        {"exposure", [&] { ip->exposure = value; }},
-        {"gamma", [&] { ip->gamma = 1.f - value; }},
-        {"edgeGlare", [&] { ip->edgeGlare = value; }},
-        {"rgb_split", [&] { ip->rgbSplit = value; }},
-        {"temperature", [&] { ip->temperature = value; }},
-        {"tint", [&] { ip->tint = value; }},
-        {"vignette", [&] { ip->vignette = value; }},
-        {"vibrance", [&] { ip->vibrance = value; }},
-        {"grain", [&] { ip->filmGrain = value; }},
-        {"negative", [&] { ip->negative = value; }},
-        {"opacity", [] {}},
-        {"filter_intensity", [&] { ip->filterIntensity = value; }},
-        {"edge_blur", [&] { ip->edgeBlur = value; }},
-        {"topGradient", [&] { ip->topGradient = 2.f - value; }},
-    };
-    for (const auto& [name, write] : table) {
-        if (toolName == QLatin1String(name)) {
-            write();
-            return;
-        }
-    }
+    // The names and how each maps the slider's value are the field table's.
+    if (const ImagePropertyField* row = imagePropertySetterField(toolName))
+        if (float* field = row->floatIn(*ip))
+            *field = row->slider.toField(value);
 }
 
 void setToneCurvePoints(RenderCoreInterface& core, const QList<double>& values)

@@ -1,7 +1,11 @@
 #include "model/OEElementProperties.h"
 
+#include "model/RecordFields.h"
+
 #include "platform/plist/PlistValue.h"
 #include "platform/plist/RecordCoder.h"
+
+#include <QList>
 
 namespace {
 
@@ -11,62 +15,79 @@ const OEElementProperties& defaults()
     return record;
 }
 
+// One row per field, in declaration order (the order of the stored keys).
+struct ElementPropertyField {
+    QString key;
+    FieldMember<OEElementProperties> member;
+    MissingKey missing = MissingKey::takesDefault;
+};
+
+const QList<ElementPropertyField>& elementPropertyFields()
+{
+    using E = OEElementProperties;
+    static const QList<ElementPropertyField> rows = {
+        {"presetID", &E::presetID},
+        {"groupID", &E::groupID},
+        {"opacity", &E::opacity},
+        {"bottomFade", &E::bottomFade},
+        {"videoLayer", &E::videoLayer},
+        {"skyLayer", &E::skyLayer},
+        {"enableRotate", &E::enableRotate},
+        {"videoTime", &E::videoTime},
+        {"brightness", &E::brightness},
+        {"contrast", &E::contrast},
+        {"gamma", &E::gamma},
+        {"saturation", &E::saturation},
+        {"vibrance", &E::vibrance},
+        {"exposure", &E::exposure},
+        {"hueShift", &E::hueShift},
+        {"temperature", &E::temperature},
+        {"tint", &E::tint},
+        {"blendMode", &E::blendMode},
+        {"haze", &E::haze},
+        {"hazeColor", &E::hazeColor},
+        {"bloom", &E::bloom},
+        {"shadowOpacity", &E::shadowOpacity},
+        {"shadowBlur", &E::shadowBlur},
+        {"shadowWarp", &E::shadowWarp},
+        {"reflectionOpacity", &E::reflectionOpacity},
+        {"reflectionBlur", &E::reflectionBlur},
+        {"reflectionNoise", &E::reflectionNoise},
+        {"reflectionFade", &E::reflectionFade},
+        {"reflectionMode", &E::reflectionMode},
+        {"clarity", &E::clarity},
+        {"backgroundIntensity", &E::backgroundIntensity},
+        {"lensID", &E::lensID},
+        {"blur", &E::blur},
+        {"blurHighlights", &E::blurHighlights},
+        {"blurMaskTypeID", &E::blurMaskTypeID, MissingKey::takesZero},
+        {"blurMaskCenter", &E::blurMaskCenter},
+        {"zoomBlur", &E::zoomBlur},
+        {"edgeBlur", &E::edgeBlur},
+        {"edgeGlare", &E::edgeGlare},
+        {"motionBlur", &E::motionBlur},
+        {"blurMaskAngle", &E::blurMaskAngle},
+        {"blurMaskScale", &E::blurMaskScale},
+        {"blurMaskOffset", &E::blurMaskOffset},
+        {"lightOverlay", &E::lightOverlay},
+        {"touchPoint", &E::touchPoint},
+        {"scaleXY", &E::scaleXY},
+        {"offsetX", &E::offsetX},
+        {"offsetY", &E::offsetY},
+        {"scanLines", &E::scanLines},
+        {"starFade", &E::starFade},
+        {"starDust", &E::starDust},
+    };
+    return rows;
+}
+
 } // namespace
 
 void OEElementProperties::code(platform::RecordCoder& c)
 {
     const OEElementProperties& d = defaults();
-    c.field(QStringLiteral("presetID"), presetID, d.presetID);
-    c.field(QStringLiteral("groupID"), groupID, d.groupID);
-    c.field(QStringLiteral("opacity"), opacity, d.opacity);
-    c.field(QStringLiteral("bottomFade"), bottomFade, d.bottomFade);
-    c.field(QStringLiteral("videoLayer"), videoLayer, d.videoLayer);
-    c.field(QStringLiteral("skyLayer"), skyLayer, d.skyLayer);
-    c.field(QStringLiteral("enableRotate"), enableRotate, d.enableRotate);
-    c.field(QStringLiteral("videoTime"), videoTime, d.videoTime);
-    c.field(QStringLiteral("brightness"), brightness, d.brightness);
-    c.field(QStringLiteral("contrast"), contrast, d.contrast);
-    c.field(QStringLiteral("gamma"), gamma, d.gamma);
-    c.field(QStringLiteral("saturation"), saturation, d.saturation);
-    c.field(QStringLiteral("vibrance"), vibrance, d.vibrance);
-    c.field(QStringLiteral("exposure"), exposure, d.exposure);
-    c.field(QStringLiteral("hueShift"), hueShift, d.hueShift);
-    c.field(QStringLiteral("temperature"), temperature, d.temperature);
-    c.field(QStringLiteral("tint"), tint, d.tint);
-    c.field(QStringLiteral("blendMode"), blendMode, d.blendMode);
-    c.field(QStringLiteral("haze"), haze, d.haze);
-    c.field(QStringLiteral("hazeColor"), hazeColor, d.hazeColor);
-    c.field(QStringLiteral("bloom"), bloom, d.bloom);
-    c.field(QStringLiteral("shadowOpacity"), shadowOpacity, d.shadowOpacity);
-    c.field(QStringLiteral("shadowBlur"), shadowBlur, d.shadowBlur);
-    c.field(QStringLiteral("shadowWarp"), shadowWarp, d.shadowWarp);
-    c.field(QStringLiteral("reflectionOpacity"), reflectionOpacity, d.reflectionOpacity);
-    c.field(QStringLiteral("reflectionBlur"), reflectionBlur, d.reflectionBlur);
-    c.field(QStringLiteral("reflectionNoise"), reflectionNoise, d.reflectionNoise);
-    c.field(QStringLiteral("reflectionFade"), reflectionFade, d.reflectionFade);
-    c.field(QStringLiteral("reflectionMode"), reflectionMode, d.reflectionMode);
-    c.field(QStringLiteral("clarity"), clarity, d.clarity);
-    c.field(QStringLiteral("backgroundIntensity"), backgroundIntensity, d.backgroundIntensity);
-    c.field(QStringLiteral("lensID"), lensID, d.lensID);
-    c.field(QStringLiteral("blur"), blur, d.blur);
-    c.field(QStringLiteral("blurHighlights"), blurHighlights, d.blurHighlights);
-    c.field(QStringLiteral("blurMaskTypeID"), blurMaskTypeID, qint64(0));
-    c.field(QStringLiteral("blurMaskCenter"), blurMaskCenter, d.blurMaskCenter);
-    c.field(QStringLiteral("zoomBlur"), zoomBlur, d.zoomBlur);
-    c.field(QStringLiteral("edgeBlur"), edgeBlur, d.edgeBlur);
-    c.field(QStringLiteral("edgeGlare"), edgeGlare, d.edgeGlare);
-    c.field(QStringLiteral("motionBlur"), motionBlur, d.motionBlur);
-    c.field(QStringLiteral("blurMaskAngle"), blurMaskAngle, d.blurMaskAngle);
-    c.field(QStringLiteral("blurMaskScale"), blurMaskScale, d.blurMaskScale);
-    c.field(QStringLiteral("blurMaskOffset"), blurMaskOffset, d.blurMaskOffset);
-    c.field(QStringLiteral("lightOverlay"), lightOverlay, d.lightOverlay);
-    c.field(QStringLiteral("touchPoint"), touchPoint, d.touchPoint);
-    c.field(QStringLiteral("scaleXY"), scaleXY, d.scaleXY);
-    c.field(QStringLiteral("offsetX"), offsetX, d.offsetX);
-    c.field(QStringLiteral("offsetY"), offsetY, d.offsetY);
-    c.field(QStringLiteral("scanLines"), scanLines, d.scanLines);
-    c.field(QStringLiteral("starFade"), starFade, d.starFade);
-    c.field(QStringLiteral("starDust"), starDust, d.starDust);
+    for (const ElementPropertyField& row : elementPropertyFields())
+        codeField(c, *this, row.key, row.member, row.missing, d);
 }
 
 std::shared_ptr<OEElementProperties> OEElementProperties::copy() const

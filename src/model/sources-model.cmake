@@ -3,6 +3,7 @@ vl_sources(MODEL
   ElementState.cpp
   ElementStepLog.cpp
   ElementStore.cpp
+  ImagePropertyFields.cpp
   ImagePropertyOperations.cpp
   OEElementProperties.cpp
   OEImage.cpp

@@ -8,6 +8,7 @@
 #include "render/RenderChain.h"
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
+#include "render/kernels/FiniteProperties.h"
 #include "render/kernels/KernelRegistry.h"
 
 #include "catalogue/KestruneData.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <limits>
 #include <thread>
@@ -348,3 +350,86 @@ TEST_F(RenderMendTest, PresetThumbnailsRenderFromSnapshotsSideBySide)
 }
 
 } // namespace
+
+TEST(FiniteRenderProperties, ExactlyTheFieldsTheChainReadsTakeTheirDefaults)
+{
+    // The fields the chain hands to its kernels, every component of a point,
+    // vector or rectangle included.
+    const QStringList repaired = {
+        "intensity",
+        "brightness",
+        "contrast",
+        "gamma",
+        "saturation",
+        "vibrance",
+        "highlights",
+        "shadows",
+        "exposure",
+        "rgbSplit",
+        "hueShift",
+        "vignette",
+        "topGradient",
+        "negative",
+        "temperature",
+        "tint",
+        "clarity",
+        "facebalance_inputOrigI",
+        "facebalance_inputOrigQ",
+        "facebalance_inputStrength",
+        "facebalance_inputWarmth",
+        "tonecurve_inputPoint0",
+        "tonecurve_inputPoint1",
+        "tonecurve_inputPoint2",
+        "tonecurve_inputPoint3",
+        "tonecurve_inputPoint4",
+        "backgroundIntensity",
+        "filterIntensity",
+        "filmGrain",
+        "blur",
+        "blurHighlights",
+        "edgeGlare",
+        "blurMaskAngle",
+        "blurMaskScale",
+        "blurMaskOffset",
+        "distortion",
+        "rimBoost",
+        "lensTilt",
+        "colorShift",
+        "scanLines",
+        "focusPoint",
+        "focusDepth",
+        "depthMin",
+        "depthMax",
+        "faceRect",
+        "leftEyePosition",
+        "rightEyePosition",
+        "blurAspect",
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Every real of the stored form NaN.
+    const PlistDictionary defaults = OEImageProperties().toPlist().toDictionary();
+    PlistDictionary broken = defaults;
+    std::function<PlistValue(const PlistValue&)> spoil = [&](const PlistValue& value) {
+        if (value.isReal())
+            return PlistValue(nan);
+        if (!value.isArray())
+            return value;
+        PlistArray items;
+        for (const PlistValue& item : value.toArray())
+            items.append(spoil(item));
+        return PlistValue(items);
+    };
+    for (const auto& [key, value] : defaults)
+        broken.insert(key, spoil(value));
+    const std::optional<OEImageProperties> ip = OEImageProperties::fromPlist(PlistValue(broken));
+    ASSERT_TRUE(ip);
+
+    const PlistDictionary mended = finiteRenderProperties(*ip).toPlist().toDictionary();
+    for (const auto& [key, value] : mended) {
+        SCOPED_TRACE(key.toStdString());
+        if (repaired.contains(key))
+            EXPECT_TRUE(value == defaults.value(key));
+        else
+            EXPECT_TRUE(value == broken.value(key));
+    }
+}

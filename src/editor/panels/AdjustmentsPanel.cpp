@@ -1,5 +1,6 @@
 #include "editor/panels/AdjustmentsPanel.h"
 
+#include "editor/panels/AdjustmentSliders.h"
 #include "model/ImagePropertyOperations.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -16,52 +17,29 @@ OEImageProperties* liveProperties()
 
 } // namespace
 
-QList<EditParameter> AdjustmentsPanel::rows()
+// The panel's rows in the order it shows them; each row's caption, range,
+// neutral value and field are those of its slider row.
+const QList<AdjustmentType>& AdjustmentsPanel::kinds()
 {
     using T = AdjustmentType;
-    return makeEditParameters({
-        {T::exposure, QStringLiteral("Exposure"), {-1, 1}, 0},
-        {T::contrast, QStringLiteral("Contrast"), {0, 2}, 1},
-        {T::clarity, QStringLiteral("Clarity"), {0, 1}, 0},
-        {T::highlights, QStringLiteral("Highlights"), {0, 1}, 1},
-        {T::shadows, QStringLiteral("Shadows"), {-1, 1}, 0},
-        {T::gamma, QStringLiteral("Gamma"), {-1, 1}, 0},
-        {T::saturation, QStringLiteral("Saturation"), {-1, 1}, 0},
-        {T::vibrance, QStringLiteral("Vibrance"), {-1, 1}, 0},
-        {T::temperature, QStringLiteral("Temperature"), {-1, 1}, 0},
-        {T::tint, QStringLiteral("Tint"), {-1, 1}, 0},
-        {T::grain, QStringLiteral("Grain"), {0, 1}, 0},
-        {T::vignette, QStringLiteral("Vignette"), {0, 1}, 0},
-        {T::rgb_split, QStringLiteral("RGB Split"), {0, 1}, 0},
-        {T::filter_intensity, QStringLiteral("Filter"), {0, 1}, 1},
-        {T::edgeGlare, QStringLiteral("Edge Glare"), {0, 1}, 0},
-    });
+    static const QList<AdjustmentType> shown = {
+        T::exposure, T::contrast,   T::clarity,   T::highlights,       T::shadows,
+        T::gamma,    T::saturation, T::vibrance,  T::temperature,      T::tint,
+        T::grain,    T::vignette,   T::rgb_split, T::filter_intensity, T::edgeGlare,
+    };
+    return shown;
+}
+
+QList<EditParameter> AdjustmentsPanel::rows()
+{
+    return panelRows(kinds());
 }
 
 std::optional<double> AdjustmentsPanel::readBack(AdjustmentType kind, const OEImageProperties& ip)
 {
-    float stored = 0;
-    switch (kind) {
-    case AdjustmentType::exposure: stored = ip.exposure; break;
-    case AdjustmentType::contrast: stored = ip.contrast; break;
-    case AdjustmentType::clarity: stored = ip.clarity; break;
-    case AdjustmentType::highlights: stored = ip.highlights; break;
-    case AdjustmentType::shadows: stored = ip.shadows; break;
-    case AdjustmentType::gamma: stored = 1.f - ip.gamma; break;
-    case AdjustmentType::saturation: stored = ip.saturation - 1.f; break;
-    case AdjustmentType::vibrance: stored = ip.vibrance; break;
-    case AdjustmentType::temperature: stored = ip.temperature; break;
-    case AdjustmentType::tint: stored = ip.tint; break;
-    case AdjustmentType::grain: stored = ip.filmGrain; break;
-    case AdjustmentType::vignette: stored = ip.vignette; break;
-    case AdjustmentType::rgb_split: stored = ip.rgbSplit; break;
-    case AdjustmentType::filter_intensity: stored = ip.filterIntensity; break;
-    case AdjustmentType::edgeGlare: stored = ip.edgeGlare; break;
-    case AdjustmentType::edge_blur:
-    case AdjustmentType::blur:
-    case AdjustmentType::distortion: return std::nullopt;
-    }
-    return double(stored);
+    if (!kinds().contains(kind))
+        return std::nullopt;
+    return double(adjustmentSlider(kind)->panelValue(ip));
 }
 
 AdjustmentsPanel::AdjustmentsPanel(PanelModel::Effects effects) : model_(rows(), std::move(effects)) {}

@@ -16,12 +16,15 @@ struct OEImageProperties;
 
 class AdjustmentsPanel {
 public:
-    // Exposure, Contrast, Clarity, Highlights, Shadows, Gamma, Saturation,
-    // Vibrance, Temperature, Tint, Grain, Vignette, RGB Split, Filter, Edge Glare.
+    // The kinds of its rows, in order: Exposure, Contrast, Clarity,
+    // Highlights, Shadows, Gamma, Saturation, Vibrance, Temperature, Tint,
+    // Grain, Vignette, RGB Split, Filter, Edge Glare.
+    static const QList<AdjustmentType>& kinds();
+    // Those rows, made from their slider rows (AdjustmentSliders).
     static QList<EditParameter> rows();
-    // Row `kind`'s value as stored in `ip` (gamma as 1 − gamma, saturation as
-    // saturation − 1), computed in single precision and then widened; none
-    // for a kind that has no row here.
+    // Row `kind`'s value as stored in `ip`, through its slider row's mapping
+    // (gamma as 1 − gamma, saturation as saturation − 1), computed in single
+    // precision and then widened; none for a kind that has no row here.
     static std::optional<double> readBack(AdjustmentType kind, const OEImageProperties& ip);
 
     explicit AdjustmentsPanel(PanelModel::Effects effects = PanelModel::editorEffects());

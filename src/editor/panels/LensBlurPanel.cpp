@@ -1,6 +1,7 @@
 #include "editor/panels/LensBlurPanel.h"
 
 #include "catalogue/KestruneData.h"
+#include "editor/panels/AdjustmentSliders.h"
 #include "model/BlurTypeApplication.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -22,10 +23,7 @@ OEImageProperties* liveProperties()
 
 QList<EditParameter> LensBlurPanel::rows()
 {
-    return makeEditParameters({
-        {AdjustmentType::blur, QStringLiteral("Blur Amount"), {0, 1}, 0},
-        {AdjustmentType::grain, QStringLiteral("Grain"), {0, 1}, 0},
-    });
+    return panelRows({AdjustmentType::blur, AdjustmentType::grain});
 }
 
 LensBlurPanel::LensBlurPanel(PanelModel::Effects effects) : model_(rows(), std::move(effects)) {}
@@ -62,8 +60,8 @@ void LensBlurPanel::syncValuesFromProperties()
     if (!ip)
         return;
     setBlurTypeID(ip->blurTypeID);
-    model_.loadValue(blurRow, double(ip->blur));
-    model_.loadValue(grainRow, double(ip->filmGrain));
+    model_.loadValue(blurRow, double(adjustmentSlider(AdjustmentType::blur)->panelValue(*ip)));
+    model_.loadValue(grainRow, double(adjustmentSlider(AdjustmentType::grain)->panelValue(*ip)));
 }
 
 void LensBlurPanel::resetValues()

@@ -5,72 +5,83 @@
 #include "editor/EditorHost.h"
 #include "editor/MainViewController.h"
 #include "editor/tools/LiveImageProperties.h"
+#include "model/ImagePropertyFields.h"
 #include "model/OEElementProperties.h"
 #include "model/OEImageProperties.h"
 #include "platform/ui/DeviceIdiom.h"
+
+#include <utility>
 
 namespace {
 
 using T = FilterToolType;
 using R = SliderValueRange;
 
-// The element field a tool stores the slider value in unchanged, or none.
-float* plainElementField(OEElementProperties& ep, FilterToolType tool)
+// An element tool's field and how the slider maps onto it.
+struct ElementSlider {
+    FilterToolType tool;
+    float OEElementProperties::*field;
+    SliderMapping mapping = {};
+};
+
+// The element fields the tools edit. Gamma is stored inverted (2 − v), so
+// that the middle of its 0…2 slider stores the neutral 1.
+const ElementSlider* elementSlider(FilterToolType tool)
 {
-    switch (tool) {
-    case T::opacity: return &ep.opacity;
-    case T::blur: return &ep.blur;
-    case T::brightness: return &ep.brightness;
-    case T::contrast: return &ep.contrast;
-    case T::saturation: return &ep.saturation;
-    case T::color: return &ep.hueShift;
-    case T::temperature: return &ep.temperature;
-    case T::tint: return &ep.tint;
-    case T::clarity: return &ep.clarity;
-    case T::exposure: return &ep.exposure;
-    case T::shadow: return &ep.shadowOpacity;
-    case T::shadowBlur: return &ep.shadowBlur;
-    case T::reflection: return &ep.reflectionOpacity;
-    case T::reflectionBlur: return &ep.reflectionBlur;
-    case T::reflectionFade: return &ep.reflectionFade;
-    case T::bottomFade: return &ep.bottomFade;
-    case T::vibrance: return &ep.vibrance;
-    case T::zoomBlur: return &ep.zoomBlur;
-    case T::starFade: return &ep.starFade;
-    default: return nullptr;
-    }
+    using E = OEElementProperties;
+    static const ElementSlider rows[] = {
+        {T::opacity, &E::opacity},
+        {T::blur, &E::blur},
+        {T::brightness, &E::brightness},
+        {T::contrast, &E::contrast},
+        {T::saturation, &E::saturation},
+        {T::color, &E::hueShift},
+        {T::temperature, &E::temperature},
+        {T::tint, &E::tint},
+        {T::clarity, &E::clarity},
+        {T::exposure, &E::exposure},
+        {T::gamma, &E::gamma, {2.f, -1.f}},
+        {T::shadow, &E::shadowOpacity},
+        {T::shadowBlur, &E::shadowBlur},
+        {T::reflection, &E::reflectionOpacity},
+        {T::reflectionBlur, &E::reflectionBlur},
+        {T::reflectionFade, &E::reflectionFade},
+        {T::bottomFade, &E::bottomFade},
+        {T::vibrance, &E::vibrance},
+        {T::zoomBlur, &E::zoomBlur},
+        {T::starFade, &E::starFade},
+    };
+    for (const ElementSlider& row : rows)
+        if (row.tool == tool)
+            return &row;
+    return nullptr;
 }
 
-// The base-photo field a sky or water tool stores the slider value in
-// unchanged, or none. The water's temperature and tint are the photo's own.
-float* plainImageField(OEImageProperties& ip, FilterToolType tool)
+// The base-photo field a sky or water tool edits, or null; the slider maps
+// onto it as the field's row says (the top gradient and the water's gamma
+// inverted). The water's temperature and tint are the photo's own.
+const ImagePropertyField* imageFieldOf(FilterToolType tool)
 {
-    switch (tool) {
-    case T::skyColorIntensity: return &ip.skyColorIntensity;
-    case T::horizonFade: return &ip.horizonFade;
-    case T::maskEdgeShift: return &ip.maskEdgeShift;
-    case T::reflectionHorizon: return &ip.reflectionHorizon;
-    case T::reflectionDisplacement: return &ip.reflectionDisplacement;
-    case T::reflectionOverlayOpacity: return &ip.reflectionOverlayOpacity;
-    case T::reflectionStretch: return &ip.reflectionStretch;
-    case T::reflectionShiftY: return &ip.reflectionShiftY;
-    case T::reflectionTemperature: return &ip.temperature;
-    case T::reflectionTint: return &ip.tint;
-    case T::reflectionExposure: return &ip.reflectionExposure;
-    case T::reflectionSaturation: return &ip.reflectionSaturation;
-    default: return nullptr;
-    }
-}
-
-// The base-photo field a tool stores inverted (2 − v), so that the middle of
-// a 0…2 slider stores the neutral 1; or none.
-float* invertedImageField(OEImageProperties& ip, FilterToolType tool)
-{
-    switch (tool) {
-    case T::topGradient: return &ip.topGradient;
-    case T::reflectionGamma: return &ip.reflectionGamma;
-    default: return nullptr;
-    }
+    static const std::pair<FilterToolType, const char*> rows[] = {
+        {T::skyColorIntensity, "skyColorIntensity"},
+        {T::horizonFade, "horizonFade"},
+        {T::maskEdgeShift, "maskEdgeShift"},
+        {T::topGradient, "topGradient"},
+        {T::reflectionHorizon, "reflectionHorizon"},
+        {T::reflectionDisplacement, "reflectionDisplacement"},
+        {T::reflectionOverlayOpacity, "reflectionOverlayOpacity"},
+        {T::reflectionStretch, "reflectionStretch"},
+        {T::reflectionShiftY, "reflectionShiftY"},
+        {T::reflectionTemperature, "temperature"},
+        {T::reflectionTint, "tint"},
+        {T::reflectionExposure, "reflectionExposure"},
+        {T::reflectionGamma, "reflectionGamma"},
+        {T::reflectionSaturation, "reflectionSaturation"},
+    };
+    for (const auto& [rowTool, key] : rows)
+        if (rowTool == tool)
+            return imagePropertyField(QLatin1String(key));
+    return nullptr;
 }
 
 // The water's blend: the normal blend (0) above the slider's middle, the
@@ -160,12 +171,11 @@ FilterToolItem ElementToolManager::toolIndex(FilterToolType type) const
 void ElementToolManager::setActiveToolValue(float value, TouchPhase phase)
 {
     if (ep) {
-        if (float* field = plainElementField(*ep, activeTool)) {
-            *field = value;
+        if (const ElementSlider* slider = elementSlider(activeTool)) {
+            (*ep).*slider->field = slider->mapping.toField(value);
             return;
         }
         switch (activeTool) {
-        case T::gamma: ep->gamma = 2.0f - value; return;
         case T::videoSlider: ep->videoTime = value; return;
         case T::scaleXY: {
             ep->scaleXY = value;
@@ -182,29 +192,22 @@ void ElementToolManager::setActiveToolValue(float value, TouchPhase phase)
     const auto ip = liveImageProperties();
     if (!ip)
         return;
-    if (float* field = plainImageField(*ip, activeTool))
-        *field = value;
-    else if (float* inverted = invertedImageField(*ip, activeTool))
-        *inverted = 2.0f - value;
+    if (const ImagePropertyField* field = imageFieldOf(activeTool))
+        *field->floatIn(*ip) = field->slider.toField(value);
     else if (activeTool == T::reflectionBlendMode)
         ip->reflectionBlendMode = value > 0.5f ? kWaterBlendNormal : kWaterBlendMultiply;
 }
 
 float ElementToolManager::activeToolValue() const
 {
-    if (ep) {
-        if (float* field = plainElementField(*ep, activeTool))
-            return *field;
-        if (activeTool == T::gamma)
-            return 2.0f - ep->gamma;
-    }
+    if (ep)
+        if (const ElementSlider* slider = elementSlider(activeTool))
+            return slider->mapping.fromField((*ep).*slider->field);
     const auto ip = liveImageProperties();
     if (!ip)
         return 1.0f;
-    if (float* field = plainImageField(*ip, activeTool))
-        return *field;
-    if (float* inverted = invertedImageField(*ip, activeTool))
-        return 2.0f - *inverted;
+    if (const ImagePropertyField* field = imageFieldOf(activeTool))
+        return field->slider.fromField(*field->floatIn(*ip));
     if (activeTool == T::reflectionBlendMode)
         return ip->reflectionBlendMode < kWaterBlendMultiply ? 1.0f : 0.0f;
     // videoSlider, scaleXY and the tools without a field here.

@@ -1,60 +1,26 @@
 #include "editor/tools/FilterToolManager.h"
 
+#include "editor/panels/AdjustmentSliders.h"
 #include "editor/tools/LiveImageProperties.h"
+#include "model/ImagePropertyFields.h"
 #include "model/OEImageProperties.h"
 
 namespace {
 
 using T = FilterToolType;
-using R = SliderValueRange;
-
-// The base-photo field an adjustment tool stores the slider value in
-// unchanged, or none.
-float* plainField(OEImageProperties& ip, FilterToolType tool)
-{
-    switch (tool) {
-    case T::blur: return &ip.blur;
-    case T::brightness: return &ip.brightness;
-    case T::contrast: return &ip.contrast;
-    case T::saturation: return &ip.saturation;
-    case T::color: return &ip.hueShift;
-    case T::temperature: return &ip.temperature;
-    case T::tint: return &ip.tint;
-    case T::clarity: return &ip.clarity;
-    case T::exposure: return &ip.exposure;
-    case T::filterIntensity: return &ip.filterIntensity;
-    case T::filmGrain: return &ip.filmGrain;
-    case T::edgeBlur: return &ip.edgeBlur;
-    case T::edgeGlare: return &ip.edgeGlare;
-    case T::rgbSplit: return &ip.rgbSplit;
-    case T::vignette: return &ip.vignette;
-    case T::vibrance: return &ip.vibrance;
-    case T::negative: return &ip.negative;
-    default: return nullptr;
-    }
-}
-
-// The field a tool stores inverted (2 − v), so that the middle of a 0…2
-// slider stores the neutral 1; or none.
-float* invertedField(OEImageProperties& ip, FilterToolType tool)
-{
-    switch (tool) {
-    case T::gamma: return &ip.gamma;
-    case T::topGradient: return &ip.topGradient;
-    default: return nullptr;
-    }
-}
 
 } // namespace
 
 QList<FilterToolItem> FilterToolManager::adjustmentTools()
 {
-    return {
-        {T::filterIntensity, R::normalized}, {T::exposure, R::normalized0}, {T::gamma, R::normalized2},
-        {T::contrast, R::normalized2},       {T::saturation, R::normalized2}, {T::vibrance, R::normalized0},
-        {T::color, R::normalized},           {T::temperature, R::normalized0}, {T::tint, R::normalized0},
-        {T::filmGrain, R::normalized},       {T::rgbSplit, R::normalized},    {T::edgeGlare, R::normalized},
-    };
+    // The strip's order; each tool's range is its slider row's.
+    const FilterToolType strip[] = {T::filterIntensity, T::exposure, T::gamma,       T::contrast, T::saturation,
+                                    T::vibrance,        T::color,    T::temperature, T::tint,     T::filmGrain,
+                                    T::rgbSplit,        T::edgeGlare};
+    QList<FilterToolItem> tools;
+    for (const FilterToolType tool : strip)
+        tools.append({tool, adjustmentSliderForTool(tool)->toolRange});
+    return tools;
 }
 
 void FilterToolManager::loadTools() { allTools = adjustmentTools(); }
@@ -64,10 +30,8 @@ void FilterToolManager::setActiveToolValue(float value)
     const auto ip = liveImageProperties();
     if (!ip)
         return;
-    if (float* field = plainField(*ip, activeTool))
-        *field = value;
-    else if (float* inverted = invertedField(*ip, activeTool))
-        *inverted = 2.0f - value;
+    if (const AdjustmentSlider* slider = adjustmentSliderForTool(activeTool))
+        *slider->fieldRow().floatIn(*ip) = slider->toolMapping().toField(value);
 }
 
 float FilterToolManager::activeToolValue() const
@@ -75,9 +39,7 @@ float FilterToolManager::activeToolValue() const
     const auto ip = liveImageProperties();
     if (!ip)
         return 1.0f;
-    if (float* field = plainField(*ip, activeTool))
-        return *field;
-    if (float* inverted = invertedField(*ip, activeTool))
-        return 2.0f - *inverted;
+    if (const AdjustmentSlider* slider = adjustmentSliderForTool(activeTool))
+        return slider->toolMapping().fromField(*slider->fieldRow().floatIn(*ip));
     return 1.0f;
 }

@@ -1,6 +1,7 @@
 // The whole-image adjustment tools: the twelve tools of the adjustment strip
 // and how a value of the shared tool slider is stored in, and read back from,
-// the live properties of the base photo.
+// the live properties of the base photo. Each tool's range, field and
+// mapping are those of its slider row (AdjustmentSliders).
 #pragma once
 
 #include "editor/panels/FilterToolType.h"

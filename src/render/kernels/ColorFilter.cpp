@@ -72,11 +72,17 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
     if (args.size() != 21)
         return nullptr;
     const int width = extent.width(), height = extent.height();
-    auto n = [&](int i) { return args[i].number(); };
-    const float filterIntensity = n(3), intensity = n(4), gamma = n(5), saturation = n(6), exposure = n(7),
-                brightness = n(8), contrast = n(9), hueShift = n(10), scanLines = n(11), rgbSplit = n(12),
-                splitType = n(13), grain = n(14), edgeGlare = n(15), glareColour = n(16), background = n(17),
-                negative = n(18), vignette = n(19), topGradient = n(20);
+    const ArgumentsByName a(args);
+    const float filterIntensity = a.number("filterIntensity"), intensity = a.number("intensity"),
+                gamma = a.number("gamma"), saturation = a.number("saturation"), exposure = a.number("exposure"),
+                brightness = a.number("brightness"), contrast = a.number("contrast"), hueShift = a.number("hueShift"),
+                scanLines = a.number("scanLines"), rgbSplit = a.number("rgbSplit"),
+                splitType = a.number("rgbSplitType"), grain = a.number("filmGrain"), edgeGlare = a.number("edgeGlare"),
+                glareColour = a.number("edgeGlareColor"), background = a.number("backgroundIntensity"),
+                negative = a.number("negative"), vignette = a.number("vignette"), topGradient = a.number("topGradient");
+    const KernelImage depthImage = a.image("depthImage"), grainImage = a.image("grainImage");
+    if (!a.complete())
+        return nullptr;
 
     ColorPrepared p;
     // The grade (matrix and tone curve) is weighed by intensity against the
@@ -120,7 +126,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
     }
     p.grain = grain;
     if (grain != 0.f) {
-        const QImage texture = imageArgument(args, 2).bitmap();
+        const QImage texture = grainImage.bitmap();
         if (!p.grainPlane.prepare(texture, width, height, SampledPlane::Mapping::tile))
             return nullptr;
         p.grainWidth = texture.width();
@@ -148,7 +154,7 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
     p.background = background;
     p.useGuide = edgeGlare != 0.f || background != 1.f;
     if (p.useGuide) {
-        const QImage guide = imageArgument(args, 0 + 1).bitmap();
+        const QImage guide = depthImage.bitmap();
         if (!p.guide.prepare(guide, width, height, SampledPlane::Mapping::stretch))
             return nullptr;
         p.guideWidth = guide.width();

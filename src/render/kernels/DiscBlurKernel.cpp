@@ -178,7 +178,11 @@ KernelEntry discBlur::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 2 || extent.isEmpty())
             return nullptr;
-        return std::make_unique<DiscBlurKernel>(args[1].number());
+        const ArgumentsByName a(args);
+        const float radius = a.number("inputRadius");
+        if (!a.complete())
+            return nullptr;
+        return std::make_unique<DiscBlurKernel>(radius);
     };
     return e;
 }

@@ -95,13 +95,21 @@ KernelEntry ElementColorFilter::kernelEntry()
     e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (a.size() != 10 || extent.isEmpty())
             return nullptr;
+        const ArgumentsByName named(a);
+        const float gamma = named.number("ep.gamma"), saturation = named.number("ep.saturation"),
+                    exposure = named.number("ep.exposure"), brightness = named.number("ep.brightness"),
+                    contrast = named.number("ep.contrast"), hueShift = named.number("ep.hueShift"),
+                    bottomFade = named.number("ep.bottomFade"), starFade = named.number("ep.starFade"),
+                    starDust = named.number("ep.starDust");
+        if (!named.complete())
+            return nullptr;
         ElementColorPrepared p;
-        p.gamma = std::isfinite(a[1].number()) ? clampf(a[1].number(), 0.05f, 20.f) : 1.f;
-        p.saturation = clampf(a[2].number(), 0.f, 4.f);
-        p.exposureGain = std::exp2(clampf(a[3].number(), -10.f, 10.f));
-        p.brightness = clampf(a[4].number(), -2.f, 2.f);
-        p.contrast = clampf(a[5].number(), 0.f, 8.f);
-        const float turns = std::isfinite(a[6].number()) ? a[6].number() : 0.f;
+        p.gamma = std::isfinite(gamma) ? clampf(gamma, 0.05f, 20.f) : 1.f;
+        p.saturation = clampf(saturation, 0.f, 4.f);
+        p.exposureGain = std::exp2(clampf(exposure, -10.f, 10.f));
+        p.brightness = clampf(brightness, -2.f, 2.f);
+        p.contrast = clampf(contrast, 0.f, 8.f);
+        const float turns = std::isfinite(hueShift) ? hueShift : 0.f;
         p.turnsHue = turns != 0.f;
         if (p.turnsHue) {
             // Rotation about the grey axis (keeps greys grey).
@@ -110,9 +118,9 @@ KernelEntry ElementColorFilter::kernelEntry()
             const float m[9] = {c + k, k - r, k + r, k + r, c + k, k - r, k - r, k + r, c + k};
             std::copy(m, m + 9, p.hue);
         }
-        p.bottomFade = clampf(a[7].number(), 0.f, 1.f);
-        p.starFade = clampf(a[8].number(), 0.f, 1.f);
-        p.starDust = clampf(a[9].number(), 0.f, 10.f);
+        p.bottomFade = clampf(bottomFade, 0.f, 1.f);
+        p.starFade = clampf(starFade, 0.f, 1.f);
+        p.starDust = clampf(starDust, 0.f, 10.f);
         p.height = extent.height();
         const bool identity = p.gamma == 1.f && p.saturation == 1.f && p.exposureGain == 1.f && p.brightness == 0.f
             && p.contrast == 1.f && !p.turnsHue && p.bottomFade == 0.f && p.starFade == 0.f && p.starDust == 0.f;

@@ -95,10 +95,14 @@ KernelEntry ElementReflectionFilter::kernelEntry()
     e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (a.size() != 5 || extent.isEmpty())
             return nullptr;
-        const float sigma = clampf(a[2].number(), 0.f, 4.f) * 0.02f * float(extent.height());
-        return std::make_unique<ElementReflectionKernel>(clampf(a[1].number(), 0.f, 1.f), sigma,
-                                                         clampf(a[3].number(), 0.f, 4.f),
-                                                         clampf(a[4].number(), 0.f, 10.f), 64);
+        const ArgumentsByName named(a);
+        const float opacity = named.number("ep.reflectionOpacity"), blur = named.number("ep.reflectionBlur"),
+                    noise = named.number("ep.reflectionNoise"), fade = named.number("ep.reflectionFade");
+        if (!named.complete())
+            return nullptr;
+        const float sigma = clampf(blur, 0.f, 4.f) * 0.02f * float(extent.height());
+        return std::make_unique<ElementReflectionKernel>(clampf(opacity, 0.f, 1.f), sigma, clampf(noise, 0.f, 4.f),
+                                                         clampf(fade, 0.f, 10.f), 64);
     };
     return e;
 }

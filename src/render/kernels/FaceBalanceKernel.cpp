@@ -1,5 +1,6 @@
 #include "render/kernels/FaceBalanceKernel.h"
 
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PixelPlanes.h"
 #include "render/kernels/PreparedKernel.h"
@@ -83,8 +84,11 @@ KernelEntry faceBalance::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 5)
             return nullptr;
-        const float origI = args[1].number(), origQ = args[2].number(), strength = args[3].number(),
-                    warmth = args[4].number();
+        const ArgumentsByName a(args);
+        const float origI = a.number("inputOrigI"), origQ = a.number("inputOrigQ"),
+                    strength = a.number("inputStrength"), warmth = a.number("inputWarmth");
+        if (!a.complete())
+            return nullptr;
         FaceBalancePrepared p;
         p.dI = (targetI + (warmth - 0.5f) * 0.1f - origI) * strength * 2.f;
         p.dQ = (targetQ - origQ) * strength * 2.f;

@@ -115,9 +115,12 @@ KernelEntry FilmGrainFilter::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3)
             return nullptr;
+        const ArgumentsByName a(args);
+        const float amount = a.number("filmGrain"), time = a.number("time");
+        if (!a.complete())
+            return nullptr;
         FilmGrainPrepared p;
-        p.amount = args[1].number() * 0.25f;
-        const float time = args[2].number();
+        p.amount = amount * 0.25f;
         std::memcpy(&p.seed, &time, sizeof p.seed);
         return std::make_unique<PreparedRowKernel<FilmGrainPrepared, filmGrainRow>>(p, p.amount == 0.f);
     };

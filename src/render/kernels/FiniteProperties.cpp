@@ -1,6 +1,9 @@
 #include "render/kernels/FiniteProperties.h"
 
+#include "model/ImagePropertyFields.h"
+
 #include <cmath>
+#include <variant>
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -38,57 +41,16 @@ OEImageProperties finiteRenderProperties(const OEImageProperties& ip)
 {
     static const OEImageProperties d;
     OEImageProperties f = ip;
-    // Look-up table and grain.
-    mend(f.filterIntensity, d.filterIntensity);
-    mend(f.filmGrain, d.filmGrain);
-    // Colour grading and the preset effects.
-    mend(f.intensity, d.intensity);
-    mend(f.gamma, d.gamma);
-    mend(f.saturation, d.saturation);
-    mend(f.exposure, d.exposure);
-    mend(f.brightness, d.brightness);
-    mend(f.contrast, d.contrast);
-    mend(f.hueShift, d.hueShift);
-    mend(f.scanLines, d.scanLines);
-    mend(f.rgbSplit, d.rgbSplit);
-    mend(f.edgeGlare, d.edgeGlare);
-    mend(f.backgroundIntensity, d.backgroundIntensity);
-    mend(f.negative, d.negative);
-    mend(f.vignette, d.vignette);
-    mend(f.topGradient, d.topGradient);
-    // The built-in stages.
-    mend(f.facebalance_inputOrigI, d.facebalance_inputOrigI);
-    mend(f.facebalance_inputOrigQ, d.facebalance_inputOrigQ);
-    mend(f.facebalance_inputStrength, d.facebalance_inputStrength);
-    mend(f.facebalance_inputWarmth, d.facebalance_inputWarmth);
-    mend(f.temperature, d.temperature);
-    mend(f.tint, d.tint);
-    mend(f.vibrance, d.vibrance);
-    mend(f.tonecurve_inputPoint0, d.tonecurve_inputPoint0);
-    mend(f.tonecurve_inputPoint1, d.tonecurve_inputPoint1);
-    mend(f.tonecurve_inputPoint2, d.tonecurve_inputPoint2);
-    mend(f.tonecurve_inputPoint3, d.tonecurve_inputPoint3);
-    mend(f.tonecurve_inputPoint4, d.tonecurve_inputPoint4);
-    mend(f.highlights, d.highlights);
-    mend(f.shadows, d.shadows);
-    mend(f.clarity, d.clarity);
-    // Lens blur.
-    mend(f.blur, d.blur);
-    mend(f.blurMaskAngle, d.blurMaskAngle);
-    mend(f.blurMaskOffset, d.blurMaskOffset);
-    mend(f.blurMaskScale, d.blurMaskScale);
-    mend(f.blurHighlights, d.blurHighlights);
-    mend(f.distortion, d.distortion);
-    mend(f.rimBoost, d.rimBoost);
-    mend(f.lensTilt, d.lensTilt);
-    mend(f.colorShift, d.colorShift);
-    mend(f.blurAspect, d.blurAspect);
-    mend(f.focusPoint, d.focusPoint);
-    mend(f.focusDepth, d.focusDepth);
-    mend(f.depthMin, d.depthMin);
-    mend(f.depthMax, d.depthMax);
-    mend(f.leftEyePosition, d.leftEyePosition);
-    mend(f.rightEyePosition, d.rightEyePosition);
-    mend(f.faceRect, d.faceRect);
+    // The fields the chain reads are the ones the field table marks.
+    for (const ImagePropertyField& row : imagePropertyFields()) {
+        if (!row.has(repairedForRender))
+            continue;
+        std::visit(
+            [&](auto pointer) {
+                if constexpr (requires { mend(f.*pointer, d.*pointer); })
+                    mend(f.*pointer, d.*pointer);
+            },
+            row.member);
+    }
     return f;
 }

@@ -9,10 +9,11 @@
 
 #include "model/OEImageProperties.h"
 
-// `ip` with every non-finite number the render chain reads (the look-up,
-// lens, colour, face balance, temperature and tint, vibrance, tone curve,
-// highlight and shadow, grain and clarity values, points and vectors by
-// component) replaced by the default of its field.
+// `ip` with every non-finite number the render chain reads (the fields the
+// field table marks `repairedForRender`: the look-up, lens, colour, face
+// balance, temperature and tint, vibrance, tone curve, highlight and shadow,
+// grain and clarity values, points and vectors by component) replaced by the
+// default of its field.
 OEImageProperties finiteRenderProperties(const OEImageProperties& ip);
 
 // `value` when finite, otherwise `fallback`.

@@ -2,6 +2,7 @@
 
 #include "render/kernels/ColourSpace.h"
 #include "render/kernels/CpuFeatures.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 #include "render/kernels/ToneRowsAvx2.h"
@@ -84,7 +85,10 @@ KernelEntry highlightShadow::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3)
             return nullptr;
-        HighlightShadowPrepared p{args[1].number(), args[2].number()};
+        const ArgumentsByName a(args);
+        HighlightShadowPrepared p{a.number("inputHighlightAmount"), a.number("inputShadowAmount")};
+        if (!a.complete())
+            return nullptr;
         const bool identity = p.highlights == 1.f && p.shadows == 0.f;
         return std::make_unique<PreparedRowKernel<HighlightShadowPrepared, highlightShadowRow>>(p, identity);
     };

@@ -80,6 +80,34 @@ KernelVector KernelArgument::vector() const
     return {};
 }
 
+const KernelArgument* ArgumentsByName::find(const char* name) const
+{
+    const QLatin1String wanted(name);
+    for (const KernelArgument& argument : arguments_)
+        if (argument.name == wanted)
+            return &argument;
+    complete_ = false;
+    return nullptr;
+}
+
+float ArgumentsByName::number(const char* name) const
+{
+    const KernelArgument* argument = find(name);
+    return argument ? argument->number() : 0.f;
+}
+
+KernelVector ArgumentsByName::vector(const char* name) const
+{
+    const KernelArgument* argument = find(name);
+    return argument ? argument->vector() : KernelVector();
+}
+
+KernelImage ArgumentsByName::image(const char* name) const
+{
+    const KernelArgument* argument = find(name);
+    return argument ? argument->image() : KernelImage();
+}
+
 KernelImage imageArgument(const KernelArguments& arguments, int index)
 {
     int seen = 0;

@@ -459,12 +459,17 @@ KernelEntry LUTFilter::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 4)
             return nullptr;
+        const ArgumentsByName a(args);
+        const KernelImage table = a.image("LUTImage");
+        const float intensity = a.number("filterIntensity"), multiply = a.number("multiplyMode");
+        if (!a.complete())
+            return nullptr;
         LutPrepared p;
-        p.table = lutTableFromImage(args[1].image().bitmap(), &p.levels);
+        p.table = lutTableFromImage(table.bitmap(), &p.levels);
         if (!p.table)
             return nullptr;
-        p.intensity = args[2].number();
-        p.multiply = args[3].number() != 0.f;
+        p.intensity = intensity;
+        p.multiply = multiply != 0.f;
         p.prepareCodes();
         const bool identity = p.intensity == 0.f;
         return std::make_unique<LutKernel>(std::move(p), identity);

@@ -80,7 +80,11 @@ KernelEntry motionBlur::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3 || extent.isEmpty())
             return nullptr;
-        return std::make_unique<MotionBlurKernel>(args[1].number(), args[2].number());
+        const ArgumentsByName a(args);
+        const float radius = a.number("inputRadius"), angle = a.number("inputAngle");
+        if (!a.complete())
+            return nullptr;
+        return std::make_unique<MotionBlurKernel>(radius, angle);
     };
     return e;
 }

@@ -123,14 +123,17 @@ KernelEntry ShadowFilter::kernelEntry()
     e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (a.size() != 4 || extent.isEmpty())
             return nullptr;
-        const KernelVector warp = a[3].vector();
-        const float sigma =
-            clampf(a[2].number(), 0.f, 4.f) * 0.03f * float(std::max(extent.width(), extent.height()));
+        const ArgumentsByName named(a);
+        const float opacity = named.number("ep.shadowOpacity"), blur = named.number("ep.shadowBlur");
+        const KernelVector warp = named.vector("ep.shadowWarp");
+        if (!named.complete())
+            return nullptr;
+        const float sigma = clampf(blur, 0.f, 4.f) * 0.03f * float(std::max(extent.width(), extent.height()));
         // The tip stays inside the shadow's picture: half the element's
         // size beyond each side, from the top to one height under the foot.
         const float tipX = clampf(warp.v[0], -0.5f, 1.5f);
         const float tipY = clampf(warp.v[1], 0.f, 2.f);
-        return std::make_unique<ShadowKernel>(clampf(a[1].number(), 0.f, 1.f), sigma, tipX, tipY, 64);
+        return std::make_unique<ShadowKernel>(clampf(opacity, 0.f, 1.f), sigma, tipX, tipY, 64);
     };
     return e;
 }

@@ -37,10 +37,13 @@ KernelEntry SkyFilter::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3)
             return nullptr;
+        const ArgumentsByName a(args);
+        const KernelImage mask = a.image("maskImage");
+        const bool visible = a.number("maskVisible") != 0.f;
+        if (!a.complete())
+            return nullptr;
         SkyPrepared p;
-        const bool visible = args[2].number() != 0.f;
-        if (visible && !p.mask.prepare(args[1].image().bitmap(), extent.width(), extent.height(),
-                                       SampledPlane::Mapping::stretch))
+        if (visible && !p.mask.prepare(mask.bitmap(), extent.width(), extent.height(), SampledPlane::Mapping::stretch))
             return nullptr;
         return std::make_unique<PreparedRowKernel<SkyPrepared, skyRow>>(std::move(p), !visible);
     };

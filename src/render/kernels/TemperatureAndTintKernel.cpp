@@ -1,6 +1,7 @@
 #include "render/kernels/TemperatureAndTintKernel.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 
@@ -59,7 +60,10 @@ KernelEntry temperatureAndTint::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3)
             return nullptr;
-        const KernelVector neutral = args[1].vector(), target = args[2].vector();
+        const ArgumentsByName a(args);
+        const KernelVector neutral = a.vector("inputNeutral"), target = a.vector("inputTargetNeutral");
+        if (!a.complete())
+            return nullptr;
         GainPrepared p;
         if (!(neutral == target)) {
             float from[3], to[3];

@@ -1,6 +1,7 @@
 #include "render/kernels/ToneCurveKernel.h"
 
 #include "render/kernels/CpuFeatures.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 #include "render/kernels/ToneRowsAvx2.h"
@@ -107,10 +108,15 @@ KernelEntry toneCurve::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 6)
             return nullptr;
+        const ArgumentsByName a(args);
+        const KernelVector points[5] = {a.vector("inputPoint0"), a.vector("inputPoint1"), a.vector("inputPoint2"),
+                                        a.vector("inputPoint3"), a.vector("inputPoint4")};
+        if (!a.complete())
+            return nullptr;
         float xs[5], ys[5];
         bool identity = true;
         for (int i = 0; i < 5; ++i) {
-            const KernelVector v = args[1 + i].vector();
+            const KernelVector& v = points[i];
             xs[i] = v.v[0];
             ys[i] = v.v[1];
             identity = identity && xs[i] == ys[i];

@@ -2,6 +2,7 @@
 
 #include "render/kernels/CpuFeatures.h"
 #include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 
 #include <algorithm>
@@ -259,8 +260,14 @@ KernelEntry unsharpMask::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3)
             return nullptr;
-        const auto* radius = std::get_if<double>(&args[1].value);
-        return std::make_unique<UnsharpMaskKernel>(radius ? *radius : double(args[1].number()), args[2].number());
+        const ArgumentsByName a(args);
+        const KernelArgument* radiusArgument = a.find("inputRadius");
+        const float intensity = a.number("inputIntensity");
+        if (!a.complete())
+            return nullptr;
+        // The radius keeps its double precision when it comes as a double.
+        const auto* radius = std::get_if<double>(&radiusArgument->value);
+        return std::make_unique<UnsharpMaskKernel>(radius ? *radius : double(radiusArgument->number()), intensity);
     };
     return e;
 }

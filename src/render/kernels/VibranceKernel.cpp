@@ -1,6 +1,7 @@
 #include "render/kernels/VibranceKernel.h"
 
 #include "render/kernels/ColourSpace.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PixelPlanes.h"
 #include "render/kernels/PreparedKernel.h"
@@ -93,7 +94,10 @@ KernelEntry vibrance::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect&) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 2)
             return nullptr;
-        VibrancePrepared p{args[1].number()};
+        const ArgumentsByName a(args);
+        VibrancePrepared p{a.number("inputAmount")};
+        if (!a.complete())
+            return nullptr;
         return std::make_unique<PreparedRowKernel<VibrancePrepared, vibranceRow>>(p, p.amount == 0.f);
     };
     return e;

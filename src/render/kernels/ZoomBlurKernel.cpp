@@ -57,13 +57,15 @@ KernelEntry zoomBlur::kernelEntry()
     e.prepare = [](const KernelArguments& args, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
         if (args.size() != 3 || extent.isEmpty())
             return nullptr;
-        const KernelVector c = args[1].vector();
-        if (c.count != 2)
+        const ArgumentsByName a(args);
+        const KernelVector c = a.vector("inputCenter");
+        const float amount = a.number("inputAmount");
+        if (!a.complete() || c.count != 2)
             return nullptr;
         // The published centre counts y upwards from the bottom edge.
         const float x = c.v[0] - float(extent.x());
         const float y = float(extent.height()) - (c.v[1] - float(extent.y()));
-        return std::make_unique<ZoomBlurKernel>(x, y, args[2].number(), extent.width(), extent.height());
+        return std::make_unique<ZoomBlurKernel>(x, y, amount, extent.width(), extent.height());
     };
     return e;
 }

@@ -104,16 +104,21 @@ std::vector<RowCase> rowCases()
 {
     const CurvePoints lifted{{0, 0.25f, 0.5f, 0.75f, 1}, {0, 0.3f, 0.5f, 0.75f, 1}};
     const CurvePoints steep{{0, 0.25f, 0.5f, 0.75f, 1}, {0.1f, 0.05f, 0.6f, 0.95f, 0.9f}};
-    auto numbers = [](float first, float second) {
-        return KernelArguments{{"inputImage", KernelImage()}, {"first", first}, {"second", second}};
+    auto highlightShadow = [](float highlights, float shadows) {
+        return KernelArguments{
+            {"inputImage", KernelImage()}, {"inputHighlightAmount", highlights}, {"inputShadowAmount", shadows}};
+    };
+    auto grain = [](float amount, float time) {
+        return KernelArguments{{"inputImage", KernelImage()}, {"filmGrain", amount}, {"time", time}};
     };
     return {
         {"curve with a lifted quarter point", "CIToneCurve", curveArguments(lifted), curveForm(lifted)},
         {"curve that falls and rises", "CIToneCurve", curveArguments(steep), curveForm(steep)},
-        {"highlights 0.7 shadows 0.3", "CIHighlightShadowAdjust", numbers(0.7f, 0.3f), highlightShadowForm(0.7f, 0.3f)},
-        {"highlights 0 shadows 1", "CIHighlightShadowAdjust", numbers(0.f, 1.f), highlightShadowForm(0.f, 1.f)},
-        {"grain 0.2 at time 0", "FilmGrainFilter", numbers(0.2f, 0.f), grainForm(0.2f, 0.f)},
-        {"full grain at time 3.7", "FilmGrainFilter", numbers(1.f, 3.7f), grainForm(1.f, 3.7f)},
+        {"highlights 0.7 shadows 0.3", "CIHighlightShadowAdjust", highlightShadow(0.7f, 0.3f),
+         highlightShadowForm(0.7f, 0.3f)},
+        {"highlights 0 shadows 1", "CIHighlightShadowAdjust", highlightShadow(0.f, 1.f), highlightShadowForm(0.f, 1.f)},
+        {"grain 0.2 at time 0", "FilmGrainFilter", grain(0.2f, 0.f), grainForm(0.2f, 0.f)},
+        {"full grain at time 3.7", "FilmGrainFilter", grain(1.f, 3.7f), grainForm(1.f, 3.7f)},
     };
 }
 
