@@ -6,6 +6,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 
@@ -85,7 +86,7 @@ void ImportImageButton::openPicker()
     connect(grid, &platform::ui::PhotoLibraryGrid::finishedPicking, this, &ImportImageButton::itemPicked);
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
+    options.preferredContentSize = kPopupContentSize;
     platform::ui::Presenter::present(grid, this, options);
 }
 
