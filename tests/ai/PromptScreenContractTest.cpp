@@ -145,6 +145,29 @@ std::function<bool(KestrunePromptScreen*)> running()
 
 void importWithPrompt(PromptScreenContractTest& test, KestrunePromptScreen* screen, const QString& prompt);
 
+// Replace and Portrait: a square import with a prompt, sent to the image edit callable.
+ToolRow imageEditRow(const char* name, GenerativeTool tool, const char* className,
+                     std::function<void(PromptScreenContractTest&, KestrunePromptScreen*)> afterNothingSent)
+{
+    return {
+        .name = name,
+        .tool = tool,
+        .className = className,
+        .callable = "get_image_edit_openai",
+        .prompt = QStringLiteral("a whole new picture"),
+        .load = [](PromptScreenContractTest& t, KestrunePromptScreen* s) { importWithPrompt(t, s, "a night sky"); },
+        .success = [](PromptScreenContractTest& t) {
+            return callableAnswer(QJsonArray{QJsonObject{{"url", t.resultUrl()}}});
+        },
+        .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) {
+            return t.presentedScreen<KestruneImageView>() != nullptr;
+        },
+        .requestRunning = running<ImageEditScreen>(),
+        .afterNothingSent = std::move(afterNothingSent),
+        .opensUpscale = true,
+    };
+}
+
 const QList<ToolRow>& tools()
 {
     static const QList<ToolRow> rows = {
@@ -156,8 +179,12 @@ const QList<ToolRow>& tools()
             .load = [](PromptScreenContractTest&, KestrunePromptScreen* s) {
                 qobject_cast<KestruneUpscale*>(s)->setImportedImage(filledPicture(64, 48));
             },
-            .success = [](PromptScreenContractTest& t) { return callableAnswer(QJsonObject{{"output", QJsonArray{t.resultUrl()}}}); },
-            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) { return t.presentedScreen<UpscaleImageHost>(); },
+            .success = [](PromptScreenContractTest& t) {
+                return callableAnswer(QJsonObject{{"output", QJsonArray{t.resultUrl()}}});
+            },
+            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) {
+                return t.presentedScreen<UpscaleImageHost>() != nullptr;
+            },
             .requestRunning = running<KestruneUpscale>(),
             .afterTap = [](KestrunePromptScreen* s) {
                 EXPECT_TRUE(KestruneUpscale::busyTitles().contains(s->createButton->text()));
@@ -185,8 +212,12 @@ const QList<ToolRow>& tools()
             .load = [](PromptScreenContractTest&, KestrunePromptScreen* s) {
                 qobject_cast<KestruneRemix*>(s)->importPhoto(filledPicture(640, 480));
             },
-            .success = [](PromptScreenContractTest& t) { return callableAnswer(QJsonObject{{"output", t.resultUrl()}}); },
-            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) { return t.presentedScreen<OrvineImageHost>(); },
+            .success = [](PromptScreenContractTest& t) {
+                return callableAnswer(QJsonObject{{"output", t.resultUrl()}});
+            },
+            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) {
+                return t.presentedScreen<OrvineImageHost>() != nullptr;
+            },
             .requestRunning = running<KestruneRemix>(),
             .afterTap = [](KestrunePromptScreen* s) {
                 EXPECT_TRUE(KestruneRemix::busyTitles().contains(s->createButton->text()));
@@ -217,7 +248,8 @@ const QList<ToolRow>& tools()
             },
             .requestRunning = running<KestruneAnalyze>(),
             .afterNothingSent = [](PromptScreenContractTest&, KestrunePromptScreen* s) {
-                EXPECT_FALSE(qobject_cast<KestruneAnalyze*>(s)->cameraButton->isEnabled()) << "no camera on this system";
+                EXPECT_FALSE(qobject_cast<KestruneAnalyze*>(s)->cameraButton->isEnabled())
+                    << "no camera on this system";
             },
             .hasViewer = false,
         },
@@ -228,48 +260,26 @@ const QList<ToolRow>& tools()
             .callable = "edit_image_flux",
             .prompt = QStringLiteral("a wide valley"),
             .load = [](PromptScreenContractTest&, KestrunePromptScreen* s) {
-                qobject_cast<KestruneExpander*>(s)->setImportedImage(filledPicture(800, 600), QStringLiteral("a wide valley"));
+                qobject_cast<KestruneExpander*>(s)->setImportedImage(filledPicture(800, 600),
+                                                                     QStringLiteral("a wide valley"));
             },
-            .success = [](PromptScreenContractTest& t) { return callableAnswer(QJsonObject{{"output", t.resultUrl()}}); },
-            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) { return t.presentedScreen<KestruneImageView>(); },
+            .success = [](PromptScreenContractTest& t) {
+                return callableAnswer(QJsonObject{{"output", t.resultUrl()}});
+            },
+            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) {
+                return t.presentedScreen<KestruneImageView>() != nullptr;
+            },
             .requestRunning = running<ImageEditScreen>(),
             .afterNothingSent = {},
             .opensUpscale = true,
         },
-        {
-            .name = "replace",
-            .tool = GenerativeTool::replace,
-            .className = "KestruneReplace",
-            .callable = "get_image_edit_openai",
-            .prompt = QStringLiteral("a whole new picture"),
-            .load = [](PromptScreenContractTest& t, KestrunePromptScreen* s) { importWithPrompt(t, s, "a night sky"); },
-            .success = [](PromptScreenContractTest& t) {
-                return callableAnswer(QJsonArray{QJsonObject{{"url", t.resultUrl()}}});
-            },
-            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) { return t.presentedScreen<KestruneImageView>(); },
-            .requestRunning = running<ImageEditScreen>(),
-            .afterNothingSent = [](PromptScreenContractTest&, KestrunePromptScreen*) {
-                const QStringList texts = visibleAlertTexts();
-                EXPECT_TRUE(texts.contains("Load Image")) << texts.join(" | ").toStdString();
-                EXPECT_TRUE(texts.contains("Import image or take selfie first!"));
-            },
-            .opensUpscale = true,
-        },
-        {
-            .name = "portrait",
-            .tool = GenerativeTool::portrait,
-            .className = "KestrunePortrait",
-            .callable = "get_image_edit_openai",
-            .prompt = QStringLiteral("a whole new picture"),
-            .load = [](PromptScreenContractTest& t, KestrunePromptScreen* s) { importWithPrompt(t, s, "a night sky"); },
-            .success = [](PromptScreenContractTest& t) {
-                return callableAnswer(QJsonArray{QJsonObject{{"url", t.resultUrl()}}});
-            },
-            .resultShown = [](PromptScreenContractTest& t, KestrunePromptScreen*) { return t.presentedScreen<KestruneImageView>(); },
-            .requestRunning = running<ImageEditScreen>(),
-            .afterNothingSent = {},
-            .opensUpscale = true,
-        },
+        imageEditRow("replace", GenerativeTool::replace, "KestruneReplace",
+                     [](PromptScreenContractTest&, KestrunePromptScreen*) {
+                         const QStringList texts = visibleAlertTexts();
+                         EXPECT_TRUE(texts.contains("Load Image")) << texts.join(" | ").toStdString();
+                         EXPECT_TRUE(texts.contains("Import image or take selfie first!"));
+                     }),
+        imageEditRow("portrait", GenerativeTool::portrait, "KestrunePortrait", {}),
     };
     return rows;
 }

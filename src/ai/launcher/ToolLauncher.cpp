@@ -16,19 +16,24 @@
 
 namespace {
 
+// A tool that an opener can hand a picture to starts loaded with it.
+template <typename Screen>
+Screen* loadedWith(Screen* screen, const QImage& picture)
+{
+    if (!picture.isNull()) {
+        screen->image = picture;
+        screen->imageLoaded = true;
+    }
+    return screen;
+}
+
 KestrunePromptScreen* makeScreen(GenerativeTool tool, const QImage& picture)
 {
     switch (tool) {
     case GenerativeTool::prompt:
         return new KestruneController();
-    case GenerativeTool::remix: {
-        auto* remix = new KestruneRemix();
-        if (!picture.isNull()) {
-            remix->image = picture;
-            remix->imageLoaded = true;
-        }
-        return remix;
-    }
+    case GenerativeTool::remix:
+        return loadedWith(new KestruneRemix(), picture);
     case GenerativeTool::analyze:
         return new KestruneAnalyze();
     case GenerativeTool::expand:
@@ -37,14 +42,8 @@ KestrunePromptScreen* makeScreen(GenerativeTool tool, const QImage& picture)
         return new KestruneReplace();
     case GenerativeTool::portrait:
         return new KestrunePortrait();
-    case GenerativeTool::upscale: {
-        auto* upscale = new KestruneUpscale();
-        if (!picture.isNull()) {
-            upscale->image = picture;
-            upscale->imageLoaded = true;
-        }
-        return upscale;
-    }
+    case GenerativeTool::upscale:
+        return loadedWith(new KestruneUpscale(), picture);
     case GenerativeTool::video:
         // The start image goes in once the screen is shown (see `present`).
         return new KestruneVideo();

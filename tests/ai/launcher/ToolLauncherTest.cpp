@@ -5,6 +5,7 @@
 // when the presenter is gone by that turn.
 #include "ai/launcher/ToolLauncher.h"
 
+#include "ai/PromptScreenFixture.h"
 #include "ai/edit/KestruneRemix.h"
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneDelegate.h"
@@ -13,7 +14,6 @@
 #include "ai/video/ModelManager.h"
 #include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
-#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -78,27 +78,17 @@ std::optional<QImage> loadedPicture(KestrunePromptScreen* screen)
     return std::nullopt;
 }
 
-class ToolLauncherTest : public testing_support::ServicesTest {
+class ToolLauncherTest : public prompt_screen_test::PromptScreenTest {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
-    }
-
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ModelManager::resetShared();
         KestruneUser::shared().tempImage = QImage();
     }
 
     Owner owner;
-    platform::ui::PresentationRecorder recorder;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(ToolLauncherTest, EveryToolOpensAsThePopupSheetAnsweringItsOwnerWithThePicture)
