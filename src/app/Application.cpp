@@ -15,7 +15,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/Services.h"
 #include "platform/files/Folders.h"
-#include "platform/log/Log.h"
+#include "platform/log/LogCategories.h"
 #include "render/AutoEnhancer.h"
 #include "render/KestruneCore.h"
 #include "render/RenderContext.h"
@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 
 #include <algorithm>
@@ -138,6 +139,10 @@ void prepareApplicationEnvironment()
     // what the build already installs; the GStreamer one would need its plugins.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // That backend writes its hardware checks as uncategorised debug lines
+    // whenever a video starts; like the program's own lines (LogCategories.h)
+    // they stay off the terminal unless QT_LOGGING_RULES asks for them.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 }
 
 void nameApplication()
@@ -169,7 +174,7 @@ int runApplication(int argc, char** argv)
     case platform::SingleInstance::Role::handedOver:
         return 0;
     case platform::SingleInstance::Role::unanswered:
-        platform::platformLog(QStringLiteral("Vistaloom is already running and did not answer"));
+        qCWarning(lcPlatform, "Vistaloom is already running and did not answer");
         return 1;
     }
     nameApplication();

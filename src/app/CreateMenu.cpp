@@ -1,21 +1,20 @@
 #include "app/CreateMenu.h"
 
-#include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/screens/CreateVideoViewHost.h"
-#include "ai/screens/KestruneVideo.h"
 #include "ai/screens/VideoQueueViewHost.h"
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
 #include "browse/explore/ExploreViewHost.h"
 #include "browse/home/HomeProjectsViewController.h"
 #include "browse/home/ImageGalleryView.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewController.h"
 #include "editor/MainViewController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "storage/PDLEntry.h"
 
@@ -142,13 +141,7 @@ void CreateMenuOwner::createImage(const QString& prompt)
     KestruneUser& user = KestruneUser::shared();
     user.lastPrompt = prompt;
     user.updatePrompt = true;
-    auto* screen = new KestruneController();
-    screen->delegate = this;
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = kPopupContentSize;
-    options.animated = false;
-    platform::ui::Presenter::present(screen, over, options);
+    ToolLauncher::present(GenerativeTool::prompt, QImage(), over, this);
 }
 
 void CreateMenuOwner::recreateImage(const QString& prompt) { createImage(prompt); }
@@ -158,8 +151,7 @@ void CreateMenuOwner::createVideo(const QImage& image)
     QPointer<CreateMenuOwner> self(this);
     platform::Dispatch::main([self, image] {
         if (self)
-            KestruneVideo::presentWithImage(self->topmost(), self, image, platform::ui::PresentationStyle::formSheet,
-                                            kPopupContentSize);
+            ToolLauncher::present(GenerativeTool::video, image, self->topmost(), self);
     });
 }
 

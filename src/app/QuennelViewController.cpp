@@ -2,13 +2,12 @@
 
 #include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/screens/CreateVideoViewHost.h"
-#include "ai/screens/KestruneVideo.h"
 #include "ai/video/ModelManager.h"
 #include "app/AppDelegate.h"
 #include "app/KestruneManager.h"
 #include "browse/home/HomeViewHostViewController.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewHost.h"
 #include "common/SharedConstants.h"
 #include "editor/MainViewController.h"
@@ -18,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/ui/DeviceIdiom.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "storage/PDLEntry.h"
@@ -283,8 +283,8 @@ void QuennelViewController::createVideo(const QImage& image)
     QPointer<QuennelViewController> self(this);
     platform::Dispatch::main([self, image] {
         if (self)
-            KestruneVideo::presentWithImage(self, self, image, platform::ui::PresentationStyle::overFullScreen,
-                                            kPopupContentSize);
+            ToolLauncher::present(GenerativeTool::video, image, self, self,
+                                  {.style = platform::ui::PresentationStyle::overFullScreen});
     });
 }
 

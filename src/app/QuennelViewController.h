@@ -7,7 +7,7 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/ProjectDelegate.h"
-#include "browse/home/PopupContentSize.h"
+#include "platform/ui/PopupContentSize.h"
 #include "render/support/PDLPhoto.h"
 #include "widgets/controls/RootTabs.h"
 #include "widgets/feedback/helpers/PDLSlider.h"

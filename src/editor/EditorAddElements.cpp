@@ -26,6 +26,7 @@
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogCategories.h"
 #include "platform/photos/ImageDecoding.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/FontSubstitution.h"
@@ -196,13 +197,13 @@ ElementView* MainViewController::addElement(qint64 elementID, const std::optiona
     }
 
     if (ep_::isSpecialIdentity(elementID)) {
-        qInfo().noquote()
+        qCInfo(lcEditor).noquote()
             << "can't duplicate  TEXT_ELEMENT_ID  ||  elementID == IMPORT_SKY_ID  ||  elementID == IMPORT_ELEMENT_ID";
         return nullptr;
     }
     const std::shared_ptr<OEElementType> type = catalogue.getElementByType(elementID);
     if (!type) {
-        qInfo().noquote() << "Error OELoadManager.shared().getElementByType " + QString::number(elementID);
+        qCInfo(lcEditor).noquote() << "Error OELoadManager.shared().getElementByType " + QString::number(elementID);
         return nullptr;
     }
     if (!type->imagePath || !canvasView)
@@ -371,7 +372,7 @@ ElementView* MainViewController::placeFlare(qint64 elementType, const std::optio
     if (!element->buildFlarePreset(preset)) {
         // Nothing is stored for a flare no preset draws: a saved state stays
         // in the store as it was.
-        qInfo().noquote() << "no lens-flare preset named " + preset;
+        qCInfo(lcEditor).noquote() << "no lens-flare preset named " + preset;
         element->removeFromSuperview();
         delete element;
         return nullptr;
@@ -434,12 +435,12 @@ ElementView* MainViewController::buildImportedElement(const QImage& picture, boo
 
 void MainViewController::addImportedElement(const QImage& image, bool isText)
 {
-    qInfo().noquote() << "imported element size = " + sizeText(points(image));
+    qCInfo(lcEditor).noquote() << "imported element size = " + sizeText(points(image));
     const QImage fitted = aspectFitted(image, ep_::importElementBox);
     const QImage picture = fitted.isNull() ? QImage() : resized(fitted, ep_::importElementBox, true);
     if (picture.isNull())
         return;
-    qInfo().noquote() << "resized imported element to " + sizeText(points(picture));
+    qCInfo(lcEditor).noquote() << "resized imported element to " + sizeText(points(picture));
 
     ElementView* element = buildImportedElement(picture, isText, false);
     if (!element)
@@ -481,11 +482,11 @@ ElementView* MainViewController::buildImportedSky(const QImage& picture)
 
 void MainViewController::addImportedSky(const QImage& image)
 {
-    qInfo().noquote() << "imported element size = " + sizeText(points(image));
+    qCInfo(lcEditor).noquote() << "imported element size = " + sizeText(points(image));
     const QImage picture = aspectFitted(image, ep_::importSkyBox);
     if (picture.isNull() || !canvasView)
         return;
-    qInfo().noquote() << "resized imported element to " + sizeText(points(picture));
+    qCInfo(lcEditor).noquote() << "resized imported element to " + sizeText(points(picture));
 
     if (skyPictureSize(picture).isEmpty())
         return;
@@ -583,7 +584,7 @@ void MainViewController::restoreElement(const ElementState& state)
             return;
         element->restoreElementState(state);
         element->captureElementState(true);
-        qInfo().noquote() << QString::fromLatin1(line) + QString::number(state.elementID);
+        qCInfo(lcEditor).noquote() << QString::fromLatin1(line) + QString::number(state.elementID);
     };
 
     switch (state.elementID) {
@@ -611,8 +612,8 @@ void MainViewController::restoreElement(const ElementState& state)
         return;
     element->restoreElementState(state);
     element->captureElementState(true);
-    qInfo().noquote() << "restore element elementID " + QString::number(state.elementID) + "  index " +
-                             QString::number(state.index);
+    qCInfo(lcEditor).noquote() << "restore element elementID " + QString::number(state.elementID) + "  index " +
+                                      QString::number(state.index);
 }
 
 void MainViewController::finishRestoredImport(ElementView* element, const std::optional<ElementState>& state)

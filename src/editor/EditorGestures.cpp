@@ -18,6 +18,7 @@
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
 #include "model/RenderCoreInterface.h"
+#include "platform/log/LogCategories.h"
 #include "render/KestruneCore.h"
 #include "widgets/controls/CollectionView.h"
 
@@ -172,7 +173,7 @@ void MainViewController::touchesBegan(const QPointF& point, bool onBackground)
     isDragging = true;
     lastPoint = point;
     if (onBackground)
-        qInfo().noquote() << "touch background";
+        qCInfo(lcEditor).noquote() << "touch background";
 }
 
 void MainViewController::touchesMoved(const QPointF& point)
@@ -198,7 +199,7 @@ void MainViewController::handleTapWithGesture(const QPointF& location)
         return;
     const QPointF p = imageView->convertPointFrom(location, nullptr);
     if (selected->frame().contains(p) && elementGroupMatches(viewState, selected->ep->groupID)) {
-        qInfo().noquote() << "tap element  self.viewState = " + QString::number(int(viewState));
+        qCInfo(lcEditor).noquote() << "tap element  self.viewState = " + QString::number(int(viewState));
         return;
     }
     if (!selected->ep->skyLayer)
@@ -207,7 +208,7 @@ void MainViewController::handleTapWithGesture(const QPointF& location)
 
 void MainViewController::handleDoubleTapWithGesture(const QPointF&)
 {
-    qInfo().noquote() << "DOUBLE TAP";
+    qCInfo(lcEditor).noquote() << "DOUBLE TAP";
     ElementView* selected = selectedElement();
     if (selected && !selected->ep->skyLayer)
         deselectElements();

@@ -22,6 +22,7 @@
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/log/LogCategories.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/LocalizedString.h"
 #include "render/KestruneCore.h"
@@ -131,7 +132,7 @@ void MainViewController::loadProject(const PDLData& data)
         QString error;
         std::optional<OEImageProperties> properties = OEImageProperties::fromBinaryPlist(*data.ipData, &error);
         if (!properties) {
-            qInfo().noquote() << "loadProject - Error decoding image properties data";
+            qCInfo(lcEditor).noquote() << "loadProject - Error decoding image properties data";
             unreadable = true;
         } else {
             if (core && core->image()) {
@@ -160,12 +161,12 @@ void MainViewController::loadProject(const PDLData& data)
         QString error;
         const std::optional<ElementStateSet> states = decodeElementStateSet(*data.stateData, &error);
         if (!states) {
-            qInfo().noquote() << "loadProject - Error decoding state data";
+            qCInfo(lcEditor).noquote() << "loadProject - Error decoding state data";
             unreadable = true;
         } else {
             const QList<ElementState> ordered = statesInIndexOrder(*states);
             for (const ElementState& state : ordered) {
-                qInfo().noquote() << "loadProject - element index " + QString::number(state.index) +
+                qCInfo(lcEditor).noquote() << "loadProject - element index " + QString::number(state.index) +
                                          "  e.stateType " + QString::number(int(state.stateType)) + " elementID " +
                                          QString::number(state.elementID);
                 if (state.stateType == StateType::element)
@@ -202,7 +203,7 @@ void MainViewController::loadProject(const PDLData& data)
 
 void MainViewController::openDocumentAtURL(const QString& fileURL)
 {
-    qInfo().noquote() << "MainViewController :: KestruneEdit2";
+    qCInfo(lcEditor).noquote() << "MainViewController :: KestruneEdit2";
     if (fileURL.isEmpty())
         return;
     // The open project is saved once the record is read, just before the

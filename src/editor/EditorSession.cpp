@@ -13,6 +13,7 @@
 #include "model/RenderCoreInterface.h"
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/log/LogCategories.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "render/KestruneCore.h"
 #include "storage/DocumentManager.h"
@@ -71,7 +72,7 @@ void MainViewController::restoreSession()
     if (session.projectFilename)
         DocumentManager::sharedDocumentManager().currentDocName = session.projectFilename;
     else
-        qInfo().noquote() << "restoreSession projectFilename == nil  ************* ALERT *************";
+        qCInfo(lcEditor).noquote() << "restoreSession projectFilename == nil  ************* ALERT *************";
 
     // Elements and history stay; the photo is not stored again and nothing saves.
     if (!session.image.isNull())

@@ -21,6 +21,7 @@
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogCategories.h"
 #include "platform/media/VideoReader.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -52,7 +53,7 @@ std::optional<QImage> frameOfVideo(const QString& path, MediaTime time)
     else
         error = reader.errorString();
     if (!frame)
-        qInfo().noquote() << "*** Error generating video image: " + error;
+        qCInfo(lcEditor).noquote() << "*** Error generating video image: " + error;
     return frame;
 }
 
@@ -118,7 +119,7 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
 
     // The name comes from a catalogue table: a plain resource name only.
     if (!platform::Resources::isPlainName(videoName)) {
-        qInfo().noquote() << "sky video not a plain resource name " + videoName;
+        qCInfo(lcEditor).noquote() << "sky video not a plain resource name " + videoName;
         return;
     }
     const QString path =
@@ -128,7 +129,7 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
 
     player1 = std::make_unique<SkyVideoPlayer>(path);
     if (!player1->hasCurrentItem()) {
-        qInfo().noquote() << "sky video " + player1->errorString();
+        qCInfo(lcEditor).noquote() << "sky video " + player1->errorString();
         return;
     }
     // A video that plays to its end starts again from the beginning.
@@ -141,7 +142,7 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
     playerLayer->setFrame(layerFrame);
     if (player1->hasVideoTrack() && player1->nominalFrameRate() > 0) {
         element->frameRate = float(player1->nominalFrameRate());
-        qInfo().noquote() << QStringLiteral("frameRate %1").arg(element->frameRate);
+        qCInfo(lcEditor).noquote() << QStringLiteral("frameRate %1").arg(element->frameRate);
     }
     videoView->addSubview(playerLayer);
     playerLayer->setFrame(layerFrame);
@@ -201,7 +202,7 @@ void MainViewController::skySliderDidChange(PDLSlider* bar, SkySliderPhase phase
     case SkySliderPhase::ended: {
         const std::optional<QImage> frame = getSkyVideoImage();
         if (!frame) {
-            qInfo().noquote() << "ERROR -> getSkyVideoImage returned nil";
+            qCInfo(lcEditor).noquote() << "ERROR -> getSkyVideoImage returned nil";
             return;
         }
         setSkyVideoFrame(*frame);
@@ -265,9 +266,9 @@ void MainViewController::stepSkyVideo(SkyVideoStep direction)
 
 void MainViewController::updateSkyVideoFrame()
 {
-    qInfo().noquote() << QStringLiteral("self.isVideoBusy %1").arg(isVideoBusy ? "TRUE" : "FALSE");
+    qCInfo(lcEditor).noquote() << QStringLiteral("self.isVideoBusy %1").arg(isVideoBusy ? "TRUE" : "FALSE");
     if (isVideoBusy) {
-        qInfo().noquote() << "video busy";
+        qCInfo(lcEditor).noquote() << "video busy";
         return;
     }
     if (!player1)
@@ -284,7 +285,7 @@ void MainViewController::updateSkyVideoFrame()
             if (!self)
                 return;
             if (!frame) {
-                qInfo().noquote() << "ERROR -> getSkyVideoImage returned nil";
+                qCInfo(lcEditor).noquote() << "ERROR -> getSkyVideoImage returned nil";
                 self->isVideoBusy = false;
                 return;
             }
@@ -329,7 +330,7 @@ std::optional<QImage> MainViewController::videoFrameImage()
     QString error;
     std::optional<QImage> frame = exportImageGenerator->frameAt(player1->currentTime(), &error);
     if (!frame)
-        qInfo().noquote() << "*** Error generating video image: " + error;
+        qCInfo(lcEditor).noquote() << "*** Error generating video image: " + error;
     return frame;
 }
 
@@ -383,7 +384,7 @@ QImage MainViewController::renderSkyExportFrame()
 
 void MainViewController::renderSkyFramesX()
 {
-    qInfo().noquote() << "renderSkyFramesX";
+    qCInfo(lcEditor).noquote() << "renderSkyFramesX";
     ElementView* sky = skyElementView();
     if (!sky || !player1)
         return;

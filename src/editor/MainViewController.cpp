@@ -22,6 +22,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogCategories.h"
 #include "platform/resources/Resources.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -228,7 +229,7 @@ void MainViewController::viewDidLoad()
 
     const QString documents = platform::Services::current().folders().documents();
     if (!documents.isEmpty())
-        qInfo().noquote() << "document folder: " + QUrl::fromLocalFile(documents).toString();
+        qCInfo(lcEditor).noquote() << "document folder: " + QUrl::fromLocalFile(documents).toString();
 
     initImageState();
     context = std::make_shared<RenderContext>();
@@ -392,7 +393,7 @@ void MainViewController::skySliderTapped(double x)
     if (!step)
         return;
     stepSkyVideo(*step);
-    qInfo().noquote() << (*step == SkyVideoStep::forward ? "sky video FORWARD" : "sky video BACKWARD");
+    qCInfo(lcEditor).noquote() << (*step == SkyVideoStep::forward ? "sky video FORWARD" : "sky video BACKWARD");
 }
 
 void MainViewController::onHelp()

@@ -10,6 +10,7 @@
 #include "platform/media/VideoWriter.h"
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/PhotoPickerResult.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ void AttachmentHandler::presentPhotoPicker(const platform::ui::PhotoPickerConfig
             });
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
+    options.preferredContentSize = kPopupContentSize;
     platform::ui::Presenter::present(grid, currentVC, options);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/photos/ImageDecoding.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/PhotoPickerResult.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 
@@ -83,7 +84,7 @@ void ImportImageButton::openPicker()
     picker_ = picker;
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
+    options.preferredContentSize = kPopupContentSize;
     platform::ui::Presenter::present(picker, this, options);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
+#include "platform/log/LogCategories.h"
 #include "platform/net/CloudDatabaseClient.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/settings/Settings.h"
@@ -134,7 +135,7 @@ QString AdManager::errorLine(const platform::CloudError& error)
 void AdManager::onLoaded(const platform::CloudQueryResult& result)
 {
     if (!result.ok()) {
-        qWarning().noquote() << errorLine(*result.error);
+        qCWarning(lcSettings).noquote() << errorLine(*result.error);
         return;
     }
     const auto first = std::find_if(result.records.cbegin(), result.records.cend(),

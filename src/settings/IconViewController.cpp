@@ -1,5 +1,6 @@
 #include "settings/IconViewController.h"
 
+#include "platform/log/LogCategories.h"
 #include "platform/ui/Presenter.h"
 #include "settings/GridComponent.h"
 
@@ -102,9 +103,9 @@ void IconViewController::changeIconWithIconName(const QString& iconName)
         return;
     icons_.setAlternateIconName(iconName, [](std::optional<QString> error) {
         if (error)
-            qInfo("%s", qPrintable(*error));
+            qCInfo(lcSettings, "%s", qPrintable(*error));
         else
-            qInfo("Done!");
+            qCInfo(lcSettings, "Done!");
     });
 }
 

@@ -1,6 +1,7 @@
 #include "settings/NewsViewController.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/log/LogCategories.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/DeviceIdiom.h"
@@ -139,7 +140,7 @@ NewsViewController::NewsViewController(QWidget* parent)
 
 NewsViewController::~NewsViewController()
 {
-    qInfo("news deinit");
+    qCInfo(lcSettings, "news deinit");
     platform::NotificationCenter::shared().removeAll(this);
 }
 
@@ -181,7 +182,7 @@ void NewsViewController::showEvent(QShowEvent* event)
 
 void NewsViewController::initVideos()
 {
-    qInfo("NEWS initVideos");
+    qCInfo(lcSettings, "NEWS initVideos");
     const QString path = platform::Resources::shared().path(QString::fromLatin1(videoResource), QStringLiteral("mp4"));
     if (path.isEmpty())
         return;
@@ -192,7 +193,7 @@ void NewsViewController::initVideos()
         player1 = playerLayer1->player();
         playerLayer1->setSource(QUrl::fromLocalFile(path));
         connect(playerLayer1, &platform::ui::LoopingPlayerView::restarted, this,
-                [] { qInfo("news tutorialDidReachEnd1"); });
+                [] { qCInfo(lcSettings, "news tutorialDidReachEnd1"); });
         if (tablet_)
             makeVideoSquare();
     }

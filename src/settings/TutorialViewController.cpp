@@ -1,5 +1,6 @@
 #include "settings/TutorialViewController.h"
 
+#include "platform/log/LogCategories.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/LoopingPlayerView.h"
@@ -46,7 +47,7 @@ TutorialViewController::TutorialViewController(QWidget* parent) : QWidget(parent
 
 TutorialViewController::~TutorialViewController()
 {
-    qInfo("tutorial deinit");
+    qCInfo(lcSettings, "tutorial deinit");
 }
 
 void TutorialViewController::showEvent(QShowEvent* event)
@@ -57,7 +58,7 @@ void TutorialViewController::showEvent(QShowEvent* event)
 
 void TutorialViewController::initVideos()
 {
-    qInfo("tutorial initVideos");
+    qCInfo(lcSettings, "tutorial initVideos");
     const QString path = platform::Resources::shared().path(QString::fromLatin1(videoResource), "mp4");
     if (path.isEmpty())
         return;
@@ -68,7 +69,7 @@ void TutorialViewController::initVideos()
         playerLayer1->setSource(QUrl::fromLocalFile(path));
         // The view restarts only the end of its own video.
         connect(playerLayer1, &platform::ui::LoopingPlayerView::restarted, this,
-                [] { qInfo("tutorial tutorialDidReachEnd1"); });
+                [] { qCInfo(lcSettings, "tutorial tutorialDidReachEnd1"); });
     }
     player1->play();
 }

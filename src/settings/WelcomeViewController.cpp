@@ -1,5 +1,6 @@
 #include "settings/WelcomeViewController.h"
 
+#include "platform/log/LogCategories.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Presenter.h"
@@ -77,7 +78,7 @@ WelcomeViewController::WelcomeViewController(QWidget* parent) : QWidget(parent)
 
 WelcomeViewController::~WelcomeViewController()
 {
-    qInfo("welcome deinit");
+    qCInfo(lcSettings, "welcome deinit");
 }
 
 void WelcomeViewController::showEvent(QShowEvent* event)
@@ -88,7 +89,7 @@ void WelcomeViewController::showEvent(QShowEvent* event)
 
 void WelcomeViewController::initVideos()
 {
-    qInfo("welcome initVideos");
+    qCInfo(lcSettings, "welcome initVideos");
     const QString path = platform::Resources::shared().path(videoResource, "mp4");
     if (path.isEmpty())
         return;
@@ -99,7 +100,7 @@ void WelcomeViewController::initVideos()
         player1 = loop->player();
         loop->setSource(QUrl::fromLocalFile(path));
         connect(loop, &platform::ui::LoopingPlayerView::reachedEnd, this,
-                [] { qInfo("welcome welcomeDidReachEnd1"); });
+                [] { qCInfo(lcSettings, "welcome welcomeDidReachEnd1"); });
     }
     playerView1->play();
 }

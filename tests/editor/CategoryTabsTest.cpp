@@ -8,6 +8,7 @@
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
 #include "editor/MainViewController.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 #include "widgets/controls/CategoryButton.h"
 #include "widgets/controls/CollectionView.h"
@@ -302,6 +303,8 @@ protected:
 
     std::unique_ptr<MainViewController> editor;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(EditorTabsTest, EachGroupTitlesItsBarFromScratch)

@@ -31,6 +31,7 @@
 #include "storage/PDLData.h"
 #include "storage/PDLMetadata.h"
 #include "EditorSingletons.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 #include "widgets/controls/CategoryButton.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
@@ -383,6 +384,7 @@ TEST_F(ScreenSelectionTest, aTapOnTheSkyVideoSliderStepsOneFrameTowardsIt)
     editor->skyVideoSlider->setRange(0, 2);
     editor->skyVideoSlider->setValue(1);
     capturedLines.clear();
+    const testing_support::ProgramLogLines programLogLines;
     const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
     editor->skySliderTapped(250);
     editor->skySliderTapped(201);

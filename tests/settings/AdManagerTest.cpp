@@ -19,6 +19,7 @@
 #include "settings/AdManager2.h"
 #include "settings/AdViewController.h"
 #include "settings/onboarding/OnboardImageView.h"
+#include "support/LogLines.h"
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ protected:
     }
     QStringList lines;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(AdManagerTest, WhenAnAdMayShow)

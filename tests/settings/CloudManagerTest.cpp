@@ -10,6 +10,7 @@
 #include "platform/net/RemoteTestSupport.h"
 #include "platform/settings/Settings.h"
 #include "settings/CloudManager.h"
+#include "support/LogLines.h"
 #include "support/LoopbackServer.h"
 
 #include <QJsonArray>
@@ -144,6 +145,8 @@ protected:
     LoopbackServer server;
     QStringList lines;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
     int newsPosts = 0;
     int galleryPosts = 0;
 };

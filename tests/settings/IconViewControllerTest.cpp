@@ -4,6 +4,7 @@
 #include "platform/ui/Presenter.h"
 #include "settings/GridComponent.h"
 #include "settings/IconViewController.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QPushButton>
@@ -49,6 +50,8 @@ protected:
     }
     QStringList console;
     QtMessageHandler previous = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(IconChooserTest, TheDesktopHasNoAlternateIconsSoAChangeDoesNothing)

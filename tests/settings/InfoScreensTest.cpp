@@ -17,6 +17,7 @@
 #include "settings/TutorialViewController.h"
 #include "settings/VideoViewController.h"
 #include "settings/onboarding/OnboardImageView.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,8 @@ protected:
     PresentationRecorder recorder{true};
     QStringList lines;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(InfoScreensTest, InfoButtonsOpenTheirSheets)

@@ -1,9 +1,9 @@
 #include "ai/edit/ImageEditScreen.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/DemoImagesView.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneImageView.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "platform/dispatch/Dispatch.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/alerts/PDLAlertAction.h"
 #include "widgets/feedback/alerts/PDLAlertController.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr QSize kPopupSize(1500, 1200);
 constexpr QSize kDemoSize(1000, 890);
 constexpr int kCancelSide = 80;
 
@@ -228,7 +228,7 @@ void ImageEditScreen::onEditImage()
     editor->imageEditMode = look_.editMode;
     if (!maskImage.isNull())
         editor->maskImage = maskImage;
-    platform::ui::Presenter::present(editor, this, sheet(kPopupSize));
+    platform::ui::Presenter::present(editor, this, popupSheet());
 }
 
 QImage ImageEditScreen::atOnePixelAPoint(const QImage& picture)
@@ -317,7 +317,7 @@ void ImageEditScreen::showResult(const ImageEditRequest::Result& result)
         viewer->image = result.picture;
         viewer->prompt = frame().prompt;
         viewer->delegate = this;
-        platform::ui::Presenter::present(viewer, this, sheet(kPopupSize));
+        platform::ui::Presenter::present(viewer, this, popupSheet());
         finishGeneration();
         return;
     }
@@ -414,13 +414,5 @@ void ImageEditScreen::openProject(const std::shared_ptr<PDLEntry>& entry)
 
 void ImageEditScreen::upscaleImage(const QImage& picture)
 {
-    QPointer<ImageEditScreen> self(this);
-    platform::Dispatch::main([self, picture] {
-        if (!self)
-            return;
-        auto* upscale = new KestruneUpscale();
-        upscale->image = picture;
-        upscale->imageLoaded = true;
-        platform::ui::Presenter::present(upscale, self, sheet(kPopupSize));
-    });
+    ToolLauncher::present(GenerativeTool::upscale, picture, this, nullptr, {.nextTurn = true});
 }

@@ -1,9 +1,9 @@
 #include "ai/edit/KestruneRemix.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/ImageStylesViewHost.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/OrvineImageHost.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/video/ModelManager.h"
 #include "catalogue/KestruneData.h"
 #include "catalogue/RemixStyleType.h"
@@ -18,6 +18,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/SelectionFeedbackGenerator.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr QSize kPopupSize(1500, 1200);
 constexpr int kTabletStylesHeight = 110;
 
 KestrunePromptFrame::Settings remixSettings()
@@ -47,15 +47,6 @@ KestrunePromptFrame::Settings remixSettings()
     settings.createButtonTitle = QStringLiteral("REMIX");
     settings.busyTitles = KestruneRemix::busyTitles();
     return settings;
-}
-
-platform::ui::PresentationOptions popupOptions()
-{
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = kPopupSize;
-    options.animated = false;
-    return options;
 }
 
 QList<QColor> greenPair()
@@ -218,7 +209,7 @@ void KestruneRemix::showStylesView()
         if (self && ModelManager::shared().styleID() != before)
             self->takePickedStyle();
     });
-    platform::ui::Presenter::present(picker, this, popupOptions());
+    platform::ui::Presenter::present(picker, this, popupSheet());
 }
 
 void KestruneRemix::resizeEvent(QResizeEvent* event)
@@ -453,7 +444,7 @@ void KestruneRemix::presentResult(const QImage& picture)
     viewer->image = picture;
     viewer->prompt = prompt;
     viewer->delegate = this;
-    platform::ui::Presenter::present(viewer, this, popupOptions());
+    platform::ui::Presenter::present(viewer, this, popupSheet());
 }
 
 void KestruneRemix::presentErrorAlert()
@@ -496,13 +487,5 @@ void KestruneRemix::createVideo(const QImage& picture)
 
 void KestruneRemix::upscaleImage(const QImage& picture)
 {
-    QPointer<KestruneRemix> self(this);
-    platform::Dispatch::main([self, picture] {
-        if (!self)
-            return;
-        auto* upscale = new KestruneUpscale();
-        upscale->image = picture;
-        upscale->imageLoaded = true;
-        platform::ui::Presenter::present(upscale, self, popupOptions());
-    });
+    ToolLauncher::present(GenerativeTool::upscale, picture, this, nullptr, {.nextTurn = true});
 }

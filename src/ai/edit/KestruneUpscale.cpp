@@ -12,6 +12,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/ButtonHelpers.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr QSize kPopupSize(1500, 1200);
 constexpr double kImportSide = 1024;
 
 KestrunePromptFrame::Settings upscaleSettings()
@@ -195,11 +195,7 @@ void KestruneUpscale::showResult(const UpscaleRequest::Result& result)
     case UpscaleRequest::Outcome::upscaled: {
         ViewHelpers::removeBlurViews(imageView);
         auto* viewer = new UpscaleImageHost(result.picture, QString(), image);
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = kPopupSize;
-        options.animated = false;
-        platform::ui::Presenter::present(viewer, this, options);
+        platform::ui::Presenter::present(viewer, this, popupSheet());
         finishGeneration();
         return;
     }

@@ -7,9 +7,8 @@ class QWidget;
 
 class UpscaleView {
 public:
-    // A new upscale screen whose picture is `KestruneUser`'s temporary image, loaded.
-    static KestruneUpscale* makeUIViewController();
-    // Presents such a screen full screen over the window of `presenter`,
-    // without animation, and answers it (nullptr without a presenter).
+    // Presents a new upscale screen whose picture is `KestruneUser`'s
+    // temporary image full screen over the window of `presenter`, without
+    // animation, and answers it (nullptr without a presenter).
     static KestruneUpscale* present(QWidget* presenter);
 };

@@ -1,11 +1,10 @@
 #include "ai/image/DemoImageView.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/DemoImageDelegate.h"
 #include "ai/image/ProjectDelegate.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/screens/KestruneVideo.h"
 #include "common/Coordinator.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Presenter.h"
@@ -232,47 +231,18 @@ void DemoImageView::onExpand()
 {
     if (image.isNull())
         return;
-    auto* video = new KestruneVideo;
-    video->showCloseButton = true;
-    const QPointer<KestruneVideo> screen(video);
-    const QPointer<DemoImageView> self(this);
-    const QImage picture = image;
-    platform::Dispatch::main([self, screen, picture] {
-        if (!self || !screen) {
-            delete screen.data();
-            return;
-        }
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::overFullScreen;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        Presenter::present(screen, self, options, [screen, picture] {
-            if (screen)
-                screen->setImageIfIdle(picture);
-        });
-    });
+    KestrunePromptScreen* screen =
+        ToolLauncher::present(GenerativeTool::video, image, this, nullptr,
+                              {.style = platform::ui::PresentationStyle::overFullScreen, .nextTurn = true});
+    if (auto* video = qobject_cast<KestruneVideo*>(screen))
+        video->showCloseButton = true;
 }
 
 void DemoImageView::onUpscale()
 {
     if (image.isNull())
         return;
-    auto* upscale = new KestruneUpscale;
-    upscale->image = image;
-    upscale->imageLoaded = true;
-    const QPointer<KestruneUpscale> screen(upscale);
-    const QPointer<DemoImageView> self(this);
-    platform::Dispatch::main([self, screen] {
-        if (!self || !screen) {
-            delete screen.data();
-            return;
-        }
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        Presenter::present(screen, self, options);
-    });
+    ToolLauncher::present(GenerativeTool::upscale, image, this, nullptr, {.nextTurn = true});
 }
 
 void DemoImageView::onClose()

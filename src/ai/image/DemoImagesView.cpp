@@ -6,6 +6,7 @@
 #include "ai/image/ProfileCell.h"
 #include "catalogue/KestruneData.h"
 #include "platform/resources/Resources.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/CollectionViewFlowLayout.h"
@@ -159,11 +160,7 @@ void DemoImagesView::openViewer(int item)
     viewer->model = imageModelFromRawValue(int(record.modelID)).value_or(IMAGE_MODELS::leonardo);
     viewer->delegate = this;
     viewer->hideButtons = hideButtons;
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
-    options.animated = false;
-    Presenter::present(viewer, this, options);
+    Presenter::present(viewer, this, popupSheet());
 }
 
 void DemoImagesView::onClose()

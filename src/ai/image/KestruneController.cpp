@@ -1,6 +1,5 @@
 #include "ai/image/KestruneController.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/DemoStylesView.h"
 #include "ai/image/KestruneControllerModels.h"
 #include "ai/image/KestruneControllerOutputView.h"
@@ -9,6 +8,7 @@
 #include "ai/image/TagCloudCollectionViewCell.h"
 #include "ai/image/requests/ImageGenerator.h"
 #include "ai/image/requests/PromptMagic.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "common/Coordinator.h"
 #include "common/ImageHelpers.h"
 #include "common/KestruneConfig.h"
@@ -20,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/FontSubstitution.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ReviewRequest.h"
 #include "platform/ui/SystemSymbol.h"
@@ -39,20 +40,10 @@
 
 namespace {
 
-constexpr QSize kPopupSize(1500, 1200);
 constexpr int kOutputHeight = 560;
 constexpr double kImportSide = 1024;
 const QString kIdleMagicSymbol = QStringLiteral("wand.and.stars");
 const QString kWorkingMagicSymbol = QStringLiteral("circle.hexagonpath");
-
-platform::ui::PresentationOptions popupOptions()
-{
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = kPopupSize;
-    options.animated = false;
-    return options;
-}
 
 KestrunePromptFrame::Settings controllerSettings()
 {
@@ -414,7 +405,7 @@ void KestruneController::handleOutputImageTapped()
     viewer->prompt = frame().prompt;
     viewer->fileURL = fileURL;
     viewer->delegate = this;
-    platform::ui::Presenter::present(viewer, this, popupOptions());
+    platform::ui::Presenter::present(viewer, this, popupSheet());
 }
 
 void KestruneController::onCreateVideo()
@@ -432,16 +423,7 @@ void KestruneController::onUpscale()
 
 void KestruneController::presentUpscale(const QImage& picture)
 {
-    QPointer<KestruneController> self(this);
-    platform::Dispatch::main([self, picture] {
-        if (!self)
-            return;
-        auto* upscale = new KestruneUpscale();
-        upscale->image = picture;
-        upscale->imageLoaded = true;
-        upscale->delegate = self->delegate;
-        platform::ui::Presenter::present(upscale, self, popupOptions());
-    });
+    ToolLauncher::present(GenerativeTool::upscale, picture, this, delegate, {.nextTurn = true});
 }
 
 // --- Prompts -------------------------------------------------------------------------------
@@ -520,7 +502,7 @@ void KestruneController::onStyleDemos()
     dismissKeyboard();
     auto* demos = new DemoStylesView();
     demos->hideButtons = true;
-    platform::ui::Presenter::present(demos, this, popupOptions());
+    platform::ui::Presenter::present(demos, this, popupSheet());
 }
 
 // --- Import ----------------------------------------------------------------------------------

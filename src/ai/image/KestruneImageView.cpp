@@ -14,6 +14,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/SystemSymbol.h"
@@ -169,11 +170,7 @@ KestruneImageView::~KestruneImageView()
 
 void KestruneImageView::present(KestruneImageView* viewer, QWidget* presenter)
 {
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
-    options.animated = false;
-    platform::ui::Presenter::present(viewer, presenter, options);
+    platform::ui::Presenter::present(viewer, presenter, popupSheet());
 }
 
 void KestruneImageView::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@
 #include "platform/ui/DeviceIdiom.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/RootTabs.h"
@@ -45,22 +46,11 @@
 
 namespace {
 
-// The size every screen presented from a prompt screen asks for (points).
-constexpr QSize kPopupSize(1500, 1200);
 constexpr double kLongPressSeconds = 0.5;
 constexpr int kStylesHeight = 110;
 constexpr int kIdeasHeight = 180;
 const QString kAddIdea = QStringLiteral("+");
 const QString kPromptError = QStringLiteral("Please enter a prompt.");
-
-platform::ui::PresentationOptions popupOptions()
-{
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = kPopupSize;
-    options.animated = false;
-    return options;
-}
 
 QPushButton* makeButton(const QString& title, QWidget* parent)
 {
@@ -643,14 +633,14 @@ void KestrunePromptScreen::onInspiration()
     demos->demoImageCategory = DemoImagesCategory::image;
     demos->hideButtons = true;
     demos->delegate = this;
-    platform::ui::Presenter::present(demos, this, popupOptions());
+    platform::ui::Presenter::present(demos, this, popupSheet());
 }
 
 void KestrunePromptScreen::onPromptHistory()
 {
     feedbackGenerator->selectionChanged();
     dismissKeyboard();
-    platform::ui::Presenter::present(new HomeVC(), this, popupOptions());
+    platform::ui::Presenter::present(new HomeVC(), this, popupSheet());
 }
 
 void KestrunePromptScreen::onExpandWindow()
@@ -658,9 +648,7 @@ void KestrunePromptScreen::onExpandWindow()
     if (!delegate)
         return;
     const QSize size = delegate->toggleWindowSize();
-    platform::debugLog(size.width() > kPopupSize.width() || size.height() > kPopupSize.height()
-                           ? QStringLiteral("maximized")
-                           : QStringLiteral("popup size"));
+    platform::debugLog(isExpandedContentSize(size) ? QStringLiteral("maximized") : QStringLiteral("popup size"));
 }
 
 void KestrunePromptScreen::setAspect(int aspect)
@@ -934,7 +922,7 @@ void KestrunePromptScreen::presentImagePicker()
         return;
     auto* picker = new KestrunePicker();
     picker->photoDelegate = this;
-    platform::ui::Presenter::present(picker, this, popupOptions());
+    platform::ui::Presenter::present(picker, this, popupSheet());
 }
 
 void KestrunePromptScreen::importPhoto(const QImage& image)

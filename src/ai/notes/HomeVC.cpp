@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/FilePicker.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "storage/Notes.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr QSize popupSize(1500, 1200);
 constexpr int sectionRole = Qt::UserRole;
 constexpr int rowRole = Qt::UserRole + 1;
 
@@ -263,10 +263,7 @@ void HomeVC::viewDidAppear()
 
 void HomeVC::presentSheet(QWidget* screen)
 {
-    platform::ui::PresentationOptions options;
-    options.preferredContentSize = popupSize;
-    options.animated = false;
-    platform::ui::Presenter::present(screen, this, options);
+    platform::ui::Presenter::present(screen, this, popupSheet());
 }
 
 void HomeVC::openNote(const NoteIndexPath& indexPath)

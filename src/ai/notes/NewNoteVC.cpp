@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "storage/Note.h"
 #include "storage/Notes.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr QSize popupSize(1500, 1200);
 
 QPushButton* barButton(const QString& title, QWidget* parent)
 {
@@ -181,10 +181,7 @@ void NewNoteVC::onThesaurus()
 {
     auto* thesaurus = new KestruneThesaurus;
     thesaurus->delegate = this;
-    platform::ui::PresentationOptions options;
-    options.preferredContentSize = popupSize;
-    options.animated = false;
-    platform::ui::Presenter::present(thesaurus, this, options);
+    platform::ui::Presenter::present(thesaurus, this, popupSheet());
 }
 
 void NewNoteVC::wordSelected(const QString& word)

@@ -17,6 +17,7 @@
 #include "platform/ui/LoopingPlayerView.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PhotoLibraryGrid.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "widgets/controls/DotGalaxy.h"
@@ -556,12 +557,7 @@ void CreateVideoView::openViewer()
         return;
     auto* viewer = new KestruneVideoView();
     viewer->videoURL = model_->videoURL();
-    platform::ui::PresentationOptions options;
-    options.style = platform::ui::PresentationStyle::formSheet;
-    // The size of the other result viewers' sheets, fitted to the window.
-    options.preferredContentSize = QSize(1500, 1200);
-    options.animated = false;
-    platform::ui::Presenter::present(viewer, this, options);
+    platform::ui::Presenter::present(viewer, this, popupSheet());
 }
 
 void CreateVideoView::showPresets()

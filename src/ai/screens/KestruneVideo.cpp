@@ -104,24 +104,6 @@ KestruneVideo::KestruneVideo(QWidget* parent) : KestrunePromptScreen(KestruneVid
     connect(&ModelManager::shared(), &ModelManager::isLoadingChanged, this, &KestruneVideo::jobModelLoadingChanged);
 }
 
-void KestruneVideo::presentWithImage(QWidget* over, KestruneDelegate* delegate, const QImage& image,
-                                     platform::ui::PresentationStyle style, QSize contentSize)
-{
-    if (!over)
-        return;
-    auto* screen = new KestruneVideo();
-    screen->delegate = delegate;
-    platform::ui::PresentationOptions options;
-    options.style = style;
-    options.preferredContentSize = contentSize;
-    options.animated = false;
-    const QPointer<KestruneVideo> video(screen);
-    platform::ui::Presenter::present(screen, over, options, [video, image] {
-        if (video && !image.isNull())
-            video->setImageIfIdle(image);
-    });
-}
-
 KestruneVideo::~KestruneVideo()
 {
     platform::debugLog(QStringLiteral("kestrunevideo deinit"));

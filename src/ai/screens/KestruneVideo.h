@@ -45,12 +45,6 @@ public:
     explicit KestruneVideo(QWidget* parent = nullptr);
     ~KestruneVideo() override;
 
-    // Presents a new video-creation screen over `over`, without animation,
-    // answering `delegate`, and gives it `image` (when there is one) once it
-    // is on screen.
-    static void presentWithImage(QWidget* over, KestruneDelegate* delegate, const QImage& image,
-                                 platform::ui::PresentationStyle style, QSize contentSize);
-
     // Set by the presenter before the screen shows; the close button also
     // shows whenever the screen is presented.
     bool showCloseButton = false;

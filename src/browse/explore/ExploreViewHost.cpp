@@ -1,15 +1,12 @@
 #include "browse/explore/ExploreViewHost.h"
 
-#include "ai/edit/KestruneAnalyze.h"
-#include "ai/edit/KestruneExpander.h"
 #include "ai/edit/KestruneRemix.h"
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
-#include "ai/screens/KestruneAudio.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "browse/explore/ExploreView.h"
-#include "browse/home/PopupContentSize.h"
 #include "common/Coordinator.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
@@ -73,49 +70,24 @@ void ExploreViewHost::onCreateVideo()
         delegate->createVideo(QImage());
 }
 
-void ExploreViewHost::presentTool(QWidget* screen, bool nextTurn, std::function<void()> completion)
-{
-    QPointer<ExploreViewHost> self(this);
-    QPointer<QWidget> shown(screen);
-    auto present = [self, shown, completion = std::move(completion)] {
-        if (!shown)
-            return;
-        if (!self) {
-            delete shown.data();
-            return;
-        }
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = kPopupContentSize;
-        options.animated = false;
-        platform::ui::Presenter::present(shown, self, options, completion);
-    };
-    if (nextTurn)
-        platform::Dispatch::main(std::move(present));
-    else
-        present();
-}
-
 void ExploreViewHost::onUpscale()
 {
-    auto* screen = new KestruneUpscale();
-    screen->delegate = this;
-    presentTool(screen, true);
+    ToolLauncher::present(GenerativeTool::upscale, QImage(), this, this, {.nextTurn = true});
 }
 
 void ExploreViewHost::onRemix()
 {
-    auto* screen = new KestruneRemix();
-    screen->delegate = this;
-    screen->frame().styleID = KestruneUser::shared().tempRemixID;
-    QPointer<KestruneRemix> remix(screen);
     QPointer<ExploreViewHost> self(this);
-    presentTool(screen, true, [self, remix] {
+    auto preselect = [self](KestrunePromptScreen* screen) {
+        QPointer<KestruneRemix> remix(qobject_cast<KestruneRemix*>(screen));
         platform::Dispatch::mainAfter(remixPreselectionDelay, [self, remix] {
             if (self && remix)
                 self->preselectRemixStyle(remix);
         });
-    });
+    };
+    KestrunePromptScreen* screen =
+        ToolLauncher::present(GenerativeTool::remix, QImage(), this, this, {.nextTurn = true, .shown = preselect});
+    screen->frame().styleID = KestruneUser::shared().tempRemixID;
 }
 
 void ExploreViewHost::preselectRemixStyle(KestruneRemix* remix)
@@ -132,26 +104,11 @@ void ExploreViewHost::preselectRemixStyle(KestruneRemix* remix)
             remix->styleTypesScrollView->horizontalScrollBar()->setValue(icon->x());
 }
 
-void ExploreViewHost::onAudio()
-{
-    auto* screen = new KestruneAudio();
-    screen->delegate = this;
-    presentTool(screen, false);
-}
+void ExploreViewHost::onAudio() { ToolLauncher::present(GenerativeTool::audio, QImage(), this, this); }
 
-void ExploreViewHost::onAnalyze()
-{
-    auto* screen = new KestruneAnalyze();
-    screen->delegate = this;
-    presentTool(screen, false);
-}
+void ExploreViewHost::onAnalyze() { ToolLauncher::present(GenerativeTool::analyze, QImage(), this, this); }
 
-void ExploreViewHost::onExpand()
-{
-    auto* screen = new KestruneExpander();
-    screen->delegate = this;
-    presentTool(screen, false);
-}
+void ExploreViewHost::onExpand() { ToolLauncher::present(GenerativeTool::expand, QImage(), this, this); }
 
 void ExploreViewHost::onEdit()
 {
@@ -160,7 +117,7 @@ void ExploreViewHost::onEdit()
     auto* picker = new KestrunePicker();
     picker->showCamera = false;
     picker->photoDelegate = this;
-    presentTool(picker, false);
+    platform::ui::Presenter::present(picker, this, popupSheet());
 }
 
 void ExploreViewHost::onClose()

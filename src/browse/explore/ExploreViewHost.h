@@ -70,9 +70,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Presents `screen` from the host as a form sheet of the popup size,
-    // without animation, at once or on the next turn of the main queue.
-    void presentTool(QWidget* screen, bool nextTurn, std::function<void()> completion = {});
     // Closes what the host presents, or the host itself when it presents nothing.
     void dismissRequest();
     void preselectRemixStyle(KestruneRemix* remix);

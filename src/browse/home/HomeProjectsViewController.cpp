@@ -1,15 +1,8 @@
 #include "browse/home/HomeProjectsViewController.h"
 
-#include "ai/edit/KestruneAnalyze.h"
-#include "ai/edit/KestruneExpander.h"
-#include "ai/edit/KestrunePortrait.h"
-#include "ai/edit/KestruneRemix.h"
-#include "ai/edit/KestruneReplace.h"
-#include "ai/image/KestruneController.h"
 #include "ai/image/KestruneUser.h"
-#include "ai/screens/KestruneVideo.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "browse/explore/stockphotos/UrlQueryItems.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
 #include "browse/home/WindowSizeToggle.h"
@@ -30,6 +23,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/ImagePickerViewController.h"
 #include "platform/ui/LinkOpener.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/SystemSymbol.h"
 #include "platform/vision/PDLDepthData.h"
 #include "render/support/PDLPhoto.h"
@@ -510,9 +504,8 @@ void HomeProjectsViewController::dismissHome(bool animated, std::function<void()
 
 void HomeProjectsViewController::onNewProject()
 {
-    auto* screen = new KestruneController();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::overFullScreen, kPopupContentSize, false, true);
+    ToolLauncher::present(GenerativeTool::prompt, QImage(), this, this,
+                          {.style = PresentationStyle::overFullScreen, .nextTurn = true});
 }
 
 void HomeProjectsViewController::tapNewProject(Qt::GestureState state)
@@ -523,44 +516,33 @@ void HomeProjectsViewController::tapNewProject(Qt::GestureState state)
 
 void HomeProjectsViewController::onPortrait()
 {
-    auto* screen = new KestrunePortrait();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::formSheet, kPopupContentSize, false, false);
+    ToolLauncher::present(GenerativeTool::portrait, QImage(), this, this);
 }
 
 void HomeProjectsViewController::onExpand()
 {
-    auto* screen = new KestruneExpander();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::formSheet, kPopupContentSize, false, false);
+    ToolLauncher::present(GenerativeTool::expand, QImage(), this, this);
 }
 
 void HomeProjectsViewController::onReplace()
 {
-    auto* screen = new KestruneVideo();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::overFullScreen, kPopupContentSize, false, true);
+    ToolLauncher::present(GenerativeTool::video, QImage(), this, this,
+                          {.style = PresentationStyle::overFullScreen, .nextTurn = true});
 }
 
 void HomeProjectsViewController::onReplaceX()
 {
-    auto* screen = new KestruneReplace();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::formSheet, kPopupContentSize, false, true);
+    ToolLauncher::present(GenerativeTool::replace, QImage(), this, this, {.nextTurn = true});
 }
 
 void HomeProjectsViewController::onRemix()
 {
-    auto* screen = new KestruneRemix();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::formSheet, kPopupContentSize, false, true);
+    ToolLauncher::present(GenerativeTool::remix, QImage(), this, this, {.nextTurn = true});
 }
 
 void HomeProjectsViewController::onAnalyze()
 {
-    auto* screen = new KestruneAnalyze();
-    screen->delegate = this;
-    presentScreen(screen, PresentationStyle::formSheet, kPopupContentSize, false, true);
+    ToolLauncher::present(GenerativeTool::analyze, QImage(), this, this, {.nextTurn = true});
 }
 
 void HomeProjectsViewController::onShowProjects()
@@ -840,7 +822,9 @@ void HomeProjectsViewController::openRecentProject(int index)
 void HomeProjectsViewController::createImage(const QString& prompt)
 {
     KestruneUser::shared().lastPrompt = prompt;
-    presentScreen(new KestruneController(), PresentationStyle::overFullScreen, kPopupContentSize, false, true);
+    // This screen is opened without an owner.
+    ToolLauncher::present(GenerativeTool::prompt, QImage(), this, nullptr,
+                          {.style = PresentationStyle::overFullScreen, .nextTurn = true});
 }
 
 void HomeProjectsViewController::useImage(const QImage& image, const QString&)
@@ -864,13 +848,8 @@ void HomeProjectsViewController::openProject(const std::shared_ptr<PDLEntry>& en
 
 void HomeProjectsViewController::createVideo(const QImage& image)
 {
-    auto* screen = new KestruneVideo();
-    screen->delegate = this;
-    QPointer<KestruneVideo> video(screen);
-    presentScreen(screen, PresentationStyle::overFullScreen, kPopupContentSize, false, true, [video, image] {
-        if (video && !image.isNull())
-            video->setImageIfIdle(image);
-    });
+    ToolLauncher::present(GenerativeTool::video, image, this, this,
+                          {.style = PresentationStyle::overFullScreen, .nextTurn = true});
 }
 
 QSize HomeProjectsViewController::toggleWindowSize() { return kPopupContentSize; }
@@ -879,8 +858,7 @@ void HomeProjectsViewController::closeBrowser() { dismissHome(false); }
 
 void HomeProjectsViewController::recreateImage(const QString& prompt)
 {
-    auto* screen = new KestruneController();
-    screen->delegate = this;
     KestruneUser::shared().lastPrompt = prompt;
-    presentScreen(screen, PresentationStyle::overFullScreen, QSize(), false, false);
+    ToolLauncher::present(GenerativeTool::prompt, QImage(), this, this,
+                          {.style = PresentationStyle::overFullScreen, .size = QSize()});
 }

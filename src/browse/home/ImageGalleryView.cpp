@@ -1,13 +1,8 @@
 // See ImageGalleryView.h.
 #include "browse/home/ImageGalleryView.h"
 
-#include "ai/edit/KestruneAnalyze.h"
-#include "ai/edit/KestruneExpander.h"
-#include "ai/edit/KestrunePortrait.h"
-#include "ai/edit/KestruneRemix.h"
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/ProfileCell.h"
-#include "ai/screens/KestruneAudio.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "browse/explore/ImageViewHost.h"
 #include "browse/home/WindowSizeToggle.h"
 #include "common/Coordinator.h"
@@ -593,7 +588,7 @@ void ImageGalleryView::didSelectItemAtIndexPath(CollectionView*, IndexPath index
     pager->currentImage = images[item];
     pager->images = images;
     pager->delegate = this;
-    presentScreen(pager, popupSize, false);
+    presentScreen(pager, kPopupContentSize, false);
 }
 
 void ImageGalleryView::presentScreen(QWidget* screen, QSize size, bool nextTurn, bool animated)
@@ -645,43 +640,27 @@ void ImageGalleryView::onVideo()
 
 void ImageGalleryView::onRemix()
 {
-    auto* screen = new KestruneRemix();
-    screen->delegate = this;
-    presentScreen(screen, popupSize, true);
+    ToolLauncher::present(GenerativeTool::remix, QImage(), this, this, {.nextTurn = true});
 }
 
-void ImageGalleryView::onAudio()
-{
-    auto* screen = new KestruneAudio();
-    screen->delegate = this;
-    presentScreen(screen, popupSize, false);
-}
+void ImageGalleryView::onAudio() { ToolLauncher::present(GenerativeTool::audio, QImage(), this, this); }
 
-void ImageGalleryView::onExpand()
-{
-    auto* screen = new KestruneExpander();
-    screen->delegate = this;
-    presentScreen(screen, popupSize, false);
-}
+void ImageGalleryView::onExpand() { ToolLauncher::present(GenerativeTool::expand, QImage(), this, this); }
 
 void ImageGalleryView::onAnalyze()
 {
-    auto* screen = new KestruneAnalyze();
-    screen->delegate = this;
-    presentScreen(screen, popupSize, true);
+    ToolLauncher::present(GenerativeTool::analyze, QImage(), this, this, {.nextTurn = true});
 }
 
 void ImageGalleryView::onPortrait()
 {
     // The portrait screen is opened without an owner.
-    presentScreen(new KestrunePortrait(), popupSize, true);
+    ToolLauncher::present(GenerativeTool::portrait, QImage(), this, nullptr, {.nextTurn = true});
 }
 
 void ImageGalleryView::onUpscale()
 {
-    auto* screen = new KestruneUpscale();
-    screen->delegate = this;
-    presentScreen(screen, popupSize, true);
+    ToolLauncher::present(GenerativeTool::upscale, QImage(), this, this, {.nextTurn = true});
 }
 
 void ImageGalleryView::onEdit()
@@ -691,7 +670,7 @@ void ImageGalleryView::onEdit()
     auto* picker = new KestrunePicker();
     picker->showCamera = false;
     picker->photoDelegate = this;
-    presentScreen(picker, popupSize, false);
+    presentScreen(picker, kPopupContentSize, false);
 }
 
 void ImageGalleryView::onSettings() { presentScreen(new SettingsViewController(), smallPopupSize, false, true); }
@@ -761,7 +740,7 @@ void ImageGalleryView::createVideo(const QImage& image)
         delegate->createVideo(image);
 }
 
-QSize ImageGalleryView::toggleWindowSize() { return popupSize; }
+QSize ImageGalleryView::toggleWindowSize() { return kPopupContentSize; }
 
 void ImageGalleryView::importPhoto(const QImage& image)
 {

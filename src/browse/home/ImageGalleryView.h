@@ -57,7 +57,6 @@ class ImageGalleryView : public QWidget,
                          public CollectionViewDelegate {
     Q_OBJECT
 public:
-    static constexpr QSize popupSize{1500, 1200};
     static constexpr QSize smallPopupSize{700, 890};
     // The first appearance shows the gallery this long after taking it.
     static constexpr double firstFillDelay = 0.1;

@@ -1,6 +1,7 @@
 #include "browse/home/ProjectsViewController.h"
 
 #include "browse/home/ProjectOpening.h"
+#include "platform/ui/PopupContentSize.h"
 
 #include "ai/image/DemoImageView.h"
 #include "ai/image/KestruneDelegate.h"
@@ -517,11 +518,7 @@ void ProjectsViewController::openProjectViewer(const std::shared_ptr<PDLEntry>& 
         viewer->prompt = promptOf(*data).value_or(QString());
         viewer->entry = selectedEntry;
         viewer->projectDelegate = this;
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(viewer, this, options);
+        platform::ui::Presenter::present(viewer, this, popupSheet());
     });
 }
 

@@ -1,14 +1,12 @@
 #include "browse/home/ProjectsViewHost.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/ProjectDelegate.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/video/ModelManager.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectOpening.h"
 #include "browse/home/ProjectsView.h"
 #include "editor/MainViewController.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Presenter.h"
 #include "storage/DocumentManager.h"
@@ -44,20 +42,8 @@ void ProjectsViewHost::onCreateVideo()
 
 void ProjectsViewHost::onUpscale()
 {
-    auto* screen = new KestruneUpscale();
-    screen->image = KestruneUser::shared().tempImage;
-    screen->imageLoaded = true;
-    QPointer<ProjectsViewHost> self(this);
-    QPointer<QWidget> shown(screen);
-    platform::Dispatch::main([self, shown] {
-        if (!self || !shown)
-            return;
-        platform::ui::PresentationOptions options;
-        options.style = platform::ui::PresentationStyle::formSheet;
-        options.preferredContentSize = kPopupContentSize;
-        options.animated = false;
-        platform::ui::Presenter::present(shown, self, options);
-    });
+    ToolLauncher::present(GenerativeTool::upscale, KestruneUser::shared().tempImage, this, nullptr,
+                          {.nextTurn = true});
 }
 
 void ProjectsViewHost::onEditProject()

@@ -1,6 +1,7 @@
 #include "canvas/flare/FlarePresetTable.h"
 
 #include "platform/Services.h"
+#include "platform/log/LogCategories.h"
 #include "platform/resources/Resources.h"
 
 #include <QHash>
@@ -327,11 +328,11 @@ std::shared_ptr<const FlarePresetTable> FlarePresetTable::shared()
     const QByteArray json = resources.data(QStringLiteral("FlarePresets.json"), {}, kMaxTableBytes);
     QString error;
     if (json.isEmpty())
-        qWarning("The lens-flare table FlarePresets.json is missing");
+        qCWarning(lcCanvas, "The lens-flare table FlarePresets.json is missing");
     else if (auto parsed = parse(json, &error))
         table = std::make_shared<const FlarePresetTable>(std::move(*parsed));
     else
-        qWarning("%s", qPrintable(error));
+        qCWarning(lcCanvas, "%s", qPrintable(error));
     byRoot.insert(resources.root(), table);
     return table;
 }

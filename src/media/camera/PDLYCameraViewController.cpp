@@ -11,6 +11,7 @@
 #include "platform/media/CameraSourceQt.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PhotoLibraryGrid.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/DispatchTween.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
@@ -542,7 +543,7 @@ void PDLYCameraViewController::switchToLibrary()
             });
     platform::ui::PresentationOptions options;
     options.style = platform::ui::PresentationStyle::formSheet;
-    options.preferredContentSize = QSize(1500, 1200);
+    options.preferredContentSize = kPopupContentSize;
     options.animated = true;
     platform::ui::Presenter::present(picker, this, options);
 }

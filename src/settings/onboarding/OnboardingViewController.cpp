@@ -1,5 +1,6 @@
 #include "settings/onboarding/OnboardingViewController.h"
 
+#include "platform/log/LogCategories.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
@@ -102,7 +103,7 @@ void OnboardingViewController::updateOverlay(OnboardPager&, OnboardOverlay& over
 
 void OnboardingViewController::handleSkip()
 {
-    qInfo("handleSkip");
+    qCInfo(lcSettings, "handleSkip");
     if (onboardPager && onboardPager->pageCount >= 3)
         onboardPager->containerView->setContentOffset(QPointF(2.0 * onboardPager->width(), 0), true);
 }
@@ -118,7 +119,7 @@ void OnboardingViewController::handleContinue(QPushButton* sender)
     const PagingScrollView* scroll = onboardPager->containerView;
     const int page = OnboardPaging::currentPage(scroll->contentOffset().x(), scroll->width());
     if (page + 1 == onboardPager->pageCount) {
-        qInfo("START APP *************");
+        qCInfo(lcSettings, "START APP *************");
         finish();
     }
 }

@@ -1,5 +1,7 @@
 #include "widgets/controls/CollectionView.h"
 
+#include "platform/log/LogCategories.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -77,7 +79,7 @@ CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifie
         return static_cast<CollectionViewCell*>(reused);
     const auto factory = cellFactories_.constFind(identifier);
     if (factory == cellFactories_.constEnd() || !*factory) {
-        qWarning("CollectionView: no cell registered for \"%s\"", qPrintable(identifier));
+        qCWarning(lcWidgets, "CollectionView: no cell registered for \"%s\"", qPrintable(identifier));
         return nullptr;
     }
     CollectionViewCell* cell = (*factory)();
@@ -98,7 +100,7 @@ CollectionReusableView* CollectionView::dequeueReusableSupplementaryView(Element
         return reused;
     const auto factory = viewFactories_.constFind(key);
     if (factory == viewFactories_.constEnd() || !*factory) {
-        qWarning("CollectionView: no supplementary view registered for \"%s\"", qPrintable(key));
+        qCWarning(lcWidgets, "CollectionView: no supplementary view registered for \"%s\"", qPrintable(key));
         return nullptr;
     }
     CollectionReusableView* view = (*factory)();

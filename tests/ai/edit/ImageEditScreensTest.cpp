@@ -1,14 +1,17 @@
 // The Replace and Portrait screens offscreen with the virtual clock: the
 // square import, the prompt limits, what goes to the image edit callable and
-// how each reply ends (against a scripted server on 127.0.0.1), cancel and
-// the late reply, the mask editor's round trip, the portrait segmentation,
-// and Replace end to end on the local fake backend.
+// how each reply ends (against a scripted server on 127.0.0.1), the mask
+// editor's round trip, the portrait segmentation, and Replace end to end on
+// the local fake backend. What every tool promises (a create without a
+// picture, cancel and the late reply, a viewer's answers) is in the contract
+// table.
 #include "ai/edit/KestruneImageEdit.h"
 #include "ai/edit/KestrunePortrait.h"
 #include "ai/edit/KestruneReplace.h"
 
 #include "EditScreenDoubles.h"
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/edit/ImageEditElementStore.h"
 #include "ai/image/KestruneImageView.h"
 #include "canvas/element/ElementView.h"
@@ -26,7 +29,6 @@
 #include "platform/vision/SegmentationModel.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
-#include "widgets/feedback/alerts/PDLAlertController.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -46,8 +48,6 @@
 namespace {
 
 using testing_support::LoopbackServer;
-using edit_test::RecordingAnalytics;
-using edit_test::CountingCallables;
 using edit_test::pngResponse;
 
 // A segmenter that sees a person in the middle third of every picture.
@@ -92,40 +92,31 @@ QImage decodedDataUrl(const QString& url)
 
 enum class Kind { replace, portrait };
 
-class ImageEditScreensTest : public testing_support::ServicesTest {
+class ImageEditScreensTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
         ImageEditElementStore::resetShared();
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         server.on("/files/result.png", pngResponse(picture(64, 64, QColor(10, 200, 30))));
         server.on("/files/page.png", LoopbackServer::Response::text("<html>moved</html>"));
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
     }
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         ImageEditElementStore::resetShared();
     }
 
+    // The screen as its openers present it; a portrait screen given a
+    // segmenter of its own is presented the same way.
     ImageEditScreen* open(Kind kind, std::unique_ptr<SegmentationModel> model = nullptr)
     {
-        ImageEditScreen* screen = nullptr;
         if (kind == Kind::replace)
-            screen = new KestruneReplace();
-        else
-            screen = new KestrunePortrait(std::move(model));
-        platform::ui::PresentationOptions options;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
+            return openTool<ImageEditScreen>(GenerativeTool::replace);
+        if (!model)
+            return openTool<ImageEditScreen>(GenerativeTool::portrait);
+        auto* screen = new KestrunePortrait(std::move(model));
+        platform::ui::Presenter::present(screen, window.get(), popupSheet());
         clock().runPending();
         return screen;
     }
@@ -137,38 +128,7 @@ protected:
         screen->setPromptText(prompt);
     }
 
-    // Taps create and lets the 0.3 s pass.
-    void create(ImageEditScreen* screen)
-    {
-        QTest::mouseClick(screen->createButton, Qt::LeftButton);
-        clock().advance(0.3);
-    }
-
-    bool settle(const std::function<bool()>& done)
-    {
-        return testing_support::waitUntil([&] {
-            clock().runPending();
-            return done();
-        });
-    }
-
-    template<class T>
-    T* presented() const
-    {
-        for (const platform::ui::PresentationRecord& r : recorder.presentations)
-            if (auto* screen = qobject_cast<T*>(r.screen.data()))
-                return screen;
-        return nullptr;
-    }
-
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/get_image_edit_openai")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
+    QList<QJsonObject> sent() const { return sentTo("get_image_edit_openai"); }
 
     static void expectIdle(ImageEditScreen* screen)
     {
@@ -177,12 +137,6 @@ protected:
         EXPECT_FALSE(screen->isRequestRunning());
     }
 
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(ImageEditScreensTest, ImportsBecomeSquaresAndGoOutAsPngWithTheirBands)
@@ -357,55 +311,11 @@ TEST_F(ImageEditScreensTest, EachReplyEndsTheBusyStateItsOwnWay)
     }
 }
 
-TEST_F(ImageEditScreensTest, ALateReplyAfterCancelChangesNothing)
-{
-    struct Row {
-        const char* name;
-        LoopbackServer::Response reply;
-    };
-    Row rows[] = {{"late success", answer(QJsonArray{QJsonObject{{"url", server.url("/files/result.png")}}})},
-                  {"late error", failure()}};
-    for (Kind kind : {Kind::replace, Kind::portrait}) {
-        ImageEditScreen* screen = open(kind);
-        importAndType(screen, picture(300, 300), QStringLiteral("a night sky"));
-        for (Row& row : rows) {
-            SCOPED_TRACE(row.name);
-            callables->replies = 0;
-            server.clearRequests();
-            row.reply.delayMs = 300;
-            server.enqueue(row.reply);
-            create(screen);
-            ASSERT_TRUE(screen->cancelButton);
-            QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
-            clock().runPending();
-            expectIdle(screen);
-            EXPECT_TRUE(screen->frame().createCancelled);
-            ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
-            clock().runAll();
-            EXPECT_FALSE(presented<KestruneImageView>());
-            EXPECT_TRUE(sheets.presented.isEmpty());
-            EXPECT_EQ(server.requestCount(), 1) << "nothing was downloaded";
-        }
-        platform::ui::Presenter::dismiss(screen, false);
-        clock().runAll();
-    }
-    EXPECT_TRUE(analytics->events.isEmpty());
-}
-
-TEST_F(ImageEditScreensTest, CreateWithoutAPictureOrPromptSendsNothing)
+// A picture without a long enough prompt sends nothing either (without a
+// picture: the contract table).
+TEST_F(ImageEditScreensTest, ATooShortPromptSendsNothingAndSaysWhy)
 {
     ImageEditScreen* screen = open(Kind::replace);
-    screen->setPromptText(QStringLiteral("a whole new picture"));
-    QTest::mouseClick(screen->createButton, Qt::LeftButton);
-    clock().runAll();
-    QStringList alertTexts;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (qobject_cast<PDLAlertController*>(widget) && widget->isVisible())
-            for (QLabel* label : widget->findChildren<QLabel*>())
-                alertTexts << label->text();
-    EXPECT_TRUE(alertTexts.contains("Load Image")) << alertTexts.join(" | ").toStdString();
-    EXPECT_TRUE(alertTexts.contains("Import image or take selfie first!"));
-
     screen->importPhoto(picture(200, 200));
     clock().runAll();
     screen->setPromptText(QStringLiteral("ab"));

@@ -1,11 +1,13 @@
 // The describing screen offscreen with the virtual clock: picked and dropped
 // pictures' sizes, the request and each reply against a scripted callable
-// server on 127.0.0.1, quote trimming, cancel and the late description, the
-// aspect menu, the hand-over to the owner, and the prompt filled end to end
-// by the local fake backend.
+// server on 127.0.0.1, quote trimming, the aspect menu, the hand-over to the
+// owner, and the prompt filled end to end by the local fake backend. What
+// every tool promises (a create before an import, cancel and the late
+// description) is in the contract table.
 #include "ai/edit/KestruneAnalyze.h"
 
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "app/KestruneManager.h"
@@ -32,8 +34,6 @@
 namespace {
 
 using testing_support::LoopbackServer;
-using edit_test::RecordingAnalytics;
-using edit_test::CountingCallables;
 
 class RecordingOwner final : public KestruneDelegate {
 public:
@@ -57,74 +57,29 @@ LoopbackServer::Response answer(const QJsonValue& response)
     return LoopbackServer::Response::json(QJsonObject{{"result", QJsonObject{{"response", response}}}});
 }
 
-class KestruneAnalyzeTest : public testing_support::ServicesTest {
+class KestruneAnalyzeTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         // Sounds are recorded, not played.
         KestruneManager::shared().soundPlayer = [this](const QString& path) {
             sounds.append(path);
             return true;
         };
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
     }
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         KestruneManager::shared().soundPlayer = {};
     }
 
-    KestruneAnalyze* open()
-    {
-        auto* screen = new KestruneAnalyze();
-        screen->delegate = &owner;
-        platform::ui::PresentationOptions options;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
-        clock().runPending();
-        return screen;
-    }
+    KestruneAnalyze* open() { return openTool<KestruneAnalyze>(GenerativeTool::analyze, QImage(), &owner); }
 
-    void create(KestruneAnalyze* screen)
-    {
-        QTest::mouseClick(screen->createButton, Qt::LeftButton);
-        clock().advance(0.3);
-    }
+    QList<QJsonObject> sent() const { return sentTo("get_image_analyze"); }
 
-    bool settle(const std::function<bool()>& done)
-    {
-        return testing_support::waitUntil([&] {
-            clock().runPending();
-            return done();
-        });
-    }
-
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/get_image_analyze")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
-
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
     RecordingOwner owner;
     QStringList sounds;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(KestruneAnalyzeTest, PickedAndDroppedPicturesTakeTheirSizes)
@@ -242,38 +197,6 @@ TEST_F(KestruneAnalyzeTest, EachReplyEndsTheBusyStateItsOwnWay)
         platform::ui::Presenter::dismiss(screen, false);
         clock().runAll();
     }
-}
-
-TEST_F(KestruneAnalyzeTest, CreateBeforeAnImportSendsNothing)
-{
-    KestruneAnalyze* screen = open();
-    QTest::mouseClick(screen->createButton, Qt::LeftButton);
-    clock().runAll();
-    EXPECT_FALSE(screen->cancelButton);
-    EXPECT_TRUE(sheets.presented.isEmpty());
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_FALSE(screen->cameraButton->isEnabled()) << "no camera on this system";
-}
-
-TEST_F(KestruneAnalyzeTest, ALateDescriptionAfterCancelChangesNothing)
-{
-    KestruneAnalyze* screen = open();
-    screen->importPhoto(picture(300, 200));
-    clock().runAll();
-    LoopbackServer::Response late = answer("A late lake");
-    late.delayMs = 300;
-    server.enqueue(late);
-    create(screen);
-    ASSERT_TRUE(screen->cancelButton);
-    QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
-    clock().runPending();
-    EXPECT_FALSE(screen->cancelButton);
-    EXPECT_TRUE(screen->frame().createCancelled);
-    ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
-    clock().runAll();
-    EXPECT_EQ(screen->textView->toPlainText(), QString::fromLatin1(KestruneAnalyze::startText));
-    EXPECT_FALSE(screen->createButton2->isEnabled());
-    EXPECT_TRUE(analytics->events.isEmpty());
 }
 
 TEST_F(KestruneAnalyzeTest, AHandOverNeedsThreeCharacters)

@@ -1,11 +1,13 @@
 // The expand screen offscreen with the virtual clock: the canvas sent for
 // each picture and inset setting, what goes to the filling callable and how
 // each reply ends (against a scripted server on 127.0.0.1), the opener's
-// hand-over and its prompt limits, cancel and the late reply, and the border
-// filled end to end by the local fake backend.
+// hand-over and its prompt limits, and the border filled end to end by the
+// local fake backend. What every tool promises (a create without a picture,
+// cancel and the late reply, a viewer's answers) is in the contract table.
 #include "ai/edit/KestruneExpander.h"
 
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/image/KestruneImageView.h"
 #include "platform/Services.h"
 #include "platform/net/AnalyticsClient.h"
@@ -28,8 +30,6 @@
 namespace {
 
 using testing_support::LoopbackServer;
-using edit_test::RecordingAnalytics;
-using edit_test::CountingCallables;
 using edit_test::pngResponse;
 
 QImage picture(int width, int height, QColor colour = QColor(200, 60, 40))
@@ -93,75 +93,20 @@ TEST(KestruneExpanderCanvas, ThePictureSitsInTheMiddleOfA1024Square)
     }
 }
 
-class KestruneExpanderTest : public testing_support::ServicesTest {
+class KestruneExpanderTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         server.on("/files/wide.png", pngResponse(picture(64, 64, QColor(10, 200, 30))));
         server.on("/files/page.png", LoopbackServer::Response::text("<html>moved</html>"));
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        clock().runAll();
     }
 
-    KestruneExpander* open()
-    {
-        auto* screen = new KestruneExpander();
-        platform::ui::PresentationOptions options;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
-        clock().runPending();
-        return screen;
-    }
+    KestruneExpander* open() { return openTool<KestruneExpander>(GenerativeTool::expand); }
 
-    void create(KestruneExpander* screen)
-    {
-        QTest::mouseClick(screen->createButton, Qt::LeftButton);
-        clock().advance(0.3);
-    }
+    KestruneImageView* viewer() const { return presented<KestruneImageView>(); }
 
-    bool settle(const std::function<bool()>& done)
-    {
-        return testing_support::waitUntil([&] {
-            clock().runPending();
-            return done();
-        });
-    }
-
-    KestruneImageView* viewer() const
-    {
-        for (const platform::ui::PresentationRecord& r : recorder.presentations)
-            if (auto* v = qobject_cast<KestruneImageView*>(r.screen.data()))
-                return v;
-        return nullptr;
-    }
-
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/edit_image_flux")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
-
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
-    std::unique_ptr<QWidget> window;
+    QList<QJsonObject> sent() const { return sentTo("edit_image_flux"); }
 };
 
 TEST_F(KestruneExpanderTest, EachReplyEndsTheBusyStateItsOwnWay)
@@ -238,16 +183,6 @@ TEST_F(KestruneExpanderTest, TheInsetToggleDecidesTheCanvasSent)
     EXPECT_TRUE(screen->insetMode);
 }
 
-TEST_F(KestruneExpanderTest, CreateWithoutAPictureShowsTheLoadImageAlertAndSendsNothing)
-{
-    KestruneExpander* screen = open();
-    screen->setPromptText(QStringLiteral("a wide valley"));
-    QTest::mouseClick(screen->createButton, Qt::LeftButton);
-    clock().runAll();
-    EXPECT_FALSE(screen->cancelButton);
-    EXPECT_EQ(server.requestCount(), 0) << "no placeholder picture goes out";
-}
-
 TEST_F(KestruneExpanderTest, AHandedInPromptKeepsTheLimits)
 {
     struct Row {
@@ -270,27 +205,6 @@ TEST_F(KestruneExpanderTest, AHandedInPromptKeepsTheLimits)
         EXPECT_EQ(sent().first().value("prompt").toString().size(), row.sent);
         clock().advance(2);
     }
-}
-
-TEST_F(KestruneExpanderTest, ALateReplyAfterCancelOpensNoViewer)
-{
-    KestruneExpander* screen = open();
-    screen->setImportedImage(picture(800, 600), QStringLiteral("a wide valley"));
-    LoopbackServer::Response late =
-        result(QJsonObject{{"response", QJsonObject{{"output", server.url("/files/wide.png")}}}});
-    late.delayMs = 300;
-    server.enqueue(late);
-    create(screen);
-    ASSERT_TRUE(screen->cancelButton);
-    QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
-    clock().runPending();
-    EXPECT_FALSE(screen->cancelButton);
-    ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
-    clock().runAll();
-    EXPECT_FALSE(viewer());
-    EXPECT_TRUE(sheets.presented.isEmpty());
-    EXPECT_EQ(server.requestCount(), 1) << "nothing was downloaded";
-    EXPECT_TRUE(analytics->events.isEmpty());
 }
 
 // End to end on the local fake backend: the transparent border comes back filled.

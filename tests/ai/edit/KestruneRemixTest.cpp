@@ -1,14 +1,15 @@
 // The remix screen offscreen with the virtual clock: a whole remix on the
 // fake backend, from the import to the viewer, the photo library (prompt
 // read back through exiv2) and the project list; the style choices and what
-// they send, against a scripted callable server; a create without a
-// picture; cancel and the late reply; the error alert; the autosave settings.
+// they send, against a scripted callable server; the error alert; the
+// autosave settings. What every tool promises (a create without a picture,
+// cancel and the late reply, a viewer's answers) is in the contract table.
 #include "ai/edit/KestruneRemix.h"
 
-#include "ai/edit/KestruneUpscale.h"
 #include "ai/image/KestruneDelegate.h"
 
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/OrvineImageHost.h"
 #include "ai/video/ModelManager.h"
@@ -48,8 +49,7 @@
 namespace {
 
 using testing_support::LoopbackServer;
-using edit_test::RecordingAnalytics;
-using edit_test::CountingCallables;
+using prompt_screen_test::callableFailure;
 
 const QString kHair = QStringLiteral("Change hair color to PINK\n/* change to your favorite hair color */ ");
 
@@ -64,12 +64,6 @@ LoopbackServer::Response output(const QString& url)
 {
     return LoopbackServer::Response::json(
         QJsonObject{{"result", QJsonObject{{"response", QJsonObject{{"output", url}}}}}});
-}
-
-LoopbackServer::Response failure()
-{
-    return LoopbackServer::Response::json(
-        QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "upstream failed"}}}}, 500);
 }
 
 RemixStyleType style(qint64 id, const QString& name, const QString& prompt)
@@ -94,34 +88,13 @@ QString exifDescription(const QString& path)
     return it == exif.end() ? QString() : QString::fromStdString(it->toString());
 }
 
-// The owner that opened the screen: records what it is asked to do.
-class RecordingOwner final : public KestruneDelegate {
-public:
-    void createImage(const QString& prompt) override { calls << "createImage " + prompt; }
-    void useImage(const QImage& image, const QString& prompt) override
-    {
-        calls << QStringLiteral("useImage %1x%2 ").arg(image.width()).arg(image.height()) + prompt;
-    }
-    void openProject(const std::shared_ptr<PDLEntry>&) override { calls << "openProject"; }
-    void createVideo(const QImage& image) override
-    {
-        calls << QStringLiteral("createVideo %1x%2").arg(image.width()).arg(image.height());
-    }
-    QSize toggleWindowSize() override { return QSize(1500, 1200); }
-    QStringList calls;
-};
-
 bool hasLoader(QWidget* view) { return !view->findChildren<BlurLoader*>(Qt::FindDirectChildrenOnly).isEmpty(); }
 
-class KestruneRemixTest : public testing_support::ServicesTest {
+class KestruneRemixTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         KestruneManager::resetShared();
         KestruneUser::resetShared();
         SessionManager::resetShared();
@@ -135,15 +108,11 @@ protected:
         filled(48, 32, QColor(220, 80, 160)).save(&buffer, "PNG");
         png.contentType = "image/png";
         server.on("/files/remixed.png", png);
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
     }
 
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         ModelManager::resetShared();
         KestruneData::resetShared();
         platform::PhotoLibrary::resetShared();
@@ -153,16 +122,7 @@ protected:
         KestruneManager::resetShared();
     }
 
-    KestruneRemix* open()
-    {
-        auto* screen = new KestruneRemix();
-        platform::ui::PresentationOptions options;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
-        clock().runPending();
-        return screen;
-    }
+    KestruneRemix* open() { return openTool<KestruneRemix>(GenerativeTool::remix); }
 
     KestruneRemix* openWithPicture(const QImage& picture)
     {
@@ -172,38 +132,11 @@ protected:
         return screen;
     }
 
-    // Taps create and lets the 0.3 s pass, so the request is on its way.
-    void startRemix(KestruneRemix* screen)
-    {
-        QTest::mouseClick(screen->createButton, Qt::LeftButton);
-        clock().advance(0.3);
-    }
+    void startRemix(KestruneRemix* screen) { create(screen); }
 
-    bool settle(const std::function<bool()>& done)
-    {
-        return testing_support::waitUntil([&] {
-            clock().runPending();
-            return done();
-        });
-    }
+    OrvineImageHost* viewer(int index = 0) const { return presented<OrvineImageHost>(index); }
 
-    OrvineImageHost* viewer(int index = 0) const
-    {
-        int seen = 0;
-        for (const platform::ui::PresentationRecord& r : recorder.presentations)
-            if (auto* host = qobject_cast<OrvineImageHost*>(r.screen.data()); host && seen++ == index)
-                return host;
-        return nullptr;
-    }
-
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/create_image_flux_kontext")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
+    QList<QJsonObject> sent() const { return sentTo("create_image_flux_kontext"); }
 
     void dismissAlert()
     {
@@ -222,12 +155,6 @@ protected:
         EXPECT_FALSE(screen->isRequestRunning());
     }
 
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
-    std::unique_ptr<QWidget> window;
 };
 
 class RemixWithFakeBackendTest : public KestruneRemixTest {
@@ -348,7 +275,7 @@ TEST_F(KestruneRemixTest, TheChosenStyleFillsThePromptAndItsInstructionTravelsWi
         for (QPushButton* chip : screen->styleIcons)
             EXPECT_EQ(ViewHelpers::layer(chip)->borderWidth(), ViewHelpers::viewTag(chip) == row.highlighted ? 2 : 0);
 
-        server.enqueue(failure());
+        server.enqueue(callableFailure());
         startRemix(screen);
         ASSERT_TRUE(settle([&] { return !sheets.presented.isEmpty(); }));
         const QList<QJsonObject> data = sent();
@@ -396,50 +323,6 @@ TEST_F(KestruneRemixTest, TheStylesButtonOpensTheStylePickerAndItsPickIsTaken)
     clock().runPending();
 }
 
-TEST_F(KestruneRemixTest, WithoutAPictureCreateShowsTheBusyTitleAndSendsNothing)
-{
-    KestruneRemix* screen = open();
-    EXPECT_FALSE(screen->imageLoaded);
-    EXPECT_FALSE(screen->image.isNull()) << "the placeholder picture";
-    QTest::mouseClick(screen->createButton, Qt::LeftButton);
-    EXPECT_TRUE(KestruneRemix::busyTitles().contains(screen->createButton->text()));
-    clock().advance(0.5);
-    EXPECT_TRUE(screen->createButton->isEnabled());
-    clock().advance(2);
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_FALSE(screen->promptErrorLabel->isVisible()) << "no message";
-    EXPECT_EQ(screen->createButton->text(), "REMIX");
-    expectIdle(screen);
-}
-
-TEST_F(KestruneRemixTest, CancelEndsTheBusyStateAtOnceAndTheLateReplyIsNeitherDownloadedNorShown)
-{
-    KestruneRemix* screen = openWithPicture(filled(640, 480, Qt::darkCyan));
-    LoopbackServer::Response late = output(server.url("/files/remixed.png"));
-    late.delayMs = 300;
-    server.enqueue(late);
-    startRemix(screen);
-    ASSERT_TRUE(screen->cancelButton);
-    QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
-    clock().runPending();
-    expectIdle(screen);
-    EXPECT_TRUE(screen->frame().createCancelled);
-
-    ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
-    clock().runAll();
-    EXPECT_FALSE(viewer());
-    EXPECT_EQ(server.requestCount(), 1) << "nothing was downloaded";
-    EXPECT_TRUE(analytics->events.isEmpty());
-    EXPECT_TRUE(platform::PhotoLibrary::shared().assets().isEmpty());
-    expectIdle(screen);
-
-    // The next create runs as usual.
-    server.enqueue(output(server.url("/files/remixed.png")));
-    startRemix(screen);
-    ASSERT_TRUE(settle([&] { return viewer() != nullptr; }));
-    EXPECT_EQ(analytics->events, QStringList{"create remix_flux_kontext"});
-}
-
 TEST_F(KestruneRemixTest, ResultsFollowTheAutosaveSettingsAndFailuresEndTheBusyState)
 {
     // A square picture sent with the ratio chosen after the import.
@@ -458,7 +341,7 @@ TEST_F(KestruneRemixTest, ResultsFollowTheAutosaveSettingsAndFailuresEndTheBusyS
     const Row rows[] = {
         {"saved and made a project", output(server.url("/files/remixed.png")), true, true, true, false},
         {"neither saved nor a project", output(server.url("/files/remixed.png")), false, false, true, false},
-        {"a callable failure", failure(), true, true, false, true},
+        {"a callable failure", callableFailure(), true, true, false, true},
         {"a missing result file", output(server.url("/files/gone.png")), true, true, false, false},
     };
     int viewers = 0;
@@ -502,50 +385,6 @@ TEST_F(KestruneRemixTest, ResultsFollowTheAutosaveSettingsAndFailuresEndTheBusyS
         }
     }
     EXPECT_EQ(DocumentManager::sharedDocumentManager().getSortedObjects().size(), 1);
-}
-
-TEST_F(KestruneRemixTest, TheViewersAnswersReachTheOwnerOnceTheScreenIsGoneAndUpscaleOpensOverIt)
-{
-    struct Row {
-        const char* name;
-        std::function<void(KestruneRemix*)> answer;
-        QString ownerCall;  // empty: the screen stays
-    };
-    const QImage result = filled(30, 20, Qt::magenta);
-    const Row rows[] = {
-        {"edit", [&](KestruneRemix* s) { s->editImage(result, "pink hair"); }, "useImage 30x20 pink hair"},
-        {"video", [&](KestruneRemix* s) { s->createVideo(result); }, "createVideo 30x20"},
-        {"project", [&](KestruneRemix* s) { s->openProject(nullptr); }, "openProject"},
-        {"upscale", [&](KestruneRemix* s) { s->upscaleImage(result); }, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingOwner owner;
-        KestruneRemix* screen = open();
-        screen->delegate = &owner;
-        const int dismissals = int(recorder.dismissals.size());
-        const int presentations = int(recorder.presentations.size());
-        row.answer(screen);
-        clock().runPending();
-        if (!row.ownerCall.isEmpty()) {
-            EXPECT_EQ(owner.calls, QStringList{row.ownerCall});
-            ASSERT_EQ(recorder.dismissals.size(), dismissals + 1);
-            EXPECT_EQ(recorder.dismissals.last().className, QStringLiteral("KestruneRemix"));
-            EXPECT_FALSE(recorder.dismissals.last().animated);
-            continue;
-        }
-        EXPECT_TRUE(owner.calls.isEmpty());
-        EXPECT_EQ(recorder.dismissals.size(), dismissals);
-        ASSERT_EQ(recorder.presentations.size(), presentations + 1);
-        const platform::ui::PresentationRecord& shown = recorder.presentations.last();
-        auto* upscale = qobject_cast<KestruneUpscale*>(shown.screen.data());
-        ASSERT_TRUE(upscale);
-        EXPECT_EQ(shown.presenter, screen);
-        EXPECT_EQ(shown.preferredContentSize, QSize(1500, 1200));
-        EXPECT_FALSE(shown.animated);
-        EXPECT_TRUE(upscale->imageLoaded);
-        EXPECT_EQ(upscale->image, result);
-    }
 }
 
 } // namespace

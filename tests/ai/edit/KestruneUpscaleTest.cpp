@@ -1,12 +1,14 @@
 // The upscale screen offscreen with the virtual clock: opened by the projects
 // host on the session's picture and run against the fake backend to the
-// before/after viewer; each reply against a scripted callable server; cancel
-// and the late reply; the callable's time-out; import, slider and what is
-// sent; a create without a picture; the full-screen form for result viewers.
+// before/after viewer; each reply against a scripted callable server; the
+// callable's time-out; import, slider and what is sent; the full-screen form
+// for result viewers. What every tool promises (a create without a picture,
+// cancel and the late reply, a viewer's answers) is in the contract table.
 #include "ai/edit/KestruneUpscale.h"
 #include "ai/edit/UpscaleView.h"
 
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
 #include "ai/image/UpscaleImageHost.h"
@@ -43,9 +45,8 @@
 namespace {
 
 using testing_support::LoopbackServer;
-using edit_test::RecordingAnalytics;
-using edit_test::CountingCallables;
 using platform::ui::PresentationStyle;
+using prompt_screen_test::callableFailure;
 
 // The real callable client, counting the replies it hands on.
 QImage picture(int width, int height, QColor colour = QColor(200, 60, 40))
@@ -61,12 +62,6 @@ LoopbackServer::Response output(const QJsonValue& list)
         QJsonObject{{"result", QJsonObject{{"response", QJsonObject{{"output", list}}}}}});
 }
 
-LoopbackServer::Response failure()
-{
-    return LoopbackServer::Response::json(
-        QJsonObject{{"error", QJsonObject{{"status", "INTERNAL"}, {"message", "upstream failed"}}}}, 500);
-}
-
 bool hasLoader(QWidget* view)
 {
     return !view->findChildren<BlurLoader*>(Qt::FindDirectChildrenOnly).isEmpty();
@@ -76,63 +71,27 @@ bool hasBlur(QWidget* view)
     return !view->findChildren<feedback_detail::VisualEffectView*>(Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-class KestruneUpscaleTest : public testing_support::ServicesTest {
+class KestruneUpscaleTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         platform::PhotoLibrary::resetShared();
         platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
     }
 
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         ModelManager::resetShared();
         platform::PhotoLibrary::resetShared();
         KestruneUser::shared().tempImage = QImage();
     }
 
     // The screen as an opener presents it, with `source` handed over (none: empty).
-    KestruneUpscale* open(const QImage& source)
-    {
-        auto* screen = new KestruneUpscale();
-        if (!source.isNull()) {
-            screen->image = source;
-            screen->imageLoaded = true;
-        }
-        platform::ui::PresentationOptions options;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
-        clock().runPending();
-        return screen;
-    }
+    KestruneUpscale* open(const QImage& source) { return openTool<KestruneUpscale>(GenerativeTool::upscale, source); }
 
-    void tapCreate(KestruneUpscale* screen) { QTest::mouseClick(screen->createButton, Qt::LeftButton); }
-
-    // Taps create and lets the 0.3 s pass, so the request is on its way.
-    void startUpscale(KestruneUpscale* screen)
-    {
-        tapCreate(screen);
-        clock().advance(0.3);
-    }
-
-    bool settle(const std::function<bool()>& done)
-    {
-        return testing_support::waitUntil([&] {
-            clock().runPending();
-            return done();
-        });
-    }
+    void startUpscale(KestruneUpscale* screen) { create(screen); }
 
     UpscaleImageHost* viewer() const
     {
@@ -150,14 +109,7 @@ protected:
         return nullptr;
     }
 
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/clarity_upscaler")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
+    QList<QJsonObject> sent() const { return sentTo("clarity_upscaler"); }
 
     static void expectIdle(KestruneUpscale* screen)
     {
@@ -168,12 +120,6 @@ protected:
         EXPECT_FALSE(hasBlur(screen->imageView));
     }
 
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
-    std::unique_ptr<QWidget> window;
 };
 
 class UpscaleWithFakeBackendTest : public KestruneUpscaleTest {
@@ -253,7 +199,7 @@ TEST_F(KestruneUpscaleTest, OnlyACallableFailureEndsWithTheErrorAlert)
         bool alert;
     };
     const Row rows[] = {
-        {"a failure", failure(), true},
+        {"a failure", callableFailure(), true},
         {"an empty output", output(QJsonArray{}), false},
         {"an address that is no picture", output(QJsonArray{server.url("/files/page.png")}), false},
         {"a missing file", output(QJsonArray{server.url("/files/gone.png")}), false},
@@ -284,49 +230,6 @@ TEST_F(KestruneUpscaleTest, OnlyACallableFailureEndsWithTheErrorAlert)
         clock().runPending();
     }
     EXPECT_TRUE(platform::PhotoLibrary::shared().assets().isEmpty());
-}
-
-TEST_F(KestruneUpscaleTest, CancelEndsTheBusyStateAtOnceAndTheLateReplyChangesNothing)
-{
-    struct Row {
-        const char* name;
-        LoopbackServer::Response reply;
-    };
-    server.on("/files/up.png", [](const LoopbackServer::Request&) {
-        LoopbackServer::Response r;
-        r.contentType = "image/png";
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture(20, 10).save(&buffer, "PNG");
-        r.body = bytes;
-        return r;
-    });
-    Row rows[] = {{"late success", output(QJsonArray{server.url("/files/up.png")})}, {"late error", failure()}};
-    KestruneUpscale* screen = open(picture(64, 48));
-    for (Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        callables->replies = 0;
-        server.clearRequests();
-        row.reply.delayMs = 300;
-        server.enqueue(row.reply);
-        startUpscale(screen);
-        ASSERT_TRUE(screen->cancelButton);
-        QTest::mouseClick(screen->cancelButton, Qt::LeftButton);
-        EXPECT_FALSE(hasBlur(screen->imageView));
-        clock().runPending();
-        expectIdle(screen);
-        EXPECT_TRUE(screen->frame().createCancelled);
-
-        ASSERT_TRUE(settle([&] { return callables->replies == 1; }));
-        clock().runAll();
-        EXPECT_FALSE(viewer());
-        EXPECT_TRUE(sheets.presented.isEmpty());
-        EXPECT_EQ(server.requestCount(), 1) << "nothing was downloaded";
-        expectIdle(screen);
-    }
-    EXPECT_TRUE(platform::PhotoLibrary::shared().assets().isEmpty());
-    EXPECT_TRUE(analytics->events.isEmpty());
 }
 
 TEST_F(KestruneUpscaleTest, AStalledUpscalerEndsWithTheErrorAlertAtTheCallablesTimeOut)
@@ -372,7 +275,7 @@ TEST_F(KestruneUpscaleTest, AnImportIsFittedAndSentWithTheSlidersCreativity)
         SCOPED_TRACE(row.name);
         server.clearRequests();
         sheets.presented.clear();
-        server.enqueue(failure());
+        server.enqueue(callableFailure());
         if (row.sliderValue >= 0)
             screen->slider->setValue(row.sliderValue);
         EXPECT_EQ(screen->sliderLabel->text(), row.label);
@@ -399,27 +302,6 @@ TEST_F(KestruneUpscaleTest, AnImportIsFittedAndSentWithTheSlidersCreativity)
     EXPECT_EQ(screen->sliderLabel->text(), "Creativity: 0.47");
 }
 
-TEST_F(KestruneUpscaleTest, WithoutAPictureCreateStartsNothingAndTheButtonRecovers)
-{
-    KestruneUpscale* screen = open(QImage());
-    EXPECT_FALSE(screen->imageLoaded);
-    tapCreate(screen);
-    EXPECT_TRUE(KestruneUpscale::busyTitles().contains(screen->createButton->text()));
-    EXPECT_EQ(screen->createButton->font(), platform::ui::fontNamed("Avenir-medium", 15));
-    clock().advance(0.5);
-    EXPECT_TRUE(screen->createButton->isEnabled());
-    EXPECT_FALSE(ButtonHelpers::isBusy(screen->createButton));
-    EXPECT_FALSE(screen->cancelButton);
-    clock().advance(1.0);
-    EXPECT_EQ(screen->createButton->text(), "UPSCALE");
-    // The title font comes back with the title's letter spacing of 3 points.
-    QFont restored = platform::ui::fontNamed("PirulenRg-Regular", 14);
-    restored.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    EXPECT_EQ(screen->createButton->font(), restored);
-    clock().runAll();
-    EXPECT_EQ(server.requestCount(), 0);
-}
-
 TEST_F(KestruneUpscaleTest, AResultViewerOpensItFullScreenOnTheSessionsPicture)
 {
     const QImage source = picture(90, 60, QColor(10, 10, 250));
@@ -437,60 +319,3 @@ TEST_F(KestruneUpscaleTest, AResultViewerOpensItFullScreenOnTheSessionsPicture)
 }
 
 } // namespace
-
-class RecordingOwner final : public KestruneDelegate {
-public:
-    void createImage(const QString& prompt) override { calls << "createImage:" + prompt; }
-    void useImage(const QImage& image, const QString& prompt) override
-    {
-        calls << QStringLiteral("useImage:%1x%2:%3").arg(image.width()).arg(image.height()).arg(prompt);
-    }
-    void openProject(const std::shared_ptr<PDLEntry>& entry) override
-    {
-        calls << QStringLiteral("openProject:%1").arg(entry ? "entry" : "none");
-    }
-    void createVideo(const QImage& image) override
-    {
-        calls << QStringLiteral("createVideo:%1x%2").arg(image.width()).arg(image.height());
-    }
-    QSize toggleWindowSize() override { return {}; }
-    QStringList calls;
-};
-
-TEST_F(KestruneUpscaleTest, AViewersAnswerReachesTheOwnerOnlyAfterTheScreenIsGone)
-{
-    struct Row {
-        const char* name;
-        std::function<void(KestruneUpscale*)> answer;
-        const char* call;  // empty: nothing reaches the owner and the screen stays
-    };
-    const Row rows[] = {
-        {"edit", [](KestruneUpscale* s) { s->editImage(picture(30, 20), "dunes"); }, "useImage:30x20:dunes"},
-        {"open project", [](KestruneUpscale* s) { s->openProject(nullptr); }, "openProject:none"},
-        {"create video", [](KestruneUpscale* s) { s->createVideo(picture(8, 6)); }, "createVideo:8x6"},
-        {"upscale again", [](KestruneUpscale* s) { s->upscaleImage(picture(8, 6)); }, ""},
-        {"demo prompt", [](KestruneUpscale* s) { s->demoImagesUsePrompt("a cat"); }, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingOwner owner;
-        QPointer<KestruneUpscale> screen = open(picture(64, 48));
-        screen->delegate = &owner;
-        row.answer(screen);
-        EXPECT_TRUE(owner.calls.isEmpty()) << "nothing before the dismissal";
-        clock().runAll();
-        if (QString(row.call).isEmpty()) {
-            EXPECT_TRUE(owner.calls.isEmpty());
-            ASSERT_TRUE(screen);
-            EXPECT_TRUE(platform::ui::Presenter::isPresented(screen));
-            platform::ui::Presenter::dismiss(screen, false);
-            clock().runAll();
-            continue;
-        }
-        EXPECT_EQ(owner.calls, QStringList{row.call});
-        EXPECT_TRUE(!screen || !platform::ui::Presenter::isPresented(screen));
-        ASSERT_FALSE(recorder.dismissals.isEmpty());
-        EXPECT_EQ(recorder.dismissals.last().className, "KestruneUpscale");
-        EXPECT_FALSE(recorder.dismissals.last().animated);
-    }
-}

@@ -9,6 +9,7 @@
 
 #include "AudioTestSupport.h"
 #include "FakeBackend.h"
+#include "ai/PromptScreenFixture.h"
 #include "ai/image/KestruneDelegate.h"
 #include "platform/Services.h"
 #include "platform/files/Folders.h"
@@ -75,30 +76,22 @@ public:
     QStringList calls;
 };
 
-class KestruneAudioTest : public testing_support::ServicesTest {
+class KestruneAudioTest : public prompt_screen_test::PromptScreenTest {
 protected:
     void SetUp() override
     {
         // The media backend the program chooses at start-up.
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        services().settings().set("callable_base_url", server.url("/fn/"));
-        callables = std::make_shared<CountingCallables>(services().http(), services().settings());
-        services().setCallables(callables);
-        analytics = std::make_shared<RecordingAnalytics>(services().http(), services().settings());
-        services().setAnalytics(analytics);
+        PromptScreenTest::SetUp();
         platform::PhotoLibrary::resetShared();
         platform::PhotoLibrary::shared().setAuthorizationStatus(platform::PhotoAuthorizationStatus::authorized);
         QDir().mkpath(folder());
-        window = std::make_unique<QWidget>();
-        window->resize(1500, 1200);
-        window->show();
     }
 
     void TearDown() override
     {
-        window.reset();
-        clock().runAll();
+        PromptScreenTest::TearDown();
         platform::PhotoLibrary::resetShared();
     }
 
@@ -106,18 +99,7 @@ protected:
     QString temp() { return services().folders().temporary(); }
 
     // The screen as the explore screen and the image gallery present it.
-    KestruneAudio* open()
-    {
-        auto* screen = new KestruneAudio();
-        screen->delegate = &owner;
-        platform::ui::PresentationOptions options;
-        options.style = PresentationStyle::formSheet;
-        options.preferredContentSize = QSize(1500, 1200);
-        options.animated = false;
-        platform::ui::Presenter::present(screen, window.get(), options);
-        clock().runPending();
-        return screen;
-    }
+    KestruneAudio* open() { return openTool<KestruneAudio>(GenerativeTool::audio, QImage(), &owner); }
 
     // A video file handed over as the video picker's delegate hands it.
     QString giveVideo(KestruneAudio* screen, const QString& name, const QByteArray& bytes)
@@ -129,12 +111,7 @@ protected:
         return path;
     }
 
-    void tapCreate(KestruneAudio* screen) { QTest::mouseClick(screen->createButton, Qt::LeftButton); }
-    void startCreate(KestruneAudio* screen)
-    {
-        tapCreate(screen);
-        clock().advance(0.3);
-    }
+    void startCreate(KestruneAudio* screen) { create(screen); }
 
     // Runs the virtual clock and the event loop, deleting dismissed screens,
     // until `done` holds.
@@ -147,14 +124,7 @@ protected:
         });
     }
 
-    QList<QJsonObject> sent() const
-    {
-        QList<QJsonObject> out;
-        for (const LoopbackServer::Request& r : server.requests())
-            if (r.path == "/fn/create_audio")
-                out.append(r.json().toObject().value("data").toObject());
-        return out;
-    }
+    QList<QJsonObject> sent() const { return sentTo("create_audio"); }
 
     static bool requestRunning(KestruneAudio* screen)
     {
@@ -183,14 +153,6 @@ protected:
         clock().runPending();
     }
 
-    template <typename T>
-    T* presented() const
-    {
-        for (const platform::ui::PresentationRecord& r : recorder.presentations)
-            if (auto* screen = qobject_cast<T*>(r.screen.data()))
-                return screen;
-        return nullptr;
-    }
     QWidget* presentedNamed(const QString& name) const
     {
         for (const platform::ui::PresentationRecord& r : recorder.presentations)
@@ -198,14 +160,7 @@ protected:
                 return r.screen.data();
         return nullptr;
     }
-
-    LoopbackServer server;
-    std::shared_ptr<CountingCallables> callables;
-    std::shared_ptr<RecordingAnalytics> analytics;
-    platform::ui::PresentationRecorder recorder{true};
-    platform::ui::ActionSheetRecorder sheets;
     RecordingOwner owner;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(KestruneAudioTest, LoadsAsTheSoundScreen)

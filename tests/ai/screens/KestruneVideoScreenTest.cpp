@@ -9,6 +9,7 @@
 
 #include "ai/image/KestruneDelegate.h"
 #include "ai/image/KestruneUser.h"
+#include "ai/launcher/ToolLauncher.h"
 #include "ai/video/VideoJobFixture.h"
 #include "app/KestruneManager.h"
 #include "catalogue/KestruneData.h"
@@ -722,7 +723,7 @@ TEST_F(KestruneVideoScreenTest, EveryPresentationShowsACloseButtonAndEscapeClose
     for (const auto style : styles) {
         for (const bool byEscape : {false, true}) {
             SCOPED_TRACE(std::string(platform::ui::presentationStyleName(style)) + (byEscape ? ", Escape" : ", close"));
-            KestruneVideo::presentWithImage(window.get(), &owner, picture(640, 480), style, QSize(1500, 1200));
+            ToolLauncher::present(GenerativeTool::video, picture(640, 480), window.get(), &owner, {.style = style});
             clock().runPending();
             ASSERT_FALSE(recorder.presentations.isEmpty());
             QPointer<KestruneVideo> screen = qobject_cast<KestruneVideo*>(recorder.presentations.last().screen);

@@ -11,9 +11,9 @@
 #include "browse/explore/ExploreViewHost.h"
 #include "browse/home/HomeProjectsViewController.h"
 #include "browse/home/ImageGalleryView.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ui/PopupContentSize.h"
 #include "storage/PDLEntry.h"
 
 #include <QMainWindow>

@@ -3,16 +3,14 @@
 // state going back to the editor when it is dismissed.
 #include "CoordinatorFixture.h"
 
-#include "browse/home/PopupContentSize.h"
-
 #include "ai/image/KestruneController.h"
 #include "ai/screens/CreateVideoViewHost.h"
 #include "app/MainMenuSystem.h"
 #include "app/QuennelViewController.h"
 #include "browse/home/HomeViewHostViewController.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewHost.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ui/PopupContentSize.h"
 
 #include <QTabBar>
 #include <QTest>

@@ -58,6 +58,8 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("VISTALOOM_HOME"), home.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // The copies' own log lines are quiet unless asked for; these tests read them.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vistaloom.*=true"));
         copy->setProcessEnvironment(environment);
         copy->setWorkingDirectory(pictures.path());
         copy->start(QStringLiteral(VISTALOOM_PROGRAM_PATH), arguments);

@@ -24,6 +24,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "render/KestruneCore.h"
 #include "editor/EditorSingletons.h"
+#include "support/LogLines.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -114,6 +115,8 @@ protected:
     }
 
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 // ---- skies --------------------------------------------------------------------------------

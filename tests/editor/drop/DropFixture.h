@@ -17,6 +17,7 @@
 #include "render/KestruneCore.h"
 #include "widgets/feedback/alerts/AlertActionBase.h"
 #include "widgets/feedback/alerts/AlertControllerBase.h"
+#include "support/LogLines.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -167,6 +168,8 @@ protected:
 
     std::shared_ptr<platform::ui::ScriptedFilePicker> picker;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 } // namespace drop_test

@@ -19,6 +19,7 @@
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
 #include "widgets/feedback/alerts/AlertControllerBase.h"
+#include "support/LogLines.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -189,6 +190,8 @@ protected:
     }
 
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 } // namespace project_test

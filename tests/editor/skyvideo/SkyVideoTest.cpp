@@ -20,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "render/KestruneCore.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
+#include "support/LogLines.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -73,6 +74,7 @@ struct CapturedLog {
         previous = qInstallMessageHandler(captureMessages);
     }
     ~CapturedLog() { qInstallMessageHandler(previous); }
+    testing_support::ProgramLogLines programLogLines;
     QtMessageHandler previous;
 };
 

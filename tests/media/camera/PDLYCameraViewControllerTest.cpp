@@ -16,6 +16,7 @@
 #include "platform/ui/PhotoLibraryGrid.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
+#include "support/LogLines.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -125,6 +126,8 @@ protected:
 
 private:
     QtMessageHandler previousHandler_ = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(CameraScreenTest, WithoutACameraItSaysSoAndOffersOnlyCancelAndSkip)

@@ -7,6 +7,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/ReviewRequest.h"
 
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ public:
     QString all() const { return capturedLog.join('\n'); }
 
 private:
+    testing_support::ProgramLogLines programLogLines_;
     QtMessageHandler previous_;
 };
 

@@ -11,6 +11,7 @@
 #include "settings/onboarding/OnboardPageControl.h"
 #include "settings/onboarding/OnboardPager.h"
 #include "settings/onboarding/PagingScrollView.h"
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
@@ -65,6 +66,8 @@ protected:
     OnboardingViewController* screen = nullptr;
     QStringList lines;
     QtMessageHandler previousHandler = nullptr;
+    // The program's own lines are captured too.
+    testing_support::ProgramLogLines programLogLines;
 };
 
 TEST_F(OnboardingTest, ThreePagesWithTheirPicturesTextsAndColour)

@@ -10,6 +10,7 @@
 #include "platform/ui/Presenter.h"
 #include "widgets/feedback/helpers/ButtonHelpers.h"
 
+#include "support/LogLines.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
@@ -59,6 +60,7 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message
 }
 
 struct LogCapture {
+    testing_support::ProgramLogLines programLogLines;
     QStringList lines;
     QtMessageHandler previous;
     LogCapture() : previous(qInstallMessageHandler(captureMessage)) { capturedLog = &lines; }

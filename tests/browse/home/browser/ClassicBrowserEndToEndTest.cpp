@@ -7,8 +7,8 @@
 
 #include "ai/image/DemoImageView.h"
 #include "app/QuennelViewController.h"
-#include "browse/home/PopupContentSize.h"
 #include "browse/home/ProjectsViewController.h"
+#include "platform/ui/PopupContentSize.h"
 #include "platform/ui/Presenter.h"
 #include "widgets/controls/CollectionViewLayout.h"
 

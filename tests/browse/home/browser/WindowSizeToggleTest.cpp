@@ -8,8 +8,8 @@
 #include "app/coordinator/CoordinatorFixture.h"
 #include "SizeOwner.h"
 #include "browse/explore/ExploreViewHost.h"
-#include "browse/home/PopupContentSize.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ui/PopupContentSize.h"
 
 #include <QPointer>
 

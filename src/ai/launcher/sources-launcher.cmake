@@ -1,0 +1,1 @@
+vl_sources(AI ToolLauncher.cpp)
