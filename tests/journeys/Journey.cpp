@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -434,6 +435,8 @@ namespace {
 struct StartedDragWatch : QObject {
     QPointer<QObject> newest;
     std::unique_ptr<QMimeData> carried;
+    // A drop the platform's own drag loop delivered to a widget.
+    bool dropped = false;
 
     void take(QObject* object = nullptr)
     {
@@ -451,6 +454,8 @@ struct StartedDragWatch : QObject {
             newest = static_cast<QChildEvent*>(event)->child();
         if (event->type() == QEvent::DeferredDelete)
             take(watched);
+        if (event->type() == QEvent::Drop && watched->isWidgetType())
+            dropped = true;
         return false;
     }
 };
@@ -467,17 +472,43 @@ void JourneyTest::dragLibraryTileTo(const QString& name, QPoint target)
     StartedDragWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
     const QPoint from = rectInWindow(tile).center();
+    // A platform with a drag loop of its own (X11) runs it inside the move
+    // that starts the drag, and that move returns only once the loop ends.
+    // The rest of the drag is then given from inside that loop, as a
+    // desktop's pointer would: moves to the target and the release there.
+    bool moving = false;
+    bool platformDragRan = false;
+    QTimer hand;
+    hand.setInterval(10);
+    QObject::connect(&hand, &QTimer::timeout, &hand, [&] {
+        if (!moving || platformDragRan || !qobject_cast<QDrag*>(watch.newest.data()))
+            return;
+        platformDragRan = true;
+        watch.take();
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(handle, from + (target - from) * step / 12);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    });
+    hand.start();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 12 && !watch.carried; ++step) {
+    for (int step = 1; step <= 12 && !watch.carried && !platformDragRan; ++step) {
+        moving = true;
         QTest::mouseMove(handle, from + (target - from) * step / 12);
+        moving = false;
         watch.take();
         settle(0.05);
     }
+    hand.stop();
     QCoreApplication::instance()->removeEventFilter(&watch);
     ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
-    EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
-        << "the photo refused the tile \"" << name.toStdString() << "\"";
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    if (!platformDragRan) {
+        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+            << "the photo refused the tile \"" << name.toStdString() << "\"";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    } else {
+        EXPECT_TRUE(watch.dropped) << "the drag of the tile \"" << name.toStdString()
+                                   << "\" ended without a drop on the window";
+    }
     settle(1.0);
 }
 

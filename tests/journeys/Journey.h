@@ -114,10 +114,12 @@ protected:
     void restartProgram();
     // Drags the reachable library tile `name` onto `target` (window
     // coordinates). The mouse presses on the tile and moves until the
-    // library starts its drag. The offscreen platform has no drag loop of
-    // its own (its drag ends at once), so the window then gets what a
-    // desktop's loop gives it while the pointer reaches `target`: the drag
-    // entering and moving there and the drop of what the library put in it.
+    // library starts its drag. On X11 the platform's own drag loop then
+    // runs, and the pointer goes on to `target` and is released there inside
+    // it. The offscreen platform has no drag loop of its own (its drag ends
+    // at once), so the window then gets what a desktop's loop gives it while
+    // the pointer reaches `target`: the drag entering and moving there and
+    // the drop of what the library put in it.
     void dragLibraryTileTo(const QString& name, QPoint target);
     // The library tile `name`, scrolled into view with the wheel over the
     // first of `neighbours` that shows; none (with a failure naming it) when
