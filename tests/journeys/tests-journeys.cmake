@@ -35,3 +35,6 @@ vl_add_journey_test(journey_edits_survive
 vl_add_journey_test(journey_state_sweep
   LIBS vl_ui
   SOURCES StateSweepJourneyTest.cpp)
+vl_add_journey_test(journey_screen_sweep
+  LIBS vl_ui vl_fake_backend
+  SOURCES ScreenSweepJourneyTest.cpp)
