@@ -38,3 +38,6 @@ vl_add_journey_test(journey_state_sweep
 vl_add_journey_test(journey_screen_sweep
   LIBS vl_ui vl_fake_backend
   SOURCES ScreenSweepJourneyTest.cpp)
+vl_add_journey_test(journey_keys_and_focus
+  LIBS vl_ui vl_fake_backend
+  SOURCES KeysAndFocusJourneyTest.cpp)

@@ -30,6 +30,10 @@ OnboardingViewController::OnboardingViewController(QWidget* parent) : QWidget(pa
     onboardPager = new OnboardPager(rect(), OnboardStyle::light, this);
     onboardPager->setDataSource(this);
     onboardPager->setDelegate(this);
+    // A click anywhere on the screen leaves the keyboard with the pages, so
+    // the arrow keys keep paging.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(onboardPager->containerView);
 
     // The way out at any page, above the pages; it takes no focus, so the
     // arrow keys keep paging after a click.
