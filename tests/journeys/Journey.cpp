@@ -225,7 +225,11 @@ void JourneyTest::dragTo(const QString& label, QPoint target)
         drag(rectInWindow(widget).center(), target);
 }
 
-void JourneyTest::wheel(QPoint at, int delta)
+void JourneyTest::wheel(QPoint at, int delta) { turnWheel(at, QPoint(0, delta)); }
+
+void JourneyTest::wheelSideways(QPoint at, int delta) { turnWheel(at, QPoint(delta, 0)); }
+
+void JourneyTest::turnWheel(QPoint at, QPoint delta)
 {
     QWindow* handle = platformWindow(&window());
     ASSERT_NE(handle, nullptr);
@@ -235,7 +239,7 @@ void JourneyTest::wheel(QPoint at, int delta)
     QWidget* target = window().childAt(at);
     for (QWidget* widget = target ? target : &window(); widget; widget = widget->parentWidget()) {
         const QPoint local = widget->mapFrom(&window(), at);
-        QWheelEvent event(QPointF(local), QPointF(handle->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+        QWheelEvent event(QPointF(local), QPointF(handle->mapToGlobal(at)), QPoint(), delta, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         event.setAccepted(true);
         if (QCoreApplication::sendEvent(widget, &event) && event.isAccepted())

@@ -70,6 +70,9 @@ protected:
     // Turns the mouse wheel over `at` (window coordinates) by `delta` eighths
     // of a degree (120 is one notch; positive turns away from the user).
     void wheel(QPoint at, int delta);
+    // Turns a sideways wheel (a trackpad's sideways swipe) over `at` by
+    // `delta`; positive turns to the left.
+    void wheelSideways(QPoint at, int delta);
     // Keys go to the widget that has the keyboard focus, as a typed key does.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
@@ -129,6 +132,8 @@ protected:
     int brightestIn(const QRect& rect) const;
 
 private:
+    void turnWheel(QPoint at, QPoint delta);
+
     std::unique_ptr<ApplicationRun> program_;
 };
 

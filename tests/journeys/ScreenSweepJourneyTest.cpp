@@ -14,6 +14,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace journey {
 namespace {
@@ -73,6 +75,17 @@ protected:
             for (const int delta : {-120, 120})
                 for (int turn = 0; turn < 15 && !findReachable(label); ++turn)
                     wheel(at, delta);
+        // A control in a sideways strip comes with a sideways turn over it.
+        for (QScrollArea* strip : screen->findChildren<QScrollArea*>()) {
+            if (findReachable(label))
+                return;
+            const QRect shown = rectInWindow(strip->viewport()).intersected(window().rect());
+            if (!strip->isVisible() || shown.isEmpty() || strip->horizontalScrollBar()->maximum() == 0)
+                continue;
+            for (const int delta : {-120, 120})
+                for (int turn = 0; turn < 15 && !findReachable(label); ++turn)
+                    wheelSideways(shown.center(), delta);
+        }
     }
 
     // Presses the reachable control showing `label` on the screen on top,
@@ -223,9 +236,15 @@ protected:
         for (const bool byEscape : {false, true}) {
             const std::string way = byEscape ? "Escape" : "its close control";
             road.open();
-            // A screen may open under a passing notice (a saving HUD) that
-            // holds the clicks until it goes.
-            settleUntil([&] { return !top() || closeControl(top()) != nullptr; }, 10);
+            // A screen may come a moment later (a picker reading the library)
+            // or under a passing notice (a saving HUD) that holds the clicks
+            // until it goes.
+            settleUntil(
+                [&] {
+                    QWidget* shown = top();
+                    return shown && shown != under.data() && closeControl(shown) != nullptr;
+                },
+                10);
             QWidget* shown = top();
             if (!shown || shown == under) {
                 ADD_FAILURE() << where << ": the road opens no screen (on top: " << nameOf(shown).toStdString() << ")";
