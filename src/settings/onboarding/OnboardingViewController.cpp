@@ -53,7 +53,8 @@ void OnboardingViewController::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     onboardPager->setGeometry(rect());
     const int margin = 16;
-    closeButton->move(width() - closeButton->width() - margin, margin);
+    // Top left: the top right holds SKIP.
+    closeButton->move(margin, margin);
     closeButton->raise();
 }
 
