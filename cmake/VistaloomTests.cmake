@@ -94,7 +94,8 @@ endfunction()
 # the real main window. The one program journey_tests runs once per screen
 # size in VL_JOURNEY_SCREENS, each on an offscreen screen of that size
 # (VISTALOOM_JOURNEY_SCREEN), so every journey walks the window the program
-# opens on that screen.
+# opens on that screen; and, when xvfb-run is installed, once more on an X
+# server whose screen is VL_JOURNEY_XCB_SCREEN (QT_QPA_PLATFORM=xcb).
 function(vl_add_journey_test name)
   cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
   set(_group journey_tests)
@@ -105,6 +106,8 @@ function(vl_add_journey_test name)
 endfunction()
 
 set(VL_JOURNEY_SCREENS 1366x768 1920x1080)
+# The screen the journeys walk under Xvfb (when xvfb-run is installed).
+set(VL_JOURNEY_XCB_SCREEN 1366x768)
 
 # vl_test_definitions(name defs...) — compile definitions a declared program
 # needs (the names are unique, so the whole test program gets them).
@@ -228,10 +231,16 @@ function(_vl_finish_test_group group)
   endif()
 
   set(_platforms offscreen)
+  find_program(VL_XVFB_RUN xvfb-run)
   if(_kind STREQUAL "journey")
     set(_platforms ${VL_JOURNEY_SCREENS})
+    # Native windows, real focus and the platform's drag loop behave
+    # differently on an X server: the journeys also run there, on a screen
+    # of the smaller size.
+    if(VL_XVFB_RUN)
+      list(APPEND _platforms xcb_${VL_JOURNEY_XCB_SCREEN})
+    endif()
   elseif(_kind STREQUAL "grab")
-    find_program(VL_XVFB_RUN xvfb-run)
     if(VL_XVFB_RUN)
       list(APPEND _platforms xcb)
     endif()
@@ -257,10 +266,14 @@ function(_vl_finish_test_group group)
       endif()
       if(_platform STREQUAL "xcb")
         add_test(NAME ${_test} COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${group}>)
+      elseif(_platform MATCHES "^xcb_(.+)$")
+        add_test(NAME ${_test} COMMAND ${VL_XVFB_RUN} -a -s "-screen 0 ${CMAKE_MATCH_1}x24" $<TARGET_FILE:${group}>)
       else()
         add_test(NAME ${_test} COMMAND ${group})
       endif()
-      if(_kind STREQUAL "journey")
+      if(_kind STREQUAL "journey" AND _platform MATCHES "^xcb_(.+)$")
+        set(_environment "QT_QPA_PLATFORM=xcb;VISTALOOM_JOURNEY_SCREEN=${CMAKE_MATCH_1}")
+      elseif(_kind STREQUAL "journey")
         set(_environment "VISTALOOM_JOURNEY_SCREEN=${_platform}")
       else()
         set(_environment "QT_QPA_PLATFORM=${_platform}")

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -224,7 +225,11 @@ void JourneyTest::dragTo(const QString& label, QPoint target)
         drag(rectInWindow(widget).center(), target);
 }
 
-void JourneyTest::wheel(QPoint at, int delta)
+void JourneyTest::wheel(QPoint at, int delta) { turnWheel(at, QPoint(0, delta)); }
+
+void JourneyTest::wheelSideways(QPoint at, int delta) { turnWheel(at, QPoint(delta, 0)); }
+
+void JourneyTest::turnWheel(QPoint at, QPoint delta)
 {
     QWindow* handle = platformWindow(&window());
     ASSERT_NE(handle, nullptr);
@@ -234,7 +239,7 @@ void JourneyTest::wheel(QPoint at, int delta)
     QWidget* target = window().childAt(at);
     for (QWidget* widget = target ? target : &window(); widget; widget = widget->parentWidget()) {
         const QPoint local = widget->mapFrom(&window(), at);
-        QWheelEvent event(QPointF(local), QPointF(handle->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+        QWheelEvent event(QPointF(local), QPointF(handle->mapToGlobal(at)), QPoint(), delta, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         event.setAccepted(true);
         if (QCoreApplication::sendEvent(widget, &event) && event.isAccepted())
@@ -434,6 +439,8 @@ namespace {
 struct StartedDragWatch : QObject {
     QPointer<QObject> newest;
     std::unique_ptr<QMimeData> carried;
+    // A drop the platform's own drag loop delivered to a widget.
+    bool dropped = false;
 
     void take(QObject* object = nullptr)
     {
@@ -451,6 +458,8 @@ struct StartedDragWatch : QObject {
             newest = static_cast<QChildEvent*>(event)->child();
         if (event->type() == QEvent::DeferredDelete)
             take(watched);
+        if (event->type() == QEvent::Drop && watched->isWidgetType())
+            dropped = true;
         return false;
     }
 };
@@ -467,17 +476,43 @@ void JourneyTest::dragLibraryTileTo(const QString& name, QPoint target)
     StartedDragWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
     const QPoint from = rectInWindow(tile).center();
+    // A platform with a drag loop of its own (X11) runs it inside the move
+    // that starts the drag, and that move returns only once the loop ends.
+    // The rest of the drag is then given from inside that loop, as a
+    // desktop's pointer would: moves to the target and the release there.
+    bool moving = false;
+    bool platformDragRan = false;
+    QTimer hand;
+    hand.setInterval(10);
+    QObject::connect(&hand, &QTimer::timeout, &hand, [&] {
+        if (!moving || platformDragRan || !qobject_cast<QDrag*>(watch.newest.data()))
+            return;
+        platformDragRan = true;
+        watch.take();
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(handle, from + (target - from) * step / 12);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    });
+    hand.start();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 12 && !watch.carried; ++step) {
+    for (int step = 1; step <= 12 && !watch.carried && !platformDragRan; ++step) {
+        moving = true;
         QTest::mouseMove(handle, from + (target - from) * step / 12);
+        moving = false;
         watch.take();
         settle(0.05);
     }
+    hand.stop();
     QCoreApplication::instance()->removeEventFilter(&watch);
     ASSERT_TRUE(watch.carried) << "dragging the tile \"" << name.toStdString() << "\" started no drag";
-    EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
-        << "the photo refused the tile \"" << name.toStdString() << "\"";
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    if (!platformDragRan) {
+        EXPECT_EQ(drop_test::dragAndDrop(*watch.carried, &window(), target), Qt::CopyAction)
+            << "the photo refused the tile \"" << name.toStdString() << "\"";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+    } else {
+        EXPECT_TRUE(watch.dropped) << "the drag of the tile \"" << name.toStdString()
+                                   << "\" ended without a drop on the window";
+    }
     settle(1.0);
 }
 

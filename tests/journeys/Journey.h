@@ -70,6 +70,9 @@ protected:
     // Turns the mouse wheel over `at` (window coordinates) by `delta` eighths
     // of a degree (120 is one notch; positive turns away from the user).
     void wheel(QPoint at, int delta);
+    // Turns a sideways wheel (a trackpad's sideways swipe) over `at` by
+    // `delta`; positive turns to the left.
+    void wheelSideways(QPoint at, int delta);
     // Keys go to the widget that has the keyboard focus, as a typed key does.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
@@ -114,10 +117,12 @@ protected:
     void restartProgram();
     // Drags the reachable library tile `name` onto `target` (window
     // coordinates). The mouse presses on the tile and moves until the
-    // library starts its drag. The offscreen platform has no drag loop of
-    // its own (its drag ends at once), so the window then gets what a
-    // desktop's loop gives it while the pointer reaches `target`: the drag
-    // entering and moving there and the drop of what the library put in it.
+    // library starts its drag. On X11 the platform's own drag loop then
+    // runs, and the pointer goes on to `target` and is released there inside
+    // it. The offscreen platform has no drag loop of its own (its drag ends
+    // at once), so the window then gets what a desktop's loop gives it while
+    // the pointer reaches `target`: the drag entering and moving there and
+    // the drop of what the library put in it.
     void dragLibraryTileTo(const QString& name, QPoint target);
     // The library tile `name`, scrolled into view with the wheel over the
     // first of `neighbours` that shows; none (with a failure naming it) when
@@ -127,6 +132,8 @@ protected:
     int brightestIn(const QRect& rect) const;
 
 private:
+    void turnWheel(QPoint at, QPoint delta);
+
     std::unique_ptr<ApplicationRun> program_;
 };
 

@@ -41,3 +41,9 @@ vl_add_journey_test(journey_pictures_from_files
 vl_add_journey_test(journey_getting_started
   LIBS vl_ui
   SOURCES GettingStartedJourneyTest.cpp)
+vl_add_journey_test(journey_screen_sweep
+  LIBS vl_ui vl_fake_backend
+  SOURCES ScreenSweepJourneyTest.cpp)
+vl_add_journey_test(journey_keys_and_focus
+  LIBS vl_ui vl_fake_backend
+  SOURCES KeysAndFocusJourneyTest.cpp)

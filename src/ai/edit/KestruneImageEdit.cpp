@@ -366,6 +366,18 @@ void KestruneImageEdit::stepHistory(bool undo)
 void KestruneImageEdit::onUndo() { stepHistory(true); }
 void KestruneImageEdit::onRedo() { stepHistory(false); }
 
+bool KestruneImageEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void KestruneImageEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Undo)) {

@@ -137,6 +137,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+Z and its redo are this screen's own while it is up, wherever
+    // on it the focus is (the canvas after a stroke), not the menu bar's.
+    bool event(QEvent* event) override;
 
 private:
     enum class Mode { erase, restore, move };

@@ -33,6 +33,8 @@ DemoImagesView::DemoImagesView(QWidget* parent) : QWidget(parent)
     navBar = new QWidget(this);
     closeButton = new QPushButton(navBar);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     closeButton->setFlat(true);
     closeButton->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark")));
     closeButton->setIconSize(QSize(22, 22));

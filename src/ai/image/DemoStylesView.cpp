@@ -39,6 +39,8 @@ DemoStylesView::DemoStylesView(QWidget* parent) : QWidget(parent)
     navBar->setObjectName(QStringLiteral("navBar"));
     closeButton = new QPushButton(navBar);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     closeButton->setFlat(true);
     closeButton->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark")));
     closeButton->setIconSize(QSize(22, 22));

@@ -80,6 +80,8 @@ ImageStylesView::ImageStylesView(std::function<void()> dismiss, QWidget* parent)
     row->addStretch(1);
     closeButton_ = new QPushButton(header_);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setAccessibleName(QStringLiteral("Close"));
+    closeButton_->setToolTip(closeButton_->accessibleName());
     closeButton_->setFlat(true);
     closeButton_->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark"), QColor(255, 255, 255, 153)));
     closeButton_->setIconSize(QSize(22, 22));

@@ -121,6 +121,9 @@ KestruneImageView::KestruneImageView(QWidget* parent) : QWidget(parent)
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 6px; }"));
         header->addWidget(button);
     }
+    shareButton->setAccessibleName(QStringLiteral("Share"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     layout->addLayout(header);
 
     imageView = new ResultImageView(this);

@@ -243,6 +243,8 @@ ResultHeader::ResultHeader(const Paddings& paddings, QWidget* parent) : QWidget(
     share_->setObjectName(QStringLiteral("resultShare"));
     close_ = symbolButton(QStringLiteral("xmark"), this);
     close_->setObjectName(QStringLiteral("resultClose"));
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(close_->accessibleName());
     row_->addStretch(1);
     row_->addWidget(share_);
     row_->addSpacing(paddings.shareTrailing);

@@ -65,6 +65,11 @@ KestruneVideoView::KestruneVideoView(QWidget* parent) : QWidget(parent)
     statusLabel->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Medium"), 15));
     statusLabel->setStyleSheet(QStringLiteral("color: white;"));
     statusLabel->setHidden(true);
+    // The line keeps its room when it goes, so the close button beside it
+    // stays where the user aims at it.
+    QSizePolicy keepRoom = statusLabel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    statusLabel->setSizePolicy(keepRoom);
     top->addWidget(statusLabel, 1);
     top->addSpacing(closeButton->sizeHint().width());
     column->addLayout(top);
@@ -100,6 +105,10 @@ KestruneVideoView::KestruneVideoView(QWidget* parent) : QWidget(parent)
     actions->addStretch(1);
     column->addLayout(actions);
     saveButton->setHidden(false);
+    // Again, Edit, Expand and Copy have nothing to do for a video: they stay
+    // out of sight rather than offer a press that does nothing.
+    for (QPushButton* inert : {againButton, editButton, expandButton, copyButton})
+        inert->setHidden(true);
 
     connect(saveButton, &QPushButton::clicked, this, &KestruneVideoView::onSave);
     connect(shareButton, &QPushButton::clicked, this, &KestruneVideoView::onShare);

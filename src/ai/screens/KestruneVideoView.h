@@ -3,7 +3,7 @@
 // offers to export the file (a HUD "Saving..." that turns into "Video Saved"
 // with a check mark and goes 1.5 s later, or goes at once on a cancel), to
 // share it, and to close. The again, edit, expand and copy buttons do
-// nothing. The viewer itself saves nothing to the photo library. The owner
+// nothing and are hidden. The viewer itself saves nothing to the photo library. The owner
 // sets `videoURL` (and, if it likes, `delegate`) before presenting it.
 #pragma once
 

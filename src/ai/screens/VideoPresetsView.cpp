@@ -185,6 +185,8 @@ VideoPresetsView::VideoPresetsView(QString title, QWidget* parent) : QWidget(par
     closeInk.setAlphaF(0.6f);
     closeButton_ = new QPushButton(platform::ui::systemSymbol(QStringLiteral("xmark"), closeInk), QString(), heading_);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setAccessibleName(QStringLiteral("Close"));
+    closeButton_->setToolTip(closeButton_->accessibleName());
     closeButton_->setIconSize(QSize(22, 22));
     closeButton_->setFlat(true);
     closeButton_->setCursor(Qt::PointingHandCursor);

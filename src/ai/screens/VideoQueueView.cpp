@@ -195,6 +195,8 @@ void VideoQueueView::build()
     bar->addStretch(1);
     close_ = new QToolButton(header_);
     close_->setObjectName(QStringLiteral("videoQueueClose"));
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(close_->accessibleName());
     close_->setIcon(platform::ui::systemSymbol(QStringLiteral("xmark"), QColor(255, 255, 255, 153)));
     close_->setIconSize(QSize(22, 22));
     close_->setAutoRaise(true);

@@ -125,6 +125,8 @@ void ImageViewPager::build()
     closeRow->addStretch(1);
     close_ = pager_chrome::symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), bar_);
     close_->setObjectName(QStringLiteral("pagerClose"));
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(close_->accessibleName());
     closeRow->addWidget(close_);
     barGrid->addLayout(closeRow, 0, 0);
     title_ = new QLabel(QStringLiteral("ORVINE ART"), bar_);

@@ -38,6 +38,7 @@
 #include "storage/PDLEntry.h"
 #include "storage/PDLMetadata.h"
 #include "widgets/controls/CollectionViewFlowLayout.h"
+#include "widgets/controls/SidewaysScrollArea.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include <QFileDialog>
@@ -440,16 +441,14 @@ void HomeProjectsViewController::viewWillAppear()
 
 bool HomeProjectsViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    // The strip scrolls only sideways: a vertical wheel turn moves it too,
-    // and at either end the turn goes on to the page.
+    // The strip scrolls only sideways: an up-and-down wheel turn goes on to
+    // the page, as does a sideways one at either end of the strip.
     if (projectsCollectionView && watched == projectsCollectionView->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->pixelDelta().isNull() ? wheel->angleDelta() : wheel->pixelDelta();
-        const int step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
-        QScrollBar* bar = projectsCollectionView->horizontalScrollBar();
-        const int before = bar->value();
-        bar->setValue(before - step);
-        return bar->value() != before;
+        const bool taken = SidewaysScrollArea::scrollSideways(projectsCollectionView->horizontalScrollBar(), wheel);
+        // Not taken, the turn is left to the page around the strip.
+        wheel->setAccepted(taken);
+        return taken;
     }
     if (watched == newsTextView && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);

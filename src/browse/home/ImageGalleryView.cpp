@@ -324,6 +324,8 @@ void ImageGalleryView::buildViews()
     connect(expandWindowButton, &QPushButton::clicked, this, &ImageGalleryView::onExpandWindow);
     closeButton = barButton(QStringLiteral("xmark"), 22, navBar);
     closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     connect(closeButton, &QPushButton::clicked, this, &ImageGalleryView::onClose);
     titleLabel = new QLabel(QStringLiteral("AI GALLERY"), navBar);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));

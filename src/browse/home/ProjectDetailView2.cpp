@@ -164,6 +164,8 @@ void ProjectDetailView2::build()
     share_->setObjectName(QStringLiteral("pagerShare"));
     close_ = pager_chrome::symbolButton(QStringLiteral("xmark"), 22, QColor(255, 255, 255, 153), header);
     close_->setObjectName(QStringLiteral("pagerClose"));
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setToolTip(close_->accessibleName());
     // The title sits in the middle of the band whatever the buttons take.
     const int buttonsWidth = 2 * (22 + 8 + trailing);
     headerRow->addSpacing(buttonsWidth);

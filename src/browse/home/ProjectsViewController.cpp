@@ -190,6 +190,8 @@ void ProjectsViewController::buildViews()
     keepRoom.setRetainSizeWhenHidden(true);
     contextMenuIcon->setSizePolicy(keepRoom);
     closeButton = symbolButton(headerView, QStringLiteral("closeButton"), QStringLiteral("xmark"));
+    closeButton->setAccessibleName(QStringLiteral("Close"));
+    closeButton->setToolTip(closeButton->accessibleName());
     expandWindowButton = symbolButton(headerView, QStringLiteral("expandWindowButton"),
                                       QStringLiteral("arrow.up.left.and.down.right.and.arrow.up.right.and.down.left"));
     auto* titles = new QVBoxLayout;

@@ -17,6 +17,7 @@
 #include "widgets/feedback/helpers/ViewHelpers.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSlider>
@@ -136,6 +137,13 @@ void PDLYCameraViewController::buildControls()
     captureImage->setObjectName(QStringLiteral("captureImage"));
     ImgViewGrid = new CameraGridView(this);
     ImgViewGrid->setObjectName(QStringLiteral("ImgViewGrid"));
+    noCameraLabel = new QLabel(QStringLiteral("No camera is connected"), this);
+    noCameraLabel->setObjectName(QStringLiteral("noCameraLabel"));
+    noCameraLabel->setAlignment(Qt::AlignCenter);
+    noCameraLabel->setWordWrap(true);
+    noCameraLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); background: transparent;"));
+    noCameraLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    noCameraLabel->hide();
 
     // Retake and Use Photo lie under the photo bar: they show once the bar
     // moves away for a still.
@@ -220,6 +228,8 @@ void PDLYCameraViewController::layoutControls()
     imagePreview->setGeometry(picture);
     captureImage->setGeometry(picture);
     ImgViewGrid->setGeometry(picture);
+    noCameraLabel->setGeometry(picture.adjusted(24, 0, -24, 0));
+    noCameraLabel->raise();
     resultBar->setGeometry(0, h - photoBarHeight, w, photoBarHeight);
     topBar->setGeometry(0, -int(std::lround(topBarHeight * controlsShift_)), w, topBarHeight);
     photoBar->setGeometry(0, h - photoBarHeight + int(std::lround(photoBarHeight * controlsShift_)), w,
@@ -292,6 +302,7 @@ void PDLYCameraViewController::initializeCamera()
             self->onPreviewFrame(frame);
     });
 
+    noCameraLabel->setHidden(!source_->devices().isEmpty());
     if (source_->devices().isEmpty()) {
         platformLog(QStringLiteral("No Camera Available"));
         disableCameraDeviceControls();

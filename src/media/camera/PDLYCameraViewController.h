@@ -25,6 +25,7 @@ class CameraBarButton;
 class CameraImageView;
 class PDLCameraFocusSquare;
 class PDLYCameraViewControllerDelegate;
+class QLabel;
 class QSlider;
 
 namespace feedback_anim {
@@ -75,6 +76,8 @@ public:
     QWidget* resultBar = nullptr;
     CameraImageView* imagePreview = nullptr;
     CameraImageView* captureImage = nullptr;
+    // Says, over the black picture area, that there is no camera to show.
+    QLabel* noCameraLabel = nullptr;
     QPointer<QSlider> zoomFactor;
     // The zoom the slider shows (its value counted in hundredths).
     double zoomSliderValue() const;

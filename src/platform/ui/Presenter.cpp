@@ -154,6 +154,17 @@ protected:
                                       || event->type() == QEvent::Hide);
         if ((watched == parentWidget() && event->type() == QEvent::Resize) || menuBarMoved)
             relayout();
+        // Escape that no widget took reaches the window itself: with the
+        // focus nowhere (a screen's video took it and went) or left below
+        // the screens, it is still the way out of the screen on top.
+        if (watched == parentWidget() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            auto p = presentation_.lock();
+            if (p && p->screen && isVisible() && Presenter::topmostPresented(parentWidget()) == p->screen) {
+                keyPressEvent(static_cast<QKeyEvent*>(event));
+                return true;
+            }
+        }
         return QWidget::eventFilter(watched, event);
     }
 

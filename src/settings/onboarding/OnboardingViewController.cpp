@@ -5,6 +5,7 @@
 #include "platform/ui/FontSubstitution.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
+#include "settings/InfoScreenParts.h"
 #include "settings/onboarding/OnboardImageView.h"
 #include "settings/onboarding/OnboardOverlay.h"
 #include "settings/onboarding/OnboardPage.h"
@@ -30,6 +31,17 @@ OnboardingViewController::OnboardingViewController(QWidget* parent) : QWidget(pa
     onboardPager = new OnboardPager(rect(), OnboardStyle::light, this);
     onboardPager->setDataSource(this);
     onboardPager->setDelegate(this);
+    // A click anywhere on the screen leaves the keyboard with the pages, so
+    // the arrow keys keep paging.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(onboardPager->containerView);
+
+    // The way out at any page, above the pages; it takes no focus, so the
+    // arrow keys keep paging after a click.
+    closeButton = InfoScreenParts::makeCloseButton(this);
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    closeButton->raise();
+    connect(closeButton, &QPushButton::clicked, this, [this] { finish(); });
 }
 
 QString OnboardingViewController::pictureName(int index)
@@ -41,6 +53,10 @@ void OnboardingViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     onboardPager->setGeometry(rect());
+    const int margin = 16;
+    // Top left: the top right holds SKIP.
+    closeButton->move(margin, margin);
+    closeButton->raise();
 }
 
 void OnboardingViewController::showEvent(QShowEvent* event)
@@ -79,6 +95,9 @@ OnboardOverlay* OnboardingViewController::overlay(OnboardPager&)
 {
     auto* overlay = new OnboardOverlay;
     QPushButton* continueButton = overlay->continueButton;
+    // A click on them leaves the keyboard with the pages.
+    continueButton->setFocusPolicy(Qt::NoFocus);
+    overlay->skipButton->setFocusPolicy(Qt::NoFocus);
     connect(overlay->skipButton, &QPushButton::clicked, this, [this] { handleSkip(); });
     connect(continueButton, &QPushButton::clicked, this, [this, continueButton] { handleContinue(continueButton); });
     overlay->setButtonTitles(Qt::white, platform::ui::fontNamed(QStringLiteral("Avenir-Light"), 13));

@@ -1,6 +1,6 @@
 // The three-page introduction: a picture, a big title and a line of text per
 // page, "CONTINUE" and "SKIP" over them and "GET STARTED!" on the last page,
-// which ends the screen. The screen is its pager's data source and delegate;
+// which ends the screen, as the close button in the corner does at any page. The screen is its pager's data source and delegate;
 // whoever shows it sets `onDone` to learn that the user finished.
 #pragma once
 
@@ -21,10 +21,12 @@ class OnboardingViewController : public QWidget, public OnboardDataSource, publi
 public:
     explicit OnboardingViewController(QWidget* parent = nullptr);
 
-    // Called once, after the screen was closed from the last page.
+    // Called once, after the screen was closed (from the last page or by its close button).
     std::function<void()> onDone;
 
     OnboardPager* onboardPager = nullptr;
+    // Leaves the introduction at any page, as its last page does.
+    QPushButton* closeButton = nullptr;
     const std::array<QColor, 3> colors{QColor::fromRgbF(0.1326085f, 0.1326085f, 0.1326085f, 1.0f),
                                        QColor::fromRgbF(0.1326085f, 0.1326085f, 0.1326085f, 1.0f),
                                        QColor::fromRgbF(0.1326085f, 0.1326085f, 0.1326085f, 1.0f)};

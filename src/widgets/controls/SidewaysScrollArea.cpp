@@ -5,15 +5,22 @@
 
 #include <cstdlib>
 
-void SidewaysScrollArea::wheelEvent(QWheelEvent* event)
+bool SidewaysScrollArea::scrollSideways(QScrollBar* bar, const QWheelEvent* event)
 {
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() : event->pixelDelta();
-    const int step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
-    QScrollBar* bar = horizontalScrollBar();
+    int step = 0;
+    if (std::abs(delta.x()) > std::abs(delta.y()))
+        step = delta.x();
+    else if (event->modifiers() & Qt::ShiftModifier)
+        step = delta.y();
+    if (step == 0 || !bar)
+        return false;
     const int before = bar->value();
     bar->setValue(before - step);
-    if (bar->value() == before)
-        event->ignore();
-    else
-        event->accept();
+    return bar->value() != before;
+}
+
+void SidewaysScrollArea::wheelEvent(QWheelEvent* event)
+{
+    event->setAccepted(scrollSideways(horizontalScrollBar(), event));
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSlider>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,11 @@ TEST_F(CameraScreenTest, WithoutACameraItSaysSoAndOffersOnlyCancelAndSkip)
     ASSERT_EQ(recorder.presentations.size(), 1);
     EXPECT_EQ(recorder.presentations.first().style, platform::ui::PresentationStyle::fullScreen);
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("No Camera Available")));
+    // The black picture area says why it is black.
+    ASSERT_TRUE(screen->noCameraLabel);
+    EXPECT_TRUE(screen->noCameraLabel->isVisible());
+    EXPECT_FALSE(screen->noCameraLabel->text().isEmpty());
+    EXPECT_TRUE(screen->imagePreview->geometry().contains(screen->noCameraLabel->geometry().center()));
     EXPECT_FALSE(screen->photoCaptureButton->isEnabled());
     EXPECT_FALSE(screen->cameraToggleButton->isEnabled());
     EXPECT_FALSE(screen->flashToggleButton->isEnabled());
@@ -170,6 +176,7 @@ TEST_F(CameraScreenTest, AWebcamAloneIsTheBackFallbackAndTheFrontCameraWithoutAF
     EXPECT_FALSE(screen->flashToggleButton->isEnabled());
     EXPECT_TRUE(screen->photoCaptureButton->isEnabled());
     EXPECT_EQ(screen->imagePreview->image().size(), QSize(1280, 720)) << "the preview shows the camera";
+    EXPECT_FALSE(screen->noCameraLabel->isVisible());
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("Device position : front")));
 
     // The set-up square marks the middle of the preview and fades in a second.

@@ -155,6 +155,23 @@ TEST_F(KestruneVideoViewTest, ShareOffersTheFileCloseDismissesAndTheInertButtons
     EXPECT_FALSE(viewer && platform::ui::Presenter::isPresented(viewer));
 }
 
+TEST_F(KestruneVideoViewTest, TheInertButtonsAreHiddenAndTheCloseButtonStaysWhenTheSavedLineGoes)
+{
+    QPointer<KestruneVideoView> viewer = presentViewer();
+    viewer->resize(900, 700);
+    QCoreApplication::sendPostedEvents();
+    for (QPushButton* inert : {viewer->againButton, viewer->editButton, viewer->expandButton, viewer->copyButton})
+        EXPECT_FALSE(inert->isVisible()) << inert->text().toStdString() << " shows but does nothing";
+    EXPECT_TRUE(viewer->saveButton->isVisible());
+    EXPECT_TRUE(viewer->shareButton->isVisible());
+    ASSERT_TRUE(viewer->statusLabel->isVisible());
+    const QRect before = viewer->closeButton->geometry();
+    clock().advance(4.1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(viewer->statusLabel->isVisible());
+    EXPECT_EQ(viewer->closeButton->geometry(), before) << "the close button moved when the saved line went";
+}
+
 TEST_F(KestruneVideoViewTest, WithoutAVideoNothingPlaysAndSaveAndShareDoNothing)
 {
     QPointer<KestruneVideoView> viewer = presentViewer(false);

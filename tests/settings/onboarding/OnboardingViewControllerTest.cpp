@@ -241,3 +241,45 @@ TEST_F(OnboardingTest, PresentedItIsWalkedThroughAndDismissedBeforeOnDone)
 }
 
 } // namespace
+
+// The arrow keys page on after the user clicked the overlay's buttons, and
+// the close button in the corner ends the introduction at any page.
+TEST_F(OnboardingTest, ArrowKeysPageOnAfterAClickAndTheCloseButtonEndsItAtAnyPage)
+{
+    window.resize(1200, 1000);
+    window.show();
+    QPointer<OnboardingViewController> shown = new OnboardingViewController;
+    int done = 0;
+    shown->onDone = [&] { ++done; };
+    platform::ui::PresentationOptions options;
+    options.preferredContentSize = QSize(700, 890);
+    Presenter::present(shown, &window, options);
+    clock().runAll();
+    OnboardOverlay* over = shown->onboardPager->overlay;
+    ASSERT_NE(over, nullptr);
+
+    QTest::mouseClick(over->continueButton, Qt::LeftButton);
+    clock().advance(1.0);
+    ASSERT_EQ(shown->onboardPager->currentPage(), 1);
+    QWidget* focus = window.focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Right);
+    clock().advance(1.0);
+    EXPECT_EQ(shown->onboardPager->currentPage(), 2) << "after the click the arrow key went to "
+                                                     << focus->metaObject()->className() << " "
+                                                     << focus->objectName().toStdString();
+
+    ASSERT_NE(shown->closeButton, nullptr);
+    EXPECT_TRUE(shown->closeButton->isVisible());
+    EXPECT_EQ(shown->closeButton->accessibleName(), QStringLiteral("Close"));
+    EXPECT_TRUE(shown->rect().contains(shown->closeButton->geometry()));
+    // Back to the first page, where the close button ends it as well.
+    QTest::keyClick(window.focusWidget(), Qt::Key_Left);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Left);
+    clock().advance(1.0);
+    QTest::mouseClick(shown->closeButton, Qt::LeftButton);
+    clock().runAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(shown && Presenter::isPresented(shown));
+}

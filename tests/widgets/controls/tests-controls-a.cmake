@@ -1,3 +1,3 @@
 vl_add_test(widgets_controls_a_tests WIDGETS
   LIBS vl_ui
-  SOURCES SpinnerTest.cpp DecorationsTest.cpp SlidersTest.cpp ControlsScreenTest.cpp)
+  SOURCES SpinnerTest.cpp DecorationsTest.cpp SlidersTest.cpp ControlsScreenTest.cpp SidewaysScrollAreaTest.cpp)

@@ -11,11 +11,14 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,14 +192,42 @@ TEST_F(AlertTest, GravityDismissalStartsTheFall)
     delete alert;
 }
 
-TEST_F(AlertTest, EscapeDoesNothingOnTheAlert)
+// Which button a key presses: each row's buttons by style, the key, and the
+// button whose closure runs (-1: none, and the alert stays).
+struct AlertKeyCase {
+    const char* name;
+    QList<PDLAlertActionStyle> buttons;
+    Qt::Key key;
+    int pressed;
+};
+
+TEST_F(AlertTest, EscapePressesTheCancelButtonAndReturnTheOneDefaultButton)
 {
-    auto* alert = new PDLAlertController(QStringLiteral("T"), QString());
-    alert->addAction(new PDLAlertAction(QStringLiteral("Ok"), PDLAlertActionStyle::cancel));
-    alert->present(&host, false);
-    QTest::keyClick(alert, Qt::Key_Escape);
-    EXPECT_TRUE(alert->isPresented());
-    delete alert;
+    using S = PDLAlertActionStyle;
+    const AlertKeyCase cases[] = {
+        {"Escape on a lone OK", {S::cancel}, Qt::Key_Escape, 0},
+        {"Return on a lone OK", {S::cancel}, Qt::Key_Return, 0},
+        {"Enter on a lone normal button", {S::normal}, Qt::Key_Enter, 0},
+        {"Escape on Delete beside Cancel", {S::destructive, S::cancel}, Qt::Key_Escape, 1},
+        {"Return on Delete beside Cancel", {S::destructive, S::cancel}, Qt::Key_Return, 0},
+        {"Return on Cancel beside Save", {S::cancel, S::normal}, Qt::Key_Return, 1},
+        {"Escape with no cancel among several", {S::normal, S::normal}, Qt::Key_Escape, -1},
+        {"Return with two to choose from", {S::normal, S::destructive, S::cancel}, Qt::Key_Return, -1},
+    };
+    for (const AlertKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* alert = new PDLAlertController(QStringLiteral("T"), QString());
+        QPointer<PDLAlertController> alive(alert);
+        int ran = -1;
+        for (int i = 0; i < c.buttons.size(); ++i)
+            alert->addAction(new PDLAlertAction(QStringLiteral("B%1").arg(i), c.buttons[i], [&ran, i] { ran = i; }));
+        alert->present(&host, false);
+        QTest::keyClick(alert, c.key);
+        EXPECT_EQ(ran, c.pressed);
+        EXPECT_EQ(alert->isPresented(), c.pressed < 0);
+        flushDeletes();
+        delete alive.data();
+    }
 }
 
 TEST_F(AlertTest, KeyboardLiftsTheCardByTheOverlapAndPutsItBack)
@@ -391,6 +422,40 @@ TEST_F(AlertTest, ShareBackdropTapAndEscapeDismissWithTheCrossDissolve)
         EXPECT_FALSE(menu);
     }
     EXPECT_EQ(PDLShareController::escapeKeyCommand(), QKeySequence(Qt::Key_Escape));
+}
+
+} // namespace
+
+namespace {
+
+// An alert with a text field takes typing in it at once, and the empty field
+// shows where it is on the dark card.
+TEST_F(AlertTest, ATextFieldHasTheFocusAndShowsOnTheCard)
+{
+    auto* alert = new PDLAlertController(QStringLiteral("Add Idea"), QString());
+    QLineEdit* field = alert->addTextField();
+    alert->addAction(new PDLAlertAction(QStringLiteral("Cancel"), PDLAlertActionStyle::cancel));
+    alert->addAction(new PDLAlertAction(QStringLiteral("Save"), PDLAlertActionStyle::normal));
+    host.show();
+    alert->present(&host, false);
+    EXPECT_EQ(host.focusWidget(), field) << "typing does not go to the field";
+
+    const QImage card = alert->alertView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = QRect(field->mapTo(alert->alertView, QPoint(0, 0)), field->size()).intersected(card.rect());
+    ASSERT_FALSE(area.isEmpty());
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            lightest = std::max(lightest, qGray(card.pixel(x, y)));
+            darkest = std::min(darkest, qGray(card.pixel(x, y)));
+        }
+    EXPECT_GT(lightest - darkest, 20) << "the empty field is the card's colour throughout";
+
+    // Typed text lands in the field.
+    QTest::keyClicks(field, QStringLiteral("misty harbour"));
+    EXPECT_EQ(field->text(), QStringLiteral("misty harbour"));
+    delete alert;
 }
 
 } // namespace

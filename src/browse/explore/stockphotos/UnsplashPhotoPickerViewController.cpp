@@ -74,6 +74,8 @@ UnsplashPhotoPickerViewController::UnsplashPhotoPickerViewController(QWidget* pa
     cancelButton_->setIcon(halfTransparent(cancel));
     cancelButton_->setIconSize(QSize(22, 22));
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setAccessibleName(QStringLiteral("Cancel"));
+    cancelButton_->setToolTip(cancelButton_->accessibleName());
     connect(cancelButton_, &QToolButton::clicked, this, [this] { cancelBarButtonTapped(); });
     bar->addWidget(doneButton_);
     bar->addStretch(1);

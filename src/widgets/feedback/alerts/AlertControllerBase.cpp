@@ -135,7 +135,11 @@ QLineEdit* AlertControllerBase::addTextField(const std::function<void(QLineEdit*
     field->setFont(avenirLight(textFieldFontSize_));
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: transparent; }"));
+    // A box a little lighter than the card with a faint edge, so an empty
+    // field shows where typing goes.
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: rgba(255,255,255,0.08);"
+                                        " border: 1px solid rgba(255,255,255,0.35); border-radius: 8px;"
+                                        " margin: 18px 24px; }"));
     QPalette palette = field->palette();
     palette.setColor(QPalette::PlaceholderText, whiteLevel(1.0, 0.35));
     field->setPalette(palette);
@@ -256,7 +260,11 @@ void AlertControllerBase::present(QWidget* host, bool animated)
     relayout();
     raise();
     show();
-    setFocus(Qt::OtherFocusReason);
+    // Typing goes to the first text field, as the alert opens.
+    if (!textFields.isEmpty())
+        textFields.first()->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
     if (!animated)
         return;
     setOpacity(0.0);

@@ -252,7 +252,9 @@ TEST_F(HomeTest, StripShowsTheTenNewestProjectsReadOnce)
     EXPECT_EQ(QFileInfo(screen.objects[0]->fileURL).completeBaseName(), QStringLiteral("p0"));
 }
 
-TEST_F(HomeTest, AWheelTurnOverTheStripScrollsItSidewaysUntilItsEnd)
+// The wheel over the strip scrolls the page as it does elsewhere on it; a
+// sideways turn moves the strip until its end.
+TEST_F(HomeTest, AnUpAndDownWheelTurnOverTheStripGoesToThePageASidewaysOneMovesTheStrip)
 {
     DocumentManager& library = DocumentManager::sharedDocumentManager();
     for (int k = 0; k < 10; ++k)
@@ -263,19 +265,30 @@ TEST_F(HomeTest, AWheelTurnOverTheStripScrollsItSidewaysUntilItsEnd)
     ASSERT_GT(strip->maximum(), 0);
     ASSERT_GT(page->maximum(), 0);
     QWidget* viewport = screen.projectsCollectionView->viewport();
-    // Answers whether the strip kept the turn (an ignored turn goes on to the page).
-    const auto turn = [viewport] {
-        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &wheel);
-        return wheel.isAccepted();
+    // Turns the wheel over the strip's middle by `delta`, delivered as the
+    // window delivers a real turn: to the widget under the pointer, then up
+    // its parents until one takes it.
+    const auto turn = [viewport](QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        for (QWidget* widget = viewport; widget; widget = widget->parentWidget()) {
+            const QPointF at = viewport->mapTo(widget, QPointF(viewport->width() / 2.0, viewport->height() / 2.0));
+            QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            if (QApplication::sendEvent(widget, &wheel) && wheel.isAccepted())
+                return;
+        }
     };
-    EXPECT_TRUE(turn());
-    EXPECT_EQ(strip->value(), 120);
-    EXPECT_EQ(page->value(), 0);
+    turn(QPoint(0, -120));
+    EXPECT_EQ(strip->value(), 0) << "an up-and-down turn moved the strip";
+    EXPECT_GT(page->value(), 0) << "an up-and-down turn over the strip left the page where it was";
+    const int pageBefore = page->value();
+    turn(QPoint(-120, 0));
+    EXPECT_EQ(strip->value(), std::min(120, strip->maximum()));
+    turn(QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(strip->value(), std::min(240, strip->maximum()));
+    EXPECT_EQ(page->value(), pageBefore) << "a sideways turn moved the page";
+    // At its end the strip keeps nothing: the turn goes on.
     strip->setValue(strip->maximum());
-    EXPECT_FALSE(turn());
+    turn(QPoint(-120, 0));
     EXPECT_EQ(strip->value(), strip->maximum());
 }
 
