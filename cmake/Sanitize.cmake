@@ -1,14 +1,23 @@
 # Sanitizer and fuzzing builds.
 #
-# VISTALOOM_SANITIZE=ON compiles and links our libraries, the program and the
-# tests with AddressSanitizer and UndefinedBehaviorSanitizer. The resource
-# generators in tools/ stay plain (they only run at build time), which is why
-# the flags are switched on by vl_enable_sanitizers() after tools/ is added.
-# Every test program then carries cmake/sanitizer/SanitizerDefaults.cpp, the
-# sanitizers' own default-options hooks, so the same settings hold under
-# CTest, during test discovery and when a test program is run by hand: any
-# undefined behaviour stops the test, and leaks are reported except the
-# few named there (inside system libraries, each with its reason).
+# VISTALOOM_SANITIZE=ON compiles and links every target (our libraries, the
+# program, the tests and the generators of tools/) with AddressSanitizer and
+# UndefinedBehaviorSanitizer. vl_enable_sanitizers() is called before the
+# first target is defined: a target defined earlier would compile and link
+# plain, and one that links an instrumented library then misses the runtime.
+#
+# Every program carries one file of the sanitizers' default-options hooks, so
+# the same settings hold however it is started:
+# - the test programs and the programs the tests start (vistaloom, the
+#   screenshot program, the widget gallery, the fake backend;
+#   vl_sanitized_program() marks them) carry
+#   cmake/sanitizer/SanitizerDefaults.cpp: any undefined behaviour stops the
+#   program, and leaks are reported except the few named there (inside
+#   system libraries, each with its reason);
+# - the generators that run during the build carry
+#   cmake/sanitizer/BuildToolDefaults.cpp: undefined behaviour and bad memory
+#   access still stop the build, but leaks at exit do not (vl_sanitize_tools()
+#   gives it to every program of tools/ not marked otherwise).
 #
 # VISTALOOM_FUZZ=ON (clang) adds the coverage instrumentation libFuzzer needs
 # to every target and builds fuzz/; fuzz/run.sh drives it.
@@ -26,6 +35,11 @@ macro(vl_enable_sanitizers)
   if(VISTALOOM_SANITIZE OR VISTALOOM_FUZZ)
     add_compile_options(${VL_SANITIZER_FLAGS})
     add_link_options(${VL_SANITIZER_FLAGS})
+    # -O1 with line tables only, whatever the build type: the sanitizers'
+    # reports still name function, file and line, and the whole build (every
+    # unit is compiled anew, instrumented) takes a good deal less time than
+    # at -O2 with full debug information.
+    add_compile_options(-O1 -g1)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # gcc's flow analysis reports false "may be used uninitialized" warnings
       # inside Qt's containers once the sanitizers instrument them.
@@ -39,3 +53,30 @@ macro(vl_enable_sanitizers)
     set(VL_SANITIZER_TEST_SOURCES ${PROJECT_SOURCE_DIR}/cmake/sanitizer/SanitizerDefaults.cpp)
   endif()
 endmacro()
+
+# vl_sanitized_program(target) — a program the tests start or a person runs:
+# it takes the test programs' sanitizer settings.
+function(vl_sanitized_program target)
+  if(VL_SANITIZER_TEST_SOURCES)
+    target_sources(${target} PRIVATE ${VL_SANITIZER_TEST_SOURCES})
+  endif()
+  set_property(TARGET ${target} PROPERTY VL_SANITIZER_HOOKS ON)
+endfunction()
+
+# vl_sanitize_tools(directory) — every program defined in <directory> that is
+# not marked by vl_sanitized_program() runs during the build: leaks at its
+# exit are not reported.
+function(vl_sanitize_tools directory)
+  if(NOT VL_SANITIZER_TEST_SOURCES)
+    return()
+  endif()
+  get_property(_targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    get_target_property(_hooks ${_t} VL_SANITIZER_HOOKS)
+    if(_type STREQUAL "EXECUTABLE" AND NOT _hooks)
+      target_sources(${_t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer/BuildToolDefaults.cpp)
+      set_property(TARGET ${_t} PROPERTY VL_SANITIZER_HOOKS ON)
+    endif()
+  endforeach()
+endfunction()

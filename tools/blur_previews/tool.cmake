@@ -11,14 +11,10 @@ add_executable(vl_blur_previews ${VL_TOOL_DIR}/generate.cpp)
 target_link_libraries(vl_blur_previews PRIVATE vl_core)
 target_compile_options(vl_blur_previews PRIVATE -Wall -Wextra -Werror)
 set_target_properties(vl_blur_previews PROPERTIES AUTOMOC OFF)
-if(VISTALOOM_SANITIZE OR VISTALOOM_FUZZ)
-  # The core library is instrumented in these builds; the tool links its runtime.
-  target_link_options(vl_blur_previews PRIVATE ${VL_SANITIZER_FLAGS})
-endif()
 
 set(_vl_blur_previews_stamp ${CMAKE_BINARY_DIR}/tools/blur_previews.stamp)
 add_custom_command(OUTPUT ${_vl_blur_previews_stamp}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:vl_blur_previews> ${PROJECT_SOURCE_DIR}/resources/tables
           ${VISTALOOM_RESOURCE_DIR}/images ${_vl_blur_previews_stamp}
   DEPENDS vl_blur_previews ${PROJECT_SOURCE_DIR}/resources/tables/blur_types_data.txt

@@ -17,5 +17,6 @@ target_link_libraries(vl_fake_backend PUBLIC Qt6::Gui PRIVATE PkgConfig::FAKE_BA
 
 add_executable(vistaloom-fake-backend ${VL_TOOL_DIR}/main.cpp)
 vl_target_defaults(vistaloom-fake-backend)
+vl_sanitized_program(vistaloom-fake-backend)
 target_link_libraries(vistaloom-fake-backend PRIVATE vl_fake_backend)
 set_target_properties(vistaloom-fake-backend PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

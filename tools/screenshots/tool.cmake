@@ -45,6 +45,7 @@ ${_vl_calls}}
                  ${VL_TOOL_DIR}/BackendFixture.cpp
                  ${VL_SCREENSHOT_SOURCES} ${_vl_registrations})
   vl_target_defaults(vl_screenshots)
+  vl_sanitized_program(vl_screenshots)
   target_include_directories(vl_screenshots PRIVATE ${VL_TOOL_DIR})
   target_link_libraries(vl_screenshots PRIVATE vl_ui Qt6::Widgets)
   target_compile_definitions(vl_screenshots PRIVATE VL_SCREENSHOTS_RESOURCE_DIR="${VISTALOOM_RESOURCE_DIR}")

@@ -13,6 +13,7 @@ void sample(const FloatImage& in, float x, float y, float out[4])
     y = clampf(y, 0.f, float(in.height() - 1));
     const int x0 = int(x), y0 = int(y);
     const int x1 = std::min(x0 + 1, in.width() - 1), y1 = std::min(y0 + 1, in.height() - 1);
+    Q_ASSERT(x0 >= 0 && x1 < in.width());
     const float fx = x - float(x0), fy = y - float(y0);
     const float *a = in.row(y0) + 4 * x0, *b = in.row(y0) + 4 * x1;
     const float *c = in.row(y1) + 4 * x0, *d = in.row(y1) + 4 * x1;

@@ -18,8 +18,18 @@ public:
     int height() const { return height_; }
     // Distance between rows, in floats.
     qsizetype stride() const { return stride_; }
-    float* row(int y) { return data_.get() + qsizetype(y) * stride_; }
-    const float* row(int y) const { return data_.get() + qsizetype(y) * stride_; }
+    // Row `y`, which must be one of the picture's rows: kernels read and
+    // write through the pointer without further checks.
+    float* row(int y)
+    {
+        Q_ASSERT(y >= 0 && y < height_);
+        return data_.get() + qsizetype(y) * stride_;
+    }
+    const float* row(int y) const
+    {
+        Q_ASSERT(y >= 0 && y < height_);
+        return data_.get() + qsizetype(y) * stride_;
+    }
     // Bytes held, for memory accounting.
     std::size_t capacityBytes() const { return capacity_ * sizeof(float); }
 

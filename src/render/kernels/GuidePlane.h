@@ -32,6 +32,7 @@ public:
             y = 0.f;
         const int x0 = int(x), y0 = int(y);
         const int x1 = x0 + 1 < width_ ? x0 + 1 : x0, y1 = y0 + 1 < height_ ? y0 + 1 : y0;
+        Q_ASSERT(x0 >= 0 && x1 < width_ && y0 >= 0 && y1 < height_);
         const float fx = x - float(x0), fy = y - float(y0);
         const float* r0 = data_ + size_t(y0) * size_t(width_);
         const float* r1 = data_ + size_t(y1) * size_t(width_);

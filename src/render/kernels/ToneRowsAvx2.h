@@ -11,6 +11,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace toneAvx2 {
 
 // Four registers of two pixels each (pixels 0|1, 2|3, 4|5, 6|7, one per
@@ -97,7 +99,11 @@ __attribute__((target("avx2"))) inline __m256 curve(__m256 x, const colour::Curv
     alignas(32) int at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
     auto pairs = [table](int a, int b) {
-        const __m128 first = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(table + a)));
+        // Two floats need not lie on an 8-byte boundary: copied, not read
+        // through a double pointer (one unaligned load all the same).
+        double pair;
+        std::memcpy(&pair, table + a, sizeof pair);
+        const __m128 first = _mm_castpd_ps(_mm_set_sd(pair));
         return _mm_loadh_pi(first, reinterpret_cast<const __m64*>(table + b));
     };
     const __m256 q0 = _mm256_set_m128(pairs(at[4], at[5]), pairs(at[0], at[1]));

@@ -169,7 +169,7 @@ TEST_F(ProgramCopies, anEmptyOrUnreadableLockFileStopsNoStart)
     };
     const Row rows[] = {
         {"empty", {}},
-        {"garbage", QByteArray("\x00\xff not a lock \n\n\x7f", 19)},
+        {"garbage", QByteArray("\x00\xff not a lock \n\n\x7f", 17)},
         {"a process id of nobody", "999999999\nvistaloom\nelsewhere\n"},
     };
     for (const Row& row : rows) {
