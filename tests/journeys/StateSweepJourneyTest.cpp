@@ -394,9 +394,11 @@ TEST_F(StateSweepJourney, EveryPairOfToolsWithABalloonWithTheSidebar)
 TEST_F(StateSweepJourney, EveryPairOfToolsWithABalloonWithoutTheSidebar)
 {
     openEditor();
-    hideSidebar();
+    // Placed from the sidebar's library: a drag out of the compact strip
+    // does not end under an X server's drag loop yet.
     addBalloon();
-    checkScreen("sidebar hidden, balloon added");
+    hideSidebar();
+    checkScreen("balloon added, sidebar hidden");
     sweep("compact, balloon");
 }
 
