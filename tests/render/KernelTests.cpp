@@ -35,17 +35,6 @@ KernelImage builtin(const char* name, KernelArguments params, const KernelRegist
     return BuiltinFilter(QString::fromLatin1(name), std::move(params), r).outputImage();
 }
 
-QImage runFused(const KernelImage& recipe, int bandRows, int threads)
-{
-    const auto plan = preparePlan(recipe);
-    if (!plan)
-        return {};
-    RenderContext context;
-    context.setBandRows(bandRows);
-    context.setMaximumThreads(threads);
-    return context.render(*plan);
-}
-
 class KernelTest : public testing_support::ServicesTest {};
 
 // Expected 8-bit value of a linear-light result.

@@ -296,17 +296,6 @@ const std::map<QString, Sample>& samples()
     return table;
 }
 
-QImage runFused(const KernelImage& recipe, int bandRows, int threads)
-{
-    const auto plan = preparePlan(recipe);
-    if (!plan)
-        return {};
-    RenderContext context;
-    context.setBandRows(bandRows);
-    context.setMaximumThreads(threads);
-    return context.render(*plan);
-}
-
 QImage runReference(const KernelImage& recipe)
 {
     const auto plan = preparePlan(recipe);

@@ -1,5 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include "render/RenderContext.h"
+#include "render/RenderPlan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,6 +70,17 @@ RenderSnapshot snapshotOf(const QImage& photo)
     s.blurMaskImage = grey(8, 8, 255);
     s.hasMaskImage = true;
     return s;
+}
+
+QImage runFused(const KernelImage& recipe, int bandRows, int threads)
+{
+    const auto plan = preparePlan(recipe);
+    if (!plan)
+        return {};
+    RenderContext context;
+    context.setBandRows(bandRows);
+    context.setMaximumThreads(threads);
+    return context.render(*plan);
 }
 
 } // namespace render_test

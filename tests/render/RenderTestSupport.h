@@ -1,6 +1,7 @@
 // Small pictures and comparisons shared by the render tests.
 #pragma once
 
+#include "render/kernels/KernelImage.h"
 #include "render/RenderChain.h"
 
 #include <QImage>
@@ -19,5 +20,9 @@ QImage grey(int width, int height, int value);
 int maxDifference(const QImage& a, const QImage& b);
 // A snapshot of `photo` with default properties, an identity table and a grey guide.
 RenderSnapshot snapshotOf(const QImage& photo);
+// The recipe rendered through a prepared plan in bands of `bandRows` rows
+// (0: the context's own choice) on at most `threads` threads; empty when it
+// cannot be prepared.
+QImage runFused(const KernelImage& recipe, int bandRows, int threads);
 
 } // namespace render_test
