@@ -141,15 +141,8 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
         }
     });
 
-    if (resetCanvas) {
-        SessionManager& session = SessionManager::shared();
-        session.image = photo;
-        const std::function<bool()> write = session.imageWriteTask();
-        sessionImageWrites().async([write] {
-            const bool written = write();
-            platform::Dispatch::main([written] { SessionManager::shared().imageWriteLanded(written); });
-        });
-    }
+    if (resetCanvas)
+        storeSessionPhoto(photo);
 
     platform::Dispatch::mainAfter(0.2, [self] {
         if (!self)
@@ -181,6 +174,17 @@ void MainViewController::setBaseImage(const QImage& image, bool resetCanvas, boo
     platform::Dispatch::mainAfter(0.77, [self] {
         if (self)
             self->setViewState(MainViewState::adjustMode);
+    });
+}
+
+void MainViewController::storeSessionPhoto(const QImage& photo)
+{
+    SessionManager& session = SessionManager::shared();
+    session.image = photo;
+    const std::function<bool()> write = session.imageWriteTask();
+    sessionImageWrites().async([write] {
+        const bool written = write();
+        platform::Dispatch::main([written] { SessionManager::shared().imageWriteLanded(written); });
     });
 }
 

@@ -35,6 +35,7 @@
 #include "platform/ui/Presenter.h"
 #include "platform/ui/SystemSymbol.h"
 #include "platform/ui/TypeIdentifiers.h"
+#include "render/KestruneCore.h"
 #include "settings/SettingsViewController.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
@@ -203,8 +204,9 @@ MainViewController::SaveResult MainViewController::saveProject()
 
     DocumentManager& library = DocumentManager::sharedDocumentManager();
     if (!library.currentDocName)
-        // A canvas detached from a package it could only partly read goes to a new one.
-        return projectDetached ? saveNewProject() : SaveResult::nothingToSave;
+        // A canvas detached from a package it could only partly read goes to a
+        // new one, as does work on the opening picture.
+        return projectDetached || holdsWorkOfNoProject() ? writeNewProject() : SaveResult::nothingToSave;
     SessionManager& session = SessionManager::shared();
     session.projectFilename = library.currentDocName;
     session.save();
@@ -212,6 +214,14 @@ MainViewController::SaveResult MainViewController::saveProject()
 }
 
 MainViewController::SaveResult MainViewController::saveNewProject()
+{
+    const SaveResult result = writeNewProject();
+    if (result == SaveResult::failed)
+        reportSaveFailure();
+    return result;
+}
+
+MainViewController::SaveResult MainViewController::writeNewProject()
 {
     clearUndoHistory();
     const std::shared_ptr<OEImage> image = baseImage();
@@ -226,13 +236,15 @@ MainViewController::SaveResult MainViewController::saveNewProject()
     const QString name = library.getDocFilename2();
     const QString url = library.getDocURL(name);
     // The name becomes current only once its package exists.
-    if (!library.createNewObjectWithData2(data, metadata, url, name)) {
-        reportSaveFailure();
+    if (!library.createNewObjectWithData2(data, metadata, url, name))
         return SaveResult::failed;
-    }
     SessionManager& session = SessionManager::shared();
     session.projectFilename = name;
     session.save();
+    // The opening picture was never the session's: without it a restart would
+    // show the opening picture again instead of the project it became.
+    if (session.image.isNull())
+        storeSessionPhoto(image->originalImage);
     platform::debugLog(QStringLiteral("+++++++++++++++ NEW PROJECT CREATED ") + name);
     return SaveResult::saved;
 }
@@ -256,12 +268,28 @@ void MainViewController::onSave()
     });
 }
 
+bool MainViewController::holdsWorkOfNoProject() const
+{
+    const std::shared_ptr<OEImage> image = baseImage();
+    if (!image || DocumentManager::sharedDocumentManager().currentDocName || projectDetached)
+        return false;
+    if (!elementViews().isEmpty())
+        return true;
+    // The core starts every photo with the blank mask; a painted one is work.
+    const RenderCoreInterface* core = RenderCoreInterface::shared();
+    if (core && !core->maskImage().isNull() && core->maskImage() != KestruneCore::blankMaskImage())
+        return true;
+    return image->ip && *image->ip != OEImageProperties();
+}
+
 void MainViewController::replaceCanvasAfterSaving(std::function<void()> replace)
 {
     // Saved at once with what the canvas holds now, so the replacement keeps
     // its own timing; the live properties are the edit, whatever a render
-    // still on its way will show.
-    if (DocumentManager::sharedDocumentManager().currentDocName && baseImage()) {
+    // still on its way will show. Work that belongs to no project yet
+    // becomes one first.
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    if ((library.currentDocName || projectDetached || holdsWorkOfNoProject()) && baseImage()) {
         if (saveProject() == SaveResult::failed) {
             reportSaveFailure();
             return;

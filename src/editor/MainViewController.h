@@ -801,8 +801,13 @@ public:
     // Project, edit, export and view commands (EditorCommands.cpp) ----------------------------
     // The menu actions take no sender.
     enum class SaveResult { nothingToSave, saved, failed };
+    // Writes over the open project; a canvas of no project is written as a
+    // new one when it holds work. Failures are left to the caller to report.
     SaveResult saveProject();
+    // Writes the canvas as a new project and reports a failure.
     SaveResult saveNewProject();
+    // The same, leaving a failure to the caller.
+    SaveResult writeNewProject();
     // Saves the open project, then runs `replace` (which puts another photo
     // or project on the canvas); a failed save is reported and nothing is
     // replaced.
@@ -870,6 +875,12 @@ public:
     // Set when a project opened only in part: the canvas belongs to no
     // package, and the next save writes a new project.
     bool projectDetached = false;
+    // Whether the canvas belongs to no project yet holds the user's work (the
+    // opening picture with a layer, a mask or grading): the next save makes
+    // a project of it, so nothing that replaces the canvas discards it.
+    bool holdsWorkOfNoProject() const;
+    // Keeps `photo` as the session's picture, written off the main thread.
+    void storeSessionPhoto(const QImage& photo);
     // The last session: the photo, properties and mask at once, the rendered
     // photo on the next turn, the layers 0.3 s later; the history ends empty.
     void restoreSession();

@@ -3,6 +3,8 @@
 // copy and saving to the photo library, with their failures reported.
 #include "app/coordinator/CoordinatorFixture.h"
 
+#include "canvas/element/ElementView.h"
+#include "canvas/view/CanvasImageView.h"
 #include "model/FakeRenderCore.h"
 #include "platform/files/Folders.h"
 #include "storage/PDLData.h"
@@ -138,11 +140,59 @@ TEST_F(EditorCommandsTest, AFailedSaveIsReportedAndStopsTheCommand)
     EXPECT_FALSE(QFileInfo::exists(package));
 }
 
-TEST_F(EditorCommandsTest, SaveWithoutACurrentProjectWritesNothing)
+// The opening picture belongs to no project: Save makes one of it once it
+// holds work (grading, a layer, a mask), and nothing while it is untouched;
+// the save dialog opens either way.
+TEST_F(EditorCommandsTest, SaveWithoutAProjectMakesOneOfWorkOnly)
 {
-    editor->onSave();
-    EXPECT_TRUE(QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_NE(qobject_cast<PDLShareController*>(alert()), nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool makesProject;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, false},
+        {"graded", [&] { core.baseImage->ip->contrast = 1.4f; }, true},
+        {"with a layer",
+         [&] {
+             auto* layer = new ElementView(new CanvasImageView(QImage(6, 4, QImage::Format_ARGB32)), 1);
+             editor->imageView->addSubview(layer);
+         },
+         true},
+        {"with a sky mask",
+         [&] {
+             core.mask = QImage(40, 30, QImage::Format_Grayscale8);
+             core.mask.fill(255);
+         },
+         true},
+    };
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        core.installPhoto(40, 30);
+        editor->imageView->setImage(core.baseImage->originalImage);
+        for (ElementView* layer : editor->elementViews())
+            layer->removeFromSuperview();
+        core.mask = QImage();
+        library.currentDocName.reset();
+        SessionManager::shared().image = QImage();
+        SessionManager::shared().projectFilename.reset();
+        for (const QString& package : QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(documents + QLatin1Char('/') + package).removeRecursively();
+        row.edit();
+
+        editor->onSave();
+        clock().runAll();
+        const QStringList packages = QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(packages.size(), row.makesProject ? 1 : 0);
+        EXPECT_EQ(library.currentDocName.has_value(), row.makesProject);
+        EXPECT_EQ(SessionManager::shared().projectFilename, library.currentDocName);
+        // A restart shows the project the picture became.
+        EXPECT_EQ(SessionManager::shared().image.isNull(), !row.makesProject);
+        AlertControllerBase* dialog = alert();
+        ASSERT_NE(qobject_cast<PDLShareController*>(dialog), nullptr);
+        tap(dialog, QStringLiteral("CANCEL"));
+    }
 }
 
 TEST_F(EditorCommandsTest, SaveAsNewMakesTheNameCurrentOnlyOnceWritten)

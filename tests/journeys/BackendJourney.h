@@ -23,6 +23,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -158,6 +160,51 @@ protected:
         platform::PhotoLibrary::shared().performChangesCreatingAsset(
             picture, [&added](std::optional<platform::PhotoAsset> asset, QString) { added = asset.has_value(); });
         ASSERT_TRUE(settleUntil([&] { return added; }, 10)) << "the photo library took no picture";
+    }
+
+    // A photo the user keeps in a folder of their own: a field with a patch
+    // in its middle, 1200 × 800.
+    QString photoOnDisk(const QString& name, QColor field, QColor patch)
+    {
+        const QString folder = QDir(env.root()).filePath(QStringLiteral("Photos"));
+        QDir().mkpath(folder);
+        QImage picture(1200, 800, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), field);
+        painter.fillRect(QRect(300, 200, 600, 400), patch);
+        painter.end();
+        const QString path = QDir(folder).filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    // In the picker on top: its Files tab, the path typed into the file
+    // dialog's name field, and Return.
+    void pickFile(const QString& path)
+    {
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        ASSERT_NE(top, nullptr) << "no picker shows";
+        QTabBar* tabs = nullptr;
+        for (QTabBar* bar : top->findChildren<QTabBar*>())
+            if (bar->isVisible())
+                for (int index = 0; index < bar->count(); ++index)
+                    if (bar->tabText(index) == QLatin1String("Files"))
+                        tabs = bar;
+        ASSERT_NE(tabs, nullptr) << "the picker (" << topmostScreen().toStdString() << ") offers no Files tab";
+        for (int index = 0; index < tabs->count(); ++index)
+            if (tabs->tabText(index) == QLatin1String("Files"))
+                clickWidget(tabs, tabs->tabRect(index).center());
+        settle(0.5);
+        QLineEdit* name = nullptr;
+        for (QFileDialog* dialog : top->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << "the Files tab shows no file dialog";
+        ASSERT_TRUE(name->isVisible());
+        clickWidget(name);
+        type(path);
+        key(Qt::Key_Return);
+        settle(1.0);
     }
 
     // Picks the newest picture of the photo library in the picker on top.

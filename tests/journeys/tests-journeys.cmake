@@ -47,3 +47,6 @@ vl_add_journey_test(journey_screen_sweep
 vl_add_journey_test(journey_keys_and_focus
   LIBS vl_ui vl_fake_backend
   SOURCES KeysAndFocusJourneyTest.cpp)
+vl_add_journey_test(journey_work_kept
+  LIBS vl_ui vl_fake_backend
+  SOURCES WorkKeptJourneyTest.cpp)
