@@ -81,6 +81,23 @@ void switchShadowOff(ElementView* element)
 
 KestruneCore* renderCore() { return dynamic_cast<KestruneCore*>(RenderCoreInterface::shared()); }
 
+// The part of `picture` that holds anything not transparent, with `margin`
+// pixels more on each side; the picture itself when it is all transparent.
+QImage inkOnly(const QImage& picture, int margin)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect ink;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                ink |= QRect(x, y, 1, 1);
+    }
+    if (ink.isEmpty())
+        return picture;
+    return picture.copy(ink.adjusted(-margin, -margin, margin, margin).intersected(picture.rect()));
+}
+
 // Gives the render core the reduced copy of a sky picture its sky colour reads.
 void setSkyHistogram(const QImage& sky)
 {
@@ -446,6 +463,15 @@ void MainViewController::addImportedElement(const QImage& image, bool isText)
     if (!element)
         return;
     canvasView->addSubview(element);
+    if (isText) {
+        // A text lands about half as wide as the photo, as a resize by hand
+        // would leave it; a layer of a hundred points reads as a caption.
+        const double wanted = 0.45 * canvasView->bounds().width();
+        if (element->bounds().width() > 0 && wanted > element->bounds().width()) {
+            element->setScale(0, 1);
+            element->setScale(2, float(wanted / element->bounds().width()));
+        }
+    }
     element->setCenter(ep_::elementCentre(canvasView->bounds().size(), 0, 0));
     selectNewElement(element);
 
@@ -541,7 +567,10 @@ void MainViewController::addTextImageElement(const QString& text, const QString&
     const QImage picture = textPicture(text, fontName, color);
     if (picture.isNull())
         return;
-    addImportedElement(picture, true);
+    // The text is drawn low in a square of its own; the layer takes only the
+    // ink (and a little room around it), so that the words fill the layer's
+    // width and land at a readable size rather than as a strip of it.
+    addImportedElement(inkOnly(picture, 8), true);
 }
 
 // Duplicates ----------------------------------------------------------------------------------

@@ -50,8 +50,21 @@ TEST_F(PanelsJourney, AWrittenTextLandsOnThePhotoAndUndoTakesItAway)
         key(Qt::Key_A + (letter.unicode() - 'a'));
     click(QStringLiteral("Done"));
     settle(1.0);
-    const double textShows = meanDifference(before, canvasAreaPicture());
+    const QImage withText = canvasAreaPicture();
+    const double textShows = meanDifference(before, withText);
     ASSERT_GT(textShows, 0.05) << "the text did not land on the photo";
+    // It lands readable: its words span a good part of the photo's width
+    // (they once spanned about a sixth of it).
+    int left = withText.width(), right = -1;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x) {
+            const QColor a = before.pixelColor(x, y), b = withText.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_GT(right - left, photoRect().width() / 4) << "the text landed small";
     QWidget* undo = findReachable(QStringLiteral("Undo"));
     ASSERT_NE(undo, nullptr);
     EXPECT_TRUE(undo->isEnabled()) << "Undo is off right after the text was added";

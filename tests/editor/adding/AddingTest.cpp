@@ -641,12 +641,24 @@ TEST_F(AddingTest, aTextIsDrawnAtEightyPointsShrunkToFitAndSitsAtTheBottom)
         EXPECT_NEAR((left + right) / 2.0, 26 + 224, 8);
     }
 
-    // Through the editor: a text element.
+    // Through the editor: a text element, whose words fill its layer's width
+    // (drawn as the whole square, they took about two fifths of it).
     editor->addTextImageElement(QStringLiteral("Hello"), font, Qt::yellow);
     ASSERT_EQ(elements().size(), 1);
     ElementView* element = elements().last();
     EXPECT_EQ(element->elementID, ep::TEXT_ELEMENT_ID);
     EXPECT_EQ(editor->viewState, MainViewState::textMode);
+    const QImage stored = decoded(store().state.value(element->elementState->id).image);
+    ASSERT_FALSE(stored.isNull());
+    int left = stored.width(), right = -1;
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            if (qAlpha(stored.pixel(x, y)) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0);
+    EXPECT_GT(right - left, stored.width() * 9 / 10) << "the words are a strip of their layer";
 }
 
 TEST_F(AddingTest, anEmptyTextOrNoColourAddsNothing)
