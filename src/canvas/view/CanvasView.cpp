@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -175,11 +177,85 @@ void CanvasView::setClipsToBounds(bool clips)
     setFlag(QGraphicsItem::ItemClipsChildrenToShape, clips);
 }
 
+// Lies over every subview of its view (the highest stacking value among
+// them) and draws on screen the chrome inside them once more, so chrome
+// shows over the layers stacked above its own.
+class CanvasChromeItem : public QGraphicsItem {
+public:
+    explicit CanvasChromeItem(CanvasView* owner) : QGraphicsItem(owner), owner_(owner)
+    {
+        setZValue(std::numeric_limits<qreal>::max());
+        setAcceptedMouseButtons(Qt::NoButton);
+        setAcceptHoverEvents(false);
+    }
+
+    // Chrome may stand well past the view: the item covers any area a
+    // repaint may ask for, and draws only what chrome there is.
+    QRectF boundingRect() const override { return QRectF(-1e5, -1e5, 2e5, 2e5); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        if (!gSnapshotRoot)
+            owner_->drawChrome(painter, this);
+    }
+
+private:
+    CanvasView* owner_;
+};
+
+void CanvasView::drawChrome(QPainter* painter, const QGraphicsItem* onto)
+{
+    for (CanvasView* child : subviews()) {
+        if (child->hidden_ || child->opacity() < 0.01)
+            continue;
+        if (!child->drawsPastScreenClip_) {
+            child->drawChrome(painter, onto);
+            continue;
+        }
+        // The chrome view and everything in it, as its own items draw it.
+        const std::function<void(CanvasView*)> draw = [&](CanvasView* view) {
+            if (view->hidden_ || view->opacity() < 0.01)
+                return;
+            painter->save();
+            painter->setTransform(view->itemTransform(onto) * painter->transform());
+            painter->setOpacity(view->effectiveOpacity());
+            view->drawContent(painter);
+            painter->restore();
+            for (CanvasView* inner : view->subviews())
+                draw(inner);
+        };
+        draw(child);
+    }
+}
+
+CanvasView* CanvasView::chromeHitTest(const QPointF& point)
+{
+    const QList<CanvasView*> children = subviews();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        CanvasView* child = *it;
+        if (child->hidden_ || child->alpha() < 0.01 || !child->userInteractionEnabled_)
+            continue;
+        bool invertible = false;
+        const QTransform fromSuperview = child->toSuperviewTransform().inverted(&invertible);
+        if (!invertible)
+            continue;
+        const QPointF inChild = fromSuperview.map(point);
+        CanvasView* hit = child->drawsPastScreenClip_ ? child->hitTest(inChild) : child->chromeHitTest(inChild);
+        if (hit)
+            return hit;
+    }
+    return nullptr;
+}
+
 void CanvasView::setClipsSubviewsOnScreen(bool clips)
 {
     if (clips == clipsSubviewsOnScreen_)
         return;
     clipsSubviewsOnScreen_ = clips;
+    if (clips && !chromeItem_)
+        chromeItem_ = new CanvasChromeItem(this);
+    if (chromeItem_)
+        chromeItem_->setVisible(clips);
     // The subviews' own items repaint the area they cover.
     for (QGraphicsItem* child : childItems())
         child->update();
@@ -358,7 +434,13 @@ bool CanvasView::pointInside(const QPointF& point) const
 
 CanvasView* CanvasView::hitTest(const QPointF& point)
 {
-    if (hidden_ || alpha() < 0.01 || !userInteractionEnabled_ || !pointInside(point))
+    if (hidden_ || alpha() < 0.01 || !userInteractionEnabled_)
+        return nullptr;
+    // Chrome shows over every subview here, so it takes presses first.
+    if (clipsSubviewsOnScreen_)
+        if (CanvasView* chrome = chromeHitTest(point))
+            return chrome;
+    if (!pointInside(point))
         return nullptr;
     const QList<CanvasView*> children = subviews();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {

@@ -36,6 +36,7 @@
 #include <optional>
 
 class CanvasBorderItem;
+class CanvasChromeItem;
 class QTabletEvent;
 
 class CanvasView : public QGraphicsObject {
@@ -91,7 +92,9 @@ public:
     // Off by default. On screen, the subviews draw only inside this view's
     // bounds; snapshots are not cut, so a subview reaching past the bounds
     // still draws whole into a snapshot of itself. Chrome marked with
-    // setDrawsPastScreenClip (handles, brush cursors) is not cut either.
+    // setDrawsPastScreenClip (handles, brush cursors) is not cut either, and
+    // on screen it is drawn again over every subview and takes presses
+    // before them: a layer's handles are never hidden by the layers above.
     bool clipsSubviewsOnScreen() const { return clipsSubviewsOnScreen_; }
     void setClipsSubviewsOnScreen(bool clips);
     // Off by default: this view and its subviews keep out of the on-screen
@@ -188,6 +191,13 @@ protected:
 
 private:
     friend class CanvasBorderItem;
+    friend class CanvasChromeItem;
+    // The frontmost chrome view under `point` (this view's coordinates)
+    // among the subviews, or none.
+    CanvasView* chromeHitTest(const QPointF& point);
+    // Draws the chrome among the subviews with `painter`, whose coordinates
+    // are those of `onto`.
+    void drawChrome(QPainter* painter, const QGraphicsItem* onto);
     void updateItemTransform();
     // Maps this view's coordinates to its superview's.
     QTransform toSuperviewTransform() const;
@@ -217,4 +227,5 @@ private:
     bool autoresizesSubviews_ = true;
     bool clipsSubviewsOnScreen_ = false;
     bool drawsPastScreenClip_ = false;
+    CanvasChromeItem* chromeItem_ = nullptr;
 };

@@ -209,4 +209,47 @@ TEST(CanvasSnapshot, LayersShowOnlyOverThePhotoOnScreenAndWholeInSnapshots)
     EXPECT_EQ(screenAt(60, 70), qRgb(255, 0, 0)) << "without the clip the layer shows beside the photo";
 }
 
+// Chrome inside a layer (a selected layer's handles) shows over the layers
+// stacked above that layer and takes presses there before them; snapshots
+// leave it where it is in the stack.
+TEST(CanvasSnapshot, ChromeShowsAndIsHitOverTheLayersAboveIt)
+{
+    CanvasHost host;
+    host.resize(300, 200);
+    host.show();
+    auto* photo = new CanvasView(QRectF(50, 50, 200, 100));
+    photo->setBackgroundColor(Qt::darkGray);
+    photo->setClipsSubviewsOnScreen(true);
+    host.rootView()->addSubview(photo);
+    auto* lower = new CanvasView(QRectF(10, 10, 80, 80));
+    lower->setBackgroundColor(Qt::red);
+    photo->addSubview(lower);
+    auto* handle = new CanvasView(QRectF(60, 60, 20, 20));
+    handle->setBackgroundColor(Qt::green);
+    handle->setDrawsPastScreenClip(true);
+    lower->addSubview(handle);
+    auto* upper = new CanvasView(QRectF(50, 20, 120, 70));  // covers the handle
+    upper->setBackgroundColor(Qt::blue);
+    photo->addSubview(upper);
+
+    const auto screenAt = [&](int x, int y) {
+        const QImage screen = host.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const double ratio = screen.devicePixelRatio();
+        return screen.pixel(int(x * ratio), int(y * ratio));
+    };
+    // The handle's middle: photo (50, 50) + layer (10, 10) + (70, 70).
+    EXPECT_EQ(screenAt(130, 130), qRgb(0, 255, 0)) << "the handle under the upper layer";
+    EXPECT_EQ(screenAt(140, 90), qRgb(0, 0, 255)) << "the upper layer beside the handle";
+    EXPECT_EQ(host.hitTest(QPointF(130, 130)), handle);
+    EXPECT_EQ(host.hitTest(QPointF(140, 90)), upper);
+
+    handle->setHidden(true);
+    EXPECT_EQ(screenAt(130, 130), qRgb(0, 0, 255)) << "a hidden handle";
+    EXPECT_EQ(host.hitTest(QPointF(130, 130)), upper);
+    handle->setHidden(false);
+
+    const QImage composed = photo->snapshotImage(1.0, photo->bounds()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(composed.pixel(80, 80), qRgb(0, 0, 255)) << "a snapshot keeps the stack's order";
+}
+
 } // namespace
