@@ -1,7 +1,10 @@
 // The sky video of a sky element: its player and video view, the sky video
 // slider (a drag shows the frames live; a press beside the handle steps one
 // frame), the chased seeks, the frame step, the chosen frame put into the sky
-// as one element step, and the canvas pictures of the animated export.
+// as one element step, and the canvas pictures of the animated export. Every
+// frame that reaches the sky (chosen, exported, or kept in a saved state) is
+// cut to the shape of the sky's picture first, so it covers the sky as the
+// sky's still picture does, whatever the clip's own shape.
 //
 // The player only ever seeks (the end handler aside); the chosen frame is
 // read by a reader of its own at the player's time, so a background update

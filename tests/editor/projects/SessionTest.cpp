@@ -7,6 +7,7 @@
 // as a first launch. The newest grading comes back even when the stored
 // element set holds an older image state.
 #include "ProjectFixture.h"
+#include "support/ImageProbes.h"
 
 #include "common/VersionTracker.h"
 #include "platform/Services.h"
@@ -26,18 +27,6 @@ using namespace project_test;
 namespace {
 
 using platform::ui::DeviceIdiom;
-
-// Mean absolute difference of two pictures of one size, 0…255 per channel.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return a.isNull() ? 0 : total / (3.0 * a.width() * a.height());
-}
 
 TEST(SessionMaskRule, aStoredMaskIsUsedWhenItsAspectRatioIsWithinAThirtiethOfThePhotos)
 {
@@ -340,7 +329,7 @@ TEST_F(SessionTest, theWaterOfAPhotoWithoutLayersComesBackAfterARestart)
     ASSERT_EQ(after.size(), before.size());
     // The lower half, where the water lies, as before the restart.
     const QRect lower(0, before.height() / 2, before.width(), before.height() / 2);
-    EXPECT_LT(meanDifference(before.copy(lower), after.copy(lower)), 1.0);
+    EXPECT_LT(testing_support::meanDifference(before.copy(lower), after.copy(lower)), 1.0);
 }
 
 TEST_F(SessionTest, aStoredSessionWhosePhotoCannotBeReadStartsAsAFirstLaunch)
