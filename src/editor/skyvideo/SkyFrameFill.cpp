@@ -14,9 +14,13 @@ QRect fillCrop(const QSize& picture, const QSizeF& frame)
     // The side that is too long for the shape is cut, evenly on both ends.
     const int width = std::clamp(int(std::lround(picture.height() * shape)), 1, picture.width());
     const int height = std::clamp(int(std::lround(picture.width() / shape)), 1, picture.height());
-    if (width < picture.width() - 1)
+    // A sky's size is in whole points: shapes that differ by less than one
+    // of its points (in the picture's pixels) are the same shape.
+    const double pixelsPerPointAcross = std::max(1.0, picture.width() / frame.width());
+    const double pixelsPerPointDown = std::max(1.0, picture.height() / frame.height());
+    if (picture.width() - width > pixelsPerPointAcross)
         return QRect((picture.width() - width) / 2, 0, width, picture.height());
-    if (height < picture.height() - 1)
+    if (picture.height() - height > pixelsPerPointDown)
         return QRect(0, (picture.height() - height) / 2, picture.width(), height);
     return whole;
 }

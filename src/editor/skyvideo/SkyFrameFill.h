@@ -12,8 +12,8 @@
 namespace sky_video {
 
 // The centred rectangle of a picture of `picture` pixels that has the shape
-// of `frame`: whole pixels, the whole picture when the two shapes agree to
-// within a pixel or either is empty.
+// of `frame`: whole pixels, the whole picture when either is empty or the
+// two shapes agree to within one point of `frame` (a pixel at the least).
 QRect fillCrop(const QSize& picture, const QSizeF& frame);
 
 // `frame` cut to `fillCrop` for a sky frame of `skyFrame`; the frame itself

@@ -167,6 +167,8 @@ TEST_F(SkyFramesTest, aFrameIsCutToTheSkysShapeAroundItsCentre)
         {"3:2 clip over a 16:9 sky", {1280, 854}, {1600, 900}, {0, 67, 1280, 720}},
         {"a scaled sky of the clip's shape", {1280, 720}, {320, 180}, {0, 0, 1280, 720}},
         {"within a pixel of the sky's shape", {1280, 853}, {1280, 854}, {0, 0, 1280, 853}},
+        {"a sky rounded to whole points", {1280, 720}, {600, 338}, {0, 0, 1280, 720}},
+        {"a small sky a few points taller than the clip", {1280, 720}, {600, 342}, {8, 0, 1263, 720}},
         {"a sky without a size", {1280, 720}, {0, 0}, {0, 0, 1280, 720}},
         {"no picture", {0, 0}, {1500, 1000}, {0, 0, 0, 0}},
     };
