@@ -141,6 +141,7 @@ void MainViewController::rebuildElementsFromStates()
         if (state.stateType == StateType::element)
             restoreElement(state);
     }
+    bool rendered = false;
     for (ElementState state : statesInIndexOrder(session.elements)) {
         if (state.stateType != StateType::image)
             continue;
@@ -148,5 +149,12 @@ void MainViewController::rebuildElementsFromStates()
         if (stored)
             state.ip = *stored;
         restoreImageState(state);
+        rendered = true;
     }
+    // A set without an image state (nothing but the photo was ever edited:
+    // the set is written only when a layer changes) still gets the full
+    // render: the photo's own render above leaves the water out, and the
+    // canvas, its exports and thumbnails show it only after this one.
+    if (!rendered)
+        renderImage();
 }

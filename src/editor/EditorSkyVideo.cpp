@@ -1,7 +1,10 @@
 // The sky video of a sky element: its player and video view, the sky video
 // slider (a drag shows the frames live; a press beside the handle steps one
 // frame), the chased seeks, the frame step, the chosen frame put into the sky
-// as one element step, and the canvas pictures of the animated export.
+// as one element step, and the canvas pictures of the animated export. Every
+// frame that reaches the sky (chosen, exported, or kept in a saved state) is
+// cut to the shape of the sky's picture first, so it covers the sky as the
+// sky's still picture does, whatever the clip's own shape.
 //
 // The player only ever seeks (the end handler aside); the chosen frame is
 // read by a reader of its own at the player's time, so a background update
@@ -10,6 +13,7 @@
 
 #include "canvas/element/ElementView.h"
 #include "common/PngEncoding.h"
+#include "editor/skyvideo/SkyFrameFill.h"
 #include "editor/skyvideo/SkyFrameSampler.h"
 #include "editor/skyvideo/SkyVideoLayer.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
@@ -55,6 +59,15 @@ std::optional<QImage> frameOfVideo(const QString& path, MediaTime time)
     if (!frame)
         qCInfo(lcEditor).noquote() << "*** Error generating video image: " + error;
     return frame;
+}
+
+// A video frame cut to the shape of the sky's picture, so that it fills the
+// sky as its still picture does (the clip's shape need not be the still's).
+QImage filledForSky(const QImage& frame, const ElementView* sky)
+{
+    if (!sky || !sky->contentView)
+        return frame;
+    return sky_video::filledFrame(frame, sky->contentView->bounds().size());
 }
 
 // The sky picture the render core's sky histogram reads: the content view's
@@ -153,6 +166,15 @@ void MainViewController::setupSkyVideo(ElementView* element, const QString& vide
         const QImage stored = QImage::fromData(element->elementState->image);
         if (stored.width() > 100 && stored.height() > 100)
             skyVideoSlider->setValue(element->ep->videoTime);
+    }
+    // A frame kept in its clip's own shape fills the sky as a new one does.
+    if (element->elementState && element->ep && element->ep->videoLayer) {
+        const QImage shown = element->contentView->image();
+        const QImage filled = filledForSky(shown, element);
+        if (filled.size() != shown.size()) {
+            element->contentView->setImage(filled);
+            element->contentCIImage();
+        }
     }
 
     videoView->setHidden(true);
@@ -306,11 +328,12 @@ void MainViewController::setSkyVideoFrame(const QImage& image)
     ElementView* sky = skyElementView();
     if (!sky || !sky->contentView)
         return;
-    sky->contentView->setImage(image);
+    const QImage frame = filledForSky(image, sky);
+    sky->contentView->setImage(frame);
     sky->contentCIImage();
     sky->applyFilters();
     if (sky->elementState)
-        sky->elementState->image = pngBytes(image);
+        sky->elementState->image = pngBytes(frame);
     sky->captureElementState(false);
 }
 
@@ -320,7 +343,10 @@ std::optional<QImage> MainViewController::getSkyVideoImage()
 {
     if (!player1 || player1->path().isEmpty())
         return std::nullopt;
-    return frameOfVideo(player1->path(), player1->currentTime());
+    const std::optional<QImage> frame = frameOfVideo(player1->path(), player1->currentTime());
+    if (!frame)
+        return std::nullopt;
+    return filledForSky(*frame, skyElementView());
 }
 
 std::optional<QImage> MainViewController::videoFrameImage()
@@ -328,10 +354,12 @@ std::optional<QImage> MainViewController::videoFrameImage()
     if (!player1 || player1->path().isEmpty() || !exportImageGenerator)
         return std::nullopt;
     QString error;
-    std::optional<QImage> frame = exportImageGenerator->frameAt(player1->currentTime(), &error);
-    if (!frame)
+    const std::optional<QImage> frame = exportImageGenerator->frameAt(player1->currentTime(), &error);
+    if (!frame) {
         qCInfo(lcEditor).noquote() << "*** Error generating video image: " + error;
-    return frame;
+        return std::nullopt;
+    }
+    return filledForSky(*frame, skyElementView());
 }
 
 // Handlers --------------------------------------------------------------------------------

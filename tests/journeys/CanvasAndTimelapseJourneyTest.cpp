@@ -47,6 +47,17 @@ double timelapseColumnBrightness(const QImage& picture, int column, int top, int
     return sum / std::max(1, bottom - top);
 }
 
+// Mean difference (0…255 per channel) of row `y` of two equally sized pictures.
+double rowDifference(const QImage& a, const QImage& b, int y)
+{
+    double total = 0;
+    for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+    return total / (3.0 * std::max(1, a.width()));
+}
+
 class CanvasAndTimelapseJourney : public JourneyTest {
 protected:
     void openSkies()
@@ -250,6 +261,51 @@ TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky
 
     key(Qt::Key_Escape);
     settle(2.0);
+}
+
+// The video sky's clip is wider than its still: once it plays, its frames
+// cover the rows of the photo the still covered, with no band of the photo
+// left inside the sky's frame.
+TEST_F(CanvasAndTimelapseJourney, AVideoSkyCoversItsWholeFrameOnceItPlays)
+{
+    openEditor();
+    openSkies();
+    const QImage photo = photoPicture();
+    QWidget* tile = reachSkyTile(QStringLiteral("Drifting Clouds"));
+    ASSERT_TRUE(tile);
+    clickWidget(tile);
+    settle(1.5);
+    const QImage still = photoPicture();
+    ASSERT_EQ(still.size(), photo.size());
+    // The sky's frame: the rows of the photo its still changed.
+    QList<int> skyRows;
+    for (int y = 0; y < still.height(); ++y)
+        if (rowDifference(photo, still, y) > 6)
+            skyRows << y;
+    ASSERT_GT(skyRows.size(), still.height() / 5) << "the sky did not land on the photo";
+
+    // It plays: the arrow keys step it, and so do presses on the sky video
+    // slider's track beside its handle.
+    for (int press = 0; press < 3; ++press) {
+        key(Qt::Key_Right);
+        settle(0.5);
+    }
+    QWidget* bar = find(QStringLiteral("Sky Video"));
+    ASSERT_TRUE(bar);
+    for (int press = 0; press < 3; ++press) {
+        clickWidget(bar, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        settle(0.5);
+    }
+    settle(1.0);
+    const QImage played = photoPicture();
+    ASSERT_GT(meanDifference(still, played), 0.5) << "the sky did not play";
+
+    QList<int> photoRows;
+    for (int y : skyRows)
+        if (rowDifference(photo, played, y) < 2)
+            photoRows << y;
+    EXPECT_LE(photoRows.size(), 1) << "the photo shows through " << photoRows.size() << " rows of the sky's frame, from "
+                                   << (photoRows.isEmpty() ? -1 : photoRows.first()) << " of " << played.height();
 }
 
 } // namespace

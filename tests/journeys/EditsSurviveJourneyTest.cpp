@@ -251,5 +251,42 @@ TEST_F(EditsSurviveJourney, UndoAndRedoAreOffWhenThereIsNothingToTakeBack)
     EXPECT_FALSE(enabled(QStringLiteral("Redo"))) << "Redo is on for a new photo";
 }
 
+// Water on a photo without layers, saved: after the program starts again
+// the canvas shows it as it was left, without a touch on the water tools.
+TEST_F(EditsSurviveJourney, SavedWaterOnAPhotoWithoutLayersIsThereAfterARestart)
+{
+    addLibraryPicture(QColor(40, 90, 160), QColor(230, 180, 40));
+    openEditor();
+    openHomeSheet();
+    importNewestLibraryPicture();
+    const QImage dry = photoPicture();
+
+    reachSceneTool(QStringLiteral("Water"));
+    click(QStringLiteral("Water"));
+    settle(1.0);
+    click(QStringLiteral("Ocean Waves"));
+    settle(2.0);
+    const QImage wet = photoPicture();
+    ASSERT_GT(meanDifference(dry, wet), 2.0) << "the water did not show on the photo";
+
+    click(QStringLiteral("Save"));
+    settle(1.0);
+    click(QStringLiteral("CANCEL"));
+    settle(1.0);
+
+    restartProgram();
+    if (findReachable(QStringLiteral("Close")))
+        click(QStringLiteral("Close"));
+    settle(2.0);
+
+    const QImage restarted = photoPicture();
+    ASSERT_EQ(restarted.size(), wet.size());
+    // The lower part of the photo, where the water lies.
+    const QRect water(0, wet.height() * 3 / 4, wet.width(), wet.height() / 4);
+    EXPECT_LT(meanDifference(wet.copy(water), restarted.copy(water)), 3.0)
+        << "the water after the restart is not the water left";
+    EXPECT_GT(meanDifference(dry.copy(water), restarted.copy(water)), 2.0) << "the water is gone after the restart";
+}
+
 } // namespace
 } // namespace journey

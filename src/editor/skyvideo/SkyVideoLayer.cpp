@@ -1,11 +1,13 @@
 #include "editor/skyvideo/SkyVideoLayer.h"
 
+#include "editor/skyvideo/SkyFrameFill.h"
 #include "editor/skyvideo/SkyVideoPlayer.h"
+
+#include <QPainter>
 
 SkyVideoLayer::SkyVideoLayer(SkyVideoPlayer* player, QGraphicsItem* parent)
     : CanvasImageView(parent), player_(player)
 {
-    setContentMode(ContentMode::scaleAspectFit);
     if (!player)
         return;
     if (!player->currentFrame().isNull())
@@ -21,4 +23,15 @@ SkyVideoLayer* SkyVideoLayer::in(CanvasView* videoView)
         if (auto* layer = qobject_cast<SkyVideoLayer*>(view))
             return layer;
     return nullptr;
+}
+
+void SkyVideoLayer::drawContent(QPainter* painter)
+{
+    CanvasView::drawContent(painter);
+    const QImage frame = image();
+    const QRectF area = bounds();
+    if (frame.isNull() || area.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(area, frame, QRectF(sky_video::fillCrop(frame.size(), area.size())));
 }

@@ -1,6 +1,7 @@
 // The picture of a sky video player inside the sky's video view: it shows
-// the player's current frame, aspect-fit, and follows every frame change, so
-// a drag on the sky video slider shows the frames as the seeks land.
+// the player's current frame filling the view (centred, its overhang cut
+// off, as the frames put into the sky are) and follows every frame change,
+// so a drag on the sky video slider shows the frames as the seeks land.
 #pragma once
 
 #include "canvas/view/CanvasImageView.h"
@@ -18,6 +19,9 @@ public:
 
     // The player layer among the subviews of a sky's video view, if any.
     static SkyVideoLayer* in(CanvasView* videoView);
+
+protected:
+    void drawContent(QPainter* painter) override;
 
 private:
     QPointer<SkyVideoPlayer> player_;

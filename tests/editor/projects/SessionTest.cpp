@@ -7,6 +7,7 @@
 // as a first launch. The newest grading comes back even when the stored
 // element set holds an older image state.
 #include "ProjectFixture.h"
+#include "support/ImageProbes.h"
 
 #include "common/VersionTracker.h"
 #include "platform/Services.h"
@@ -294,6 +295,41 @@ TEST_F(SessionTest, theLastGradingComesBackWhenTheStoredSetHoldsAnOlderImageStat
         EXPECT_TRUE(store().undoStack.isEmpty());
         restartProgram();
     }
+}
+
+// A photo with water and no layers: the stored set never held an image
+// state (it is written when a layer changes), only the properties did.
+// After the restart the canvas shows the water as it showed before.
+TEST_F(SessionTest, theWaterOfAPhotoWithoutLayersComesBackAfterARestart)
+{
+    VersionTracker::shared().track();
+    launch();
+    editor->setBaseImage(photo(640, 360), true, false, false);
+    clock().runAll();
+    core().image()->ip->reflectionHorizon = 0.48f;
+    editor->recordImageState();
+    editor->renderImage();
+    clock().runAll();
+    ASSERT_FALSE(editor->imageView3->isHidden());
+    ASSERT_FALSE(editor->imageView3->image().isNull());
+    const QRectF canvas = editor->imageView->bounds();
+    const QImage before = editor->imageView->snapshotImage(1.0, canvas).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(std::none_of(SessionManager::shared().elements.cbegin(), SessionManager::shared().elements.cend(),
+                             [](const ElementState& s) { return s.stateType == StateType::image; }))
+        << "the stored set holds an image state: this is not the case looked at";
+    restartProgram();
+
+    start();
+    clock().runAll();
+
+    EXPECT_FLOAT_EQ(currentProperties().reflectionHorizon, 0.48f);
+    EXPECT_FALSE(editor->imageView3->isHidden()) << "the water layer is hidden after the restart";
+    ASSERT_FALSE(editor->imageView3->image().isNull()) << "no water was drawn after the restart";
+    const QImage after = editor->imageView->snapshotImage(1.0, canvas).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(after.size(), before.size());
+    // The lower half, where the water lies, as before the restart.
+    const QRect lower(0, before.height() / 2, before.width(), before.height() / 2);
+    EXPECT_LT(testing_support::meanDifference(before.copy(lower), after.copy(lower)), 1.0);
 }
 
 TEST_F(SessionTest, aStoredSessionWhosePhotoCannotBeReadStartsAsAFirstLaunch)

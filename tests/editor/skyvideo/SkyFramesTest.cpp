@@ -2,6 +2,7 @@
 // on the main queue: positions, `reflectionFrame`, one seek at a time in
 // order, frames appended in order and handed on after the last, reversed for
 // the two direction and boomerang combinations that run backward.
+#include "editor/skyvideo/SkyFrameFill.h"
 #include "editor/skyvideo/SkyFrameSampler.h"
 #include "editor/skyvideo/SkyVideoTiming.h"
 #include "platform/dispatch/Dispatch.h"
@@ -149,6 +150,43 @@ TEST_F(SkyFramesTest, aMissingFrameIsLeftOutAndNoFramesHandOverAnEmptyList)
         EXPECT_EQ(none.handOvers, 1);
         EXPECT_TRUE(none.handedOver.isEmpty());
     }
+}
+
+// A frame covers a sky of another shape by losing the centre-symmetric
+// overhang of its longer side, never by leaving bands.
+TEST_F(SkyFramesTest, aFrameIsCutToTheSkysShapeAroundItsCentre)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        QSizeF sky;
+        QRect crop;
+    };
+    const Case cases[] = {
+        {"16:9 clip over a 3:2 sky", {1280, 720}, {1500, 1000}, {100, 0, 1080, 720}},
+        {"3:2 clip over a 16:9 sky", {1280, 854}, {1600, 900}, {0, 67, 1280, 720}},
+        {"a scaled sky of the clip's shape", {1280, 720}, {320, 180}, {0, 0, 1280, 720}},
+        {"within a pixel of the sky's shape", {1280, 853}, {1280, 854}, {0, 0, 1280, 853}},
+        {"a sky rounded to whole points", {1280, 720}, {600, 338}, {0, 0, 1280, 720}},
+        {"a small sky a few points taller than the clip", {1280, 720}, {600, 342}, {8, 0, 1263, 720}},
+        {"a sky without a size", {1280, 720}, {0, 0}, {0, 0, 1280, 720}},
+        {"no picture", {0, 0}, {1500, 1000}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sky_video::fillCrop(c.picture, c.sky), c.crop);
+    }
+
+    // The cut frame holds the middle of the clip's picture, pixel for pixel.
+    QImage frame(1280, 720, QImage::Format_RGB32);
+    for (int x = 0; x < frame.width(); ++x)
+        for (int y = 0; y < frame.height(); ++y)
+            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 40));
+    const QImage filled = sky_video::filledFrame(frame, QSizeF(1500, 1000));
+    ASSERT_EQ(filled.size(), QSize(1080, 720));
+    EXPECT_EQ(filled.pixel(0, 0), frame.pixel(100, 0));
+    EXPECT_EQ(filled.pixel(1079, 719), frame.pixel(1179, 719));
+    EXPECT_EQ(sky_video::filledFrame(frame, QSizeF(640, 360)).cacheKey(), frame.cacheKey());
 }
 
 } // namespace

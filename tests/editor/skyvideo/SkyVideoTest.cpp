@@ -52,6 +52,15 @@ QImage sampleFrame(double seconds)
     return reader.frameAt(MediaTime::fromSeconds(seconds, 600)).value_or(QImage());
 }
 
+// The middle of `frame` that has the shape of `sky`'s picture area, found
+// by the row width that shape gives the frame's height.
+QImage middleOf(const QImage& frame, const ElementView* sky)
+{
+    const QSizeF area = sky->contentView->bounds().size();
+    const int width = std::min(frame.width(), int(std::lround(frame.height() * area.width() / area.height())));
+    return frame.copy((frame.width() - width) / 2, 0, width, frame.height()).convertToFormat(QImage::Format_RGB32);
+}
+
 QByteArray png(const QImage& image)
 {
     QByteArray bytes;
@@ -310,7 +319,70 @@ TEST_F(SkyVideoTest, theCataloguesVideoSkyAddedThroughTheEditorStepsThroughItsVi
     const double seconds = double(editor->skyVideoSlider->value()) * 12;
     clock().runAll();
     EXPECT_EQ(undoSteps(), steps + 1);
-    EXPECT_EQ(sky->originalImage.convertToFormat(QImage::Format_RGB32), sampleFrame(seconds));
+    EXPECT_EQ(sky->originalImage.convertToFormat(QImage::Format_RGB32), middleOf(sampleFrame(seconds), sky));
+}
+
+// The catalogue's video sky has a still of 3:2 and a clip of 16:9: every
+// frame it shows covers the sky's picture area edge to edge as the still
+// does, after a step, while and after a drag, in the export and when the
+// sky is rebuilt from a frame kept in the clip's shape.
+TEST_F(SkyVideoTest, theFramesOfASkyOfAnotherShapeFillItAsItsStillDoes)
+{
+    constexpr qint64 driftingClouds = 112;
+    ElementView* sky = editor->addElement(driftingClouds, std::nullopt, 0, 0);
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(editor->player1, nullptr);
+    const QRectF area = sky->contentView->bounds();
+    ASSERT_GT(area.width() / area.height(), 1.45) << "the still is not of 3:2";
+    const auto fills = [](const CanvasImageView* view) {
+        const QRectF area = view->bounds();
+        const QRectF shown = view->imageRect();
+        return std::abs(shown.top() - area.top()) < 1 && std::abs(shown.bottom() - area.bottom()) < 1 &&
+               std::abs(shown.left() - area.left()) < 1 && std::abs(shown.right() - area.right()) < 1;
+    };
+    EXPECT_TRUE(fills(sky->contentView)) << "the still itself leaves bands";
+
+    editor->stepSkyVideo(MainViewController::SkyVideoStep::forward);
+    const double stepped = double(editor->skyVideoSlider->value()) * 12;
+    clock().runAll();
+    EXPECT_TRUE(fills(sky->contentView)) << "a stepped frame leaves bands of the photo in the sky";
+    EXPECT_EQ(sky->originalImage.convertToFormat(QImage::Format_RGB32), middleOf(sampleFrame(stepped), sky));
+    EXPECT_EQ(QImage::fromData(sky->elementState->image).size(), sky->originalImage.size());
+
+    // While the handle is held the live layer shows the frames over the
+    // whole sky: no row of it is left transparent.
+    PDLSlider* bar = editor->skyVideoSlider;
+    editor->skySliderDidChange(bar, MainViewController::SkySliderPhase::began);
+    bar->setValue(0.5f);
+    editor->skySliderDidChange(bar, MainViewController::SkySliderPhase::moved);
+    clock().runAll();
+    SkyVideoLayer* layer = SkyVideoLayer::in(sky->skyVideoView);
+    ASSERT_NE(layer, nullptr);
+    const QImage live = layer->snapshotImage(1.0, layer->bounds()).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(live.isNull());
+    for (int y : {1, live.height() / 10, live.height() / 2, live.height() * 9 / 10, live.height() - 2})
+        for (int x : {1, live.width() / 2, live.width() - 2})
+            EXPECT_EQ(qAlpha(live.pixel(x, y)), 255) << "the live frame leaves the sky open at " << x << ", " << y;
+    editor->skySliderDidChange(bar, MainViewController::SkySliderPhase::ended);
+    EXPECT_TRUE(fills(sky->contentView)) << "the frame a drag leaves has bands";
+    EXPECT_EQ(sky->originalImage.convertToFormat(QImage::Format_RGB32), middleOf(sampleFrame(6.0), sky));
+
+    // The export's frames are cut alike.
+    editor->exportImageGenerator = std::make_shared<platform::media::VideoReader>();
+    ASSERT_TRUE(editor->exportImageGenerator->open(samplePath()));
+    const std::optional<QImage> exported = editor->videoFrameImage();
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_EQ(exported->convertToFormat(QImage::Format_RGB32), middleOf(sampleFrame(6.0), sky));
+
+    // A sky rebuilt from a frame kept in the clip's own shape fills too.
+    ElementState state = *sky->elementState;
+    state.image = png(sampleFrame(3.0));
+    state.ep.videoTime = 0.25f;
+    editor->removeAllElements();
+    ElementView* rebuilt = editor->addElement(driftingClouds, state, 0, 0);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(fills(rebuilt->contentView)) << "a rebuilt frame leaves bands";
+    EXPECT_EQ(rebuilt->originalImage.convertToFormat(QImage::Format_RGB32), middleOf(sampleFrame(3.0), rebuilt));
 }
 
 TEST_F(SkyVideoTest, aSecondStepDuringAnUpdateOnlyMovesTheSlider)
