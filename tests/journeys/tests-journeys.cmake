@@ -47,3 +47,6 @@ vl_add_journey_test(journey_screen_sweep
 vl_add_journey_test(journey_keys_and_focus
   LIBS vl_ui vl_fake_backend
   SOURCES KeysAndFocusJourneyTest.cpp)
+vl_add_journey_test(journey_panels_follow_edits
+  LIBS vl_ui
+  SOURCES PanelsFollowEditsJourneyTest.cpp)
