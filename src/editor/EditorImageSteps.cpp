@@ -1,7 +1,8 @@
 // Changes of the base photo's properties as undo steps: the editor's image
 // state, recording the live properties into it and bringing a recorded step
-// back (the grading sidebars and the preset strip then show it); the water preset that the element library applies; and the crop of
-// the photograph through the crop screen.
+// back (the grading sidebars and the preset strip then show it); the water
+// preset that the element library applies; and the crop of the photograph
+// through the crop screen.
 #include "editor/MainViewController.h"
 
 #include "catalogue/OEElementType.h"
