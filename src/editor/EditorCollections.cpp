@@ -403,6 +403,8 @@ void MainViewController::didSelectItemAtIndexPath(CollectionView* collectionView
         // The final render with the water that reflects the new look.
         renderImage();
         recordImageState();
+        // The sidebars show the preset's values.
+        showImageProperties();
         return;
     }
 

@@ -1,11 +1,18 @@
 // Changes of the base photo's properties as undo steps: the editor's image
 // state, recording the live properties into it and bringing a recorded step
-// back; the water preset that the element library applies; and the crop of
-// the photograph through the crop screen.
+// back (the grading sidebars and the preset strip then show it); the water
+// preset that the element library applies; and the crop of the photograph
+// through the crop screen.
 #include "editor/MainViewController.h"
 
 #include "catalogue/OEElementType.h"
+#include "catalogue/OEPreset.h"
 #include "editor/crop/CropViewController.h"
+#include "editor/panels/AdjustmentsView.h"
+#include "editor/panels/AdjustmentsViewHostViewController.h"
+#include "editor/panels/FilterPickerCell.h"
+#include "editor/panels/LensBlurView.h"
+#include "editor/panels/LensBlurViewHostViewController.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -13,6 +20,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Presenter.h"
 #include "render/KestruneCore.h"
+#include "widgets/controls/CollectionView.h"
 
 #include <QBuffer>
 
@@ -122,7 +130,36 @@ void MainViewController::restoreImageState(const ElementState& state)
         core->selectPreset(image->ip->presetID);
     renderImage();
     selectFilterTool();
+    showImageProperties();
     SessionManager::shared().saveImageProperties();
+}
+
+void MainViewController::showImageProperties()
+{
+    if (sidebar_adjustments && sidebar_adjustments->adjustmentsView())
+        sidebar_adjustments->adjustmentsView()->panel().syncValuesFromProperties();
+    if (sidebar_lensblur && sidebar_lensblur->lensBlurView())
+        sidebar_lensblur->lensBlurView()->panel().syncValuesFromProperties();
+    CollectionView* strip = filterCollectionView;
+    if (!strip)
+        return;
+    // The current preset's cell has the chosen look and its item is the
+    // strip's selection (its caption stands out), as after a tap on it.
+    // Cells made later read the current preset themselves.
+    const auto* core = dynamic_cast<KestruneCore*>(RenderCoreInterface::shared());
+    const OEPreset* current = core ? core->preset.get() : nullptr;
+    for (CollectionViewCell* visible : strip->visibleCells())
+        if (auto* cell = dynamic_cast<FilterPickerCell*>(visible))
+            cell->setActive(current && current->presetID == cell->presetID);
+    for (int section = 0; section < strip->numberOfSections(); ++section)
+        for (int item = 0; item < strip->numberOfItemsInSection(section); ++item) {
+            const IndexPath path{section, item};
+            const std::shared_ptr<OEPreset> preset = loadFilterPresets(path);
+            if (current && preset && preset->presetID == current->presetID)
+                strip->selectItem(path);
+            else
+                strip->deselectItem(path);
+        }
 }
 
 void MainViewController::applyReflectionPreset(const OEElementType& type)

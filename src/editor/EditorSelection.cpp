@@ -283,9 +283,9 @@ const MainViewController::LayersPanelFactory& MainViewController::layersPanelFac
 
 CanvasView* MainViewController::layersCanvasView() const { return imageView.data(); }
 
-void MainViewController::layerBlendModeChanged(const QString&)
+void MainViewController::layerLookChanged(const QString&)
 {
-    // The water reflects the element as it now blends.
+    // The water reflects the element as it now shows.
     runWaterPass();
 }
 

@@ -2,19 +2,15 @@
 // stack, and the canvas or the base photo then shows the state the store
 // holds now. The icons follow the stacks on the next turn of the main queue.
 //
-// Beyond replaying the store, three things keep what the user sees equal to
+// Beyond replaying the store, four things keep what the user sees equal to
 // what is stored: the undo of an addition removes the element the step added
 // (whatever the store changed last), a redone deletion hides its element
-// again, and after every step the element views take the order that a
-// reopened project would give them.
+// again, the water reflects an element step at once, and after every step
+// the element views take the order that a reopened project would give them.
 #include "editor/MainViewController.h"
 
 #include "canvas/element/ElementView.h"
 #include "canvas/view/CanvasView.h"
-#include "editor/panels/AdjustmentsView.h"
-#include "editor/panels/AdjustmentsViewHostViewController.h"
-#include "editor/panels/LensBlurView.h"
-#include "editor/panels/LensBlurViewHostViewController.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -45,8 +41,8 @@ std::optional<ElementState> addedElement(const ElementStore::Step& step)
 }
 
 // The base photo takes an image step as a restored state does (its preset,
-// the render, the first tool, the session); the grading sidebars show the
-// properties they now hold.
+// the render, the first tool, the session, the grading sidebars and the
+// preset strip's mark).
 void restoreImageProperties(MainViewController& editor, const ElementState& state)
 {
     RenderCoreInterface* core = RenderCoreInterface::shared();
@@ -55,10 +51,6 @@ void restoreImageProperties(MainViewController& editor, const ElementState& stat
         return;
     }
     editor.restoreImageState(state);
-    if (editor.sidebar_adjustments && editor.sidebar_adjustments->adjustmentsView())
-        editor.sidebar_adjustments->adjustmentsView()->panel().syncValuesFromProperties();
-    if (editor.sidebar_lensblur && editor.sidebar_lensblur->lensBlurView())
-        editor.sidebar_lensblur->lensBlurView()->panel().syncValuesFromProperties();
 }
 
 } // namespace
@@ -81,8 +73,7 @@ void MainViewController::onUndo()
         }
     }
     store.undo();
-    applyStoreLastState();
-    orderElementViewsByIndex();
+    showStoreLastState();
     refreshUndoRedoIcons();
 }
 
@@ -108,30 +99,41 @@ void MainViewController::onRedo()
             }
         }
     }
-    applyStoreLastState();
-    orderElementViewsByIndex();
+    showStoreLastState();
     refreshUndoRedoIcons();
 }
 
-void MainViewController::applyStoreLastState()
+bool MainViewController::applyStoreLastState()
 {
     const ElementStore& store = ElementStore::shared();
     if (!store.lastStateID)
-        return;
+        return false;
     const auto found = store.state.constFind(*store.lastStateID);
     if (found == store.state.constEnd())
-        return;
+        return false;
     const ElementState& state = found.value();
     switch (state.stateType) {
     case StateType::element:
         if (ElementView* element = elementWithID(elementViews(), state.ID)) {
             element->restoreElementState(state);
             elementDidTap(element);
+            return true;
         }
         break;
     case StateType::image: restoreImageProperties(*this, state); break;
     case StateType::mask: break;
     }
+    return false;
+}
+
+void MainViewController::showStoreLastState()
+{
+    const bool elementStep = applyStoreLastState();
+    orderElementViewsByIndex();
+    // An image step rendered the water with the photo; an element step
+    // shows in it at once too.
+    if (elementStep)
+        runWaterPass();
 }
 
 void MainViewController::orderElementViewsByIndex()

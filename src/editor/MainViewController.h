@@ -501,8 +501,8 @@ public:
     QPointer<QWidget> vc;
     // LayersDelegate (also moveLayer, deselectElements, showSceneToolbar and duplicateElement).
     CanvasView* layersCanvasView() const override;
-    // The water shows the element in its new blend mode at once.
-    void layerBlendModeChanged(const QString& elementID) override;
+    // The water shows the element as it now looks (its blend mode, shown or hidden) at once.
+    void layerLookChanged(const QString& elementID) override;
     // The canvas pan (canvas gestures) pans only while this is set; the
     // rotate and shadow handles turn it off while they are dragged.
     bool panGestureEnabled = true;
@@ -515,11 +515,14 @@ public:
     void updateUndoRedoIcons();
     // Empties both stacks; the icons follow.
     void clearUndoHistory();
-    // Makes the canvas or the base photo show the store's last state.
-    void applyStoreLastState();
+    // Makes the canvas or the base photo show the store's last state; true
+    // when that was an element's.
+    bool applyStoreLastState();
     // Puts the element views in the order a reopened project has: skies
     // first, then by the stored index.
     void orderElementViewsByIndex();
+    // After an undo or redo: the store's last state, the order, and the water.
+    void showStoreLastState();
 
     // Rendering and new base photos (EditorRendering.cpp) ------------------------------------
     void renderImage();
@@ -723,8 +726,12 @@ public:
     // Records the live properties of the base photo as one image step.
     void recordImageState();
     // Makes a recorded image state current: a copy of its properties
-    // becomes live, its preset current, and the canvas renders.
+    // becomes live, its preset current, and the canvas renders; the panels
+    // show them (showImageProperties).
     void restoreImageState(const ElementState& state);
+    // The grading sidebars' rows and the preset strip's mark show the base
+    // photo's live properties and current preset.
+    void showImageProperties();
     // Writes a water type's settings into the live properties and records a step.
     void applyReflectionPreset(const OEElementType& type);
     // Empties the history, then shows the crop screen over the editor.

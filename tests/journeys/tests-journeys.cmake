@@ -50,3 +50,6 @@ vl_add_journey_test(journey_keys_and_focus
 vl_add_journey_test(journey_work_kept
   LIBS vl_ui vl_fake_backend
   SOURCES WorkKeptJourneyTest.cpp)
+vl_add_journey_test(journey_panels_follow_edits
+  LIBS vl_ui
+  SOURCES PanelsFollowEditsJourneyTest.cpp)

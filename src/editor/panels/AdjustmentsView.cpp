@@ -89,6 +89,7 @@ AdjustmentsView::AdjustmentsView(QWidget* parent) : QWidget(parent)
     auto* histogramLine = new QHBoxLayout;
     histogramLine->setContentsMargins(30, 10, 30, 10);
     histogram_ = new HistogramBox(this);
+    histogram_->setAccessibleName(QStringLiteral("Histogram"));
     histogramLine->addWidget(histogram_);
     root->addLayout(histogramLine);
 

@@ -5,9 +5,9 @@
 //
 // The histogram is counted once per refresh, from a copy of the canvas
 // picture at most 512 pixels on its longer side; painting draws those
-// counts. It is refreshed after a drag ends, a typed number or a step
-// button changes a row, an edit of the curve ends, and after "Reset All" and
-// "Enhance" (each once its render has reached the canvas), 0.2 s after every showing
+// counts. It is refreshed after a drag ends, a typed number, a step or a
+// row's reset button changes a row, an edit of the curve ends, and after
+// "Reset All" and "Enhance" (each once its render has reached the canvas), 0.2 s after every showing
 // of the panel (with the rows and curve read back from the properties), and
 // on "reset_image_properties" (with the new photo's properties read back).
 #pragma once
@@ -39,8 +39,8 @@ public:
     void enhance();
     // The end of a slider drag: the change is written and kept in the session.
     void editingEnded();
-    // A number typed, a step taken or a curve edit finished: written and
-    // rendered at once, then the histogram counts the new picture.
+    // A number typed, a step taken, a row reset or a curve edit finished:
+    // written and rendered at once, then the histogram counts the new picture.
     void valueEdited();
     // Shows the rows and curve from the properties 0.2 s from now.
     void scheduleReadBack();

@@ -159,7 +159,7 @@ ElementsViewController::ElementsViewController(QWidget* parent) : QWidget(parent
     closeButton->setVisible(!sideBarMode);
     sidebarLoaded = true;
     titleLabel->setText(titleFor(groupType));
-    updateCategoryButtons();
+    updateCategoryButtons(true);
 }
 
 ElementsViewController::~ElementsViewController()
@@ -201,6 +201,9 @@ double ElementsViewController::tileFraction(bool sidebar)
 void ElementsViewController::reloadElements()
 {
     ++reloadCount_;
+    // Another group shows from its top with its first tab lit; the same
+    // group stays where the user left it.
+    const bool otherGroup = loadedGroup_ != groupType;
     elementIcons.clear();
     // The catalogue may have loaded after this library was made.
     loadAllIcons();
@@ -208,7 +211,11 @@ void ElementsViewController::reloadElements()
     loadElementIcons(groupType);
     if (sidebarLoaded)
         titleLabel->setText(titleFor(groupType));
-    updateCategoryButtons();
+    updateCategoryButtons(otherGroup);
+    if (otherGroup && elementCollectionView) {
+        elementCollectionView->horizontalScrollBar()->setValue(0);
+        elementCollectionView->verticalScrollBar()->setValue(0);
+    }
     layoutContent();
 }
 
@@ -267,20 +274,26 @@ void ElementsViewController::setupElementCollectionView()
     elementCollectionView = grid;
 }
 
-void ElementsViewController::updateCategoryButtons()
+void ElementsViewController::updateCategoryButtons(bool lightFirst)
 {
+    // Titling a tab dims it; the same group keeps the tab the user lit.
+    int lit = 0;
+    if (!lightFirst)
+        for (int n = 0; n < 5; ++n)
+            if (categoryButtons[n]->isActive)
+                lit = n;
     const int sections = elementCollectionView ? numberOfSections(elementCollectionView) : 1;
     for (int n = 0; n < 5; ++n) {
         CategoryButton* button = categoryButtons[n];
         const std::shared_ptr<OEElementType> type = n < sections ? elementTypeAt({n, 0}, groupType) : nullptr;
         if (!type || type->categoryID != n) {
             button->hide();
+            button->isActive = false;
             continue;
         }
         button->setTitle(type->category.value_or(QString()));
-        if (n == 0)
+        if (n == lit)
             button->applyActiveLook();
-        button->isActive = n == 0;
     }
 }
 

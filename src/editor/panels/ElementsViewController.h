@@ -89,7 +89,8 @@ public:
     GroupType groupType = GroupType::elements;
     bool sidebarLoaded = false;
 
-    // Targets the library at the current `groupType`.
+    // Targets the library at the current `groupType`. Another group than the
+    // one shown starts at the grid's top with its first tab lit.
     void reloadElements();
     int reloadCount() const { return reloadCount_; }
 
@@ -146,7 +147,9 @@ private:
     void loadElementTypes(GroupType group);
     void loadElementIcons(GroupType group);
     void setupElementCollectionView();
-    void updateCategoryButtons();
+    // Titles the group's tabs and hides the rest; the tab lit before stays
+    // lit, or with `lightFirst` the first one.
+    void updateCategoryButtons(bool lightFirst);
     void layoutContent();
     // Hands a picture to the delegate as a sky or a layer, then closes.
     void handOver(const QImage& picture, bool sky);

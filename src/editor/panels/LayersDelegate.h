@@ -25,7 +25,8 @@ public:
     virtual void showSceneToolbar(bool animated, bool markSceneIcon) = 0;
     // Shows the editor's choice for importing a new layer.
     virtual void showImportLayerMenu() = 0;
-    // An element's blend mode changed (its view shows it already and its
-    // state is recorded); what else shows the canvas follows.
-    virtual void layerBlendModeChanged(const QString& elementID) { (void)elementID; }
+    // An element's look changed: its blend mode, or it was shown or hidden
+    // (its view shows it already and its state is recorded); what else shows
+    // the canvas follows.
+    virtual void layerLookChanged(const QString& elementID) { (void)elementID; }
 };

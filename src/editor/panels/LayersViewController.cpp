@@ -477,6 +477,8 @@ void LayersViewController::toggleLayerVisibility(LayerCell* cell, bool visible)
     }
     element->setHidden(!visible);
     element->captureElementState(false);
+    if (delegate)
+        delegate->layerLookChanged(cell->elementLayer->ID);
 }
 
 void LayersViewController::toggleLayerLock(LayerCell* cell, bool locked)
@@ -634,7 +636,7 @@ void LayersViewController::setBlendMode(qint64 code)
     element->applyFilters();
     element->captureElementState(false);
     if (delegate)
-        delegate->layerBlendModeChanged(ID);
+        delegate->layerLookChanged(ID);
 }
 
 // ---- reordering -----------------------------------------------------------------------------

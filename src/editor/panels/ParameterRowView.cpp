@@ -112,7 +112,11 @@ ParameterRowView::ParameterRowView(PanelModel& model, int row, FieldStyle style,
     line->addSpacing(4);
     line->addWidget(reset_, 0, Qt::AlignVCenter);
     line->addSpacing(4);
-    connect(reset_, &QToolButton::clicked, this, [this] { model_.resetRow(row_); });
+    connect(reset_, &QToolButton::clicked, this, [this] {
+        const double before = model_.value(row_);
+        model_.resetRow(row_);
+        reportEdit(before);
+    });
 
     // The row's controls are told apart by assistive tools by the row's title.
     slider_->setAccessibleName(parameter.Title + QStringLiteral(" slider"));
@@ -189,8 +193,7 @@ void ParameterRowView::commitField()
     // A value the model already held (or refused) shows its own text again.
     if (field_->text() != shownText_)
         field_->setText(shownText_);
-    if (model_.value(row_) != before && onValueEdited)
-        onValueEdited();
+    reportEdit(before);
 }
 
 void ParameterRowView::step(int direction)
@@ -200,6 +203,11 @@ void ParameterRowView::step(int direction)
         model_.stepUp(row_);
     else
         model_.stepDown(row_);
+    reportEdit(before);
+}
+
+void ParameterRowView::reportEdit(double before)
+{
     if (model_.value(row_) != before && onValueEdited)
         onValueEdited();
 }

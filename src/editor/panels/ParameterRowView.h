@@ -36,7 +36,7 @@ public:
     // Shows the model's value again (the field only while nobody is typing in it).
     void refresh();
 
-    // Called after a committed number or a step button changed the value.
+    // Called after a committed number, a step button or the reset button changed the value.
     std::function<void()> onValueEdited;
 
     // Up to two fraction digits in the current locale, no trailing zeros.
@@ -54,6 +54,8 @@ public:
 private:
     void commitField();
     void step(int direction);
+    // Tells onValueEdited when the row's value is no longer `before`.
+    void reportEdit(double before);
     void fitFieldToText();
 
     PanelModel& model_;

@@ -1,12 +1,15 @@
 // The editor's four collections as the first load builds them over the
 // shipped catalogue: their answers in each state, the element tiles and
-// their icons, preset taps, the tool strips and the preset thumbnail pass.
+// their icons, preset taps (the mark and the grading sidebar following them
+// through undo and redo), the tool strips and the preset thumbnail pass.
 #include "canvas/element/ElementView.h"
 #include "catalogue/OEElementType.h"
 #include "catalogue/OELoadManager.h"
 #include "catalogue/OEPreset.h"
 #include "editor/collections/EditorWithCore.h"
 #include "editor/MainViewController.h"
+#include "editor/panels/AdjustmentsView.h"
+#include "editor/panels/AdjustmentsViewHostViewController.h"
 #include "editor/panels/CellImageView.h"
 #include "editor/panels/ElementCell.h"
 #include "editor/panels/FilterPickerCell.h"
@@ -266,6 +269,64 @@ TEST_F(CollectionsTest, aPresetTapRendersTheNewPresetAndRecordsOneStepTheCurrent
     for (CollectionViewCell* cell : picker.visibleCells()) {
         auto* preset = dynamic_cast<FilterPickerCell*>(cell);
         EXPECT_EQ(preset->active, preset == other);
+    }
+}
+
+// A preset chosen on the strip shows its values in the grading sidebar at
+// once, and undo and redo move the strip's mark and the sidebar's values to
+// the preset they bring back.
+TEST_F(CollectionsTest, theMarkAndTheSidebarFollowAPresetItsUndoAndItsRedo)
+{
+    MainViewController& screen = launch();
+    CollectionView& picker = shownPresetPicker();
+    ASSERT_TRUE(screen.sidebar_adjustments && screen.sidebar_adjustments->adjustmentsView());
+    const PanelModel& rows = screen.sidebar_adjustments->adjustmentsView()->model();
+    const int clarityRow = int(AdjustmentsPanel::kinds().indexOf(AdjustmentType::clarity));
+    ElementStore::shared().undoStack.clear();
+    ElementStore::shared().redoStack.clear();
+
+    const qint64 first = core().preset ? core().preset->presetID : 0;
+    const float clarityBefore = liveProperties().clarity;
+    // A preset whose clarity differs from the photo's, on the strip.
+    std::optional<IndexPath> chosenPath;
+    qint64 chosen = -1;
+    for (const IndexPath& path : picker.indexPathsForVisibleItems()) {
+        auto* cell = dynamic_cast<FilterPickerCell*>(picker.cellForItemAtIndexPath(path));
+        const auto preset = cell ? OELoadManager::shared().getPresetByType(cell->presetID) : nullptr;
+        if (preset && cell->presetID != first && preset->clarity != clarityBefore) {
+            chosenPath = path;
+            chosen = cell->presetID;
+            break;
+        }
+    }
+    ASSERT_TRUE(chosenPath) << "no preset with its own clarity shows on the strip";
+    const float chosenClarity = OELoadManager::shared().getPresetByType(chosen)->clarity;
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        qint64 marked;
+        float clarity;
+    };
+    const Step steps[] = {
+        {"the choice", [&] { tap(picker, *chosenPath); }, chosen, chosenClarity},
+        {"undo", [&] { screen.onUndo(); }, first, clarityBefore},
+        {"redo", [&] { screen.onRedo(); }, chosen, chosenClarity},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        clock().advance(0.5);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(core().preset->presetID, step.marked);
+        for (CollectionViewCell* cell : picker.visibleCells()) {
+            auto* preset = dynamic_cast<FilterPickerCell*>(cell);
+            ASSERT_TRUE(preset);
+            EXPECT_EQ(preset->active, preset->presetID == step.marked) << "preset " << preset->presetID;
+            EXPECT_EQ(preset->isSelected(), preset->presetID == step.marked) << "preset " << preset->presetID;
+        }
+        EXPECT_EQ(liveProperties().clarity, step.clarity);
+        EXPECT_EQ(rows.value(clarityRow), double(step.clarity)) << "the sidebar's Clarity";
     }
 }
 

@@ -2,8 +2,8 @@
 // the virtual clock: a slider change reaches the base photo's properties,
 // renders once through the editor's render scheduler and reaches the stored
 // session; a drag's end keeps the session at once; a drag's end, a typed
-// number, a step and a curve edit refresh the histogram from the new
-// picture; a photo installed with its own grading keeps it when
+// number, a step, a row's reset and a curve edit refresh the histogram from
+// the new picture; a photo installed with its own grading keeps it when
 // "reset_image_properties" arrives.
 #include "editor/EditorPictures.h"
 #include "GradingTestSupport.h"
@@ -161,7 +161,7 @@ TEST_F(GradingEditorTest, aDragsEndKeepsTheSessionAtOnceAndCountsTheNewPicture)
     EXPECT_EQ(view().histogramCounts()->green, expected->green);
 }
 
-TEST_F(GradingEditorTest, typedNumbersStepsAndCurveEditsRefreshTheHistogramAsADragDoes)
+TEST_F(GradingEditorTest, typedNumbersStepsResetsAndCurveEditsRefreshTheHistogramAsADragDoes)
 {
     settle();
     ToneCurveView* curve = view().findChild<ToneCurveView*>();
@@ -181,6 +181,7 @@ TEST_F(GradingEditorTest, typedNumbersStepsAndCurveEditsRefreshTheHistogramAsADr
          }},
         {"a step up", [&] { QTest::mouseClick(view().rowViews().at(1)->stepUpButton(), Qt::LeftButton); }},
         {"a step down", [&] { QTest::mouseClick(view().rowViews().at(8)->stepDownButton(), Qt::LeftButton); }},
+        {"a row's reset", [&] { QTest::mouseClick(view().rowViews().at(8)->resetButton(), Qt::LeftButton); }},
         {"a curve drag",
          [&] {
              const QRectF area = curve->curveRect();

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,59 @@ TEST_F(ElementLibraryTest, dragsCarryTheIDAndCategoryButtonsScroll)
         EXPECT_TRUE(library->categoryButtons[4]->isHidden());
         EXPECT_TRUE(library->categoryButtons[1]->isActive);
         EXPECT_EQ(grid->contentOffset(), before);
+    }
+}
+
+// The sidebar's one library moving to another group: the grid shows that
+// group from its top with its first tab lit, whatever the group before had
+// scrolled to or lit, and with every tab of the new group back.
+TEST_F(ElementLibraryTest, anotherGroupShowsFromItsTopWithItsFirstTabLit)
+{
+    struct Switch {
+        GroupType from;
+        GroupType to;
+    };
+    const Switch switches[] = {{GroupType::skies, GroupType::elements},
+                               {GroupType::elements, GroupType::overlays},
+                               {GroupType::overlays, GroupType::skies},
+                               {GroupType::elements, GroupType::skies}};
+    for (const Switch& change : switches) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(int(change.from)).arg(int(change.to)).toStdString());
+        open(change.from, true);
+        library->resize(400, 300);
+        CollectionView* grid = library->elementCollectionView;
+        grid->layoutIfNeeded();
+        // Scrolled down by the last tab of the group (or the wheel's worth
+        // when it has one section), which that tab then lights.
+        int last = 0;
+        while (last + 1 < 5 && !library->categoryButtons[last + 1]->isHidden())
+            ++last;
+        if (last > 0)
+            library->onCategory(last + 1);
+        else
+            grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        ASSERT_GT(grid->contentOffset().y(), 0);
+
+        library->groupType = change.to;
+        library->reloadElements();
+        clock().runAll();
+        grid->layoutIfNeeded();
+
+        EXPECT_EQ(grid->contentOffset(), QPointF(0, 0)) << "the grid kept the other group's offset";
+        const int sections = grid->numberOfSections();
+        for (int n = 0; n < 5; ++n) {
+            EXPECT_EQ(library->categoryButtons[n]->isHidden(), n >= sections) << "tab " << n + 1;
+            EXPECT_EQ(library->categoryButtons[n]->isActive, n == 0) << "tab " << n + 1;
+        }
+        // The same group shown again keeps where the user left it.
+        if (sections > 1) {
+            library->onCategory(2);
+            const QPointF left = grid->contentOffset();
+            library->reloadElements();
+            clock().runAll();
+            EXPECT_EQ(grid->contentOffset(), left);
+            EXPECT_TRUE(library->categoryButtons[1]->isActive);
+        }
     }
 }
 
