@@ -20,6 +20,7 @@
 #pragma once
 
 #include "ai/screens/ImagePicker.h"
+#include "ai/screens/VideoQueueViewLogic.h"
 #include "ai/video/VideoQueueItem.h"
 
 #include <QByteArray>
@@ -32,6 +33,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -85,6 +87,8 @@ public:
     QToolButton* closeButton() const { return close_; }
     QLabel* titleLabel() const { return title_; }
     QScrollArea* list() const { return list_; }
+    // One column, or the controls beside the list on a short screen.
+    video_queue_view::Arrangement arrangement() const { return arrangement_; }
     // The rows as listed, top to bottom.
     const QList<VideoQueueRow*>& rows() const { return rows_; }
     // The shown picker sheet, or null.
@@ -103,6 +107,7 @@ protected:
 
 private:
     void build();
+    void arrange(video_queue_view::Arrangement arrangement);
     void rebuildRows();
     void updateButtons();
     void dropItems(const QList<VideoQueueDroppedItem>& items);
@@ -120,6 +125,11 @@ private:
     int glowGeneration_ = 0;
     QHash<QUuid, QImage> thumbnails_;
 
+    video_queue_view::Arrangement arrangement_ = video_queue_view::Arrangement::column;
+    QGridLayout* body_ = nullptr;
+    QWidget* aboveList_ = nullptr;
+    QWidget* listBox_ = nullptr;
+    QWidget* belowList_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QToolButton* close_ = nullptr;

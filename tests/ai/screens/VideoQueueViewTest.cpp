@@ -182,6 +182,37 @@ TEST_F(VideoQueueViewTest, PickingTenPhotosAddsTenPendingItemsInLoadOrderListedN
     EXPECT_EQ(callableRequests(), 0) << "nothing starts by itself";
 }
 
+// The screen at the sizes it takes in the window on small and large
+// screens: the list shows three whole rows or more, whatever the height.
+TEST_F(VideoQueueViewTest, TheListShowsAtLeastThreeWholeRowsAtEveryWindowSize)
+{
+    VideoQueueView* screen = openScreen();
+    QList<QImage> pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures.append(solid(QColor::fromHsv(i * 50, 200, 200), 40, 30));
+    screen->addPickedImages(pictures);
+    ASSERT_EQ(screen->rows().size(), 6);
+    for (const QSize size : {QSize(800, 541), QSize(1161, 681), QSize(1300, 900), QSize(1632, 1000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window->resize(size);
+        layOut();
+        layOut();
+        ASSERT_EQ(screen->size(), size);
+        QWidget* viewport = screen->list()->viewport();
+        const QRect shown = viewport->rect();
+        int whole = 0;
+        for (VideoQueueRow* row : screen->rows())
+            whole += shown.contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+        EXPECT_GE(whole, 3) << "the list is " << shown.height() << " high";
+        // Every control still shows whole inside the screen.
+        for (QWidget* control : std::initializer_list<QWidget*>{screen->addButton(), screen->dropArea(),
+                                                                 screen->startButton(), screen->cancelButton(),
+                                                                 screen->clearButton(), screen->removeAllButton()})
+            EXPECT_TRUE(screen->rect().contains(QRect(control->mapTo(screen, QPoint(0, 0)), control->size())))
+                << control->objectName().toStdString();
+    }
+}
+
 TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
 {
     addPhoto(solid(Qt::red));
