@@ -12,7 +12,9 @@
 // offers "Delete". Below the list: "Start Processing"
 // ("Processing..." while the worker runs; disabled then and for an empty
 // queue), "Cancel Process", "Clear Queue" (removes completed and failed
-// items) and "Remove All". The close button runs `dismiss`.
+// items) and "Remove All". The close button runs `dismiss`. On a screen too
+// short to show three rows in that one column, the controls stand in a
+// column of their own at the left and the list takes the height beside them.
 //
 // The queue and the worker's switch belong to the app-wide queue, so the
 // screen shows the queue as it stands whenever it is opened, a job under way

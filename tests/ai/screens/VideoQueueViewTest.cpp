@@ -183,7 +183,8 @@ TEST_F(VideoQueueViewTest, PickingTenPhotosAddsTenPendingItemsInLoadOrderListedN
 }
 
 // The screen at the sizes it takes in the window on small and large
-// screens: the list shows three whole rows or more, whatever the height.
+// screens: the list shows three whole rows or more, whatever the height (in
+// one column where that leaves it the room, beside the controls elsewhere).
 TEST_F(VideoQueueViewTest, TheListShowsAtLeastThreeWholeRowsAtEveryWindowSize)
 {
     VideoQueueView* screen = openScreen();
@@ -192,12 +193,20 @@ TEST_F(VideoQueueViewTest, TheListShowsAtLeastThreeWholeRowsAtEveryWindowSize)
         pictures.append(solid(QColor::fromHsv(i * 50, 200, 200), 40, 30));
     screen->addPickedImages(pictures);
     ASSERT_EQ(screen->rows().size(), 6);
-    for (const QSize size : {QSize(800, 541), QSize(1161, 681), QSize(1300, 900), QSize(1632, 1000)}) {
+    using video_queue_view::Arrangement;
+    const std::pair<QSize, Arrangement> sizes[] = {
+        {QSize(800, 541), Arrangement::listBesideControls},
+        {QSize(1161, 681), Arrangement::listBesideControls},
+        {QSize(1300, 900), Arrangement::listBesideControls},
+        {QSize(1632, 1000), Arrangement::column},
+    };
+    for (const auto& [size, arrangement] : sizes) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         window->resize(size);
         layOut();
         layOut();
         ASSERT_EQ(screen->size(), size);
+        EXPECT_EQ(screen->arrangement(), arrangement);
         QWidget* viewport = screen->list()->viewport();
         const QRect shown = viewport->rect();
         int whole = 0;
