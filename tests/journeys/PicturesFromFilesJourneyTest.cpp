@@ -75,6 +75,17 @@ protected:
         return nullptr;
     }
 
+    // Create › Video Queue… from the editor: the queue screen on top, or none.
+    VideoQueueView* openVideoQueue()
+    {
+        openEditor();
+        chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
+        settle(1.0);
+        EXPECT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        return top ? top->findChild<VideoQueueView*>() : nullptr;
+    }
+
     // Whether `colour` is within a few steps of `expected` in each channel.
     static bool near(QColor colour, QColor expected)
     {
@@ -165,11 +176,7 @@ TEST_F(PicturesFromFilesJourney, AFailedQueueItemSaysWhyAndItsRetryRunsItAgain)
 {
     const QString photo = photoOnDisk(QStringLiteral("dunes.png"));
     backend.failName(QStringLiteral("create_video_pixverse_replicate"));
-    openEditor();
-    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
-    settle(1.0);
-    ASSERT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
-    auto* queue = platform::ui::Presenter::topmostPresented(&window())->findChild<VideoQueueView*>();
+    VideoQueueView* queue = openVideoQueue();
     ASSERT_NE(queue, nullptr);
     clickButton(QStringLiteral("+ Add Images"));
     settle(1.0);
@@ -207,11 +214,7 @@ TEST_F(PicturesFromFilesJourney, TheVideoQueueShowsSeveralRowsOfPicturesBroughtF
     QStringList photos;
     for (const char* name : {"cove.png", "ridge.png", "delta.png", "glade.png"})
         photos.append(photoOnDisk(QString::fromLatin1(name)));
-    openEditor();
-    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
-    settle(1.0);
-    ASSERT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
-    auto* queue = platform::ui::Presenter::topmostPresented(&window())->findChild<VideoQueueView*>();
+    VideoQueueView* queue = openVideoQueue();
     ASSERT_NE(queue, nullptr);
     for (const QString& photo : std::as_const(photos)) {
         const qsizetype before = queue->rows().size();
@@ -238,9 +241,7 @@ TEST_F(PicturesFromFilesJourney, TheVideoQueueShowsSeveralRowsOfPicturesBroughtF
 
 TEST_F(PicturesFromFilesJourney, TheFileNameFieldsContextMenuIsDark)
 {
-    openEditor();
-    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
-    settle(1.0);
+    ASSERT_NE(openVideoQueue(), nullptr);
     clickButton(QStringLiteral("+ Add Images"));
     settle(1.0);
     QLineEdit* name = openFilesTab();
