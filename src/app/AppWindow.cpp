@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent)
 {
     content_ = new QWidget(this);
@@ -20,6 +22,8 @@ AppWindow::AppWindow(QWidget* parent) : QMainWindow(parent)
 AppWindow::~AppWindow()
 {
     setRootViewController(nullptr);
+    if (previousApplicationPalette_)
+        QApplication::setPalette(*previousApplicationPalette_);
 }
 
 void AppWindow::setRootViewController(QWidget* root)
@@ -97,6 +101,8 @@ void AppWindow::applyPalette()
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x63, 0x63, 0x66));
         p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x63, 0x63, 0x66));
     } else {
+        if (previousApplicationPalette_)
+            QApplication::setPalette(*std::exchange(previousApplicationPalette_, std::nullopt));
         p = QApplication::palette();
     }
     if (tint_.isValid()) {
@@ -107,4 +113,14 @@ void AppWindow::applyPalette()
     }
     setPalette(p);
     setAutoFillBackground(true);
+    if (style_ == InterfaceStyle::dark) {
+        // Not everything drawn for the window takes its palette: widgets
+        // under a style sheet take the application's (a screen's scroll
+        // bars, say), and so do windows of their own (a text field's context
+        // menu, a tool tip). The dark look is the application's while the
+        // window lasts, so these are dark too.
+        if (!previousApplicationPalette_)
+            previousApplicationPalette_ = QApplication::palette();
+        QApplication::setPalette(p);
+    }
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -27,7 +30,8 @@ public:
     QColor tintColor() const { return tint_; }
 
     // A dark or light palette for the window and everything in it, whatever
-    // the desktop's own appearance.
+    // the desktop's own appearance. Dark is also the application's palette
+    // while the window lasts, for its menus, tool tips and styled widgets.
     void setOverrideUserInterfaceStyle(InterfaceStyle style);
     InterfaceStyle overrideUserInterfaceStyle() const { return style_; }
 
@@ -41,5 +45,8 @@ private:
     QPointer<QWidget> root_;
     QColor tint_;
     InterfaceStyle style_ = InterfaceStyle::unspecified;
+    // The application's palette from before the window made its look the
+    // application's; given back when the window goes or turns light.
+    std::optional<QPalette> previousApplicationPalette_;
     bool key_ = false;
 };

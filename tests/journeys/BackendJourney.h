@@ -182,29 +182,34 @@ protected:
     // dialog's name field, and Return.
     void pickFile(const QString& path)
     {
-        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
-        ASSERT_NE(top, nullptr) << "no picker shows";
-        QTabBar* tabs = nullptr;
-        for (QTabBar* bar : top->findChildren<QTabBar*>())
-            if (bar->isVisible())
-                for (int index = 0; index < bar->count(); ++index)
-                    if (bar->tabText(index) == QLatin1String("Files"))
-                        tabs = bar;
-        ASSERT_NE(tabs, nullptr) << "the picker (" << topmostScreen().toStdString() << ") offers no Files tab";
-        for (int index = 0; index < tabs->count(); ++index)
-            if (tabs->tabText(index) == QLatin1String("Files"))
-                clickWidget(tabs, tabs->tabRect(index).center());
-        settle(0.5);
-        QLineEdit* name = nullptr;
-        for (QFileDialog* dialog : top->findChildren<QFileDialog*>())
-            if (dialog->isVisible())
-                name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr) << "the Files tab shows no file dialog";
+        ASSERT_NE(platform::ui::Presenter::topmostPresented(&window()), nullptr) << "no picker shows";
+        QLineEdit* name = openFilesTab();
+        ASSERT_NE(name, nullptr) << "the picker (" << topmostScreen().toStdString()
+                                 << ") offers no Files tab with a file dialog";
         ASSERT_TRUE(name->isVisible());
         clickWidget(name);
         type(path);
         key(Qt::Key_Return);
         settle(1.0);
+    }
+
+    // The file dialog's name field in the picker on top, after a click on
+    // its Files tab.
+    QLineEdit* openFilesTab()
+    {
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        if (!top)
+            return nullptr;
+        for (QTabBar* bar : top->findChildren<QTabBar*>())
+            if (bar->isVisible())
+                for (int index = 0; index < bar->count(); ++index)
+                    if (bar->tabText(index) == QLatin1String("Files"))
+                        clickWidget(bar, bar->tabRect(index).center());
+        settle(0.5);
+        for (QFileDialog* dialog : top->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return nullptr;
     }
 
     // Picks the newest picture of the photo library in the picker on top.

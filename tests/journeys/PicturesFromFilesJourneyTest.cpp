@@ -2,7 +2,9 @@
 // 127.0.0.1: each picker's Files tab and its file dialog (the real one, typed
 // into), Replace through the mask editor (the whole square shows after Done
 // and the square goes out at 1024 × 1024), Video Effects' image well, and the
-// video queue, whose failed item says why and is made again by its Retry.
+// video queue, whose failed item says why and is made again by its Retry and
+// whose list shows several rows on either screen; the Files tab's context
+// menu is as dark as the screens.
 #include "journeys/BackendJourney.h"
 
 #include "ai/edit/ImageEditScreen.h"
@@ -15,6 +17,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
 
 namespace journey {
 namespace {
@@ -24,6 +28,17 @@ protected:
     // A photo the user keeps in a folder of their own: a blue field with a
     // yellow patch in its middle, 1200 × 800.
     QString photoOnDisk(const QString& name) { return BackendJourney::photoOnDisk(name, field, QColor(230, 180, 40)); }
+
+    // Create › Video Queue… from the editor: the queue screen on top, or none.
+    VideoQueueView* openVideoQueue()
+    {
+        openEditor();
+        chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
+        settle(1.0);
+        EXPECT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
+        QWidget* top = platform::ui::Presenter::topmostPresented(&window());
+        return top ? top->findChild<VideoQueueView*>() : nullptr;
+    }
 
     // Whether `colour` is within a few steps of `expected` in each channel.
     static bool near(QColor colour, QColor expected)
@@ -115,11 +130,7 @@ TEST_F(PicturesFromFilesJourney, AFailedQueueItemSaysWhyAndItsRetryRunsItAgain)
 {
     const QString photo = photoOnDisk(QStringLiteral("dunes.png"));
     backend.failName(QStringLiteral("create_video_pixverse_replicate"));
-    openEditor();
-    chooseMenu(QStringLiteral("Create"), QStringLiteral("Video Queue\u2026"));
-    settle(1.0);
-    ASSERT_EQ(topmostScreen().toStdString(), "VideoQueueViewHost");
-    auto* queue = platform::ui::Presenter::topmostPresented(&window())->findChild<VideoQueueView*>();
+    VideoQueueView* queue = openVideoQueue();
     ASSERT_NE(queue, nullptr);
     clickButton(QStringLiteral("+ Add Images"));
     settle(1.0);
@@ -144,6 +155,67 @@ TEST_F(PicturesFromFilesJourney, AFailedQueueItemSaysWhyAndItsRetryRunsItAgain)
     ASSERT_TRUE(settleUntil(
         [&] { return !queue->rows().isEmpty() && queue->rows().first()->status() == ProcessingStatus::failed; }));
     EXPECT_NE(queue->rows().first()->retryButton(), nullptr) << "a second failure can be retried too";
+}
+
+} // namespace
+} // namespace journey
+
+namespace journey {
+namespace {
+
+TEST_F(PicturesFromFilesJourney, TheVideoQueueShowsSeveralRowsOfPicturesBroughtFromFiles)
+{
+    QStringList photos;
+    for (const char* name : {"cove.png", "ridge.png", "delta.png", "glade.png"})
+        photos.append(photoOnDisk(QString::fromLatin1(name)));
+    VideoQueueView* queue = openVideoQueue();
+    ASSERT_NE(queue, nullptr);
+    for (const QString& photo : std::as_const(photos)) {
+        const qsizetype before = queue->rows().size();
+        clickButton(QStringLiteral("+ Add Images"));
+        settle(1.0);
+        pickFile(photo);
+        ASSERT_TRUE(settleUntil([&] { return queue->rows().size() == before + 1; }, 10))
+            << photo.toStdString() << " joined no queue";
+    }
+    // Whole rows in the list that a click reaches.
+    QWidget* list = queue->list()->viewport();
+    const QRect shown = rectInWindow(list).intersected(window().rect());
+    int whole = 0;
+    for (VideoQueueRow* row : queue->rows()) {
+        const QRect area(row->mapTo(&window(), QPoint(0, 0)), row->size());
+        QWidget* at = window().childAt(area.center());
+        whole += shown.contains(area) && at && (at == row || row->isAncestorOf(at));
+    }
+    EXPECT_GE(whole, 3) << "the list shows " << shown.height() << " points";
+    // And every control still reachable.
+    for (const char* control : {"+ Add Images", "Start Processing", "Cancel Process", "Clear Queue", "Remove All"})
+        EXPECT_NE(findReachable(QString::fromLatin1(control)), nullptr) << control;
+}
+
+TEST_F(PicturesFromFilesJourney, TheFileNameFieldsContextMenuIsDark)
+{
+    ASSERT_NE(openVideoQueue(), nullptr);
+    clickButton(QStringLiteral("+ Add Images"));
+    settle(1.0);
+    QLineEdit* name = openFilesTab();
+    ASSERT_NE(name, nullptr) << "the Files tab shows no file dialog";
+    ASSERT_TRUE(name->isVisible());
+    QTest::mouseClick(window().windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      name->mapTo(&window(), name->rect().center()));
+    settle(0.5);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "a right click on the field showed no menu";
+    const QImage picture = menu->grab().toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            sum += picture.pixelColor(x, y).lightness();
+    const int lightness = int(sum / std::max<qint64>(1, qint64(picture.width()) * picture.height()));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    settle(0.5);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape left the menu open";
+    EXPECT_LT(lightness, 90) << "the menu is light";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +38,15 @@ const platform::ImageDecodeLimits kImportLimits{256, 4096};
 const platform::ImageDecodeLimits kThumbnailLimits{16, 1024};
 
 const QColor kRed(255, 69, 58);
+
+// Points: the room above the column (under the header bar), between its
+// parts, round the list and between two rows; the width of the controls'
+// column when they stand beside the list.
+constexpr int kTopPadding = 60;
+constexpr int kSpacing = 8;
+constexpr int kListPadding = 15;
+constexpr int kSeparatorHeight = 1;
+constexpr int kControlsColumnWidth = 420;
 
 QString rgba(const QColor& colour, double alpha)
 {
@@ -111,9 +121,18 @@ void VideoQueueView::build()
 {
     const bool tablet = platform::ui::currentIdiom() == platform::ui::DeviceIdiom::pad;
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 60, 0, 0);
-    column->setSpacing(8);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, kTopPadding, 0, 0);
+    body_ = new QGridLayout;
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(kSpacing);
+    outer->addLayout(body_);
+    // The parts above the list and below it, each a column of its own, so
+    // that they can also stand together beside the list.
+    aboveList_ = new QWidget(this);
+    auto* column = new QVBoxLayout(aboveList_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kSpacing);
 
     add_ = new QPushButton(QStringLiteral("+ Add Images"), this);
     add_->setObjectName(QStringLiteral("videoQueueAdd"));
@@ -151,7 +170,12 @@ void VideoQueueView::build()
                        " min-height: 30px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
-    column->addWidget(padded(list_, QMargins(15, 15, 15, 15), this), 1);
+    listBox_ = padded(list_, QMargins(kListPadding, kListPadding, kListPadding, kListPadding), this);
+
+    belowList_ = new QWidget(this);
+    column = new QVBoxLayout(belowList_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kSpacing);
 
     start_ = new QPushButton(this);
     start_->setObjectName(QStringLiteral("videoQueueStart"));
@@ -204,6 +228,7 @@ void VideoQueueView::build()
     close_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     bar->addWidget(close_);
     header_->raise();
+    arrange(video_queue_view::Arrangement::column);
 
     connect(add_, &QPushButton::clicked, this, [this] { setShowingPicker(true); });
     dropArea_->onDrop = [this](const QList<VideoQueueDroppedItem>& items) { dropItems(items); };
@@ -227,6 +252,41 @@ void VideoQueueView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     header_->setGeometry(0, 0, width(), header_->sizeHint().height());
+    const int withoutList = kTopPadding + aboveList_->sizeHint().height() + belowList_->sizeHint().height()
+                          + 2 * kListPadding + 2 * kSpacing;
+    arrange(video_queue_view::arrangement(height(), withoutList, VideoQueueRow::rowHeight + kSeparatorHeight));
+}
+
+void VideoQueueView::arrange(video_queue_view::Arrangement arrangement)
+{
+    if (arrangement == arrangement_ && body_->count() > 0)
+        return;
+    arrangement_ = arrangement;
+    for (QWidget* part : {aboveList_, listBox_, belowList_})
+        body_->removeWidget(part);
+    for (int line = 0; line < 3; ++line)
+        body_->setRowStretch(line, 0);
+    body_->setColumnStretch(0, 0);
+    body_->setColumnStretch(1, 0);
+    if (arrangement == video_queue_view::Arrangement::column) {
+        body_->addWidget(aboveList_, 0, 0);
+        body_->addWidget(listBox_, 1, 0);
+        body_->addWidget(belowList_, 2, 0);
+        body_->setRowStretch(1, 1);
+        body_->setColumnStretch(0, 1);
+        for (QWidget* part : {aboveList_, belowList_}) {
+            part->setMinimumWidth(0);
+            part->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    } else {
+        body_->addWidget(aboveList_, 0, 0);
+        body_->addWidget(belowList_, 1, 0);
+        body_->addWidget(listBox_, 0, 1, 3, 1);
+        body_->setRowStretch(2, 1);
+        body_->setColumnStretch(1, 1);
+        for (QWidget* part : {aboveList_, belowList_})
+            part->setFixedWidth(kControlsColumnWidth);
+    }
 }
 
 void VideoQueueView::rebuildRows()
@@ -258,7 +318,7 @@ void VideoQueueView::rebuildRows()
                 [this](const QUuid& id) { platform::Dispatch::main(this, [this, id] { retryItem(id); }); });
         if (position > 0) {
             auto* separator = new QFrame(listContent_);
-            separator->setFixedHeight(1);
+            separator->setFixedHeight(kSeparatorHeight);
             separator->setStyleSheet(QStringLiteral("background: rgba(84, 84, 88, 150); border: none;"));
             listColumn_->insertWidget(listColumn_->count() - 1, separator);
             separator->show();

@@ -12,7 +12,9 @@
 // offers "Delete". Below the list: "Start Processing"
 // ("Processing..." while the worker runs; disabled then and for an empty
 // queue), "Cancel Process", "Clear Queue" (removes completed and failed
-// items) and "Remove All". The close button runs `dismiss`.
+// items) and "Remove All". The close button runs `dismiss`. On a screen too
+// short to show three rows in that one column, the controls stand in a
+// column of their own at the left and the list takes the height beside them.
 //
 // The queue and the worker's switch belong to the app-wide queue, so the
 // screen shows the queue as it stands whenever it is opened, a job under way
@@ -20,6 +22,7 @@
 #pragma once
 
 #include "ai/screens/ImagePicker.h"
+#include "ai/screens/VideoQueueViewLogic.h"
 #include "ai/video/VideoQueueItem.h"
 
 #include <QByteArray>
@@ -32,6 +35,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -85,6 +89,8 @@ public:
     QToolButton* closeButton() const { return close_; }
     QLabel* titleLabel() const { return title_; }
     QScrollArea* list() const { return list_; }
+    // One column, or the controls beside the list on a short screen.
+    video_queue_view::Arrangement arrangement() const { return arrangement_; }
     // The rows as listed, top to bottom.
     const QList<VideoQueueRow*>& rows() const { return rows_; }
     // The shown picker sheet, or null.
@@ -103,6 +109,7 @@ protected:
 
 private:
     void build();
+    void arrange(video_queue_view::Arrangement arrangement);
     void rebuildRows();
     void updateButtons();
     void dropItems(const QList<VideoQueueDroppedItem>& items);
@@ -120,6 +127,11 @@ private:
     int glowGeneration_ = 0;
     QHash<QUuid, QImage> thumbnails_;
 
+    video_queue_view::Arrangement arrangement_ = video_queue_view::Arrangement::column;
+    QGridLayout* body_ = nullptr;
+    QWidget* aboveList_ = nullptr;
+    QWidget* listBox_ = nullptr;
+    QWidget* belowList_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     QToolButton* close_ = nullptr;

@@ -11,6 +11,12 @@
 
 namespace video_queue_view {
 
+Arrangement arrangement(int screenHeight, int heightWithoutList, int rowHeight)
+{
+    return screenHeight - heightWithoutList >= listRowsInView * rowHeight ? Arrangement::column
+                                                                          : Arrangement::listBesideControls;
+}
+
 QImage preparedImage(const QImage& image, double limit)
 {
     if (image.isNull())

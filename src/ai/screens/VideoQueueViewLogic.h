@@ -42,6 +42,16 @@ QString startTitle(bool isProcessing);
 // pending grey, processing yellow, completed green, failed red.
 QColor statusColor(ProcessingStatus status);
 
+// How the screen lays out its parts. In one column (the list between the
+// drop area and the buttons) while that leaves the list room for at least
+// `listRowsInView` rows; on a screen too short for that, the controls go in a
+// column at the left and the list takes the whole height beside them.
+enum class Arrangement { column, listBesideControls };
+inline constexpr int listRowsInView = 3;
+// `screenHeight`: the screen's height; `heightWithoutList`: what one column
+// takes besides the list; `rowHeight`: one row with its separator.
+Arrangement arrangement(int screenHeight, int heightWithoutList, int rowHeight);
+
 // The glow swings between its small and its large form, eased in and out,
 // 1.5 s each way, for as long as it runs: 0 (small) at `seconds` 0, 1
 // (large) at 1.5 s, 0 again at 3 s.

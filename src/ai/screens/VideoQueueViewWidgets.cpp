@@ -193,7 +193,7 @@ VideoQueueRow::VideoQueueRow(const VideoQueueItem& item, QImage thumbnail, std::
         row->addWidget(retryButton_);
     }
 
-    setFixedHeight(thumbnailSide + 2 * 19);
+    setFixedHeight(rowHeight);
 }
 
 QRect VideoQueueRow::thumbnailRect() const

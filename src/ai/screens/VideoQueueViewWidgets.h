@@ -43,6 +43,8 @@ class VideoQueueRow : public QWidget {
 public:
     static constexpr int thumbnailSide = 80;
     static constexpr int cornerRadius = 8;
+    // 15 points round the thumbnail and 4 more above and below.
+    static constexpr int rowHeight = thumbnailSide + 2 * 19;
 
     // `glowLevel` tells the glow's current swing (0 small … 1 large).
     VideoQueueRow(const VideoQueueItem& item, QImage thumbnail, std::function<double()> glowLevel,

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include <utility>
 
@@ -161,6 +163,16 @@ QFileDialog* embeddedOpenDialog(QWidget* parent, const QStringList& typeIdentifi
     dialog->setNameFilters(fileDialogNameFilters(typeIdentifiers));
     dialog->setDirectory(pickerStartFolder());
     dialog->setSizeGripEnabled(false);
+    // The dialog's details list starts with fixed widths made for another
+    // date format and a wider window, which cut the dates, types and
+    // headings in a sheet. Each column is as wide as what it shows, and the
+    // names take the rest.
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
         dialog->setResult(0);
         dialog->setVisible(true);

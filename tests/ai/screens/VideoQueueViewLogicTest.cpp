@@ -148,6 +148,26 @@ TEST(VideoQueueViewLogic, StartIsEnabledOnlyForAQueueThatIsNotBeingWorkedThrough
     }
 }
 
+TEST(VideoQueueViewLogic, TheListStandsBesideTheControlsWhereOneColumnLeavesItFewerThanThreeRows)
+{
+    struct Row {
+        int screenHeight;
+        int heightWithoutList;
+        Arrangement expected;
+    };
+    const Row rows[] = {
+        {1000, 560, Arrangement::column},                      // room for three and more
+        {560 + 3 * 119, 560, Arrangement::column},             // exactly three
+        {560 + 3 * 119 - 1, 560, Arrangement::listBesideControls},
+        {681, 560, Arrangement::listBesideControls},           // one row
+        {400, 560, Arrangement::listBesideControls},           // not even the controls
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screenHeight);
+        EXPECT_EQ(arrangement(row.screenHeight, row.heightWithoutList, 119), row.expected);
+    }
+}
+
 TEST(VideoQueueViewLogic, EachStatusHasItsColour)
 {
     const QColor pending = statusColor(ProcessingStatus::pending);

@@ -182,6 +182,46 @@ TEST_F(VideoQueueViewTest, PickingTenPhotosAddsTenPendingItemsInLoadOrderListedN
     EXPECT_EQ(callableRequests(), 0) << "nothing starts by itself";
 }
 
+// The screen at the sizes it takes in the window on small and large
+// screens: the list shows three whole rows or more, whatever the height (in
+// one column where that leaves it the room, beside the controls elsewhere).
+TEST_F(VideoQueueViewTest, TheListShowsAtLeastThreeWholeRowsAtEveryWindowSize)
+{
+    VideoQueueView* screen = openScreen();
+    QList<QImage> pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures.append(solid(QColor::fromHsv(i * 50, 200, 200), 40, 30));
+    screen->addPickedImages(pictures);
+    ASSERT_EQ(screen->rows().size(), 6);
+    using video_queue_view::Arrangement;
+    const std::pair<QSize, Arrangement> sizes[] = {
+        {QSize(800, 541), Arrangement::listBesideControls},
+        {QSize(1161, 681), Arrangement::listBesideControls},
+        {QSize(1300, 900), Arrangement::listBesideControls},
+        {QSize(1632, 1000), Arrangement::column},
+    };
+    for (const auto& [size, arrangement] : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window->resize(size);
+        layOut();
+        layOut();
+        ASSERT_EQ(screen->size(), size);
+        EXPECT_EQ(screen->arrangement(), arrangement);
+        QWidget* viewport = screen->list()->viewport();
+        const QRect shown = viewport->rect();
+        int whole = 0;
+        for (VideoQueueRow* row : screen->rows())
+            whole += shown.contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()));
+        EXPECT_GE(whole, 3) << "the list is " << shown.height() << " high";
+        // Every control still shows whole inside the screen.
+        for (QWidget* control : std::initializer_list<QWidget*>{screen->addButton(), screen->dropArea(),
+                                                                 screen->startButton(), screen->cancelButton(),
+                                                                 screen->clearButton(), screen->removeAllButton()})
+            EXPECT_TRUE(screen->rect().contains(QRect(control->mapTo(screen, QPoint(0, 0)), control->size())))
+                << control->objectName().toStdString();
+    }
+}
+
 TEST_F(VideoQueueViewTest, ACancelledPickOrOneWithoutPicturesAddsNothing)
 {
     addPhoto(solid(Qt::red));

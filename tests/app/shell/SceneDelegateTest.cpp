@@ -19,8 +19,13 @@
 #include "support/TestEnvironment.h"
 #include "widgets/controls/SplitViewController.h"
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -142,6 +147,60 @@ TEST_F(SceneTest, WindowIsDarkWithWhiteTintAndNoTitle)
     AppWindow other;
     other.setOverrideUserInterfaceStyle(AppWindow::InterfaceStyle::dark);
     EXPECT_EQ(other.style(), first);
+}
+
+// How light a widget looks as drawn: the mean of its pixels' lightness, 0…255.
+static int meanLightness(QWidget* widget)
+{
+    const QImage picture = widget->grab().toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            sum += picture.pixelColor(x, y).lightness();
+    return picture.isNull() ? -1 : int(sum / (qint64(picture.width()) * picture.height()));
+}
+
+TEST_F(SceneTest, ScrollBarsAndContextMenusOnTheDarkWindowAreDarkAndTheLookGoesWithTheWindow)
+{
+    const QPalette before = QApplication::palette();
+    {
+        FakeLaunches launches(false);
+        SceneDelegate scene(launches);
+        scene.sceneWillConnect(SceneSession{});
+        // A dark screen made as the program's screens are: a style sheet of
+        // its own, a long text that scrolls and a text field.
+        auto* screen = new QWidget;
+        screen->setObjectName(QStringLiteral("darkScreen"));
+        screen->setStyleSheet(QStringLiteral("#darkScreen { background: black; }"
+                                             "QPlainTextEdit, QLineEdit { color: white; background: black; }"));
+        auto* column = new QVBoxLayout(screen);
+        auto* text = new QPlainTextEdit(screen);
+        text->setPlainText(QStringLiteral("line\n").repeated(200));
+        auto* field = new QLineEdit(QStringLiteral("a prompt"), screen);
+        column->addWidget(text);
+        column->addWidget(field);
+        scene.window->setRootViewController(screen);
+        scene.window->resize(400, 300);
+        scene.window->show();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(text->verticalScrollBar()->isVisible());
+
+        QMenu* menu = field->createStandardContextMenu();  // the field's own
+        menu->popup(field->mapToGlobal(QPoint(4, 4)));
+        ASSERT_TRUE(menu->isVisible());
+        struct Row {
+            const char* what;
+            QWidget* widget;
+        };
+        const Row rows[] = {{"the scroll bar", text->verticalScrollBar()}, {"the context menu", menu}};
+        for (const Row& row : rows)
+            EXPECT_LT(meanLightness(row.widget), 90) << row.what << " is light";
+        menu->close();
+        scene.window->setRootViewController(nullptr);
+        delete screen;
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), before.color(QPalette::Window))
+        << "the window left its look on the application";
 }
 
 TEST_F(SceneTest, SceneThatIsNoWindowSceneIsIgnored)

@@ -10,8 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -339,4 +345,61 @@ TEST_F(FilePickerTest, FileDialogsOpenInThePicturesFolderThenWhereTheLastPickWas
     QDir(path("Exports")).removeRecursively();
     EXPECT_EQ(startOf(false), QDir::cleanPath(path("home/Pictures")));
     close();
+}
+
+namespace {
+
+// The width the widest item of `column` needs to show whole, as the list
+// draws it (icon, text and margins).
+int widestItem(const QTreeView& list, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    const int icon = list.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+    option.decorationSize = QSize(icon, icon);
+    int widest = 0;
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(list.rootIndex()); ++row)
+        widest = std::max(widest,
+                          list.itemDelegate()->sizeHint(option, model.index(row, column, list.rootIndex())).width());
+    return widest;
+}
+
+} // namespace
+
+// A picker's Files tab at the widths of its sheet: the size, type and date
+// columns of the dialog's list as wide as their headings and everything they
+// show, and the names taking the rest of the list.
+TEST_F(FilePickerTest, TheFilesTabShowsSizesTypesAndDatesWholeAndGivesTheNamesTheRest)
+{
+    ASSERT_TRUE(writeFile(path("harbour at dawn.png"), "png"));
+    ASSERT_TRUE(writeFile(path("meadow.jpeg"), QByteArray(3 * 1024 * 1024, 'x')));
+    ASSERT_TRUE(QDir().mkpath(path("Holidays")));
+    for (const int width : {540, 700, 1100}) {
+        SCOPED_TRACE(width);
+        QWidget page;
+        page.resize(width, 520);
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        QFileDialog* dialog = embeddedOpenDialog(&page, {"public.image"});
+        column->addWidget(dialog);
+        dialog->setDirectory(dir.path());
+        page.show();
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(details->isVisible()) << "the tab shows no list of details";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 3; }))
+            << "the list never showed the folder";
+        QApplication::processEvents();
+        QHeaderView* header = details->header();
+        // Size, type and date whole, each with its heading.
+        for (int section = 1; section < header->count(); ++section) {
+            const std::string heading = header->model()->headerData(section, Qt::Horizontal).toString().toStdString();
+            ASSERT_FALSE(header->isSectionHidden(section)) << heading;
+            const int needed = std::max(header->sectionSizeHint(section), widestItem(*details, section));
+            EXPECT_GE(header->sectionSize(section), needed) << heading << " is cut";
+        }
+        // The names have the rest of the list.
+        EXPECT_EQ(header->length(), details->viewport()->width());
+    }
 }
