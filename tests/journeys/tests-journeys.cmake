@@ -47,3 +47,9 @@ vl_add_journey_test(journey_screen_sweep
 vl_add_journey_test(journey_keys_and_focus
   LIBS vl_ui vl_fake_backend
   SOURCES KeysAndFocusJourneyTest.cpp)
+vl_add_journey_test(journey_damaged_projects
+  LIBS vl_ui vl_fake_backend
+  SOURCES DamagedProjectsJourneyTest.cpp)
+vl_add_journey_test(journey_save_to_photos
+  LIBS vl_ui
+  SOURCES SaveToPhotosJourneyTest.cpp)
