@@ -5,7 +5,6 @@
 #include "browse/explore/stockphotos/UrlQueryItems.h"
 #include "browse/home/ProjectCell.h"
 #include "browse/home/ProjectCellThumbnailView.h"
-#include "browse/home/ProjectOpening.h"
 #include "browse/home/WindowSizeToggle.h"
 #include "common/Coordinator.h"
 #include "editor/EditorHost.h"
@@ -806,10 +805,8 @@ void HomeProjectsViewController::openRecentProject(int index)
         platform::Dispatch::main([self, path, data] {
             // A package without a photo counts as unreadable: opening it
             // would leave the editor on a project its next save damages.
-            if (!self)
+            if (!self || !data || data->photo.isNull())
                 return;
-            if (!data || data->photo.isNull())
-                return project_opening::sayUnopenable(self);
             DocumentManager::sharedDocumentManager().currentDocName = QFileInfo(path).fileName();
             if (MainViewController* editor = EditorHost::shared().mainViewController)
                 editor->openDocument(*data);

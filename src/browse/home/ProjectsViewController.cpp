@@ -512,9 +512,9 @@ void ProjectsViewController::readProject(const std::shared_ptr<PDLEntry>& row,
 void ProjectsViewController::openProjectViewer(const std::shared_ptr<PDLEntry>& row)
 {
     readProject(row, [this](std::shared_ptr<PDLData> data) {
-        // A project without a picture is not opened; the user is told.
+        // A project without a picture is not opened.
         if (!data || data->photo.isNull())
-            return project_opening::sayUnopenable(this);
+            return;
         auto* viewer = new DemoImageView;
         viewer->image = data->photo;
         viewer->prompt = promptOf(*data).value_or(QString());
@@ -528,10 +528,9 @@ void ProjectsViewController::editProject(const std::shared_ptr<PDLEntry>& entry)
 {
     readProject(entry, [this, entry](std::shared_ptr<PDLData> data) {
         // A project without a picture is not opened (and does not become the
-        // current project, so the editor's next save cannot write over it);
-        // the user is told.
+        // current project, so the editor's next save cannot write over it).
         if (!data || data->photo.isNull())
-            return project_opening::sayUnopenable(this);
+            return;
         DocumentManager::sharedDocumentManager().currentDocName = entry->fileName();
         if (MainViewController* editor = EditorHost::shared().mainViewController)
             editor->openDocument(*data);
