@@ -16,6 +16,7 @@
 #include "media/AnimationFrameOrder.h"
 #include "media/AnimationVideoWriter.h"
 #include "media/DocumentSaveViewController.h"
+#include "media/ExportFileNames.h"
 #include "media/ExportViewController.h"
 #include "media/LivePhoto.h"
 #include "media/PairedMovieWriter.h"
@@ -28,6 +29,7 @@
 #include "platform/log/Log.h"
 #include "platform/media/GifWriter.h"
 #include "platform/media/VideoReader.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/LocalizedString.h"
 #include "platform/ui/Presenter.h"
@@ -35,9 +37,11 @@
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
 #include "render/kernels/ReflectionFilter.h"
+#include "storage/DocumentManager.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/helpers/ViewHelpers.h"
 #include "widgets/feedback/hud/PDLProgressHUD.h"
+#include "widgets/feedback/hud/ProgressHUDMessages.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -45,12 +49,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QToolButton>
-#include <QUuid>
 
 using platform::media::MediaTime;
 using platform::ui::localizedString;
 
 namespace {
+
+// Where the export writes a file it offers or hands on: a folder of its own
+// in `base`, the file named `stem` (as the save dialog should propose it)
+// with `extension`.
+QString exportFilePath(const QString& base, const QString& stem, const QString& extension)
+{
+    const QString folder = QDir(base).filePath(QStringLiteral("Export"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(stem + QLatin1Char('.') + extension);
+}
 
 constexpr int kGifFrames = 50;
 constexpr int kGifDelayCentiseconds = 10;
@@ -100,6 +113,8 @@ void MainViewController::exportAnimation()
         platform::debugLog(QStringLiteral("export refused: another one is encoding"));
         return;
     }
+    const DocumentManager& library = DocumentManager::sharedDocumentManager();
+    exportFileStem = export_names::fileStem(library.imageName, library.currentDocName);
     double baseWidth = 1280;
     if (UIDeviceHardware().resolutionSupported() < 3) {
         baseWidth = 800;
@@ -296,7 +311,7 @@ void MainViewController::buildVideoFromImageArray(QList<QImage> frames, qint32 f
             self->videoFrame = first;
     });
     const QString output =
-        QDir(platform::Services::current().folders().caches()).filePath(QStringLiteral("KestruneExport.mp4"));
+        exportFilePath(platform::Services::current().folders().caches(), exportFileStem, QStringLiteral("mp4"));
     media::AnimationVideoWriter::buildVideoFromImageArray(
         std::move(frames), media::AnimationSettings{frameRate, repetitions, boomerang, crossFadeLength}, output,
         [self](media::AnimationVideoWriter::Outcome outcome, const QString& path, const QString& error) {
@@ -364,15 +379,20 @@ void MainViewController::exportVideoFinished(const QString& file)
         buffer.open(QIODevice::WriteOnly);
         if (!still->save(&buffer, "JPEG", 100))
             return finishExport(failed, false);
-        const QString path =
-            QDir(platform::Services::current().folders().documents()).filePath(QStringLiteral("photo.jpg"));
+        // A scratch file of the program's own, never in the user's folders;
+        // the pair is made from a copy of it, so it goes once the pair is made.
+        const QString path = exportFilePath(platform::Services::current().folders().temporary(), exportFileStem,
+                                          QStringLiteral("jpg"));
         platform::writeFileAtomically(path, jpeg);
         stillPath = path;
     }
     media::LivePhoto::workQueue([self, stillPath, file, failed] {
         media::LivePhoto::makePair(
             stillPath, file, [](double) {},
-            [self, failed](std::optional<media::LivePhotoObject>, std::optional<media::LivePhotoResources> pair) {
+            [self, failed, stillPath](std::optional<media::LivePhotoObject>,
+                                      std::optional<media::LivePhotoResources> pair) {
+                if (stillPath)
+                    QFile::remove(*stillPath);
                 if (!pair) {
                     if (self)
                         self->finishExport(failed, false);
@@ -383,8 +403,11 @@ void MainViewController::exportVideoFinished(const QString& file)
                         if (!self)
                             return;
                         if (saved) {
-                            self->finishExport(localizedString(QStringLiteral("Live Wallpaper saved to Photos App")),
-                                               true);
+                            // Says where the pair went: the program's picture folder.
+                            self->finishExport(
+                                localizedString(ProgressHUDMessages::liveWallpaperSaved)
+                                    .arg(export_names::shownFolder(platform::PhotoLibrary::shared().folder())),
+                                true);
                             platform::debugLog(QStringLiteral("Live Wallpaper Saved"));
                         } else {
                             self->finishExport(failed, false);
@@ -399,10 +422,8 @@ void MainViewController::exportVideoFinished(const QString& file)
 void MainViewController::convertVideoToGIF(const QString& video)
 {
     const int frameRate = qMax(1, videoProperties.frameRate);
-    const QString gif = QDir(platform::Services::current().folders().temporary())
-                            .filePath(QStringLiteral("%1_%2").arg(
-                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                QStringLiteral("html5gif.gif")));
+    const QString gif =
+        exportFilePath(platform::Services::current().folders().temporary(), exportFileStem, QStringLiteral("gif"));
     QPointer<MainViewController> self(this);
     platform::debugLog(QStringLiteral("Converting to GIF…"));
     platform::Dispatch::global([self, video, gif, frameRate] {

@@ -17,6 +17,7 @@
 #include "editor/EditorCanvasGeometry.h"
 #include "media/DocumentPickerViewController.h"
 #include "media/DocumentSaveViewController.h"
+#include "media/ExportFileNames.h"
 #include "model/ElementStore.h"
 #include "model/OEImage.h"
 #include "model/OEImageProperties.h"
@@ -421,11 +422,12 @@ void MainViewController::showSavingHUD()
     hud2 = hud;
 }
 
-void MainViewController::showPhotoSavedToast(std::function<void()> hide)
+void MainViewController::showPhotoSavedToast(std::function<void()> hide, const QString& text)
 {
     if (!hud2)
         showSavingHUD();
-    hud2->showStatus(localizedString(QStringLiteral("Photo Saved")), statusSymbol(QStringLiteral("checkmark.circle")));
+    hud2->showStatus(text.isEmpty() ? localizedString(QStringLiteral("Photo Saved")) : text,
+                     statusSymbol(QStringLiteral("checkmark.circle")));
     platform::Dispatch::mainAfter(1.5, std::move(hide));
 }
 
@@ -703,15 +705,21 @@ void MainViewController::savePhotoToLibrary(const QImage& image)
                     self->showFailureToast(localizedString(QStringLiteral("Export Failed")));
                     return;
                 }
-                self->showPhotoSavedToast([self] {
-                    if (self) {
-                        if (PDLProgressHUD* hud = PDLProgressHUD::hudForView(self)) {
-                            hud->removeFromSuperViewOnHide = true;
-                            hud->hide(true);
+                // Says where the picture went: the program's picture folder.
+                const QString saved =
+                    localizedString(QStringLiteral("Photo saved to %1"))
+                        .arg(export_names::shownFolder(platform::PhotoLibrary::shared().folder()));
+                self->showPhotoSavedToast(
+                    [self] {
+                        if (self) {
+                            if (PDLProgressHUD* hud = PDLProgressHUD::hudForView(self)) {
+                                hud->removeFromSuperViewOnHide = true;
+                                hud->hide(true);
+                            }
                         }
-                    }
-                    setMenuState(MenuState::editMode);
-                });
+                        setMenuState(MenuState::editMode);
+                    },
+                    saved);
             });
         });
     });

@@ -287,7 +287,8 @@ void MainViewController::dropPicture(const QImage& picture, const std::optional<
             answered();
         return;
     }
-    auto* alert = new PDLAlertController(QStringLiteral("PASTE"), QStringLiteral("Create New Project?"), QImage(),
+    // Titled for what the user did: a picture dropped, not pasted.
+    auto* alert = new PDLAlertController(QStringLiteral("DROP"), QStringLiteral("Create New Project?"), QImage(),
                                          PDLAlertControllerStyle::standard);
     alert->dismissWithBackgroudTouch = true;
     QPointer<MainViewController> self(this);

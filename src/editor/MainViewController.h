@@ -165,6 +165,10 @@ public:
     platform::media::MediaTime chaseTime;
     // The export frame width in points: 1280 until the animation export sets it.
     double exportWidth = 1280;
+    // The name (without extension) the animation export gives its files, so
+    // that the save dialog proposes the photo's or the project's name; set
+    // on the main queue when an export starts.
+    QString exportFileStem = QStringLiteral("Untitled");
     // The animation export's video file and the frame reader it makes for it
     // before frames are rendered.
     QString exportAsset;
@@ -359,7 +363,7 @@ public:
     // once (the export's frames cannot wait for the editor's water pass).
     void renderExportWater(const OEImageProperties& ip);
     void restoreSkyVideoPosition(ElementView* element, float value, double duration);
-    // Writes the frames as "KestruneExport.mp4" in the caches folder
+    // Writes the frames as "<exportFileStem>.mp4" in the caches folder
     // (repetitions, boomerang, cross-fade) and continues with
     // exportVideoFinished; an empty list ends the export without a file.
     virtual void buildVideoFromImageArray(QList<QImage> frames, qint32 frameRate, int repetitions, bool boomerang,
@@ -846,7 +850,8 @@ public:
 
     // Toasts over the editor's view.
     void showSavingHUD();
-    void showPhotoSavedToast(std::function<void()> hide);
+    // "Photo Saved", or `text` when given, then `hide` 1.5 s later.
+    void showPhotoSavedToast(std::function<void()> hide, const QString& text = QString());
     void showCopiedToast();
     void showNewProjectToast();
     void showFailureToast(const QString& text);

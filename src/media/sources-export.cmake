@@ -1,1 +1,1 @@
-vl_sources(MEDIA ExportOptions.cpp ExportViewController.cpp)
+vl_sources(MEDIA ExportOptions.cpp ExportViewController.cpp ExportFileNames.cpp)

@@ -1,20 +1,28 @@
 #include "storage/DocumentManager.h"
 
+#include "common/ImageHelpers.h"
+#include "model/OEImageProperties.h"
 #include "platform/Services.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/resources/Resources.h"
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 #include "storage/PDLMetadata.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,15 +41,95 @@ bool newerFirst(const std::shared_ptr<PDLEntry>& a, const std::shared_ptr<PDLEnt
     return da > db;
 }
 
-// What reading one package for the list yields.
-struct LoadedEntry {
-    QString url;
-    std::shared_ptr<PDLMetadata> metadata;
-    unsigned state = 0;
-    std::optional<PDLFileVersion> version;
-};
+// Gives the package folder at `path` back the modification date it had, so
+// that a repair does not move the project to the front of the list.
+void restoreModificationDate(const QString& path, const QDateTime& date)
+{
+    if (!date.isValid())
+        return;
+    const qint64 ms = date.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        platform::debugLog(QStringLiteral("Cannot keep the date of %1").arg(path));
+}
 
 } // namespace
+
+DocumentManager::LoadedEntry DocumentManager::readForList(const QString& path) const
+{
+    LoadedEntry loaded;
+    std::unique_ptr<PDLDocument> document = makeDocument(path);
+    if (!document->open()) {
+        platform::debugLog(QStringLiteral("Failed to open %1").arg(path));
+        return loaded;
+    }
+    loaded.url = document->fileURL();
+    loaded.metadata = document->metadata();
+    loaded.state = document->documentState();
+    loaded.version = PDLFileVersion::current(path);
+    // A folder holding neither record is no project.
+    const QDir package(path);
+    loaded.listed = loaded.metadata || package.exists(QStringLiteral("photo.metadata"))
+                    || package.exists(QStringLiteral("photo.data"));
+    if (!loaded.listed)
+        return loaded;
+    // A list record that cannot be read, or lacks its thumbnail, would hide
+    // the project. The heavy record holds what it is made from: the photo
+    // for the thumbnail, the image properties for the prompt.
+    if (!loaded.metadata || loaded.metadata->thumbnail.isNull()) {
+        const std::shared_ptr<PDLData> data = document->data();
+        const QString prompt = loaded.metadata ? loaded.metadata->prompt : QString();
+        const QString video = loaded.metadata ? loaded.metadata->videoFilename : QString();
+        if (data && !data->photo.isNull()) {
+            QString recorded = prompt;
+            if (!loaded.metadata && data->ipData) {
+                if (const std::optional<OEImageProperties> ip = OEImageProperties::fromBinaryPlist(*data->ipData))
+                    recorded = ip->prompt;
+            }
+            loaded.metadata = std::make_shared<PDLMetadata>(projectThumbnail(data->photo, 0), recorded, video);
+            loaded.rebuiltFrom = data;
+            platform::debugLog(QStringLiteral("Rebuilt the list record of %1").arg(path));
+        } else {
+            // Neither record shows the project: it is listed with the
+            // document picture, and opening it says it cannot be opened.
+            loaded.metadata = std::make_shared<PDLMetadata>(QImage(), prompt, video);
+            loaded.unreadable = true;
+            platform::debugLog(QStringLiteral("Cannot read the project %1").arg(path));
+        }
+    }
+    if (!document->close())
+        platform::debugLog(QStringLiteral("Failed to close %1").arg(path));
+    return loaded;
+}
+
+void DocumentManager::listLoaded(LoadedEntry loaded)
+{
+    if (loaded.unreadable) {
+        QImage picture = platform::Resources::shared().image(QStringLiteral("documentIcon.png"));
+        if (picture.isNull()) {
+            picture = QImage(64, 64, QImage::Format_RGB32);
+            picture.fill(QColor(90, 90, 90));
+        }
+        loaded.metadata->thumbnail = picture;
+    }
+    // The rebuilt list record goes into the package, unless a save has
+    // changed the package since it was read.
+    if (loaded.rebuiltFrom && loaded.version && PDLFileVersion::current(loaded.url) == loaded.version) {
+        std::unique_ptr<PDLDocument> document = makeDocument(loaded.url);
+        document->setData(loaded.rebuiltFrom);
+        document->setMetadata(loaded.metadata);
+        if (document->save(PDLDocument::SaveOperation::forOverwriting))
+            restoreModificationDate(loaded.url, loaded.version->modificationDate);
+        else
+            platform::debugLog(QStringLiteral("Cannot write the rebuilt list record of %1").arg(loaded.url));
+        loaded.version = PDLFileVersion::current(loaded.url);
+    }
+    addOrUpdateEntryWithURL(loaded.url, loaded.metadata, loaded.state, loaded.version);
+}
 
 DocumentManager& DocumentManager::sharedDocumentManager()
 {
@@ -279,16 +367,8 @@ void DocumentManager::loadLocal()
                 platform::debugLog(QStringLiteral("File doesn't exist: %1").arg(item.path));
                 continue;
             }
-            std::unique_ptr<PDLDocument> document = self->makeDocument(item.path);
-            if (!document->open()) {
-                platform::debugLog(QStringLiteral("Failed to open %1").arg(item.path));
-                continue;
-            }
-            LoadedEntry loaded{document->fileURL(), document->metadata(), document->documentState(),
-                               PDLFileVersion::current(item.path)};
-            if (!document->close())
-                platform::debugLog(QStringLiteral("Failed to close %1").arg(item.path));
-            if (!loaded.metadata)
+            LoadedEntry loaded = self->readForList(item.path);
+            if (!loaded.listed)
                 continue;
             platform::Dispatch::main([self, alive, generation, loaded] {
                 if (alive.expired() || !*alive.lock())
@@ -305,7 +385,7 @@ void DocumentManager::loadLocal()
                 }
                 if (!QFileInfo::exists(loaded.url))
                     return;
-                manager->addOrUpdateEntryWithURL(loaded.url, loaded.metadata, loaded.state, loaded.version);
+                manager->listLoaded(loaded);
             });
         }
     });
@@ -318,22 +398,14 @@ void DocumentManager::loadDocAtURL(const QString& url)
         platform::debugLog(QStringLiteral("File doesn't exist: %1").arg(url));
         return;
     }
-    std::unique_ptr<PDLDocument> document = makeDocument(url);
-    if (!document->open()) {
-        platform::debugLog(QStringLiteral("Failed to open %1").arg(url));
-        return;
-    }
-    LoadedEntry loaded{document->fileURL(), document->metadata(), document->documentState(),
-                       PDLFileVersion::current(url)};
-    if (!document->close())
-        platform::debugLog(QStringLiteral("Failed to close %1").arg(url));
-    if (!loaded.metadata)
+    LoadedEntry loaded = readForList(url);
+    if (!loaded.listed)
         return;
     std::weak_ptr<bool> alive = alive_;
     platform::Dispatch::main([this, alive, loaded] {
         if (alive.expired() || !*alive.lock())
             return;
-        addOrUpdateEntryWithURL(loaded.url, loaded.metadata, loaded.state, loaded.version);
+        listLoaded(loaded);
     });
 }
 

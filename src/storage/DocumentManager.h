@@ -1,7 +1,8 @@
 // The project library: names new project packages, creates, overwrites,
 // copies, imports and deletes them in the Documents folder, keeps the list of
 // rows the home and projects screens show (the newest 300 packages at each
-// refresh, plus whatever is created or loaded later), remembers the project
+// refresh, plus whatever is created or loaded later; a package whose list
+// record is damaged stays listed, see readForList), remembers the project
 // open in the editor and the image file last opened, and announces every
 // change of the list with the notification "updateDocumentLibrary".
 //
@@ -119,6 +120,31 @@ protected:
     virtual bool removeItemAtPath(const QString& path, QString* error) const;
 
 private:
+    // What reading one package for the list yields.
+    struct LoadedEntry {
+        QString url;
+        std::shared_ptr<PDLMetadata> metadata;
+        unsigned state = 0;
+        std::optional<PDLFileVersion> version;
+        // Whether the package could be read at all (an unreadable folder is
+        // left out of the list).
+        bool listed = false;
+        // The list record was rebuilt from this heavy record; the package
+        // gets the rebuilt record when it is listed.
+        std::shared_ptr<PDLData> rebuiltFrom;
+        // Neither record shows the project: it is listed with the document
+        // picture and cannot be opened.
+        bool unreadable = false;
+    };
+    // Reads a package for the list (any thread). A list record that is
+    // missing, damaged or without a thumbnail is rebuilt from the photo and
+    // image properties of the heavy record when that is whole.
+    LoadedEntry readForList(const QString& path) const;
+    // Adds the row of a package read for the list (main thread), first
+    // writing a rebuilt list record into the package while the package is
+    // as it was read; the package keeps its date, so its place in the list.
+    void listLoaded(LoadedEntry loaded);
+
     enum class CreateVariant { plain, setCurrent, keepCurrent };
     bool createNewObject(std::shared_ptr<PDLData> data, std::shared_ptr<PDLMetadata> metadata, const QString& url,
                          const QString& fileName, CreateVariant variant);

@@ -389,7 +389,9 @@ TEST_F(EditorCommandsTest, PhotoLibraryStates)
     EXPECT_TRUE(saved.load(QDir(platform::PhotoLibrary::shared().folder()).filePath(assets[0].fileName)));
     EXPECT_EQ(saved.size(), QSize(40, 30));
     ASSERT_TRUE(editor->hud2);
-    EXPECT_EQ(editor->hud2->label->text(), QStringLiteral("Photo Saved"));
+    // The confirmation names the folder the picture went to.
+    EXPECT_EQ(editor->hud2->label->text(),
+              QStringLiteral("Photo saved to ") + QDir::toNativeSeparators(platform::PhotoLibrary::shared().folder()));
     clock().advance(1.5);
     EXPECT_EQ(KestruneManager::shared().menuState, MenuState::editMode);
 }

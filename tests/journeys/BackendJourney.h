@@ -229,6 +229,27 @@ protected:
         settle(1.0);
     }
 
+    // The home sheet brought up from the editor's scene toolbar.
+    void openHomeSheet()
+    {
+        reachSceneTool(QStringLiteral("Home"));
+        click(QStringLiteral("Home"));
+        settle(1.0);
+    }
+
+    // From the home sheet over the editor: its import area, then the
+    // newest picture of the library; the editor shows it as a new project.
+    void importNewestLibraryPicture()
+    {
+        const int before = projectPackages();
+        click(QStringLiteral("Drop an Image or Click to Import"));
+        settle(1.0);
+        pickLibraryPicture();
+        ASSERT_TRUE(settleUntil([&] { return projectPackages() > before; }, 10))
+            << "the imported photo made no project (on top: " << topmostScreen().toStdString() << ")";
+        settle(1.0);
+    }
+
     // Create › Classic Home…; its what's-new sheet, shown once per
     // installation, is closed with its close button.
     void openClassicHome()

@@ -221,8 +221,15 @@ TEST_F(CanvasAndTimelapseJourney, ATimelapseExportWritesEvenFramesWithAMovingSky
         settle(0.25);
     ASSERT_TRUE(shownSavePicker()) << "the export never offered its movie";
 
-    const QString movie = QDir(services().folders().caches()).filePath(QStringLiteral("KestruneExport.mp4"));
-    ASSERT_TRUE(QFileInfo::exists(movie));
+    // The dialog proposes the movie's own file, under the picture's name.
+    const QStringList proposed = shownSavePicker()->selectedFiles();
+    ASSERT_EQ(proposed.size(), 1);
+    const QString name = QFileInfo(proposed.first()).fileName();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".mp4"))) << name.toStdString();
+    EXPECT_NE(name, QStringLiteral("KestruneExport.mp4"));
+    const QString movie =
+        QDir(services().folders().caches()).filePath(QStringLiteral("Export/") + name);
+    ASSERT_TRUE(QFileInfo::exists(movie)) << movie.toStdString();
     platform::media::VideoReader reader;
     ASSERT_TRUE(reader.open(movie));
     QList<QImage> frames;

@@ -42,27 +42,6 @@ QRect photoMiddle(const QImage& photo)
 
 class EditsSurviveJourney : public BackendJourney {
 protected:
-    // From the home sheet over the editor: its import area, then the
-    // newest picture of the library; the editor shows it as a new project.
-    void importNewestLibraryPicture()
-    {
-        const int before = projectPackages();
-        click(QStringLiteral("Drop an Image or Click to Import"));
-        settle(1.0);
-        pickLibraryPicture();
-        ASSERT_TRUE(settleUntil([&] { return projectPackages() > before; }, 10))
-            << "the imported photo made no project (on top: " << topmostScreen().toStdString() << ")";
-        settle(1.0);
-    }
-
-    // The home sheet brought up from the editor's scene toolbar.
-    void openHomeSheet()
-    {
-        reachSceneTool(QStringLiteral("Home"));
-        click(QStringLiteral("Home"));
-        settle(1.0);
-    }
-
     void choosePreset(const QString& category, const QString& preset)
     {
         click(QStringLiteral("Filters"));

@@ -53,3 +53,9 @@ vl_add_journey_test(journey_work_kept
 vl_add_journey_test(journey_panels_follow_edits
   LIBS vl_ui
   SOURCES PanelsFollowEditsJourneyTest.cpp)
+vl_add_journey_test(journey_damaged_projects
+  LIBS vl_ui vl_fake_backend
+  SOURCES DamagedProjectsJourneyTest.cpp)
+vl_add_journey_test(journey_save_to_photos
+  LIBS vl_ui
+  SOURCES SaveToPhotosJourneyTest.cpp)

@@ -1,6 +1,7 @@
 #include "browse/home/ProjectDetailView2.h"
 
 #include "ai/image/KestruneUser.h"
+#include "browse/home/ProjectOpening.h"
 #include "common/ImageHelpers.h"
 #include "model/OEImageProperties.h"
 #include "platform/Services.h"
@@ -183,7 +184,7 @@ void ProjectDetailView2::build()
     zoom_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     column->addWidget(zoom_, 1);
 
-    damagedNote_ = new QLabel(QStringLiteral("This project can't be opened"), this);
+    damagedNote_ = new QLabel(project_opening::unopenableTitle(), this);
     damagedNote_->setObjectName(QStringLiteral("pagerDamaged"));
     damagedNote_->setAlignment(Qt::AlignCenter);
     damagedNote_->setFont(platform::ui::fontNamed(QStringLiteral("Avenir-Light"), fontSize2));

@@ -5,15 +5,30 @@
 #include "editor/MainViewController.h"
 #include "model/SessionManager.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/ActionSheet.h"
 #include "storage/DocumentManager.h"
 #include "storage/PDLData.h"
 #include "storage/PDLDocument.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 #include <memory>
 
 namespace project_opening {
+
+QString unopenableTitle() { return QStringLiteral("This project can't be opened"); }
+
+void sayUnopenable(QWidget* screen)
+{
+    if (!screen)
+        return;
+    using platform::ui::ActionSheet;
+    auto* alert = new ActionSheet(unopenableTitle(), QStringLiteral("Its files are damaged or missing."),
+                                  ActionSheet::Style::alert);
+    alert->addAction(QStringLiteral("OK"), ActionSheet::ActionStyle::defaultStyle);
+    alert->present(screen);
+}
 
 void openPickedProject(QPointer<QObject> owner, std::function<void()> opened)
 {
@@ -28,8 +43,14 @@ void openPickedProject(QPointer<QObject> owner, std::function<void()> opened)
             data = document.data();
         document.close();
         platform::Dispatch::main([owner, path, data, opened] {
-            if (!owner || !data || data->photo.isNull())
+            if (!owner)
                 return;
+            if (!data || data->photo.isNull()) {
+                // Said over the screen the project was picked on, as the
+                // projects pager says it for the same package.
+                sayUnopenable(qobject_cast<QWidget*>(owner.data()));
+                return;
+            }
             DocumentManager& library = DocumentManager::sharedDocumentManager();
             library.currentDocName = QFileInfo(path).fileName();
             library.imageName = QStringLiteral("Untitled");

@@ -1,17 +1,27 @@
 // Opening the project the user picked (KestruneUser's tempFileURL) in the
 // editor, as both browser tabs do: the package is read on a global queue; on
-// the main queue a package without a photo counts as unreadable and changes
-// nothing (no names are set, so the editor's next save cannot write over a
+// the main queue a package without a photo counts as unreadable: an alert
+// over the screen it was picked on says it can't be opened, and nothing else
+// changes (no names are set, so the editor's next save cannot write over a
 // damaged package); otherwise the library takes the package's file name and
 // "Untitled", the editor opens the project, and `opened` runs.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+class QWidget;
 
 #include <functional>
 
 namespace project_opening {
+
+// What a project that cannot be opened is called, on the pager and in the
+// alert of the other roads.
+QString unopenableTitle();
+// The alert saying so, over the window of `screen` (nothing without one).
+void sayUnopenable(QWidget* screen);
 
 // Nothing happens when there is no local tempFileURL, or when `owner` is gone
 // by the time the package has been read.

@@ -110,9 +110,11 @@ std::unique_ptr<PreparedKernel> prepareColor(const KernelArguments& args, const 
         p.useMatrix = true;
     }
     if (grade && (gamma != 1.f || contrast != 1.f)) {
-        p.tone = colour::Curve([gamma, contrast](float x) {
-            float e = std::pow(colour::linearToSrgb(x), gamma);
-            e = std::max(0.f, (e - 0.5f) * contrast + 0.5f);
+        const float power = std::max(gamma, ColorFilter::minGamma);
+        const float slope = std::max(contrast, ColorFilter::minContrast);
+        p.tone = colour::Curve([power, slope](float x) {
+            float e = std::pow(colour::linearToSrgb(x), power);
+            e = std::max(0.f, (e - 0.5f) * slope + 0.5f);
             return colour::srgbToLinear(e);
         });
         p.useTone = true;

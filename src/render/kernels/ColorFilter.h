@@ -13,7 +13,8 @@
 // - exposure (stops, applied within ±10) and brightness (a factor) scale the light; saturation
 //   and hue shift (in turns) form one colour matrix with them;
 // - gamma and contrast shape a tone curve in sRGB-encoded values (contrast
-//   pivots about mid grey);
+//   pivots about mid grey); each takes effect from a floor up, since a gamma
+//   of 0 turns every pixel white and a contrast of 0 every pixel mid grey;
 // - intensity is the strength of that grade (matrix and tone curve): 1 the
 //   full grade, 0 the colour as it came in (the look-up table's output),
 //   values between mix the two;
@@ -50,6 +51,11 @@ public:
     // The exposure is applied within this many stops either way (a gain of
     // 1/1024 to 1024), so any typed value gives a finite gain.
     static constexpr float maxExposureStops = 10.f;
+    // The strongest lift gamma gives and the flattest contrast: the ends of
+    // their sliders (a gamma of 0, a contrast of 0) would leave one flat
+    // colour, so smaller values grade as these and the photo still shows.
+    static constexpr float minGamma = 0.2f;
+    static constexpr float minContrast = 0.2f;
 
     explicit ColorFilter(const KernelRegistry& library);
 

@@ -204,7 +204,7 @@ TEST_F(DropTest, APictureAsksFirstAndCancelChangesNothing)
         clock().runPending();
         AlertControllerBase* ask = alert();
         ASSERT_NE(ask, nullptr);
-        EXPECT_EQ(ask->alertTitle->text(), QStringLiteral("PASTE"));
+        EXPECT_EQ(ask->alertTitle->text(), QStringLiteral("DROP"));
         EXPECT_EQ(ask->alertDescription->text(), QStringLiteral("Create New Project?"));
         EXPECT_EQ(actionTitles(ask), (QStringList{"Continue", "Cancel"}));
         EXPECT_TRUE(ask->dismissWithBackgroudTouch);

@@ -1,6 +1,6 @@
 vl_add_test(editor_grading_model_tests
   LIBS vl_ui
-  SOURCES PanelModelTest.cpp AdjustmentsPanelTest.cpp AdjustmentSlidersTest.cpp)
+  SOURCES PanelModelTest.cpp AdjustmentsPanelTest.cpp AdjustmentSlidersTest.cpp SliderEndsRenderTest.cpp)
 vl_add_test(editor_grading_slider_tests WIDGETS
   LIBS vl_ui
   SOURCES CustomSliderTest.cpp ToneCurveViewTest.cpp AdjustmentsViewTest.cpp)

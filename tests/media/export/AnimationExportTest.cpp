@@ -16,12 +16,14 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/ScriptedFilePicker.h"
+#include "storage/DocumentManager.h"
 #include "support/ImageProbes.h"
 #include "widgets/feedback/helpers/PDLSlider.h"
 #include "widgets/feedback/hud/PDLProgressHUD.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -91,6 +93,8 @@ protected:
 
 TEST_F(AnimationExportTest, AVideoExportWritesTheFramesAndOffersTheFile)
 {
+    // The save dialog proposes the file's own name: the photo's.
+    DocumentManager::sharedDocumentManager().imageName = QStringLiteral("harbour at dawn.jpg");
     addVideoSky();
     ExportViewController* sheet = openSheet();
     ASSERT_TRUE(sheet);
@@ -102,7 +106,8 @@ TEST_F(AnimationExportTest, AVideoExportWritesTheFramesAndOffersTheFile)
 
     ASSERT_TRUE(runUntil([&] { return picker->pendingCount() == 1; }));
     const QString video = picker->requests().last().sourcePath;
-    EXPECT_EQ(video, QDir(services().folders().caches()).filePath("KestruneExport.mp4"));
+    EXPECT_EQ(QFileInfo(video).fileName(), "harbour at dawn.mp4");
+    EXPECT_TRUE(video.startsWith(services().folders().caches()));
     EXPECT_EQ(hudText(), "ENCODING...");
     // 50 frames of the 1200 x 800 canvas's picture, 1280 wide, one pass at 10 per second.
     const QJsonObject stream = export_test::probeStreams(video).first().toObject();
@@ -131,6 +136,10 @@ TEST_F(AnimationExportTest, AVideoExportWritesTheFramesAndOffersTheFile)
 
 TEST_F(AnimationExportTest, AGifExportHasFiftyLoopingFramesAThousandWide)
 {
+    // An opened project has no photo name of its own: the project's name.
+    DocumentManager& library = DocumentManager::sharedDocumentManager();
+    library.imageName = QStringLiteral("Untitled");
+    library.currentDocName = QStringLiteral("Vistaloom_5C1D.vlm");
     addVideoSky();
     ExportViewController* sheet = openSheet();
     ASSERT_TRUE(sheet);
@@ -139,7 +148,7 @@ TEST_F(AnimationExportTest, AGifExportHasFiftyLoopingFramesAThousandWide)
     ASSERT_TRUE(runUntil([&] { return picker->pendingCount() == 1; }));
     const QString gifPath = picker->requests().last().sourcePath;
     EXPECT_TRUE(gifPath.startsWith(services().folders().temporary()));
-    EXPECT_TRUE(gifPath.endsWith("_html5gif.gif"));
+    EXPECT_EQ(QFileInfo(gifPath).fileName(), "Vistaloom_5C1D.gif");
 
     int code = 0;
     GifFileType* gif = DGifOpenFileName(gifPath.toUtf8().constData(), &code);
@@ -163,8 +172,20 @@ TEST_F(AnimationExportTest, ALivePhotoExportSavesOnePairedAsset)
     ASSERT_TRUE(sheet);
     sheet->livePhotoIcon->click();
     sheet->exportButton->click();
-    ASSERT_TRUE(runUntil([&] { return hudText() == "Live Wallpaper saved to Photos App"; })) << qPrintable(hudText());
-    EXPECT_TRUE(QFile::exists(QDir(services().folders().documents()).filePath("photo.jpg")));
+    // The HUD says where the pair went: the program's picture folder.
+    const QString saved = QStringLiteral("Live Wallpaper saved to ") +
+                          QDir::toNativeSeparators(platform::PhotoLibrary::shared().folder());
+    ASSERT_TRUE(runUntil([&] { return hudText() == saved; })) << qPrintable(hudText());
+    // Nothing is left behind in the user's folders, nor the still's scratch copy.
+    const QStringList pictures = {"*.jpg", "*.jpeg", "*.heic", "*.png"};
+    EXPECT_TRUE(QDir(services().folders().documents()).entryList(pictures, QDir::Files).isEmpty())
+        << qPrintable(QDir(services().folders().documents()).entryList(pictures, QDir::Files).join(", "));
+    EXPECT_TRUE(QDir(services().folders().temporary())
+                    .entryList({"*.jpg"}, QDir::Files)
+                    .isEmpty());
+    EXPECT_TRUE(QDir(QDir(services().folders().temporary()).filePath("Export"))
+                    .entryList({"*.jpg"}, QDir::Files)
+                    .isEmpty());
     const QList<platform::PhotoAsset> assets = platform::PhotoLibrary::shared().assets();
     ASSERT_EQ(assets.size(), 1);
     EXPECT_EQ(assets.first().mediaType, "livePhoto");

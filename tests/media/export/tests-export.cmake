@@ -1,6 +1,7 @@
 vl_add_test(media_export_tests
   LIBS vl_ui
-  SOURCES AnimationVideoWriterTest.cpp GifWriterTest.cpp LivePhotoTest.cpp StillImageTimeTrackTest.cpp)
+  SOURCES AnimationVideoWriterTest.cpp GifWriterTest.cpp LivePhotoTest.cpp StillImageTimeTrackTest.cpp
+          ExportFileNamesTest.cpp)
 vl_add_test(media_export_sheet_tests WIDGETS
   LIBS vl_ui
   SOURCES ExportSheetTest.cpp)

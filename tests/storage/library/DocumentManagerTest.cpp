@@ -1,8 +1,10 @@
 // The project library: listing the newest packages, creating, overwriting,
-// copying, importing and deleting, the notification, and the migration
-// defaults on a platform without a cloud container.
+// copying, importing and deleting, the notification, the migration
+// defaults on a platform without a cloud container, and packages whose list
+// record is damaged.
 #include "storage/DocumentManager.h"
 
+#include "model/OEImageProperties.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/files/Folders.h"
 #include "platform/notify/NotificationCenter.h"
@@ -367,4 +369,103 @@ TEST_F(LibraryTest, StoredCloudSettingResetsTheMigrationDefaultsAndCopiesNothing
     defaults.remove(QStringLiteral("iCloudOn"));
     EXPECT_FALSE(library->iCloudOn());
     EXPECT_EQ(defaults.boolIfPresent(QStringLiteral("iCloudOn")), false);
+}
+
+// A package whose list record is damaged stays listed. Where its heavy
+// record is whole, the list record is rebuilt from it (thumbnail from the
+// photo, prompt from the image properties) and written back into the package,
+// which keeps its date; where the heavy record is damaged too, the row shows
+// a stand-in picture and the package is left exactly as it was.
+TEST_F(LibraryTest, DamagedListRecordsStayListedAndAreRebuiltFromAWholePhoto)
+{
+    enum class Damage { truncated, cutShort, removed, noThumbnail };
+    struct Case {
+        const char* name;
+        Damage metadata;
+        bool dataDamaged;
+    };
+    const Case cases[] = {
+        {"list record emptied", Damage::truncated, false},
+        {"list record cut to 500 bytes", Damage::cutShort, false},
+        {"list record removed", Damage::removed, false},
+        {"list record without thumbnail", Damage::noThumbnail, false},
+        {"both records emptied", Damage::truncated, true},
+        {"both records cut short", Damage::cutShort, true},
+    };
+    const qint64 base = 1'600'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+        // A project with a photo, a prompt in its image properties and a
+        // thumbnail large enough that 500 bytes cut it short.
+        const QString path = QDir(documents).filePath(QStringLiteral("Vistaloom_A.vlm"));
+        {
+            QImage photo(64, 48, QImage::Format_RGB32);
+            for (int y = 0; y < photo.height(); ++y)
+                for (int x = 0; x < photo.width(); ++x)
+                    photo.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+            auto heavy = std::make_shared<PDLData>(photo);
+            OEImageProperties ip;
+            ip.prompt = QStringLiteral("a red kite over green hills");
+            heavy->ipData = ip.toBinaryPlist();
+            QImage thumbnail = photo.scaled(120, 90);
+            auto light = std::make_shared<PDLMetadata>(
+                c.metadata == Damage::noThumbnail ? QImage() : thumbnail, ip.prompt);
+            PDLDocument document(path);
+            document.setData(heavy);
+            document.setMetadata(light);
+            ASSERT_TRUE(document.save(PDLDocument::SaveOperation::forCreating));
+        }
+        writePackage(QStringLiteral("Vistaloom_B.vlm"), QStringLiteral("whole"), base + 10);
+        const QString metadataFile = path + QStringLiteral("/photo.metadata");
+        const QString dataFile = path + QStringLiteral("/photo.data");
+        const auto cut = [](const QString& file, qint64 size) {
+            ASSERT_GT(QFileInfo(file).size(), size);
+            ASSERT_TRUE(QFile::resize(file, size));
+        };
+        if (c.metadata == Damage::truncated) {
+            cut(metadataFile, 0);
+        } else if (c.metadata == Damage::cutShort) {
+            cut(metadataFile, 500);
+        } else if (c.metadata == Damage::removed) {
+            ASSERT_TRUE(QFile::remove(metadataFile));
+        }
+        if (c.dataDamaged)
+            cut(dataFile, c.metadata == Damage::truncated ? 0 : 500);
+        setModificationTime(path, base);
+        const QByteArray metadataBefore = QFile::exists(metadataFile) ? [&] {
+            QFile f(metadataFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+
+        start();
+        const auto sorted = library->getSortedObjects();
+        ASSERT_EQ(sorted.size(), 2);
+        // Still older than the whole project: the repair kept its date.
+        EXPECT_EQ(sorted[1]->fileURL, path);
+        ASSERT_TRUE(sorted[1]->metadata);
+        EXPECT_FALSE(sorted[1]->metadata->thumbnail.isNull());
+        EXPECT_EQ(QFileInfo(path).lastModified().toUTC().toSecsSinceEpoch(), base);
+        if (!c.dataDamaged) {
+            EXPECT_EQ(sorted[1]->metadata->prompt, QStringLiteral("a red kite over green hills"));
+            EXPECT_EQ(promptOnDisk(path), QStringLiteral("a red kite over green hills"));
+            PDLDocument again(path);
+            ASSERT_TRUE(again.open());
+            ASSERT_TRUE(again.metadata());
+            EXPECT_FALSE(again.metadata()->thumbnail.isNull());
+            ASSERT_TRUE(again.data());
+            EXPECT_EQ(again.data()->photo.size(), QSize(64, 48));
+        } else {
+            // Nothing to rebuild from: the package is left as it was.
+            QFile f(metadataFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), metadataBefore);
+        }
+        // A second listing finds the same rows (the rebuilt record reads).
+        library->refresh();
+        clock().runAll();
+        EXPECT_EQ(library->getSortedObjects().size(), 2);
+        library = std::make_unique<TestLibrary>(documents, services().defaults());
+    }
 }

@@ -20,6 +20,7 @@
 #include <QImageWriter>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -180,8 +181,9 @@ TEST_F(PicturesTest, StoredPicturesDecodeWithinBounds)
     }
 }
 
-// The list keeps one thumbnail per project: a package whose thumbnail would
-// decode to tens of megabytes is listed without it.
+// The list keeps one small thumbnail per project: a package whose thumbnail
+// would decode to tens of megabytes is listed with one made afresh from its
+// photo, no larger than a saved project's.
 TEST_F(PicturesTest, TheProjectListHoldsOnlySmallThumbnails)
 {
     const QString small = inDocuments(packageName());
@@ -196,7 +198,8 @@ TEST_F(PicturesTest, TheProjectListHoldsOnlySmallThumbnails)
         SCOPED_TRACE(entry->metadata->prompt.toStdString());
         const QImage& thumbnail = entry->metadata->thumbnail;
         EXPECT_LE(thumbnail.sizeInBytes(), 4 * 1024 * 1024);
-        EXPECT_EQ(thumbnail.isNull(), entry->metadata->prompt == QStringLiteral("huge"));
+        EXPECT_FALSE(thumbnail.isNull());
+        EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), 300);
     }
 }
 

@@ -15,7 +15,8 @@ inline const QString projectSaved = QStringLiteral("Project Saved");
 inline const QString promptCopied = QStringLiteral("Prompt Copied!");
 inline const QString newProjectCreated = QStringLiteral("New Project Created");
 inline const QString copiedToClipboard = QStringLiteral("Copied to Clipboard");
-inline const QString liveWallpaperSaved = QStringLiteral("Live Wallpaper saved to Photos App");
+// %1: the folder the pair went to, as the user reads it.
+inline const QString liveWallpaperSaved = QStringLiteral("Live Wallpaper saved to %1");
 inline const QString liveWallpaperFailed = QStringLiteral("Error saving live wallpaper");
 
 // System symbols of the statuses: 24 points, thin weight.
