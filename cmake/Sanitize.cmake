@@ -40,6 +40,11 @@ macro(vl_enable_sanitizers)
     # unit is compiled anew, instrumented) takes a good deal less time than
     # at -O2 with full debug information.
     add_compile_options(-O1 -g1)
+    # The debug information names files relative to the checkout rather than
+    # by its absolute path, so ccache (whose base folder is the checkout)
+    # shares these objects between checkouts of the tree: with debug
+    # information on it otherwise hashes the build folder's absolute path.
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # gcc's flow analysis reports false "may be used uninitialized" warnings
       # inside Qt's containers once the sanitizers instrument them.

@@ -2,13 +2,13 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/Services.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutexLocker>
 
 #include <cerrno>
@@ -62,20 +62,8 @@ int openRegularFile(const QString& path, QString* reason)
     return fd;
 }
 
-enum class LockState { held, unavailable, busy };
-
-// Held around every write of the store: another running copy writes the
-// same file. Without a lock file at all (an unwritable folder) the store
-// writes as before; a lock another copy keeps past the wait is `busy`, and
-// then nothing is written, since the file may hold keys not yet taken in.
-LockState lockShared(QLockFile& lock, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    lock.setStaleLockTime(30000);
-    if (lock.tryLock(5000))
-        return LockState::held;
-    return lock.error() == QLockFile::LockFailedError ? LockState::busy : LockState::unavailable;
-}
+// How long a write waits for another running copy to let go of the file.
+constexpr std::chrono::milliseconds lockWait(5000);
 
 } // namespace
 
@@ -248,7 +236,7 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
     // whole-file rewrite (a session capture sets the same keys on every edit).
     if (stored && *stored == value && lastWriteOk_ && !protectFile_)
         return true;
-    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    FileLock fileLock(path_ + QStringLiteral(".lock"));
     const bool busy = !lockAndTakeIn(fileLock);
     stored = values_.find(key);
     const std::optional<PlistValue> previous = stored ? std::optional<PlistValue>(*stored) : std::nullopt;
@@ -271,7 +259,7 @@ bool UserDefaults::set(const QString& key, const PlistValue& value)
 bool UserDefaults::remove(const QString& key)
 {
     QMutexLocker lock(&mutex_);
-    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    FileLock fileLock(path_ + QStringLiteral(".lock"));
     const bool busy = !lockAndTakeIn(fileLock);
     if (!values_.remove(key))
         return true;
@@ -284,23 +272,28 @@ bool UserDefaults::remove(const QString& key)
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&mutex_);
-    QLockFile fileLock(path_ + QStringLiteral(".lock"));
+    FileLock fileLock(path_ + QStringLiteral(".lock"));
     if (!lockAndTakeIn(fileLock))
         return false;
     return writeLocked() == WriteResult::Written;
 }
 
-bool UserDefaults::lockAndTakeIn(QLockFile& fileLock)
+// Held around every write of the store: another running copy writes the
+// same file. Without a lock file at all (an unwritable folder) the store
+// writes as before; a lock another copy keeps past the wait is busy, and
+// then nothing is written, since the file may hold keys not yet taken in.
+bool UserDefaults::lockAndTakeIn(FileLock& fileLock)
 {
     if (protectFile_)
         return true;
-    switch (lockShared(fileLock, path_)) {
-    case LockState::held:
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    switch (fileLock.lock(lockWait)) {
+    case FileLock::State::held:
         takeInOtherWritesLocked();
         return true;
-    case LockState::unavailable:
+    case FileLock::State::unavailable:
         return true;
-    case LockState::busy:
+    case FileLock::State::busy:
         break;
     }
     platformLog(QStringLiteral("UserDefaults: not writing %1: another copy of the program keeps it locked; "

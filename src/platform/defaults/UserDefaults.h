@@ -32,9 +32,9 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace platform {
+
+class FileLock;
 
 class UserDefaults {
 public:
@@ -122,7 +122,7 @@ private:
     // Takes the lock file and what other copies wrote since; false (logged)
     // when another copy keeps the lock past the wait, and then nothing may
     // be written: the file may hold keys this store has not seen.
-    bool lockAndTakeIn(QLockFile& fileLock);
+    bool lockAndTakeIn(FileLock& fileLock);
 
     QString path_;
     PlistLimits limits_;

@@ -1,1 +1,1 @@
-vl_sources(PLATFORM Folders.cpp)
+vl_sources(PLATFORM Folders.cpp FileLock.cpp)

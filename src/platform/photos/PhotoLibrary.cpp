@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/Folders.h"
 #include "platform/log/Log.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QMap>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -31,6 +31,9 @@ std::unique_ptr<PhotoLibrary>& instance()
 }
 
 constexpr qint64 maximumIndexBytes = 64LL * 1024 * 1024;
+// How long an add or the sweep waits for another running copy to let go of
+// the index.
+constexpr std::chrono::milliseconds indexLockWait(10000);
 
 QString indexPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("index.json")); }
 
@@ -253,9 +256,8 @@ void PhotoLibrary::sweep()
     QMutexLocker lock(&mutex_);
     // Another running copy may be adding: the index is read and written
     // under the same lock file an add takes.
-    QLockFile indexLock(indexPath(folder_) + QStringLiteral(".lock"));
-    indexLock.setStaleLockTime(30000);
-    if (QFileInfo::exists(folder_) && !indexLock.tryLock(10000))
+    FileLock indexLock(indexPath(folder_) + QStringLiteral(".lock"));
+    if (QFileInfo::exists(folder_) && indexLock.lock(indexLockWait) != FileLock::State::held)
         return;
     IndexFile index = loadIndex(folder_);
     if (index.state == IndexFile::State::unreadable)
@@ -416,9 +418,8 @@ bool PhotoLibrary::addFile(PhotoAsset& asset, const std::function<bool(const QSt
     // Another running copy of the program may add at the same time: the
     // index is read, added to and written under a lock file, so neither
     // writes over an entry the other has just added.
-    QLockFile indexLock(indexPath(folder_) + QStringLiteral(".lock"));
-    indexLock.setStaleLockTime(30000);
-    if (!indexLock.tryLock(10000)) {
+    FileLock indexLock(indexPath(folder_) + QStringLiteral(".lock"));
+    if (indexLock.lock(indexLockWait) != FileLock::State::held) {
         removeFiles(folder_, asset);
         error = QStringLiteral("the photo library index is kept busy by another program");
         return false;

@@ -4,6 +4,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/Services.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/Folders.h"
 #include "platform/plist/CraftedBinaryPlist.h"
 #include "support/FileSizeLimit.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -173,8 +173,8 @@ TEST_F(UserDefaultsHardeningTest, ALockHeldPastTheWaitFailsTheWriteAndKeepsItPen
     ASSERT_TRUE(other->setInteger(QStringLiteral("theirs"), 2));
 
     {
-        QLockFile held(storePath() + QStringLiteral(".lock"));
-        ASSERT_TRUE(held.tryLock(0));
+        FileLock held(storePath() + QStringLiteral(".lock"));
+        ASSERT_EQ(held.lock(std::chrono::milliseconds(0)), FileLock::State::held);
         EXPECT_FALSE(ours->setInteger(QStringLiteral("pending"), 3));
         EXPECT_FALSE(ours->lastWriteSucceeded());
         EXPECT_EQ(UserDefaults::open(storePath())->integerValue(QStringLiteral("theirs")), 2)

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -304,4 +305,58 @@ TEST_F(UserDefaultsTest, TwoRunningCopiesKeepEachOthersKeys)
         missing += reopened->isPresent(QStringLiteral("second-%1").arg(i)) ? 0 : 1;
     }
     EXPECT_EQ(missing, 0) << "keys of one copy were written over by the other";
+}
+
+namespace {
+const char* const kDefaultsWriterPath = "VL_DEFAULTS_UNPAUSED_WRITER";
+} // namespace
+
+// A running copy that writes without a pause between its writes, each taking
+// the lock again the moment it let go of it, until a "stop" file appears
+// beside the store (or a minute has passed). Skipped when run on its own.
+TEST(UserDefaultsSecondProcess, WritesWithoutPause)
+{
+    const QString file = qEnvironmentVariable(kDefaultsWriterPath);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of AWriterThatNeverPausesShutsNoOtherCopyOut";
+    auto store = UserDefaults::open(file);
+    const QString stop = file + QStringLiteral(".stop");
+    QElapsedTimer running;
+    running.start();
+    for (int i = 0; !QFile::exists(stop) && running.elapsed() < 60000; ++i)
+        ASSERT_TRUE(store->setInteger(QStringLiteral("writer"), i)) << i;
+}
+
+// Another copy writing again and again does not shut this one out: each of
+// this copy's writes gets its turn at the lock between two of the other's,
+// rather than waiting until the other stops.
+TEST_F(UserDefaultsTest, AWriterThatNeverPausesShutsNoOtherCopyOut)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kDefaultsWriterPath), path());
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess writer;
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=UserDefaultsSecondProcess.WritesWithoutPause")});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return UserDefaults::open(path())->isPresent("writer"); }, 60000));
+
+    auto store = UserDefaults::open(path());
+    int failed = 0;
+    for (int i = 0; i < 10; ++i)
+        failed += store->setInteger(QStringLiteral("ours-%1").arg(i), i) ? 0 : 1;
+    writeFile(path() + ".stop", "stop");
+    ASSERT_TRUE(writer.waitForFinished(180000));
+    const QByteArray output = writer.readAll();
+    ASSERT_EQ(writer.exitCode(), 0) << output.toStdString();
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    EXPECT_EQ(failed, 0) << "writes gave up waiting while the other copy kept taking the lock";
+    auto reopened = UserDefaults::open(path());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(reopened->integerIfPresent(QStringLiteral("ours-%1").arg(i)), i) << i;
+    EXPECT_TRUE(reopened->isPresent("writer"));
 }
