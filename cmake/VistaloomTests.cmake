@@ -167,11 +167,28 @@ function(_vl_finish_test_group group)
   get_property(_defs GLOBAL PROPERTY VL_TG_${group}_DEFS)
   get_property(_deps GLOBAL PROPERTY VL_TG_${group}_DEPS)
   get_property(_includes GLOBAL PROPERTY VL_TG_${group}_INCLUDES)
-  # A program that reaches the stores of the program's layers resets them
-  # after every test (tests/support/SharedStores.h).
+  # A program links the libraries of the layers it names and those below
+  # them, nothing higher, so a call of a lower layer that runs up the order
+  # fails to link in that layer's tests. vl_core and vl_ui reach every layer.
+  # The program resets the shared stores of the layers it links after every
+  # test (tests/support/SharedStores.h); VISTALOOM_TEST_LINKS_<LAYER> names them.
+  set(_top -1)
+  foreach(_lib ${_libs})
+    vl_layer_rank(${_lib} _rank)
+    if(_rank GREATER _top)
+      set(_top ${_rank})
+    endif()
+  endforeach()
   if("vl_ui" IN_LIST _libs OR "vl_core" IN_LIST _libs)
-    list(APPEND _sources ${PROJECT_SOURCE_DIR}/tests/support/SharedStoresRegistration.cpp)
     list(APPEND _libs vl_ui)
+  endif()
+  if(_top GREATER_EQUAL 0)
+    list(APPEND _sources ${PROJECT_SOURCE_DIR}/tests/support/SharedStoresRegistration.cpp)
+    foreach(_i RANGE ${_top})
+      list(GET VL_LAYER_ORDER ${_i} _folder)
+      string(TOUPPER ${_folder} _layer)
+      list(APPEND _defs VISTALOOM_TEST_LINKS_${_layer})
+    endforeach()
   endif()
   # Two declarations of one folder may compile the same helper source.
   list(REMOVE_DUPLICATES _sources)

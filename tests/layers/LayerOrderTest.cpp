@@ -3,6 +3,7 @@
 // The check reads every header and source file under src/ and names each
 // include that climbs; a second case feeds the same scanner a few lines to
 // show what it catches and what it lets through.
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,14 +17,9 @@
 
 namespace {
 
-// The layers of src/, lowest first. The one place the order is written.
-const QStringList kLayerOrder = {
-    QStringLiteral("platform"), QStringLiteral("common"),   QStringLiteral("catalogue"),
-    QStringLiteral("model"),    QStringLiteral("storage"),  QStringLiteral("render"),
-    QStringLiteral("widgets"),  QStringLiteral("canvas"),   QStringLiteral("settings"),
-    QStringLiteral("media"),    QStringLiteral("ai"),       QStringLiteral("editor"),
-    QStringLiteral("browse"),   QStringLiteral("app"),
-};
+// The layers of src/, lowest first, as the build chains their libraries
+// (VL_LAYER_ORDER in cmake/VistaloomLayers.cmake, the one place it is written).
+const QStringList kLayerOrder = QStringLiteral(VISTALOOM_LAYER_ORDER).split(QLatin1Char(','));
 
 // The rank of a top folder, or none for a folder outside the order (and for
 // main.cpp, which sits above every layer).
@@ -85,6 +81,21 @@ TEST(LayerOrder, NoFileUnderSrcIncludesAHigherLayer)
     // The walk found the tree: an empty or wrong root would pass vacuously.
     EXPECT_GT(scanned, 100);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// The order the build passes names every folder of src/ once, and nothing
+// else: a folder left out would escape the include check.
+TEST(LayerOrder, TheOrderNamesEveryFolderOfSrcOnce)
+{
+    QStringList folders = QDir(QStringLiteral(VISTALOOM_SOURCE_DIR "/src"))
+                              .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList ordered = kLayerOrder;
+    folders.sort();
+    ordered.sort();
+    EXPECT_FALSE(folders.isEmpty());
+    EXPECT_EQ(ordered, folders);
+    EXPECT_EQ(kLayerOrder.first(), QStringLiteral("platform"));
+    EXPECT_EQ(kLayerOrder.last(), QStringLiteral("app"));
 }
 
 TEST(LayerOrder, ScannerFlagsOnlyIncludesThatClimb)

@@ -1,3 +1,3 @@
 vl_add_test(model_session_file_tests
-  LIBS vl_core
+  LIBS vl_model
   SOURCES SessionFileTest.cpp)

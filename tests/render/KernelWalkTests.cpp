@@ -26,8 +26,6 @@
 #include "render/kernels/ShadowFilter.h"
 #include "render/kernels/SkyFilter.h"
 
-#include "platform/Services.h"
-#include "platform/resources/Resources.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -53,52 +51,6 @@ KernelImage builtin(const char* name, KernelArguments params, const KernelRegist
 KernelImage applied(const char* name, KernelArguments parameters, const KernelRegistry& library)
 {
     return builtin(name, std::move(parameters), library);
-}
-
-QImage resource(const char* name)
-{
-    return platform::Services::current().resources().image(QString::fromLatin1(name));
-}
-
-// The effect catalogue's kernels: each drawn by its registry entry with
-// these arguments after the input.
-struct EffectRow {
-    const char* kernel;
-    KernelArguments arguments;
-};
-
-std::vector<EffectRow> effectRows()
-{
-    const auto image = [](const char* name) { return KernelImage::fromImage(resource(name)); };
-    const KernelVector left(0.35f, 0.4f), right(0.65f, 0.4f), centre(0.5f, 0.5f);
-    return {
-        {"RadialBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
-        {"SpinBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
-        {"MotionBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.5f}}},
-        {"PrismBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.f}}},
-        {"EdgeBlurFilter", {{"blurIntensity", 2.f}}},
-        {"Displacement", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
-        {"DisplacementBlur", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}}},
-        {"DisplacementSplit", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
-        {"DisplacementLines", {{"displacementImage", image("linesHorizontal2.png")}, {"intensity", 0.3f}, {"direction", 2.f}}},
-        {"MeshFilter", {{"meshMode", 2.f}, {"meshWhite", 1.f}, {"meshInvert", 1.f}}},
-        {"Glitch1", {{"amount", 2.f}, {"seed", 3.f}}},
-        {"EyeBulge", {{"left", left}, {"right", right}, {"radius", 0.3f}, {"amount", 0.6f}}},
-        {"EyeShift", {{"eyeShiftMask", image("tornPaper1.png")}, {"line", 0.4f}, {"amount", 0.2f}}},
-        {"EyeTexture", {{"eyeImageL", image("glowPurple.png")}, {"eyeImageR", image("glowPurple.png")}, {"left", left},
-                        {"right", right}, {"scale", 3.f}, {"alpha", 1.f}, {"hue", 0.2f}}},
-        {"EyeClamp", {{"left", left}, {"right", right}, {"zigzagMode", 1.f}}},
-        {"EyePixelSort", {{"eyeMask", image("blankMask.png")}, {"left", left}, {"right", right}, {"type", 1.f}}},
-        {"EyeBarf", {{"barfTexture", image("rainbowGlitch.png")}, {"left", left}, {"right", right}, {"amount", 1.f},
-                     {"time", 0.f}}},
-        {"MouthBarf", {{"barfTexture", image("rainbowGlitch.png")}, {"mouth", centre}, {"amount", 1.f}, {"time", 0.3f}}},
-        {"pixelSort", {{"threshold", 0.2f}, {"descending", 0.f}}},
-        {"EdgeGlow", {{"intensity", 2.f}}},
-        {"BloomTV", {{"intensity", 1.f}}},
-        {"ColorNoise", {{"amount", 0.5f}, {"seed", 1.f}}},
-        {"DitherDots", {{"cell", 2.f}}},
-        {"ColorOverlay", {{"overlayImage", image("hotColdColors.png")}, {"blendMode", 0.f}, {"amount", 1.f}}},
-    };
 }
 
 struct Sample {
@@ -282,7 +234,7 @@ const std::map<QString, Sample>& samples()
                                      "CIToneCurve", "CIHighlightShadowAdjust", "CIUnsharpMask"})
             all[trusting].guardsArguments = false;
         // The effect catalogue, drawn through its registry entries.
-        for (const EffectRow& row : effectRows()) {
+        for (const EffectArguments& row : effectArguments()) {
             const QString name = QString::fromLatin1(row.kernel);
             EXPECT_EQ(all.count(name), 0u) << row.kernel;
             all[name] = {[name, arguments = row.arguments](const KernelImage& in, const KernelRegistry& r) {

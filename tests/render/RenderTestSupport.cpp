@@ -3,6 +3,9 @@
 #include "render/RenderContext.h"
 #include "render/RenderPlan.h"
 
+#include "platform/Services.h"
+#include "platform/resources/Resources.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +84,55 @@ QImage runFused(const KernelImage& recipe, int bandRows, int threads)
     context.setBandRows(bandRows);
     context.setMaximumThreads(threads);
     return context.render(*plan);
+}
+
+std::vector<EffectArguments> effectArguments()
+{
+    const auto image = [](const char* name) {
+        return KernelImage::fromImage(platform::Services::current().resources().image(QString::fromLatin1(name)));
+    };
+    const KernelVector left(0.35f, 0.4f), right(0.65f, 0.4f), centre(0.5f, 0.5f);
+    return {
+        {"RadialBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
+        {"SpinBlur", {{"inputRadius", 20.f}, {"centre", centre}}},
+        {"MotionBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.5f}}},
+        {"PrismBlur", {{"inputRadius", 10.f}, {"inputAngle", 0.f}}},
+        {"EdgeBlurFilter", {{"blurIntensity", 2.f}}},
+        {"Displacement", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
+        {"DisplacementBlur", {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}}},
+        {"DisplacementSplit",
+         {{"displacementImage", image("offsetStripes.jpg")}, {"intensity", 0.2f}, {"offsetX", 0.f}}},
+        {"DisplacementLines",
+         {{"displacementImage", image("linesHorizontal2.png")}, {"intensity", 0.3f}, {"direction", 2.f}}},
+        {"MeshFilter", {{"meshMode", 2.f}, {"meshWhite", 1.f}, {"meshInvert", 1.f}}},
+        {"Glitch1", {{"amount", 2.f}, {"seed", 3.f}}},
+        {"EyeBulge", {{"left", left}, {"right", right}, {"radius", 0.3f}, {"amount", 0.6f}}},
+        {"EyeShift", {{"eyeShiftMask", image("tornPaper1.png")}, {"line", 0.4f}, {"amount", 0.2f}}},
+        {"EyeTexture",
+         {{"eyeImageL", image("glowPurple.png")},
+          {"eyeImageR", image("glowPurple.png")},
+          {"left", left},
+          {"right", right},
+          {"scale", 3.f},
+          {"alpha", 1.f},
+          {"hue", 0.2f}}},
+        {"EyeClamp", {{"left", left}, {"right", right}, {"zigzagMode", 1.f}}},
+        {"EyePixelSort", {{"eyeMask", image("blankMask.png")}, {"left", left}, {"right", right}, {"type", 1.f}}},
+        {"EyeBarf",
+         {{"barfTexture", image("rainbowGlitch.png")},
+          {"left", left},
+          {"right", right},
+          {"amount", 1.f},
+          {"time", 0.f}}},
+        {"MouthBarf",
+         {{"barfTexture", image("rainbowGlitch.png")}, {"mouth", centre}, {"amount", 1.f}, {"time", 0.3f}}},
+        {"pixelSort", {{"threshold", 0.2f}, {"descending", 0.f}}},
+        {"EdgeGlow", {{"intensity", 2.f}}},
+        {"BloomTV", {{"intensity", 1.f}}},
+        {"ColorNoise", {{"amount", 0.5f}, {"seed", 1.f}}},
+        {"DitherDots", {{"cell", 2.f}}},
+        {"ColorOverlay", {{"overlayImage", image("hotColdColors.png")}, {"blendMode", 0.f}, {"amount", 1.f}}},
+    };
 }
 
 } // namespace render_test

@@ -1,10 +1,13 @@
 // Small pictures and comparisons shared by the render tests.
 #pragma once
 
-#include "render/kernels/KernelImage.h"
 #include "render/RenderChain.h"
+#include "render/kernels/KernelArguments.h"
+#include "render/kernels/KernelImage.h"
 
 #include <QImage>
+
+#include <vector>
 
 namespace render_test {
 
@@ -24,5 +27,14 @@ RenderSnapshot snapshotOf(const QImage& photo);
 // (0: the context's own choice) on at most `threads` threads; empty when it
 // cannot be prepared.
 QImage runFused(const KernelImage& recipe, int bandRows, int threads);
+
+// A non-neutral use of each kernel of the effect catalogue: its arguments
+// after the input picture, by the names the kernel reads (textures from the
+// program's resources, so a test with services set up).
+struct EffectArguments {
+    const char* kernel;
+    KernelArguments arguments;
+};
+std::vector<EffectArguments> effectArguments();
 
 } // namespace render_test

@@ -1,3 +1,3 @@
 vl_add_test(storage_package_tests
-  LIBS vl_core
+  LIBS vl_storage
   SOURCES PDLDocumentTest.cpp)

@@ -1,4 +1,4 @@
-// Linked into every test program that reaches the program's stores: the
+// Linked into every test program that links a layer of the program: the
 // stores go back to a fresh state after each test, as they would in a new
 // process.
 #include "support/SharedStores.h"

@@ -126,7 +126,10 @@ struct EdgeBlur {
     }
 };
 
-float radiusArgument(const KernelArgument& a) { return clampf(a.number(), 0.f, kMaximumRadius); }
+float radiusArgument(const ArgumentsByName& a)
+{
+    return clampf(a.number("inputRadius"), 0.f, kMaximumRadius);
+}
 
 float halfDiagonal(const QRect& extent)
 {
@@ -138,57 +141,44 @@ float halfDiagonal(const QRect& extent)
 void registerBlurEffectKernels(KernelRegistry& registry)
 {
     const int border = int(kMaximumRadius);
-    registry.add(bandEntry<PathBlur<Zoom>>("RadialBlur", border, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<PathBlur<Zoom>> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<PathBlur<Zoom>>();
-        const KernelVector c = a[2].vector();
+    registry.add(bandEntry<PathBlur<Zoom>>("RadialBlur", border, 3, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<PathBlur<Zoom>>();
+        const KernelVector c = a.vector("centre");
         k->path.cx = clampf(c.v[0], -1.f, 2.f) * float(e.width());
         k->path.cy = clampf(c.v[1], -1.f, 2.f) * float(e.height());
-        k->path.perPixel = radiusArgument(a[1]) / halfDiagonal(e);
+        k->path.perPixel = radiusArgument(a) / halfDiagonal(e);
         return k;
     }));
-    registry.add(bandEntry<PathBlur<Spin>>("SpinBlur", border, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<PathBlur<Spin>> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<PathBlur<Spin>>();
-        const KernelVector c = a[2].vector();
+    registry.add(bandEntry<PathBlur<Spin>>("SpinBlur", border, 3, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<PathBlur<Spin>>();
+        const KernelVector c = a.vector("centre");
         k->path.cx = clampf(c.v[0], -1.f, 2.f) * float(e.width());
         k->path.cy = clampf(c.v[1], -1.f, 2.f) * float(e.height());
-        k->path.arc = radiusArgument(a[1]) / halfDiagonal(e);
+        k->path.arc = radiusArgument(a) / halfDiagonal(e);
         return k;
     }));
-    const auto line = [](const KernelArguments& a, Line& l) {
-        const float r = radiusArgument(a[1]), angle = std::isfinite(a[2].number()) ? a[2].number() : 0.f;
+    const auto line = [](const ArgumentsByName& a, Line& l) {
+        const float r = radiusArgument(a), given = a.number("inputAngle");
+        const float angle = std::isfinite(given) ? given : 0.f;
         l.dx = r * std::cos(angle);
         l.dy = r * std::sin(angle);
     };
-    registry.add(bandEntry<PathBlur<Line>>("MotionBlur", border, [line](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<PathBlur<Line>> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<PathBlur<Line>>();
+    registry.add(bandEntry<PathBlur<Line>>("MotionBlur", border, 3, [line](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<PathBlur<Line>>();
         line(a, k->path);
         return k;
     }));
     registry.add(
-        bandEntry<PathBlur<Line, true>>("PrismBlur", border, [line](const KernelArguments& a, const QRect&) {
-            std::unique_ptr<PathBlur<Line, true>> k;
-            if (a.size() != 3)
-                return k;
-            k = std::make_unique<PathBlur<Line, true>>();
+        bandEntry<PathBlur<Line, true>>("PrismBlur", border, 3, [line](const ArgumentsByName& a, const QRect&) {
+            auto k = std::make_unique<PathBlur<Line, true>>();
             line(a, k->path);
             return k;
         }));
-    registry.add(bandEntry<EdgeBlur>("EdgeBlurFilter", border, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<EdgeBlur> k;
-        if (a.size() != 2)
-            return k;
-        k = std::make_unique<EdgeBlur>();
-        k->strength =
-            std::min(kMaximumRadius, clampf(a[1].number(), 0.f, 4.f) * 0.03f * float(std::max(e.width(), e.height())));
+    registry.add(bandEntry<EdgeBlur>("EdgeBlurFilter", border, 2, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<EdgeBlur>();
+        k->strength = std::min(kMaximumRadius,
+                               clampf(a.number("blurIntensity"), 0.f, 4.f) * 0.03f
+                                   * float(std::max(e.width(), e.height())));
         return k;
     }));
 }

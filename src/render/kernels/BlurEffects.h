@@ -1,14 +1,15 @@
 // The blur filters of the effect catalogue and their kernels. The filters
-// hold their fields and images; their kernels take these arguments (numbers
-// as floats, positions normalised to the picture, angles in radians):
+// hold their fields and images; their kernels take these arguments, read by
+// name (numbers as floats, positions normalised to the picture, angles in
+// radians):
 //
 // | kernel           | arguments after inputImage                        |
 // |------------------|---------------------------------------------------|
-// | "RadialBlur"     | radius (px at the corners), centre (x, y)          |
-// | "SpinBlur"       | radius (arc px at the corners), centre (x, y)      |
-// | "MotionBlur"     | radius (px), angle                                 |
-// | "PrismBlur"      | radius (px), angle: red, green and blue smeared    |
-// |                  | over successive thirds of the stroke               |
+// | "RadialBlur"     | inputRadius (px at the corners), centre (x, y)     |
+// | "SpinBlur"       | inputRadius (arc px at the corners), centre (x, y) |
+// | "MotionBlur"     | inputRadius (px), inputAngle                       |
+// | "PrismBlur"      | inputRadius (px), inputAngle: red, green and blue  |
+// |                  | smeared over successive thirds of the stroke       |
 // | "EdgeBlurFilter" | blurIntensity: a round blur of up to 3% of the     |
 // |                  | long side, growing with the square of the distance |
 // |                  | from the centre                                    |

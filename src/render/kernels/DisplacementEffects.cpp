@@ -144,15 +144,12 @@ struct Glitch {
     }
 };
 
-std::unique_ptr<MapDisplace> mapDisplace(const KernelArguments& a, int count)
+std::unique_ptr<MapDisplace> mapDisplace(const ArgumentsByName& a)
 {
-    std::unique_ptr<MapDisplace> k;
-    if (a.size() != count)
-        return k;
-    k = std::make_unique<MapDisplace>();
-    if (!k->map.prepare(textureBitmap(a[1].image())))
+    auto k = std::make_unique<MapDisplace>();
+    if (!k->map.prepare(textureBitmap(a.image("displacementImage"))))
         return nullptr;
-    k->intensity = clampf(a[2].number(), -2.f, 2.f);
+    k->intensity = clampf(a.number("intensity"), -2.f, 2.f);
     return k;
 }
 
@@ -160,51 +157,45 @@ std::unique_ptr<MapDisplace> mapDisplace(const KernelArguments& a, int count)
 
 void registerDisplacementEffectKernels(KernelRegistry& registry)
 {
-    registry.add(bandEntry<MapDisplace>("Displacement", kBorder, [](const KernelArguments& a, const QRect&) {
-        auto k = mapDisplace(a, 4);
+    registry.add(bandEntry<MapDisplace>("Displacement", kBorder, 4, [](const ArgumentsByName& a, const QRect&) {
+        auto k = mapDisplace(a);
         if (k)
-            k->offsetX = clampf(a[3].number(), -1e4f, 1e4f);
+            k->offsetX = clampf(a.number("offsetX"), -1e4f, 1e4f);
         return k;
     }));
-    registry.add(bandEntry<MapDisplace>("DisplacementBlur", kBorder, [](const KernelArguments& a, const QRect&) {
-        auto k = mapDisplace(a, 3);
+    registry.add(bandEntry<MapDisplace>("DisplacementBlur", kBorder, 3, [](const ArgumentsByName& a, const QRect&) {
+        auto k = mapDisplace(a);
         if (k)
             k->smear = true;
         return k;
     }));
-    registry.add(bandEntry<MapDisplace>("DisplacementSplit", kBorder, [](const KernelArguments& a, const QRect&) {
-        auto k = mapDisplace(a, 4);
+    registry.add(bandEntry<MapDisplace>("DisplacementSplit", kBorder, 4, [](const ArgumentsByName& a, const QRect&) {
+        auto k = mapDisplace(a);
         if (k) {
             k->split = true;
-            k->offsetX = clampf(a[3].number(), -1e4f, 1e4f);
+            k->offsetX = clampf(a.number("offsetX"), -1e4f, 1e4f);
         }
         return k;
     }));
-    registry.add(bandEntry<MapDisplace>("DisplacementLines", kBorder, [](const KernelArguments& a, const QRect&) {
-        auto k = mapDisplace(a, 4);
+    registry.add(bandEntry<MapDisplace>("DisplacementLines", kBorder, 4, [](const ArgumentsByName& a, const QRect&) {
+        auto k = mapDisplace(a);
         if (k) {
-            const float direction = a[3].number();
+            const float direction = a.number("direction");
             k->vertical = direction == 1.f || direction == 3.f;
         }
         return k;
     }));
-    registry.add(bandEntry<Mesh>("MeshFilter", 0, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Mesh> k;
-        if (a.size() != 4)
-            return k;
-        k = std::make_unique<Mesh>();
-        k->mode = int(clampf(a[1].number(), 0.f, 2.f));
-        k->white = a[2].number() != 0.f;
-        k->invert = a[3].number() != 0.f;
+    registry.add(bandEntry<Mesh>("MeshFilter", 0, 4, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Mesh>();
+        k->mode = int(clampf(a.number("meshMode"), 0.f, 2.f));
+        k->white = a.number("meshWhite") != 0.f;
+        k->invert = a.number("meshInvert") != 0.f;
         return k;
     }));
-    registry.add(bandEntry<Glitch>("Glitch1", kBorder, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Glitch> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<Glitch>();
-        k->amount = clampf(a[1].number(), 0.f, 4.f);
-        k->seed = quint32(clampf(a[2].number(), 0.f, 65535.f));
+    registry.add(bandEntry<Glitch>("Glitch1", kBorder, 3, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Glitch>();
+        k->amount = clampf(a.number("amount"), 0.f, 4.f);
+        k->seed = quint32(clampf(a.number("seed"), 0.f, 65535.f));
         return k;
     }));
 }

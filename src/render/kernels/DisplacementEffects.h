@@ -1,5 +1,6 @@
 // The displacement, stripe and glitch filters of the effect catalogue and
-// their kernels (numbers as floats, positions normalised to the picture):
+// their kernels, whose arguments are read by name (numbers as floats,
+// positions normalised to the picture):
 //
 // | kernel              | arguments after inputImage                        |
 // |---------------------|---------------------------------------------------|

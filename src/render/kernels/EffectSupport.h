@@ -4,6 +4,7 @@
 // (the executor hands neighbourhood kernels the whole picture).
 #pragma once
 
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/PreparedKernel.h"
 
@@ -60,20 +61,24 @@ private:
     int border_;
 };
 
-// A neighbourhood entry whose prepare step makes an Effect from the
-// arguments (or fails with nullopt-like null).
+// A neighbourhood entry whose prepare step makes an Effect from its
+// arguments, read by name: `make(a, extent)` gives the effect or null. A
+// list of another length, or one that lacks a name `make` looked up, is
+// refused.
 template <typename Effect, typename Make>
-KernelEntry bandEntry(const char* name, int border, Make make)
+KernelEntry bandEntry(const char* name, int border, int argumentCount, Make make)
 {
     KernelEntry e;
     e.name = QString::fromLatin1(name);
     e.kind = KernelKind::neighbourhood;
     e.maximumBorder = border;
-    e.prepare = [make, border](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
-        if (extent.isEmpty())
+    e.prepare = [make, border, argumentCount](const KernelArguments& arguments,
+                                              const QRect& extent) -> std::unique_ptr<PreparedKernel> {
+        if (extent.isEmpty() || arguments.size() != argumentCount)
             return nullptr;
+        const ArgumentsByName a(arguments);
         std::unique_ptr<Effect> effect = make(a, extent);
-        if (!effect)
+        if (!effect || !a.complete())
             return nullptr;
         return std::make_unique<BandEffect<Effect>>(std::move(*effect), border);
     };

@@ -8,6 +8,8 @@
 #include "render/kernels/TextureBitmap.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 using namespace effects;
 
@@ -65,9 +67,9 @@ struct Point {
     bool valid = false;
 };
 
-Point pointArgument(const KernelArgument& a, const QRect& extent)
+Point pointArgument(const ArgumentsByName& a, const char* name, const QRect& extent)
 {
-    const KernelVector v = a.vector();
+    const KernelVector v = a.vector(name);
     Point p;
     p.valid = (v.v[0] != 0.f || v.v[1] != 0.f) && std::isfinite(v.v[0] + v.v[1]);
     p.x = clampf(v.v[0], -1.f, 2.f) * float(extent.width());
@@ -249,83 +251,74 @@ struct Pour {
 
 void registerFaceEffectKernels(KernelRegistry& registry)
 {
-    registry.add(bandEntry<Bulge>("EyeBulge", kBorder, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<Bulge> k;
-        if (a.size() != 5)
-            return k;
-        k = std::make_unique<Bulge>();
-        k->eyes[0] = pointArgument(a[1], e);
-        k->eyes[1] = pointArgument(a[2], e);
-        k->radius = clampf(a[3].number(), 0.f, 1.f) * float(e.height());
-        k->amount = clampf(a[4].number(), -1.f, 0.95f);
+    registry.add(bandEntry<Bulge>("EyeBulge", kBorder, 5, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<Bulge>();
+        k->eyes[0] = pointArgument(a, "left", e);
+        k->eyes[1] = pointArgument(a, "right", e);
+        k->radius = clampf(a.number("radius"), 0.f, 1.f) * float(e.height());
+        k->amount = clampf(a.number("amount"), -1.f, 0.95f);
         return k;
     }));
-    registry.add(bandEntry<Shift>("EyeShift", kBorder, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<Shift> k;
-        if (a.size() != 4)
-            return k;
-        k = std::make_unique<Shift>();
-        if (!k->mask.prepare(textureBitmap(a[1].image())))
+    registry.add(bandEntry<Shift>("EyeShift", kBorder, 4, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<Shift>();
+        if (!k->mask.prepare(textureBitmap(a.image("eyeShiftMask"))))
             return std::unique_ptr<Shift>();
-        k->line = clampf(a[2].number(), 0.f, 1.f) * float(e.height());
+        k->line = clampf(a.number("line"), 0.f, 1.f) * float(e.height());
         k->half = 0.06f * float(e.height());
-        k->amount = clampf(a[3].number(), -1.f, 1.f);
+        k->amount = clampf(a.number("amount"), -1.f, 1.f);
         return k;
     }));
-    registry.add(bandEntry<EyeImages>("EyeTexture", 0, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<EyeImages> k;
-        if (a.size() != 8)
-            return k;
-        k = std::make_unique<EyeImages>();
-        if (!k->images[0].prepare(textureBitmap(a[1].image())) || !k->images[1].prepare(textureBitmap(a[2].image())))
+    registry.add(bandEntry<EyeImages>("EyeTexture", 0, 8, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<EyeImages>();
+        if (!k->images[0].prepare(textureBitmap(a.image("eyeImageL")))
+            || !k->images[1].prepare(textureBitmap(a.image("eyeImageR"))))
             return std::unique_ptr<EyeImages>();
-        k->eyes[0] = pointArgument(a[3], e);
-        k->eyes[1] = pointArgument(a[4], e);
-        k->size = clampf(a[5].number(), 0.f, 10.f) * 0.12f * float(e.height());
-        k->alpha = clampf(a[6].number(), 0.f, 1.f);
-        const float turns = std::isfinite(a[7].number()) ? a[7].number() : 0.f;
+        k->eyes[0] = pointArgument(a, "left", e);
+        k->eyes[1] = pointArgument(a, "right", e);
+        k->size = clampf(a.number("scale"), 0.f, 10.f) * 0.12f * float(e.height());
+        k->alpha = clampf(a.number("alpha"), 0.f, 1.f);
+        const float hue = a.number("hue");
+        const float turns = std::isfinite(hue) ? hue : 0.f;
         const float angle = 2.f * 3.14159265f * turns, c = std::cos(angle), s = std::sin(angle);
         const float q = (1.f - c) / 3.f, r = std::sqrt(1.f / 3.f) * s;
         const float m[9] = {c + q, q - r, q + r, q + r, c + q, q - r, q - r, q + r, c + q};
         std::copy(m, m + 9, k->hue);
         return k;
     }));
-    registry.add(bandEntry<Clamp>("EyeClamp", kBorder, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<Clamp> k;
-        if (a.size() != 4)
-            return k;
-        k = std::make_unique<Clamp>();
-        k->eyes[0] = pointArgument(a[1], e);
-        k->eyes[1] = pointArgument(a[2], e);
-        k->zigzag = a[3].number() == 1.f ? 1 : 0;
+    registry.add(bandEntry<Clamp>("EyeClamp", kBorder, 4, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<Clamp>();
+        k->eyes[0] = pointArgument(a, "left", e);
+        k->eyes[1] = pointArgument(a, "right", e);
+        k->zigzag = a.number("zigzagMode") == 1.f ? 1 : 0;
         return k;
     }));
-    registry.add(bandEntry<EyeSort>("EyePixelSort", 0, [](const KernelArguments& a, const QRect& e) {
-        std::unique_ptr<EyeSort> k;
-        if (a.size() != 5)
-            return k;
-        k = std::make_unique<EyeSort>();
-        k->eyes[0] = pointArgument(a[2], e);
-        k->eyes[1] = pointArgument(a[3], e);
-        k->descending = a[4].number() == 1.f;
+    registry.add(bandEntry<EyeSort>("EyePixelSort", 0, 5, [](const ArgumentsByName& a, const QRect& e) {
+        auto k = std::make_unique<EyeSort>();
+        // The eye mask belongs to the list; the sort reaches the eye band
+        // from the eye positions alone.
+        a.find("eyeMask");
+        k->eyes[0] = pointArgument(a, "left", e);
+        k->eyes[1] = pointArgument(a, "right", e);
+        k->descending = a.number("type") == 1.f;
         return k;
     }));
-    const auto pour = [](const KernelArguments& a, const QRect& e, int points) {
-        std::unique_ptr<Pour> k;
-        if (a.size() != 4 + points)
-            return k;
-        k = std::make_unique<Pour>();
-        if (!k->texture.prepare(textureBitmap(a[1].image())))
+    const auto pour = [](const ArgumentsByName& a, const QRect& e, std::initializer_list<const char*> points) {
+        auto k = std::make_unique<Pour>();
+        Q_ASSERT(points.size() <= std::size(k->sources));
+        if (!k->texture.prepare(textureBitmap(a.image("barfTexture"))))
             return std::unique_ptr<Pour>();
-        for (int i = 0; i < points; ++i)
-            k->sources[i] = pointArgument(a[2 + i], e);
-        k->amount = clampf(a[2 + points].number(), 0.f, 1.f);
-        const float time = a[3 + points].number();
+        int i = 0;
+        for (const char* point : points)
+            k->sources[i++] = pointArgument(a, point, e);
+        k->amount = clampf(a.number("amount"), 0.f, 1.f);
+        const float time = a.number("time");
         k->time = std::isfinite(time) ? time - std::floor(time) : 0.f;
         k->width = 0.03f * float(e.width());
         return k;
     };
-    registry.add(bandEntry<Pour>("EyeBarf", 0, [pour](const KernelArguments& a, const QRect& e) { return pour(a, e, 2); }));
-    registry.add(
-        bandEntry<Pour>("MouthBarf", 0, [pour](const KernelArguments& a, const QRect& e) { return pour(a, e, 1); }));
+    registry.add(bandEntry<Pour>("EyeBarf", 0, 6, [pour](const ArgumentsByName& a, const QRect& e) {
+        return pour(a, e, {"left", "right"});
+    }));
+    registry.add(bandEntry<Pour>("MouthBarf", 0, 5,
+                                 [pour](const ArgumentsByName& a, const QRect& e) { return pour(a, e, {"mouth"}); }));
 }

@@ -1,24 +1,24 @@
-// The face, eye and mouth filters of the effect catalogue and their kernels
-// (numbers as floats, positions normalised to the picture, (0, 0) for "no
-// such point"):
+// The face, eye and mouth filters of the effect catalogue and their kernels,
+// whose arguments are read by name (numbers as floats, positions normalised
+// to the picture, (0, 0) for "no such point"):
 //
 // | kernel         | arguments after inputImage                              |
 // |----------------|---------------------------------------------------------|
-// | "EyeBulge"     | left eye, right eye, radius (of the height), amount:    |
+// | "EyeBulge"     | left, right (the eyes), radius (of the height), amount: |
 // |                | the picture swells around each eye                      |
-// | "EyeShift"     | eyeShiftMask, eye line (y), amount: a stripe about the  |
-// |                | eye line slides sideways by amount x width, its edges   |
-// |                | torn along the mask's alpha                             |
-// | "EyeTexture"   | eyeImageL, eyeImageR, left eye, right eye, scale,       |
+// | "EyeShift"     | eyeShiftMask, line (the eyes' y), amount: a stripe      |
+// |                | about the eye line slides sideways by amount x width,   |
+// |                | its edges torn along the mask's alpha                   |
+// | "EyeTexture"   | eyeImageL, eyeImageR, left, right, scale,               |
 // |                | alpha, hue (turns): the eye images screened over the    |
 // |                | eyes, 12% of the height across at scale 1               |
-// | "EyeClamp"     | left eye, right eye, zigzagMode: in the eye band,       |
+// | "EyeClamp"     | left, right, zigzagMode: in the eye band,               |
 // |                | columns outside the eyes repeat the eyes' outer columns |
 // |                | (mode 1 alternates the direction every 8 rows)          |
-// | "EyePixelSort" | eyeMask, left eye, right eye, pixelSortType: bright     |
+// | "EyePixelSort" | eyeMask, left, right, type: bright                      |
 // |                | runs of each row in the eye band sorted by luma (type 1 |
 // |                | descending)                                             |
-// | "EyeBarf"      | barfTexture, left eye, right eye, amount, time: the     |
+// | "EyeBarf"      | barfTexture, left, right, amount, time: the             |
 // |                | texture pours down from each eye                        |
 // | "MouthBarf"    | barfTexture, mouth, amount, time: the same from the     |
 // |                | mouth                                                   |

@@ -232,29 +232,37 @@ KernelEntry ReflectionFilter::kernelEntry()
     KernelEntry e;
     e.name = QString::fromLatin1(functionName);
     e.kind = KernelKind::neighbourhood;
-    e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
-        if (a.size() != argumentCount || extent.isEmpty())
+    e.prepare = [](const KernelArguments& arguments, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
+        if (arguments.size() != argumentCount || extent.isEmpty())
             return nullptr;
+        const ArgumentsByName a(arguments);
         ReflectionPrepared p;
         p.width = extent.width();
         p.height = extent.height();
-        if (!p.normal.prepare(textureBitmap(a[1].image())) || !p.overlay.prepare(textureBitmap(a[2].image())))
+        if (!p.normal.prepare(textureBitmap(a.image("normalImage")))
+            || !p.overlay.prepare(textureBitmap(a.image("overlayImage"))))
             return nullptr;
-        p.horizon = clampf(a[3].number(), 0.f, 1.f);
-        const float frame = a[4].number();
+        p.horizon = clampf(a.number("ip.reflectionHorizon"), 0.f, 1.f);
+        const float frame = a.number("ip.reflectionFrame");
         p.frame = std::isfinite(frame) ? frame - std::floor(frame) : 0.f;
-        p.opacity = clampf(a[5].number(), 0.f, 1.f);
-        p.displacement = clampf(a[6].number(), -4.f, 4.f);
-        const float blend = a[7].number();
+        p.opacity = clampf(a.number("ip.reflectionOverlayOpacity"), 0.f, 1.f);
+        p.displacement = clampf(a.number("ip.reflectionDisplacement"), -4.f, 4.f);
+        const float blend = a.number("ip.reflectionBlendMode");
         p.blendMode = blend >= 0.f && blend <= 4.f ? int(blend) : 0;
-        p.waveBoost = clampf(a[9].number(), 0.f, 10.f);
-        p.stretch = clampf(a[10].number(), -0.9f, 10.f);
-        p.shiftY = clampf(a[11].number(), -1.f, 1.f);
-        p.exposure = clampf(a[12].number(), 0.f, 16.f);
-        p.gamma = std::isfinite(a[13].number()) ? clampf(a[13].number(), 0.05f, 20.f) : 1.f;
-        p.saturation = clampf(a[14].number(), 0.f, 4.f);
-        const float mode = a[15].number();
+        // The reflection's number belongs to the list; the kernel draws
+        // whichever overlay it is handed.
+        a.find("ip.reflectionID");
+        p.waveBoost = clampf(a.number("ip.reflectionWaveBoost"), 0.f, 10.f);
+        p.stretch = clampf(a.number("ip.reflectionStretch"), -0.9f, 10.f);
+        p.shiftY = clampf(a.number("ip.reflectionShiftY"), -1.f, 1.f);
+        p.exposure = clampf(a.number("ip.reflectionExposure"), 0.f, 16.f);
+        const float gamma = a.number("ip.reflectionGamma");
+        p.gamma = std::isfinite(gamma) ? clampf(gamma, 0.05f, 20.f) : 1.f;
+        p.saturation = clampf(a.number("ip.reflectionSaturation"), 0.f, 4.f);
+        const float mode = a.number("renderMode");
         p.mode = mode >= 0.f && mode <= 2.f ? int(mode) : 0;
+        if (!a.complete())
+            return nullptr;
         return std::make_unique<ReflectionKernel>(std::move(p));
     };
     return e;

@@ -189,57 +189,39 @@ struct GradientMap {
 
 void registerStylizeEffectKernels(KernelRegistry& registry)
 {
-    registry.add(bandEntry<Sort>("pixelSort", 0, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Sort> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<Sort>();
-        k->threshold = clampf(a[1].number(), 0.f, 1.f);
-        k->descending = a[2].number() != 0.f;
+    registry.add(bandEntry<Sort>("pixelSort", 0, 3, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Sort>();
+        k->threshold = clampf(a.number("threshold"), 0.f, 1.f);
+        k->descending = a.number("descending") != 0.f;
         return k;
     }));
-    registry.add(bandEntry<Glow>("EdgeGlow", 1, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Glow> k;
-        if (a.size() != 2)
-            return k;
-        k = std::make_unique<Glow>();
-        k->intensity = clampf(a[1].number(), 0.f, 8.f);
+    registry.add(bandEntry<Glow>("EdgeGlow", 1, 2, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Glow>();
+        k->intensity = clampf(a.number("intensity"), 0.f, 8.f);
         return k;
     }));
-    registry.add(bandEntry<Television>("BloomTV", 2, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Television> k;
-        if (a.size() != 2)
-            return k;
-        k = std::make_unique<Television>();
-        k->intensity = clampf(a[1].number(), 0.f, 1.f);
+    registry.add(bandEntry<Television>("BloomTV", 2, 2, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Television>();
+        k->intensity = clampf(a.number("intensity"), 0.f, 1.f);
         return k;
     }));
-    registry.add(bandEntry<Noise>("ColorNoise", 0, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Noise> k;
-        if (a.size() != 3)
-            return k;
-        k = std::make_unique<Noise>();
-        k->amount = clampf(a[1].number(), 0.f, 1.f);
-        k->seed = quint32(clampf(a[2].number(), 0.f, 65535.f));
+    registry.add(bandEntry<Noise>("ColorNoise", 0, 3, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Noise>();
+        k->amount = clampf(a.number("amount"), 0.f, 1.f);
+        k->seed = quint32(clampf(a.number("seed"), 0.f, 65535.f));
         return k;
     }));
-    registry.add(bandEntry<Dots>("DitherDots", 0, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<Dots> k;
-        if (a.size() != 2)
-            return k;
-        k = std::make_unique<Dots>();
-        k->cell = int(clampf(a[1].number(), 1.f, 8.f));
+    registry.add(bandEntry<Dots>("DitherDots", 0, 2, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<Dots>();
+        k->cell = int(clampf(a.number("cell"), 1.f, 8.f));
         return k;
     }));
-    registry.add(bandEntry<GradientMap>("ColorOverlay", 0, [](const KernelArguments& a, const QRect&) {
-        std::unique_ptr<GradientMap> k;
-        if (a.size() != 4)
-            return k;
-        k = std::make_unique<GradientMap>();
-        if (!k->ramp.prepare(textureBitmap(a[1].image())))
+    registry.add(bandEntry<GradientMap>("ColorOverlay", 0, 4, [](const ArgumentsByName& a, const QRect&) {
+        auto k = std::make_unique<GradientMap>();
+        if (!k->ramp.prepare(textureBitmap(a.image("overlayImage"))))
             return std::unique_ptr<GradientMap>();
-        k->mode = int(clampf(a[2].number(), 0.f, 3.f));
-        k->amount = clampf(a[3].number(), 0.f, 1.f);
+        k->mode = int(clampf(a.number("blendMode"), 0.f, 3.f));
+        k->amount = clampf(a.number("amount"), 0.f, 1.f);
         return k;
     }));
 }

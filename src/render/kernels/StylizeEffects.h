@@ -1,5 +1,6 @@
 // The pixel-sort, glow, TV, noise, dither and colour-overlay filters of the
-// effect catalogue and their kernels (numbers as floats):
+// effect catalogue and their kernels, whose arguments are read by name
+// (numbers as floats):
 //
 // | kernel         | arguments after inputImage                              |
 // |----------------|---------------------------------------------------------|

@@ -1,3 +1,3 @@
 vl_add_test(platform_share_sheet_tests WIDGETS
-  LIBS vl_ui
+  LIBS vl_platform_widgets
   SOURCES ShareSheetTest.cpp)

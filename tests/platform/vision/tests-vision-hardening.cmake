@@ -1,3 +1,3 @@
 vl_add_test(platform_vision_hardening_tests
-  LIBS vl_core
+  LIBS vl_platform
   SOURCES MultiPictureIndexTest.cpp DepthLoadOwnershipTest.cpp)

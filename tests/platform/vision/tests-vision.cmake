@@ -1,3 +1,3 @@
 vl_add_test(platform_vision_tests
-  LIBS vl_core
+  LIBS vl_platform
   SOURCES SegmentationTest.cpp FaceDetectionTest.cpp DepthDataTest.cpp)

@@ -1,2 +1,2 @@
-vl_add_test(render_autoenhance_tests LIBS vl_core
+vl_add_test(render_autoenhance_tests LIBS vl_render
   SOURCES AutoEnhancerTests.cpp)

@@ -1,3 +1,3 @@
 vl_add_test(render_histogram_tests
-  LIBS vl_core
+  LIBS vl_render
   SOURCES HistogramTest.cpp SupportTest.cpp)

@@ -1,10 +1,13 @@
-// The kernels of the render core and of the elements read their arguments
-// by name: the same list in another order prepares the same kernel, and a
-// list whose argument carries another name is refused, as a short list is.
+// Every family's kernels read their arguments by name: the same list in
+// another order prepares the same kernel (the same pixels), and a list whose
+// argument carries another name is refused, as a short list is.
 #include "../RenderTestSupport.h"
 
+#include "render/kernels/FloatImage.h"
 #include "render/kernels/KernelRegistry.h"
+#include "render/kernels/LensFilter.h"
 #include "render/kernels/PreparedKernel.h"
+#include "render/kernels/ReflectionFilter.h"
 
 #include "support/TestEnvironment.h"
 
@@ -20,12 +23,22 @@ namespace argument_name_test {
 using render_test::lookUpTable;
 using render_test::pattern;
 
+// The argument list a filter hands its kernel, the input picture included.
+template <typename Filter, typename Set> KernelArguments filterArguments(Set set)
+{
+    Filter filter(KernelRegistry::shared());
+    filter.inputImage = KernelImage::fromImage(pattern(5, 4));
+    set(filter);
+    return filter.outputImage().arguments();
+}
+
 struct NamedCase {
     const char* kernel;
     KernelArguments arguments;
 };
 
-std::vector<NamedCase> namedCases()
+// The render core's kernels and the element family's.
+std::vector<NamedCase> coreAndElementCases()
 {
     const KernelImage none;
     const KernelImage guide = KernelImage::fromImage(pattern(5, 4));
@@ -93,6 +106,30 @@ std::vector<NamedCase> namedCases()
     };
 }
 
+// Every kernel of every family.
+std::vector<NamedCase> namedCases()
+{
+    std::vector<NamedCase> cases = coreAndElementCases();
+    // The lens family's blur and water, as their filters list them.
+    cases.push_back({"LensFilter", filterArguments<LensFilter>([](LensFilter& f) {
+                         f.depthImage = KernelImage::fromImage(pattern(5, 4));
+                         f.renderQuality = RenderQuality::high;
+                         f.ip.blur = 1.f, f.ip.rgbSplit = 0.1f, f.ip.apertureSides = 6, f.ip.rimBoost = 0.3f;
+                         f.ip.blurHighlights = 0.6f, f.ip.distortion = 0.4f, f.ip.distortionType = 1;
+                     })});
+    cases.push_back({"ReflectionFilter", filterArguments<ReflectionFilter>([](ReflectionFilter& f) {
+                         f.ip.reflectionHorizon = 0.5f, f.ip.reflectionOverlayOpacity = 0.5f;
+                         f.ip.reflectionDisplacement = 1.f, f.ip.reflectionGamma = 1.3f;
+                     })});
+    // The effect catalogue.
+    for (const render_test::EffectArguments& effect : render_test::effectArguments()) {
+        NamedCase c{effect.kernel, {{"inputImage", KernelImage()}}};
+        c.arguments << effect.arguments;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
 // One row of a 5-pixel-wide picture through a prepared per-pixel kernel.
 std::vector<float> rowThrough(const PreparedKernel& kernel, int y)
 {
@@ -103,6 +140,20 @@ std::vector<float> rowThrough(const PreparedKernel& kernel, int y)
     return out;
 }
 
+// A 5 x 4 picture through a prepared neighbourhood kernel, all at once.
+std::vector<float> bandThrough(const PreparedKernel& kernel)
+{
+    FloatImage in(5, 4), out(5, 4);
+    for (int y = 0; y < in.height(); ++y)
+        for (int i = 0; i < 20; ++i)
+            in.row(y)[i] = (i % 4 == 3) ? 0.8f : 0.05f * float((i * 7 + y * 3) % 16);
+    std::vector<float> scratch, result;
+    kernel.processBand(in, out.row(0), out.stride(), 0, out.height(), scratch);
+    for (int y = 0; y < out.height(); ++y)
+        result.insert(result.end(), out.row(y), out.row(y) + 20);
+    return result;
+}
+
 } // namespace argument_name_test
 
 class ArgumentNameTest : public testing_support::ServicesTest {};
@@ -110,6 +161,13 @@ class ArgumentNameTest : public testing_support::ServicesTest {};
 TEST_F(ArgumentNameTest, ReorderedArgumentsPrepareTheSameKernel)
 {
     const QRect extent(0, 0, 5, 4);
+    QStringList named;
+    for (const argument_name_test::NamedCase& c : argument_name_test::namedCases())
+        named << QString::fromLatin1(c.kernel);
+    QStringList registered = KernelRegistry::shared().names();
+    named.sort();
+    registered.sort();
+    EXPECT_EQ(named, registered) << "a case for every kernel the program registers";
     for (const argument_name_test::NamedCase& c : argument_name_test::namedCases()) {
         SCOPED_TRACE(c.kernel);
         const auto entry = KernelRegistry::shared().find(QString::fromLatin1(c.kernel));
@@ -122,8 +180,10 @@ TEST_F(ArgumentNameTest, ReorderedArgumentsPrepareTheSameKernel)
         ASSERT_TRUE(moved);
         EXPECT_EQ(given->isIdentity(), moved->isIdentity());
         EXPECT_EQ(given->border(), moved->border());
-        if (entry->kind != KernelKind::perPixel)
+        if (entry->kind != KernelKind::perPixel) {
+            EXPECT_EQ(argument_name_test::bandThrough(*given), argument_name_test::bandThrough(*moved));
             continue;
+        }
         for (int y : {0, 3})
             EXPECT_EQ(argument_name_test::rowThrough(*given, y), argument_name_test::rowThrough(*moved, y))
                 << "row " << y;

@@ -1,2 +1,2 @@
-vl_add_test(render_speed_tests LIBS vl_core
+vl_add_test(render_speed_tests LIBS vl_render
   SOURCES ../RenderTestSupport.cpp ../lens/LensTestSupport.cpp RenderSpeedTests.cpp)

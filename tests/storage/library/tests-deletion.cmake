@@ -1,3 +1,3 @@
 vl_add_test(storage_library_deletion_tests
-  LIBS vl_core
+  LIBS vl_storage
   SOURCES DeletionDuringRefreshTest.cpp)

@@ -1,3 +1,3 @@
 vl_add_test(storage_notes_save_tests
-  LIBS vl_core
+  LIBS vl_storage
   SOURCES NotesSaveTest.cpp)

@@ -3,6 +3,7 @@
 #include "render/kernels/lens/LensBlurKernel.h"
 
 #include "render/kernels/FloatImage.h"
+#include "render/kernels/KernelArguments.h"
 #include "render/kernels/KernelRegistry.h"
 #include "render/kernels/LensFilter.h"
 #include "render/kernels/lens/LensBlockGathers.h"
@@ -126,44 +127,52 @@ KernelEntry lensBlur::kernelEntry()
     e.name = QString::fromLatin1(LensFilter::functionName);
     e.kind = KernelKind::neighbourhood;
     e.maximumBorder = 20;
-    e.prepare = [](const KernelArguments& a, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
-        if (a.size() != LensFilter::argumentCount || extent.isEmpty())
+    e.prepare = [](const KernelArguments& arguments, const QRect& extent) -> std::unique_ptr<PreparedKernel> {
+        if (arguments.size() != LensFilter::argumentCount || extent.isEmpty())
             return nullptr;
+        const ArgumentsByName a(arguments);
         LensParameters p;
         p.width = extent.width();
         p.height = extent.height();
-        if (!p.depth.prepare(a[1].image().bitmap()) || !p.focus.prepare(a[2].image().bitmap()))
+        if (!p.depth.prepare(a.image("depthImage").bitmap()) || !p.focus.prepare(a.image("focusImage").bitmap()))
             return nullptr;
         const auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
-        p.quality = std::clamp(int(finite(a[3].number(), 1.f)), 0, 3);
-        p.hasFocus = a[4].number() != 0.f;
-        const float blur = finite(a[5].number(), 0.f);
-        p.edgeBlur = lensBlur::clampf(a[6].number(), 0.f, 4.f);
-        p.rgbSplit = lensBlur::clampf(a[8].number(), -2.f, 2.f);
-        const float angle = finite(a[9].number(), 0.f);
+        p.quality = std::clamp(int(finite(a.number("renderQuality"), 1.f)), 0, 3);
+        p.hasFocus = a.number("hasFocusImage") != 0.f;
+        const float blur = finite(a.number("ip.blur"), 0.f);
+        p.edgeBlur = lensBlur::clampf(a.number("edgeBlur"), 0.f, 4.f);
+        p.rgbSplit = lensBlur::clampf(a.number("ip.rgbSplit"), -2.f, 2.f);
+        const float angle = finite(a.number("ip.blurMaskAngle"), 0.f);
         p.maskCos = std::cos(angle);
         p.maskSin = std::sin(angle);
-        const KernelVector offset = a[10].vector(), tilt = a[16].vector();
+        const KernelVector offset = a.vector("ip.blurMaskOffset"), tilt = a.vector("ip.lensTilt");
         p.maskShift[0] = lensBlur::clampf(offset.v[0], -4.f, 4.f) + lensBlur::clampf(tilt.v[0] - 0.5f, -4.f, 4.f);
         p.maskShift[1] = lensBlur::clampf(offset.v[1], -4.f, 4.f) + lensBlur::clampf(tilt.v[1] - 0.5f, -4.f, 4.f);
-        p.maskScale = lensBlur::clampf(a[11].number(), 0.05f, 20.f);
-        p.highlights = lensBlur::clampf(a[12].number(), 0.f, 4.f);
-        p.distortion = lensBlur::clampf(a[13].number(), -2.f, 2.f);
-        const float type = finite(a[14].number(), 0.f);
+        p.maskScale = lensBlur::clampf(a.number("ip.blurMaskScale"), 0.05f, 20.f);
+        p.highlights = lensBlur::clampf(a.number("ip.blurHighlights"), 0.f, 4.f);
+        p.distortion = lensBlur::clampf(a.number("ip.distortion"), -2.f, 2.f);
+        const float type = finite(a.number("ip.distortionType"), 0.f);
         p.distortionType = type < 0.5f ? 0 : (type < 1.5f ? 1 : (type < 2.5f ? 2 : (type < 3.5f ? 3 : 1)));
-        const float rim = a[15].number();
-        const KernelVector shift = a[17].vector();
-        const float aspect = finite(a[18].number(), 1.f);
-        const float maskType = finite(a[19].number(), 1.f);
-        const float sides = lensBlur::clampf(a[20].number(), 0.f, 64.f);
-        const KernelVector focusPoint = a[21].vector();
-        const float focusDepth = a[22].number();
-        const float depthMin = finite(a[23].number(), 0.f), depthMax = finite(a[24].number(), 1.f);
-        const bool hasDepthData = a[25].number() != 0.f;
-        p.invertDepth = a[26].number() != 0.f;
-        p.draft = a[27].number() != 0.f;
-        p.maskVisible = a[28].number() != 0.f;
-        const KernelVector left = a[30].vector(), right = a[31].vector(), face = a[32].vector();
+        const float rim = a.number("rimBoost");
+        const KernelVector shift = a.vector("ip.colorShift");
+        const float aspect = finite(a.number("blurAspect"), 1.f);
+        const float maskType = finite(a.number("ip.blurMaskTypeID"), 1.f);
+        const float sides = lensBlur::clampf(a.number("ip.apertureSides"), 0.f, 64.f);
+        const KernelVector focusPoint = a.vector("ip.focusPoint");
+        const float focusDepth = a.number("ip.focusDepth");
+        const float depthMin = finite(a.number("ip.depthMin"), 0.f), depthMax = finite(a.number("ip.depthMax"), 1.f);
+        const bool hasDepthData = a.number("ip.hasDepthData") != 0.f;
+        p.invertDepth = a.number("ip.invertDepthData") != 0.f;
+        p.draft = a.number("draftMode") != 0.f;
+        p.maskVisible = a.number("maskVisible") != 0.f;
+        const KernelVector left = a.vector("ip.leftEyePosition"), right = a.vector("ip.rightEyePosition");
+        const KernelVector face = a.vector("ip.faceRect");
+        // The lens number and the face split belong to the list; the
+        // aperture and the mask arrive through the other arguments.
+        a.find("ip.lensID");
+        a.find("faceSplit");
+        if (!a.complete())
+            return nullptr;
 
         p.depthMode = hasDepthData || maskType >= 7.5f;
         p.depthMin = depthMin;

@@ -101,13 +101,21 @@ void composite(const CompositeSetup& setup, const Levels* levels, const FloatIma
     const float cx = 0.5f * float(width) - 0.5f, cy = 0.5f * float(height) - 0.5f;
     const float halfDiagonal = std::sqrt(cx * cx + cy * cy) + 1e-6f;
 
-    auto sampleLevels = [&](float x, float y, float lambda, float* c) {
-        int l = std::clamp(int(std::floor(lambda)), 1, lens.levels - 1);
-        float f = clampf(lambda - float(l), 0.f, 1.f);
-        if (lens.levels == 1) {
-            l = 1;
-            f = 0.f;
+    // The reduced copy a blur of level lambda reads, and how far towards
+    // the next one it blends; with one level, that level alone (there is no
+    // range to clamp lambda into).
+    auto levelOf = [&lens](float lambda, int& l, float& f) {
+        l = 1;
+        f = 0.f;
+        if (lens.levels > 1) {
+            l = std::clamp(int(std::floor(lambda)), 1, lens.levels - 1);
+            f = clampf(lambda - float(l), 0.f, 1.f);
         }
+    };
+    auto sampleLevels = [&](float x, float y, float lambda, float* c) {
+        int l;
+        float f;
+        levelOf(lambda, l, f);
         float a[4], b[4] = {0, 0, 0, 0};
         const float s0 = 1.f / float(1 << l);
         levels->level(l).resultPlane().sample((x + 0.5f) * s0 - 0.5f, (y + 0.5f) * s0 - 0.5f, a);
@@ -149,12 +157,9 @@ void composite(const CompositeSetup& setup, const Levels* levels, const FloatIma
             c[k] = row[4 * xa + k] + (row[4 * xb + k] - row[4 * xa + k]) * fx;
     };
     auto sampleLevelsAt = [&](int x, int y, float lambda, float* c) {
-        int l = std::clamp(int(std::floor(lambda)), 1, lens.levels - 1);
-        float f = clampf(lambda - float(l), 0.f, 1.f);
-        if (lens.levels == 1) {
-            l = 1;
-            f = 0.f;
-        }
+        int l;
+        float f;
+        levelOf(lambda, l, f);
         levelAt(l, x, y, c);
         if (f > 0.f) {
             float b[4];

@@ -1,3 +1,0 @@
-vl_add_test(platform_net_hostile_tests
-  LIBS vl_core
-  SOURCES HostileServerTest.cpp)
